@@ -1,0 +1,15 @@
+#pragma once
+// The progress seam of an export: the export window's bar implements it; tests record it.
+class ExportProgress {
+public:
+    virtual ~ExportProgress() = default;
+    virtual void setMax(double max) = 0;
+    virtual double Max() const = 0;
+    virtual void setValue(double value) = 0;
+    virtual double Value() const = 0;
+    // Lets pending window events run (the bar repaints, other windows' timers fire).
+    virtual void processEvents() = 0;
+};
+
+// Adds one to the bar's value, then lets pending events run.
+void StepProgress(ExportProgress& progress);

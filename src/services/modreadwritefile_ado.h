@@ -1,0 +1,17 @@
+#pragma once
+// Whole text files in a named character set.
+#include <QString>
+
+namespace modReadWriteFile_ADO {
+// Reads the file at path whole into text. For "UTF-8" a leading EF BB BF CR LF (five bytes) or a
+// lone EF BB BF is skipped. Returns false with errorText = "Failed to open \"path\"" when the file
+// cannot be read; text is then left as it was.
+bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errorText);
+
+// Writes text to path: mode "W" replaces the file, "A" appends to its old text. "UTF-8" output
+// starts with the byte-order mark EF BB BF. An unknown mode ends the program at once
+// (errorText = "Write File: Invalid Mode."). Returns false with errorText = "Failed to save \"path\""
+// when the file could not be written (missing folder, read-only file), true otherwise.
+bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
+                   QString& errorText);
+} // namespace modReadWriteFile_ADO
