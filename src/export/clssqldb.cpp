@@ -1,0 +1,190 @@
+#include "clssqldb.h"
+
+#include "appcontext.h"
+#include "dictionarykeys.h"
+#include "message.h"
+
+#include <sqlite3.h>
+
+namespace {
+// DECRYPT(value): the plain text of a value sealed with the connection's cipher key; NULL stays NULL.
+// A value the key cannot open is an SQL error, so a query never returns garbage as a code.
+void decryptFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* keys = static_cast<const DictionaryKeys*>(sqlite3_user_data(context));
+    const void* data = sqlite3_value_blob(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    QByteArray plain;
+    if (!keys->decrypt(data, size, plain)) {
+        sqlite3_result_error(context, "DECRYPT: the value cannot be opened with this dictionary key", -1);
+        return;
+    }
+    sqlite3_result_text(context, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+clsSqlDb::clsSqlDb() = default;
+
+clsSqlDb::clsSqlDb(const QString& iniPath) : m_iniPath(iniPath) {}
+
+clsSqlDb::~clsSqlDb() {
+    CloseDB();
+}
+
+bool clsSqlDb::fail(SqlError& error, int number, const QString& description) {
+    error.number = number;
+    error.description = description;
+    if (m_db) {
+        finalizeStatements();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    m_keys.reset();
+    return false;
+}
+
+bool clsSqlDb::ConnectDB(const QString& path) {
+    SqlError error;
+    if (ConnectDB(path, error))
+        return true;
+    showError(error);
+    return false;
+}
+
+bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
+    if (m_db) {
+        finalizeStatements();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    if (!DictionaryKeys::initSodium())
+        return fail(error, SqlError::NoCrypto, QStringLiteral("The cryptography library cannot be initialised."));
+
+    const QString iniPath = m_iniPath.isEmpty() ? modMain::AppPath + QStringLiteral("tamo.ini") : m_iniPath;
+    QString keyText, keyError;
+    if (!DictionaryKeys::readKeyText(iniPath, keyText, keyError))
+        return fail(error, SqlError::NoKey, keyError);
+
+    const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    if (openRc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(openRc));
+        return fail(error, openRc, QStringLiteral("%1: \"%2\"").arg(message, path));
+    }
+    m_keys = std::make_unique<DictionaryKeys>(keyText);
+    const int fnRc = sqlite3_create_function_v2(m_db, "DECRYPT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, m_keys.get(),
+                                                decryptFunction, nullptr, nullptr, nullptr);
+    if (fnRc != SQLITE_OK)
+        return fail(error, fnRc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+
+    // The key check: the meta row "check" holds a known value sealed with the dictionary's key.
+    sqlite3_stmt* statement = nullptr;
+    const int prepareRc =
+        sqlite3_prepare_v2(m_db, "SELECT Value FROM Meta WHERE Name = 'check'", -1, &statement, nullptr);
+    if (prepareRc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (prepareRc == SQLITE_ERROR)
+            return fail(error, SqlError::NotADictionary,
+                        QStringLiteral("\"%1\" is not a code dictionary (%2).").arg(path, message));
+        return fail(error, prepareRc, QStringLiteral("%1: \"%2\"").arg(message, path));
+    }
+    const int stepRc = sqlite3_step(statement);
+    QByteArray plain;
+    bool keyFits = false;
+    if (stepRc == SQLITE_ROW)
+        keyFits = m_keys->decrypt(sqlite3_column_blob(statement, 0), sqlite3_column_bytes(statement, 0), plain) &&
+                  plain == DictionaryKeys::checkValue();
+    sqlite3_finalize(statement);
+    if (stepRc == SQLITE_ROW && !keyFits)
+        return fail(error, SqlError::WrongKey,
+                    QStringLiteral("The dictionary key in \"%1\" does not open \"%2\".").arg(iniPath, path));
+    if (stepRc == SQLITE_DONE)
+        return fail(error, SqlError::NotADictionary, QStringLiteral("\"%1\" is not a code dictionary.").arg(path));
+    if (stepRc != SQLITE_ROW)
+        return fail(error, stepRc, QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), path));
+    return true;
+}
+
+bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStringList>& rows, SqlError& error) {
+    rows.clear();
+    if (!m_db) {
+        error = {SqlError::NotConnected, QStringLiteral("No dictionary is open.")};
+        return false;
+    }
+    sqlite3_stmt* statement = m_statements.value(sql);
+    if (!statement) {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            error = {rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+            return false;
+        }
+        m_statements.insert(sql, statement);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        int rc;
+        if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray blob = value.toByteArray();
+            rc = sqlite3_bind_blob(statement, i + 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            error = {rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+            sqlite3_clear_bindings(statement);
+            return false;
+        }
+    }
+    const int columns = sqlite3_column_count(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row << QString::fromUtf8(text, sqlite3_column_bytes(statement, c));
+        }
+        rows << row;
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        error = {sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+        rows.clear();
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return ok;
+}
+
+void clsSqlDb::finalizeStatements() {
+    for (sqlite3_stmt* statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
+}
+
+bool clsSqlDb::CloseDB() {
+    if (!m_db)
+        return true;
+    finalizeStatements();
+    const int rc = sqlite3_close(m_db);
+    if (rc != SQLITE_OK) {
+        showError({rc, QString::fromUtf8(sqlite3_errmsg(m_db))});
+        return false;
+    }
+    m_db = nullptr;
+    m_keys.reset();
+    return true;
+}
+
+QByteArray clsSqlDb::blindIndex(const QString& text) const {
+    return m_keys ? m_keys->blindIndex(text.toUtf8()) : QByteArray();
+}
+
+void clsSqlDb::showError(const SqlError& error) {
+    Msg::ShowMessage(QStringLiteral("Error: %1\r\n%2").arg(error.number).arg(error.description), MsgIcon::None);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// clsSqlDb: one read-only connection to an encrypted code dictionary (an SQLite file made by tamo-dict).
+// ConnectDB opens the file, reads the key from the settings file and registers the SQL function
+// DECRYPT(value) on the connection, which yields a sealed Text or Code value as plain text; it then
+// checks the key against the dictionary's meta table, so a wrong key fails here and not in a lookup.
+// Errors carry a number and a description; the spec-shaped forms (ConnectDB(path), CloseDB()) show them
+// as "Error: " + number + CR LF + description with no icon.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class DictionaryKeys;
+
+struct SqlError {
+    // An SQLite result code, or one of the numbers below for faults of the dictionary itself.
+    int number = 0;
+    QString description;
+
+    enum : int {
+        NoKey = 1001,     // the settings file or its key is missing
+        WrongKey = 1002,  // the key does not open this dictionary
+        NotADictionary = 1003, // an SQLite file without the meta row of a dictionary
+        NoCrypto = 1004,  // libsodium could not be initialised
+        NotConnected = 1005,
+    };
+};
+
+class clsSqlDb {
+public:
+    // The key is read from modMain::AppPath + "tamo.ini" when ConnectDB runs.
+    clsSqlDb();
+    // The key is read from the INI file at iniPath.
+    explicit clsSqlDb(const QString& iniPath);
+    // Closes the database (CloseDB).
+    ~clsSqlDb();
+    clsSqlDb(const clsSqlDb&) = delete;
+    clsSqlDb& operator=(const clsSqlDb&) = delete;
+
+    // Opens the dictionary at path; on failure shows the "Error: " message and returns false.
+    bool ConnectDB(const QString& path);
+    // The same without a message: the failure is left in error.
+    bool ConnectDB(const QString& path, SqlError& error);
+
+    // Runs one statement with params bound in order (QByteArray as a blob, anything else as text) and
+    // returns its rows, each column as text. Prepared statements are kept for the connection's life, so
+    // a repeated query is not parsed again. Errors are returned, never shown.
+    bool Exec(const QString& sql, const QVariantList& params, QList<QStringList>& rows, SqlError& error);
+
+    // Closes the database; on failure shows the "Error: " message and returns false. True when nothing
+    // was open.
+    bool CloseDB();
+
+    bool isConnected() const { return m_db != nullptr; }
+    // The blind index of text under this connection's key (empty when not connected).
+    QByteArray blindIndex(const QString& text) const;
+
+    // Shows error as "Error: " + number + CR LF + description, no icon.
+    static void showError(const SqlError& error);
+
+private:
+    bool fail(SqlError& error, int number, const QString& description);
+    void finalizeStatements();
+
+    QString m_iniPath;
+    sqlite3* m_db = nullptr;
+    std::unique_ptr<DictionaryKeys> m_keys;
+    QHash<QString, sqlite3_stmt*> m_statements;
+};

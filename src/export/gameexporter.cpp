@@ -1,0 +1,377 @@
+#include "gameexporter.h"
+
+#include "appcontext.h"
+#include "gamedata.h"
+#include "message.h"
+#include "modfso.h"
+#include "modreadwritefile_ado.h"
+#include "shufflearray.h"
+#include "workspace.h"
+
+namespace {
+constexpr int kQuestions = 20;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Stands in for the bar when the caller set none, so the steps need no null checks.
+class NoProgress final : public ExportProgress {
+public:
+    void setMax(double max) override { m_max = max; }
+    double Max() const override { return m_max; }
+    void setValue(double value) override { m_value = value; }
+    double Value() const override { return m_value; }
+    void processEvents() override {}
+
+private:
+    double m_max = 0;
+    double m_value = 0;
+};
+
+// Values from the package's data go into attribute values and element text: the four characters that
+// would end or break them become entities.
+QString escaped(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A sound name from a data file becomes part of a source and a destination path: it must name a file in
+// the sound folder and nothing else (no separator, no parent step, no drive or root, no wildcard).
+bool isPlainFileName(const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+        return false;
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QChar(0)))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return false;
+    return true;
+}
+
+// The second character of a file name (a whole code point, never half a surrogate pair).
+QString secondCharacter(const QString& name) {
+    const QList<uint> codePoints = name.toUcs4();
+    if (codePoints.size() < 2)
+        return QString();
+    const char32_t c = codePoints.at(1);
+    return QString::fromUcs4(&c, 1);
+}
+
+QString trimSpaces(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString head() {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                          "<typing>\r\n"
+                          "   <game/>\r\n"
+                          "   <questions total_que=\"20\">\r\n");
+}
+
+bool writeUtf8(const QString& text, const QString& path) {
+    QString errorText;
+    return modReadWriteFile_ADO::WriteTextFile(text, path, QStringLiteral("W"), QStringLiteral("UTF-8"), errorText);
+}
+
+NoProgress& noProgress() {
+    static NoProgress progress;
+    return progress;
+}
+} // namespace
+
+GameExporter::GameExporter() = default;
+GameExporter::~GameExporter() = default;
+
+void GameExporter::setProgress(ExportProgress* progress) {
+    m_progress = progress;
+}
+
+void GameExporter::setHandoff(MovieHandoff* handoff) {
+    m_handoff = handoff;
+}
+
+void GameExporter::seedRandom(quint64 seed) {
+    m_random.seed(quint32(seed ^ (seed >> 32)));
+}
+
+ExportProgress& GameExporter::progress() {
+    return m_progress ? *m_progress : noProgress();
+}
+
+void GameExporter::step() {
+    StepProgress(progress());
+}
+
+void GameExporter::startPlan(double max) {
+    progress().setMax(max);
+    progress().setValue(0);
+}
+
+void GameExporter::finishPlan() {
+    progress().setValue(progress().Max());
+}
+
+bool GameExporter::ExportGame(int game, const QString& lang) {
+    if (game < 1 || game > 5)
+        return false;
+    const QString F = modMain::GetFreeGameFolder(modMain::WorkPath, QStringLiteral("game"));
+    if (F.isEmpty())
+        return false;
+    bool result = false;
+    switch (game) {
+    case 1:
+        result = ExportGame1(F);
+        break;
+    case 2:
+    case 3:
+        if (LoadGameData(game)) {
+            DictMode = game - 1;
+            result = ExportGame23(F, lang);
+        }
+        break;
+    case 4:
+        result = LoadGameData(4) && ExportGame4(F);
+        break;
+    case 5:
+        result = LoadGameData(5) && ExportGame5(F);
+        break;
+    }
+    if (result && m_handoff)
+        m_handoff->setMovie(F + QStringLiteral("start.swf"), QStringLiteral("Game") + QString::number(game));
+    return result;
+}
+
+bool GameExporter::copyDataAndMovie(int game, const QString& F) {
+    const QString gameFolder = modMain::AppPath + QStringLiteral("data/game%1/").arg(game);
+    if (!modFSO::CopyFolder_FSO(gameFolder + QStringLiteral("data"), F + QStringLiteral("data")))
+        return false;
+    step();
+    if (game == 2 || game == 3) {
+        const QString content = F + QStringLiteral("data/content/");
+        if (!modFSO::FolderExists_FSO(content))
+            modFSO::CreateFolder_FSO(content);
+    }
+    if (!modFSO::CopyFile_FSO(gameFolder + QStringLiteral("typing0%1.swf").arg(game), F + QStringLiteral("start.swf")))
+        return false;
+    step();
+    return true;
+}
+
+bool GameExporter::ExportGame1(const QString& F) {
+    // One listing gives both the count for the plan and the table's names.
+    const QStringList names = modFSO::ListFiles_FSO(modMain::AppPath + GameSources::Game1Content, QString());
+    startPlan(double(names.size()) + kQuestions + 3 + 1);
+    if (!LoadGame1Files(names, &progress()))
+        return false;
+    if (!modFSO::CreateFolder_FSO(F))
+        return false;
+    step();
+    if (!copyDataAndMovie(1, F))
+        return false;
+    const bool result = WriteGame1Xml(F + QStringLiteral("data/"));
+    finishPlan();
+    return result;
+}
+
+bool GameExporter::ExportGame23(const QString& F, const QString& lang) {
+    startPlan(26);
+    if (!modFSO::CreateFolder_FSO(F))
+        return false;
+    step();
+    if (!OpenDictionary())
+        return false;
+    step();
+    const int game = DictMode == 1 ? 2 : 3;
+    if (!copyDataAndMovie(game, F))
+        return false;
+    const bool result = writeGame23Xml(game, F + QStringLiteral("data/"), lang);
+    finishPlan();
+    return result;
+}
+
+bool GameExporter::ExportGame4(const QString& F) {
+    startPlan(24);
+    if (!modFSO::CreateFolder_FSO(F))
+        return false;
+    step();
+    if (!copyDataAndMovie(4, F))
+        return false;
+    const bool result = WriteGame4Xml(F + QStringLiteral("data/"));
+    finishPlan();
+    return result;
+}
+
+bool GameExporter::ExportGame5(const QString& F) {
+    startPlan(9);
+    if (!modFSO::CreateFolder_FSO(F))
+        return false;
+    step();
+    if (!copyDataAndMovie(5, F))
+        return false;
+    const bool result = WriteGame5Xml(F + QStringLiteral("data/"));
+    finishPlan();
+    return result;
+}
+
+bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines) {
+    const QString text = head() + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") + kCrLf +
+                         QStringLiteral("</typing>");
+    return writeUtf8(text, dir + QStringLiteral("typing.xml"));
+}
+
+bool GameExporter::WriteGame1Xml(const QString& dir) {
+    QStringList& table = modMain::Game1Files;
+    if (table.size() < kQuestions)
+        return false;
+    ShuffleArray(table, m_random);
+    QStringList lines;
+    for (int i = 0; i < kQuestions; ++i) {
+        const QString& name = table.at(i);
+        lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
+                     QStringLiteral("\" ans=\"") + escaped(secondCharacter(name)) + QStringLiteral("\" />");
+        step();
+    }
+    return writeQuestionList(dir, lines);
+}
+
+bool GameExporter::WriteGame4Xml(const QString& dir) {
+    QStringList& table = modMain::Game4Items;
+    if (table.size() < kQuestions)
+        return false;
+    ShuffleArray(table, m_random);
+    QStringList lines;
+    for (int i = 0; i < kQuestions; ++i) {
+        const QString question = table.at(i).split(QLatin1Char('|')).value(1);
+        lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(question) + QStringLiteral("\"/>");
+        step();
+    }
+    return writeQuestionList(dir, lines);
+}
+
+bool GameExporter::WriteGame2Xml(const QString& dir, const QString& lang) {
+    return writeGame23Xml(2, dir, lang);
+}
+
+bool GameExporter::WriteGame3Xml(const QString& dir, const QString& lang) {
+    return writeGame23Xml(3, dir, lang);
+}
+
+bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& lang) {
+    const QString language = lang.toUpper();
+    QString soundFolder;
+    if (language == QLatin1String("CANT"))
+        soundFolder = QStringLiteral("data/GameData/game%1_cant/").arg(game);
+    else if (language == QLatin1String("MAND"))
+        soundFolder = QStringLiteral("data/GameData/game%1_mand/").arg(game);
+
+    QStringList& table = game == 2 ? modMain::Game2Items : modMain::Game3Items;
+    if (table.size() < kQuestions)
+        return false;
+    ShuffleArray(table, m_random);
+    step();
+    const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
+    QStringList lines;
+    for (int i = 0; i < kQuestions; ++i) {
+        const QStringList parts = table.at(i).split(QLatin1Char('|'));
+        const QString text = parts.value(1);
+        QString soundName;
+        if (!lang.isEmpty()) {
+            soundName = parts.value(0) + QStringLiteral(".mp3");
+            const QString source = modMain::AppPath + soundFolder + soundName;
+            const bool copied = isPlainFileName(soundName) &&
+                                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName);
+            if (!copied)
+                Msg::ShowMessage(QStringLiteral("File: ") + source + QStringLiteral(" not found."), MsgIcon::Critical);
+        }
+        const QString codes = LookupCode(text);
+        lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
+                     QStringLiteral("\" ans=\"") + escaped(codes) + QStringLiteral("\" audio=\"content/") +
+                     escaped(soundName) + QStringLiteral("\" />");
+        step();
+    }
+    return writeQuestionList(dir, lines);
+}
+
+bool GameExporter::WriteGame5Xml(const QString& dir) {
+    const QString folder = modMain::AppPath + GameSources::Game5Folder;
+    const QString suffix = QStringLiteral("txt");
+    const int n = modFSO::CountFiles_FSO(folder, suffix);
+    step();
+    if (n == 0)
+        return false;
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
+    step();
+    ShuffleArray(modMain::Game5Numbers, m_random);
+    step();
+    const int k = modMain::Game5Numbers.value(0).toInt();
+    const QString name = k >= 1 ? modFSO::GetFileByIndex_FSO(folder, suffix, k) : QString();
+    step();
+    QString content;
+    if (!name.isEmpty()) {
+        QString errorText;
+        modReadWriteFile_ADO::ReadTextFile(content, folder + QLatin1Char('/') + name, QStringLiteral("UTF-8"), errorText);
+    }
+    step();
+    text += QStringLiteral("<text>") + escaped(trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
+    return writeUtf8(text, dir + QStringLiteral("typing.xml"));
+}
+
+bool GameExporter::OpenDictionary() {
+    QString file, missingMessage;
+    if (DictMode == 1) {
+        file = QStringLiteral("data/jex_char.db");
+        missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_char.db not found.");
+    } else if (DictMode == 2) {
+        file = QStringLiteral("data/jex_phrase.db");
+        // The message has always named the phrase dictionary this way; users and help texts know it so.
+        missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_phrease.db not found.");
+    } else {
+        DictDb.reset();
+        return false;
+    }
+    if (!modFSO::FileExists_FSO(modMain::AppPath + file)) {
+        Msg::ShowMessage(missingMessage, MsgIcon::Critical);
+        return false;
+    }
+    DictDb.reset(); // the previous connection closes before the new one opens
+    DictDb = std::make_unique<clsSqlDb>();
+    m_lookupErrorShown = false;
+    return DictDb->ConnectDB(modMain::AppPath + file);
+}
+
+QString GameExporter::LookupCode(const QString& text) {
+    if (!DictDb || (DictMode != 1 && DictMode != 2))
+        return QString();
+    // The blind index finds the text's rows through the index; DECRYPT(Text) confirms each of them, so
+    // only the matching rows are ever decrypted. The text is a bound value, never part of the SQL.
+    const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 AND DECRYPT(Text) = ?2 "
+                                       "ORDER BY rowid")
+                            .arg(DictMode == 1 ? QStringLiteral("Char") : QStringLiteral("Phrase"));
+    QList<QStringList> rows;
+    SqlError error;
+    if (!DictDb->Exec(sql, {DictDb->blindIndex(text), text}, rows, error)) {
+        // One message per connection: a broken dictionary would otherwise raise one per question.
+        if (!m_lookupErrorShown) {
+            m_lookupErrorShown = true;
+            clsSqlDb::showError(error);
+        }
+        return QString();
+    }
+    QStringList codes;
+    codes.reserve(rows.size());
+    for (const QStringList& row : std::as_const(rows))
+        codes << row.value(0);
+    return codes.join(QLatin1Char('|'));
+}
