@@ -1,0 +1,73 @@
+// tamo-dict: builds and reads back the encrypted code dictionaries of a package.
+//   tamo-dict build <tamo.ini> <Char|Phrase> <input.txt> <output.db>
+//   tamo-dict dump  <tamo.ini> <Char|Phrase> <db>
+// The input holds UTF-8 lines "text<TAB>code", one code per line; a text with several codes has several
+// lines, and its codes are looked up in the order of those lines.
+#include "dictionaryfile.h"
+#include "dictionarykeys.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+enum Exit { Ok = 0, Failed = 1, Usage = 2 };
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "tamo-dict: %s\n", message.toLocal8Bit().constData());
+    return Failed;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tamo-dict build <tamo.ini> <Char|Phrase> <input.txt> <output.db>\n"
+                         "       tamo-dict dump <tamo.ini> <Char|Phrase> <db>\n");
+    return Usage;
+}
+
+int build(const QString& iniPath, const QString& table, const QString& inputPath, const QString& outputPath) {
+    QString keyText, error;
+    if (!DictionaryKeys::readKeyText(iniPath, keyText, error))
+        return fail(error);
+    QList<DictionaryFile::Entry> entries;
+    if (!DictionaryFile::readEntries(inputPath, entries, error))
+        return fail(error);
+    const DictionaryKeys keys(keyText);
+    if (!DictionaryFile::build(keys, table, entries, outputPath, error))
+        return fail(error);
+    std::fprintf(stderr, "tamo-dict: %lld rows written to %s\n", static_cast<long long>(entries.size()),
+                 outputPath.toLocal8Bit().constData());
+    return Ok;
+}
+
+int dump(const QString& iniPath, const QString& table, const QString& dbPath) {
+    QList<DictionaryFile::Entry> entries;
+    QString error;
+    if (!DictionaryFile::dump(iniPath, table, dbPath, entries, error))
+        return fail(error);
+    QByteArray out;
+    for (const auto& entry : std::as_const(entries))
+        out += entry.first.toUtf8() + '\t' + entry.second.toUtf8() + '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? Ok : fail(QStringLiteral("cannot write the output"));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 1)
+        return usage();
+    const QString command = args.at(0);
+    if (!((command == QLatin1String("build") && args.size() == 5) || (command == QLatin1String("dump") && args.size() == 4)))
+        return usage();
+    if (!DictionaryKeys::initSodium())
+        return fail(QStringLiteral("the cryptography library cannot be initialised"));
+    const QString table = args.at(2);
+    if (!DictionaryFile::isTableName(table))
+        return fail(QStringLiteral("unknown table \"%1\": use Char or Phrase").arg(table));
+    if (command == QLatin1String("build"))
+        return build(args.at(1), table, args.at(3), args.at(4));
+    return dump(args.at(1), table, args.at(3));
+}
