@@ -1,0 +1,10 @@
+/** Sentences: type each sentence of the question file. **/
+class Main extends tamo.SentenceGame {
+    static function main() {
+        flash.Lib.current.addChild(new Main());
+    }
+
+    function new() {
+        super("句子練習");
+    }
+}

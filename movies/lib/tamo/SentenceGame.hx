@@ -1,0 +1,102 @@
+package tamo;
+
+import flash.events.Event;
+import flash.events.KeyboardEvent;
+import flash.text.TextField;
+import flash.text.TextFieldType;
+import flash.text.TextFormatAlign;
+import flash.ui.Keyboard;
+
+/** Typing a line of Chinese text into an input field. Characters typed right turn green in the line, wrong
+    ones red. Enter hands the line in: every character of the line that the typed text has, in order, scores
+    a point (punctuation and spaces are not counted), so a pupil without an input method can still finish.
+    A line typed in full ends the round by itself; running out of time scores nothing. **/
+class SentenceGame extends Game {
+    var lines:Array<String> = [];
+    var input:TextField;
+    var target:TextField;
+    var targetTop = 160.0;
+
+    public function new(title:String) {
+        super(title);
+        verb = "打對";
+        unit = "個字";
+    }
+
+    function linesOf(file:QuestionFile):Array<String> {
+        return [for (q in file.questions) q.qn];
+    }
+
+    override function prepare(file:QuestionFile):Int {
+        lines = [for (l in linesOf(file)) if (TextMatch.letters(l).length > 0) l];
+        return lines.length;
+    }
+
+    override function show(i:Int):Void {
+        var g = layer.graphics;
+        var line = lines[i];
+        Ui.panel(g, 72, targetTop, 880, 230, 0xFFFFFF, 0.92, 0xB9C6D3, 40);
+        var size = line.length <= 12 ? 56 : (line.length <= 24 ? 44 : 32);
+        target = Ui.centered(line, size, Ui.INK, 102, 0, 820, true);
+        target.y = targetTop + 115 - target.height / 2;
+        layer.addChild(target);
+
+        Ui.panel(g, 72, 420, 880, 84, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
+        input = new TextField();
+        input.type = TextFieldType.INPUT;
+        input.defaultTextFormat = Ui.format(40, Ui.ACCENT, false, TextFormatAlign.LEFT);
+        input.x = 96;
+        input.y = 432;
+        input.width = 832;
+        input.height = 60;
+        input.maxChars = line.length * 2 + 10;
+        input.addEventListener(Event.CHANGE, function(_) refresh());
+        layer.addChild(input);
+        layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, 526, Ui.WIDTH));
+        stage.focus = input;
+    }
+
+    /** Colours the line by the typed text, and ends the round once the whole line is typed right. **/
+    function refresh():Void {
+        if (state != Playing)
+            return;
+        var typed = TextMatch.letters(input.text);
+        var text = target.text;
+        var k = 0;
+        for (i in 0...text.length) {
+            if (TextMatch.skipped(text.charCodeAt(i)))
+                continue;
+            var color = k >= typed.length ? Ui.INK : (typed[k] == text.charAt(i).toLowerCase() ? Ui.GOOD : Ui.BAD);
+            var f = target.getTextFormat(i, i + 1);
+            f.color = color;
+            target.setTextFormat(f, i, i + 1);
+            k++;
+        }
+        var want = TextMatch.letters(lines[round]).length;
+        if (typed.length == want && TextMatch.matched(input.text, lines[round]) == want)
+            submit();
+    }
+
+    function submit():Void {
+        var want = TextMatch.letters(lines[round]).length;
+        var got = TextMatch.matched(input.text, lines[round]);
+        input.type = TextFieldType.DYNAMIC;
+        stage.focus = null;
+        settle(got, want, got == want ? "全部打對了！" : "打對 " + got + " / " + want + " 個字", got == want);
+    }
+
+    override function key(e:KeyboardEvent):Void {
+        if (e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.NUMPAD_ENTER)
+            submit();
+    }
+
+    override function timeUp():Void {
+        input.type = TextFieldType.DYNAMIC;
+        stage.focus = null;
+        settle(0, TextMatch.letters(lines[round]).length, "時間到！", false);
+    }
+
+    override function answerOf(i:Int):String {
+        return lines[i];
+    }
+}
