@@ -1,0 +1,488 @@
+// tamo-packgen: makes the generated pieces of the sample package at build time.
+//
+//   tamo-packgen records <source.txt> <output.txt>
+//       A game data file: "name<TAB>text" lines (UTF-8, LF or CR LF) become UTF-8 with the byte-order mark,
+//       an empty first line and CR LF line ends. The launcher starts reading such files at their sixth byte,
+//       so the mark and the empty first line are what it skips.
+//   tamo-packgen poems <source folder> <output folder>
+//       Every *.txt poem of the source folder, written the same way (mark, empty first line, CR LF between
+//       lines, no line end after the last line). Old *.txt files in the output folder are removed first.
+//   tamo-packgen cards <output folder>
+//       The 25 stroke-shape cards of game 1, one per Cangjie key A..Y, named k<KEY>-<romanised name>.png.
+//   tamo-packgen background <output.png>
+//       The background picture of the poem game.
+//   tamo-packgen dictinput <cangjie5.db> <game2 source> <game3 source> <char output> <phrase output>
+//       The inputs of the dictionary builder ("text<TAB>code" lines): every character of the Cangjie 5 table
+//       with all its codes, and a code for every phrase of game 3. Fails when a character of game 2 or of a
+//       game 3 phrase has no code.
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char *const kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kCrLf("\r\n");
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "tamo-packgen: %s\n", qPrintable(message));
+    return 1;
+}
+
+bool readLines(const QString &path, QStringList &lines, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+struct Record {
+    QString name;
+    QString text;
+};
+
+// Source records: "name<TAB>text", the name plain ASCII (it becomes a sound file name), the text not empty.
+bool readRecords(const QString &path, QList<Record> &records, QString &error)
+{
+    QStringList lines;
+    if (!readLines(path, lines, error))
+        return false;
+    QSet<QString> names;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
+        const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
+        if (fields.size() != 2) {
+            error = where + QStringLiteral(": expected \"name<TAB>text\"");
+            return false;
+        }
+        const Record record{fields.at(0).trimmed(), fields.at(1).trimmed()};
+        static const QRegularExpression asciiName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        if (!asciiName.match(record.name).hasMatch() || record.text.isEmpty()) {
+            error = where + QStringLiteral(": the name must be ASCII letters or digits and the text not empty");
+            return false;
+        }
+        if (names.contains(record.name)) {
+            error = where + QStringLiteral(": name %1 used twice").arg(record.name);
+            return false;
+        }
+        names.insert(record.name);
+        records.append(record);
+    }
+    if (records.isEmpty()) {
+        error = path + QStringLiteral(": no records");
+        return false;
+    }
+    return true;
+}
+
+int makeRecords(const QString &source, const QString &output)
+{
+    QList<Record> records;
+    QString error;
+    if (!readRecords(source, records, error))
+        return fail(error);
+    QByteArray bytes = kBom + kCrLf;
+    for (const Record &record : records)
+        bytes += record.name.toUtf8() + '\t' + record.text.toUtf8() + kCrLf;
+    return writeFile(output, bytes, error) ? 0 : fail(error);
+}
+
+int makePoems(const QString &sourceFolder, const QString &outputFolder)
+{
+    const QDir source(sourceFolder);
+    const QStringList names = source.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        return fail(sourceFolder + QStringLiteral(": no poems"));
+    QDir output(outputFolder);
+    if (!output.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot make ") + outputFolder);
+    for (const QString &old : output.entryList({QStringLiteral("*.txt")}, QDir::Files))
+        output.remove(old);
+    for (const QString &name : names) {
+        QStringList lines;
+        QString error;
+        if (!readLines(source.filePath(name), lines, error))
+            return fail(error);
+        for (QString &line : lines)
+            line = line.trimmed();
+        if (lines.isEmpty() || lines.first().isEmpty())
+            return fail(source.filePath(name) + QStringLiteral(": empty poem"));
+        if (!writeFile(output.filePath(name), kBom + kCrLf + lines.join(QStringLiteral("\r\n")).toUtf8(), error))
+            return fail(error);
+    }
+    return 0;
+}
+
+bool loadCjkFont(QString &family)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kCjkFontFile));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return false;
+    family = families.first();
+    return true;
+}
+
+struct Radical {
+    char key;
+    const char *romanised;
+    const char16_t *shape;
+};
+
+// The 24 radicals of keys A..Y plus 難 (X), in keyboard order.
+const Radical kRadicals[] = {
+    {'A', "ri", u"日"},   {'B', "yue", u"月"}, {'C', "jin", u"金"},  {'D', "mu", u"木"},   {'E', "shui", u"水"},
+    {'F', "huo", u"火"},  {'G', "tu", u"土"},  {'H', "zhu", u"竹"},  {'I', "ge", u"戈"},   {'J', "shi", u"十"},
+    {'K', "da", u"大"},   {'L', "zhong", u"中"}, {'M', "yi", u"一"}, {'N', "gong", u"弓"}, {'O', "ren", u"人"},
+    {'P', "xin", u"心"},  {'Q', "shou", u"手"}, {'R', "kou", u"口"}, {'S', "shi", u"尸"},  {'T', "nian", u"廿"},
+    {'U', "shan", u"山"}, {'V', "nu", u"女"},  {'W', "tian", u"田"}, {'X', "nan", u"難"},  {'Y', "bu", u"卜"},
+};
+
+// A friendly card: a rounded tile in a colour of its own with the radical large in the middle. The key letter
+// is left off on purpose: the card is the question, the letter is what the child types.
+QImage drawCard(const Radical &radical, int index, const QString &family)
+{
+    const int size = 200;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    const QColor tile = QColor::fromHsv((index * 360 / 25 + 15) % 360, 70, 250);
+    const QColor edge = tile.darker(135);
+    const QRectF outer(6, 6, size - 12, size - 12);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 40));
+    painter.drawRoundedRect(outer.translated(3, 4), 28, 28);
+    QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
+    fill.setColorAt(0, tile.lighter(112));
+    fill.setColorAt(1, tile);
+    painter.setBrush(fill);
+    painter.setPen(QPen(edge, 4));
+    painter.drawRoundedRect(outer, 28, 28);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 215));
+    painter.drawEllipse(QPointF(size / 2.0, size / 2.0), 74, 74);
+
+    QFont font(family);
+    font.setPixelSize(112);
+    painter.setFont(font);
+    painter.setPen(QColor(0x33, 0x2b, 0x4a));
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString::fromUtf16(radical.shape));
+
+    // Two small stars in the corners keep the tile playful without hinting at the answer.
+    painter.setBrush(QColor(255, 255, 255, 190));
+    for (const QPointF centre : {QPointF(30, 32), QPointF(size - 32, size - 30)}) {
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 9.0 : 4.0;
+            const double a = M_PI / 2 + i * M_PI / 5;
+            const QPointF p(centre.x() + r * std::cos(a), centre.y() - r * std::sin(a));
+            i == 0 ? star.moveTo(p) : star.lineTo(p);
+        }
+        star.closeSubpath();
+        painter.drawPath(star);
+    }
+    return image;
+}
+
+int makeCards(const QString &outputFolder)
+{
+    QString family;
+    if (!loadCjkFont(family))
+        return fail(QStringLiteral("cannot load the CJK font ") + QString::fromLatin1(kCjkFontFile));
+    QDir output(outputFolder);
+    if (!output.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot make ") + outputFolder);
+    for (const QString &old : output.entryList(QDir::Files))
+        output.remove(old);
+    int index = 0;
+    for (const Radical &radical : kRadicals) {
+        const QString name = QStringLiteral("k%1-%2.png").arg(QLatin1Char(radical.key)).arg(
+            QLatin1String(radical.romanised));
+        if (!drawCard(radical, index++, family).save(output.filePath(name), "PNG"))
+            return fail(QStringLiteral("cannot write ") + output.filePath(name));
+    }
+    return 0;
+}
+
+// Rice paper with a pale moon and layers of distant hills: quiet enough for dark text on top of it.
+int makeBackground(const QString &output)
+{
+    const int width = 1024;
+    const int height = 768;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing);
+
+    QLinearGradient paper(0, 0, 0, height);
+    paper.setColorAt(0, QColor(0xfb, 0xf6, 0xe9));
+    paper.setColorAt(1, QColor(0xf1, 0xe6, 0xcc));
+    painter.fillRect(image.rect(), paper);
+
+    QRadialGradient moon(QPointF(840, 150), 90);
+    moon.setColorAt(0, QColor(0xf6, 0xd8, 0x9a, 230));
+    moon.setColorAt(0.75, QColor(0xf6, 0xd8, 0x9a, 150));
+    moon.setColorAt(1, QColor(0xf6, 0xd8, 0x9a, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(moon);
+    painter.drawEllipse(QPointF(840, 150), 90, 90);
+
+    // Each ridge is a sum of two slow waves; farther ridges are paler and higher.
+    struct Ridge {
+        double base, amp1, freq1, amp2, freq2, phase;
+        QColor colour;
+    };
+    const Ridge ridges[] = {
+        {560, 60, 0.006, 22, 0.019, 0.4, QColor(0xc9, 0xcf, 0xc4, 150)},
+        {620, 48, 0.008, 18, 0.023, 2.1, QColor(0xa9, 0xb7, 0xa8, 170)},
+        {680, 36, 0.010, 12, 0.031, 4.0, QColor(0x86, 0x9a, 0x88, 190)},
+    };
+    for (const Ridge &ridge : ridges) {
+        QPainterPath hill(QPointF(0, height));
+        for (int x = 0; x <= width; x += 4)
+            hill.lineTo(x, ridge.base - ridge.amp1 * std::sin(x * ridge.freq1 + ridge.phase) -
+                               ridge.amp2 * std::sin(x * ridge.freq2 + 2 * ridge.phase));
+        hill.lineTo(width, height);
+        hill.closeSubpath();
+        painter.setBrush(ridge.colour);
+        painter.drawPath(hill);
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0x9c, 0x3b, 0x2e, 160), 6));
+    painter.drawRect(QRectF(18, 18, width - 36, height - 36));
+    painter.setPen(QPen(QColor(0x9c, 0x3b, 0x2e, 110), 2));
+    painter.drawRect(QRectF(30, 30, width - 60, height - 60));
+    painter.end();
+
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    return image.save(output, "PNG") ? 0 : fail(QStringLiteral("cannot write ") + output);
+}
+
+struct CodeRow {
+    QString code;
+    int freq;
+};
+
+// Characters and their codes, in the order a lookup should offer them: the table's preferred code first
+// (highest frequency, then the shortest, then alphabetical).
+using CodeTable = QHash<QString, QList<CodeRow>>;
+
+bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QString &error)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT phrase, tabkeys, freq FROM phrases ORDER BY id", -1, &query, nullptr) !=
+        SQLITE_OK) {
+        error = QStringLiteral("%1 is not a Cangjie table: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
+        const QString code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 1)));
+        // One character (one code point, so also those beyond the BMP), a code the builder's line format can
+        // carry.
+        if (text.toUcs4().size() != 1 || code.isEmpty() || code.contains(QLatin1Char('\t')) ||
+            text.contains(QLatin1Char('\t')) || code.contains(QLatin1Char('\n')) || code.contains(QLatin1Char('\r')))
+            continue;
+        auto it = table.find(text);
+        if (it == table.end()) {
+            order.append(text);
+            it = table.insert(text, {});
+        }
+        const bool known = std::any_of(it->cbegin(), it->cend(), [&](const CodeRow &row) { return row.code == code; });
+        if (!known)
+            it->append({code, sqlite3_column_int(query, 2)});
+    }
+    if (rc != SQLITE_DONE)
+        error = QStringLiteral("cannot read %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    for (QList<CodeRow> &rows : table) {
+        std::stable_sort(rows.begin(), rows.end(), [](const CodeRow &a, const CodeRow &b) {
+            if (a.freq != b.freq)
+                return a.freq > b.freq;
+            if (a.code.size() != b.code.size())
+                return a.code.size() < b.code.size();
+            return a.code < b.code;
+        });
+    }
+    return error.isEmpty();
+}
+
+bool isLetterCode(const QString &code)
+{
+    return std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+// A character's main code: its first code made of letters only (punctuation has codes of symbol keys).
+QString mainCode(const CodeTable &table, const QString &character)
+{
+    for (const CodeRow &row : table.value(character)) {
+        if (isLetterCode(row.code))
+            return row.code;
+    }
+    return {};
+}
+
+// A phrase's code, the Cangjie quick way: per character the first and last letters of its main code (a
+// one-letter code gives its one letter). 我們 (hqi, oan) gives "hion".
+QString phraseCode(const CodeTable &table, const QString &phrase, QString &missing)
+{
+    QString code;
+    for (const uint ucs4 : phrase.toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&ucs4), 1);
+        const QString main = mainCode(table, character);
+        if (main.isEmpty()) {
+            missing += character;
+            continue;
+        }
+        code += main.front();
+        if (main.size() > 1)
+            code += main.back();
+    }
+    return code;
+}
+
+int makeDictInput(const QString &cangjie, const QString &game2, const QString &game3, const QString &charOutput,
+                  const QString &phraseOutput)
+{
+    CodeTable table;
+    QStringList order;
+    QString error;
+    if (!readCangjie(cangjie, table, order, error))
+        return fail(error);
+    QList<Record> characters;
+    QList<Record> phrases;
+    if (!readRecords(game2, characters, error) || !readRecords(game3, phrases, error))
+        return fail(error);
+
+    QStringList problems;
+    for (const Record &record : characters) {
+        if (record.text.toUcs4().size() != 1)
+            problems << QStringLiteral("game 2 text %1 (%2) is not one character").arg(record.text, record.name);
+        else if (!table.contains(record.text))
+            problems << QStringLiteral("game 2 character %1 (%2) has no code").arg(record.text, record.name);
+    }
+    QByteArray phraseBytes;
+    for (const Record &record : phrases) {
+        const qsizetype length = record.text.toUcs4().size();
+        if (length < 2 || length > 4) {
+            problems << QStringLiteral("game 3 text %1 (%2) is not a phrase of 2 to 4 characters")
+                            .arg(record.text, record.name);
+            continue;
+        }
+        // A phrase the table itself knows keeps the table's codes.
+        if (table.contains(record.text)) {
+            for (const CodeRow &row : table.value(record.text))
+                phraseBytes += record.text.toUtf8() + '\t' + row.code.toUtf8() + '\n';
+            continue;
+        }
+        QString missing;
+        const QString code = phraseCode(table, record.text, missing);
+        if (!missing.isEmpty()) {
+            problems << QStringLiteral("game 3 phrase %1 (%2): no code for %3").arg(record.text, record.name, missing);
+            continue;
+        }
+        phraseBytes += record.text.toUtf8() + '\t' + code.toUtf8() + '\n';
+    }
+    if (!problems.isEmpty())
+        return fail(problems.join(QStringLiteral("\ntamo-packgen: ")));
+
+    QByteArray charBytes;
+    for (const QString &character : std::as_const(order)) {
+        for (const CodeRow &row : table.value(character))
+            charBytes += character.toUtf8() + '\t' + row.code.toUtf8() + '\n';
+    }
+    if (!writeFile(charOutput, charBytes, error) || !writeFile(phraseOutput, phraseBytes, error))
+        return fail(error);
+    return 0;
+}
+
+void usage()
+{
+    std::fputs("usage: tamo-packgen records <source.txt> <output.txt>\n"
+               "       tamo-packgen poems <source folder> <output folder>\n"
+               "       tamo-packgen cards <output folder>\n"
+               "       tamo-packgen background <output.png>\n"
+               "       tamo-packgen dictinput <cangjie5.db> <game2 source> <game3 source> <char output> "
+               "<phrase output>\n",
+               stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn without any display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    if (command == QLatin1String("records") && args.size() == 3)
+        return makeRecords(args.at(1), args.at(2));
+    if (command == QLatin1String("poems") && args.size() == 3)
+        return makePoems(args.at(1), args.at(2));
+    if (command == QLatin1String("cards") && args.size() == 2)
+        return makeCards(args.at(1));
+    if (command == QLatin1String("background") && args.size() == 2)
+        return makeBackground(args.at(1));
+    if (command == QLatin1String("dictinput") && args.size() == 6)
+        return makeDictInput(args.at(1), args.at(2), args.at(3), args.at(4), args.at(5));
+    usage();
+    return 2;
+}
