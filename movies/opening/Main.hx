@@ -56,12 +56,12 @@ class Main extends Sprite {
 
         for (i in 0...5) {
             var c = new Shape();
-            c.graphics.beginFill(0xFFFFFF, 0.85);
-            c.graphics.drawCircle(0, 0, 34);
-            c.graphics.drawCircle(40, -14, 44);
-            c.graphics.drawCircle(84, 0, 32);
-            c.graphics.drawRect(0, 0, 84, 30);
-            c.graphics.endFill();
+            // one fill per part: overlapping parts of a single fill would cut holes (even-odd rule)
+            for (part in [[0, 0, 34], [40, -14, 44], [84, 0, 32], [42, 10, 30]]) {
+                c.graphics.beginFill(0xF4F9FF);
+                c.graphics.drawCircle(part[0], part[1], part[2]);
+                c.graphics.endFill();
+            }
             c.x = i * 230 - 60;
             c.y = 60 + (i * 67) % 160;
             addChild(c);
@@ -88,13 +88,14 @@ class Main extends Sprite {
             caps.push(cap);
         }
         title = new Sprite();
-        var big = Ui.centered("Tamo 中文打字樂園", 64, 0x1F4E8C, -450, -46, 900, true);
-        title.addChild(big);
+        var shadow = Ui.centered("Tamo", 110, 0xFFFFFF, -447, -72, 900, true);
+        title.addChild(shadow);
+        title.addChild(Ui.centered("Tamo", 110, 0x1F4E8C, -450, -76, 900, true));
         title.x = 512;
         title.y = 470;
         title.scaleX = title.scaleY = 0.01;
         addChild(title);
-        subtitle = Ui.centered("一起來學打中文字！", 30, 0x2B6CB0, 0, 560, Ui.WIDTH, true);
+        subtitle = Ui.centered("一起來學打中文字！", 36, 0x2B6CB0, 0, 565, Ui.WIDTH, true);
         subtitle.alpha = 0;
         addChild(subtitle);
 
