@@ -1,0 +1,18 @@
+#include "artwork.h"
+
+// The resource lives in a static library; naming its initialiser here keeps the linker from
+// dropping it from programs that use the pictures.
+static void initArtworkResource() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(tamo_artwork);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace Artwork {
+QPixmap pixmap(const QString& name) {
+    initArtworkResource();
+    return QPixmap(QStringLiteral(":/artwork/") + name + QStringLiteral(".png"));
+}
+} // namespace Artwork

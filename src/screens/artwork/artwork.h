@@ -1,0 +1,12 @@
+#pragma once
+// The launcher's pictures, drawn at build time (drawartwork) and compiled in as resources.
+// Names: bg_main, bg_setgame, bg_setlang (1024 x 768); <button>_normal, _hot, _down, _disabled for
+// main_game, main_edit, game1 to game5, lang_cant, lang_mand, lang_mute, back, help, exit and
+// player_exit; exporting (the export window's 255 x 120 panel).
+#include <QPixmap>
+#include <QString>
+
+namespace Artwork {
+// The picture of that name; a null pixmap for an unknown name. Needs a QGuiApplication.
+QPixmap pixmap(const QString& name);
+} // namespace Artwork
