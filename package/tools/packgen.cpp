@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -466,12 +467,27 @@ void usage()
 
 } // namespace
 
+// Without a session the offscreen platform warns that XDG_RUNTIME_DIR is unset; that is expected in a build.
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 int main(int argc, char *argv[])
 {
-    // Pictures are drawn without any display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // Pictures need fonts and so a GUI application, drawn without any display; the rest needs only Qt Core.
+    const bool draws = argc > 1 && (qstrcmp(argv[1], "cards") == 0 || qstrcmp(argv[1], "background") == 0);
+    std::unique_ptr<QCoreApplication> app;
+    if (draws) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietMessages);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     if (command == QLatin1String("records") && args.size() == 3)
         return makeRecords(args.at(1), args.at(2));
