@@ -1,7 +1,14 @@
 #pragma once
 // swf: plays one Flash movie (given by full path) through Ruffle in a web view, scaled to show
 // all of it with its aspect ratio kept, and raises FSCommand for every fscommand of the movie.
+// The movie sees the files under its own folder and nothing else. A player takes a warm page
+// from the shared pool when one is ready and gives it back when it goes, so only the first movie
+// of a run waits for Ruffle to compile.
+#include <QPointer>
 #include <QWidget>
+
+class PlayerPage;
+class QWebEngineView;
 
 class swf : public QWidget {
     Q_OBJECT
@@ -12,13 +19,27 @@ public:
     void setMovie(const QString& fullPath);
     QString Movie() const;
 
+    // The web view the movie is drawn in (its render child is created later, when it is shown).
+    QWebEngineView* view() const { return m_view; }
+
 signals:
     void FSCommand(const QString& command, const QString& args);
     // Ruffle could not load or run the movie (for a developer trace; nothing is shown).
     void movieFailed(const QString& reason);
+
+private:
+    void endMovie();
+
+    QWebEngineView* m_view = nullptr;
+    QPointer<PlayerPage> m_page;
+    QString m_movie;
+    QString m_token;
+    int m_movieId = 0;
 };
 
 namespace Player {
 // Must run before the QApplication exists: registers the URL scheme movies are served from.
 void registerScheme();
+// Prepares a warm page now (after the QApplication exists), so the first movie starts sooner.
+void warmUp();
 } // namespace Player

@@ -1,0 +1,111 @@
+#include "playerpage.h"
+
+#include "movieschemehandler.h"
+#include "playerruntime.h"
+
+#include <QColor>
+#include <QJsonDocument>
+#include <QWebChannel>
+
+namespace {
+int nextMovieId() {
+    static int id = 0;
+    return ++id;
+}
+} // namespace
+
+PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig, QObject* parent)
+    : QWebEnginePage(profile, parent), m_fontConfig(fontConfig) {
+    auto* bridge = new PageBridge(this);
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("bridge"), bridge);
+    setWebChannel(channel);
+    setBackgroundColor(Qt::black);
+
+    connect(bridge, &PageBridge::fsCommandSent, this, &PlayerPage::fsCommand);
+    connect(bridge, &PageBridge::failedWith, this, [this](int id, const QString& reason) {
+        qCDebug(lcPlayer) << "movie" << id << "failed:" << reason;
+        if (id == m_warmUpId) {
+            // Not even an empty movie plays here: Ruffle itself cannot run in this page.
+            m_broken = true;
+            return;
+        }
+        emit failed(id, reason);
+    });
+    connect(bridge, &PageBridge::loadedMovie, this, [this](int id) {
+        if (id == m_warmUpId) {
+            runJavaScript(QStringLiteral("tamoStop()"));
+            m_warmUpId = 0;
+            m_warm = true;
+            emit warmed();
+            return;
+        }
+        m_warm = true;
+        emit loaded(id);
+    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok) {
+            m_broken = true;
+            qCWarning(lcPlayer) << "the player page did not load";
+            return;
+        }
+        m_pageLoaded = true;
+        for (const QString& script : std::exchange(m_pendingScripts, {}))
+            runJavaScript(script);
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status) {
+        if (status != NormalTerminationStatus)
+            qCWarning(lcPlayer) << "the player's renderer ended:" << status;
+        m_broken = true;
+    });
+
+    load(MovieSchemeHandler::pageUrl());
+    // An empty movie makes Ruffle fetch and compile its WebAssembly now rather than when the user
+    // is waiting for a movie.
+    QUrl blank = MovieSchemeHandler::pageUrl().resolved(QUrl(QStringLiteral("blank.swf")));
+    m_warmUpId = play(blank, blank.resolved(QUrl(QStringLiteral("./"))));
+}
+
+int PlayerPage::play(const QUrl& url, const QUrl& base) {
+    const int id = nextMovieId();
+    if (m_warmUpId != 0)
+        m_warmUpId = 0; // a real movie replaces the warm-up; it waits for the same compilation
+    QJsonObject options{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)},
+        {QStringLiteral("base"), base.toString(QUrl::FullyEncoded)},
+        {QStringLiteral("config"), m_fontConfig},
+    };
+    runWhenLoaded(QStringLiteral("tamoPlay(%1)")
+                      .arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+    return id;
+}
+
+void PlayerPage::stop() { runWhenLoaded(QStringLiteral("tamoStop()")); }
+
+void PlayerPage::runWhenLoaded(const QString& script) {
+    if (m_pageLoaded)
+        runJavaScript(script);
+    else
+        m_pendingScripts << script;
+}
+
+bool PlayerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    Q_UNUSED(type);
+    // The page is the player and nothing else: no link, form or movie takes it elsewhere.
+    const bool ours = isMainFrame && url == MovieSchemeHandler::pageUrl() && !m_pageLoaded;
+    if (!ours)
+        qCDebug(lcPlayer) << "navigation refused:" << url;
+    return ours;
+}
+
+QWebEnginePage* PlayerPage::createWindow(WebWindowType type) {
+    Q_UNUSED(type);
+    return nullptr;
+}
+
+void PlayerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                          const QString& source) {
+    Q_UNUSED(level);
+    qCDebug(lcPlayer).noquote() << source << line << message;
+}

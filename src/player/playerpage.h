@@ -1,0 +1,62 @@
+#pragma once
+// PlayerPage: the web page that hosts Ruffle, one movie at a time. It loads the player page from
+// the launcher's scheme, warms Ruffle up with an empty movie (compiling its 14 MB of WebAssembly
+// takes seconds, so a warmed page is kept for the next player), and reports what the movie says
+// through a web channel. Every movie gets an id; its messages carry it, so a page reused by a new
+// player never passes on a word of the previous movie.
+// The page opens no window, navigates nowhere but its own page, and shows no context menu.
+#include <QJsonObject>
+#include <QWebEnginePage>
+
+class PageBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public slots:
+    // Called from the page.
+    void fsCommand(int id, const QString& command, const QString& args) { emit fsCommandSent(id, command, args); }
+    void failed(int id, const QString& reason) { emit failedWith(id, reason); }
+    void loaded(int id) { emit loadedMovie(id); }
+signals:
+    void fsCommandSent(int id, const QString& command, const QString& args);
+    void failedWith(int id, const QString& reason);
+    void loadedMovie(int id);
+};
+
+class PlayerPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig, QObject* parent = nullptr);
+
+    // Ruffle has been compiled in this page: a movie played now starts without that wait.
+    bool isWarm() const { return m_warm; }
+    // The page itself failed (load error or its renderer ended): do not reuse it.
+    bool isBroken() const { return m_broken; }
+
+    // Plays the movie at url, whose relative loads resolve against base; returns the movie's id.
+    int play(const QUrl& url, const QUrl& base);
+    // Ends the movie playing, if any; the page stays loaded and warm.
+    void stop();
+
+signals:
+    void fsCommand(int id, const QString& command, const QString& args);
+    void failed(int id, const QString& reason);
+    void loaded(int id);
+    void warmed();
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+
+private:
+    void runWhenLoaded(const QString& script);
+
+    QJsonObject m_fontConfig;
+    bool m_pageLoaded = false;
+    bool m_warm = false;
+    bool m_broken = false;
+    int m_warmUpId = 0;
+    QStringList m_pendingScripts;
+};

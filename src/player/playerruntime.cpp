@@ -1,0 +1,138 @@
+#include "playerruntime.h"
+
+#include "cjkfont.h"
+#include "movieschemehandler.h"
+#include "playerpage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlScheme>
+
+Q_LOGGING_CATEGORY(lcPlayer, "tamo.player", QtWarningMsg)
+
+namespace {
+// The page may load from the launcher's scheme and from what it makes itself (data: and blob:
+// URLs); anything else, the network above all, is blocked before it leaves.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme == QLatin1String(MovieSchemeHandler::Scheme) || scheme == QLatin1String("data") ||
+            scheme == QLatin1String("blob"))
+            return;
+        qCDebug(lcPlayer) << "blocked:" << info.requestUrl();
+        info.block(true);
+    }
+};
+
+QJsonObject makeFontConfig(MovieSchemeHandler* scheme) {
+    const QString file = CjkFont::locate();
+    if (file.isEmpty()) {
+        qCWarning(lcPlayer) << "no Chinese font found: the movies' Chinese device text will not show";
+        return {};
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList names = CjkFont::faceNames(f.readAll());
+    if (names.isEmpty())
+        return {};
+    scheme->setFontFile(file);
+    const QJsonArray faces = QJsonArray::fromStringList(names);
+    return {
+        {QStringLiteral("fontSources"), QJsonArray{scheme->fontUrl().toString(QUrl::FullyEncoded)}},
+        {QStringLiteral("defaultFonts"), QJsonObject{{QStringLiteral("sans"), faces},
+                                                     {QStringLiteral("serif"), faces},
+                                                     {QStringLiteral("typewriter"), faces}}},
+    };
+}
+} // namespace
+
+namespace Player {
+void registerScheme() {
+    QWebEngineUrlScheme scheme(MovieSchemeHandler::Scheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+} // namespace Player
+
+PlayerRuntime* PlayerRuntime::instance() {
+    static QPointer<PlayerRuntime> runtime;
+    if (!runtime)
+        runtime = new PlayerRuntime(qApp);
+    return runtime;
+}
+
+PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
+    m_profile = new QWebEngineProfile(this); // off the record: nothing is kept on disk
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+    QWebEngineSettings* s = m_profile->settings();
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+
+    m_scheme = new MovieSchemeHandler(this);
+    m_scheme->setRuffleDir(ruffleDir());
+    m_profile->installUrlSchemeHandler(MovieSchemeHandler::Scheme, m_scheme);
+    m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(this));
+    m_fontConfig = makeFontConfig(m_scheme);
+
+    // Pages go before the profile they belong to.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &PlayerRuntime::releaseAll);
+}
+
+void PlayerRuntime::releaseAll() { delete m_spare; }
+
+PlayerPage* PlayerRuntime::takePage() {
+    PlayerPage* page = m_spare;
+    m_spare = nullptr;
+    if (page && page->isBroken()) {
+        delete page;
+        page = nullptr;
+    }
+    if (!page)
+        page = new PlayerPage(m_profile, m_fontConfig);
+    page->setParent(nullptr);
+    return page;
+}
+
+void PlayerRuntime::returnPage(PlayerPage* page) {
+    if (!page)
+        return;
+    if (m_spare || page->isBroken()) {
+        page->deleteLater();
+        return;
+    }
+    page->stop();
+    page->setParent(this);
+    m_spare = page;
+}
+
+void PlayerRuntime::warmUp() {
+    if (!m_spare)
+        m_spare = new PlayerPage(m_profile, m_fontConfig, this);
+}
+
+QString PlayerRuntime::ruffleDir() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/");
+    if (QFileInfo::exists(beside + QStringLiteral("ruffle.js")))
+        return beside;
+    // Programs run from the build tree (tests, tools) use the runtime laid out by the build.
+    return QStringLiteral(TAMO_RUFFLE_BUILD_DIR);
+}
