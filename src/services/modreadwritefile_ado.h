@@ -5,7 +5,8 @@
 namespace modReadWriteFile_ADO {
 // Reads the file at path whole into text. For "UTF-8" a leading EF BB BF CR LF (five bytes) or a
 // lone EF BB BF is skipped. Returns false with errorText = "Failed to open \"path\"" when the file
-// cannot be read; text is then left as it was.
+// cannot be read; text is then left as it was. A character set the platform does not know gives
+// false with errorText = "Unknown character set \"name\"" (for WriteTextFile too; nothing is written).
 bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errorText);
 
 // Writes text to path: mode "W" replaces the file, "A" appends to its old text. "UTF-8" output

@@ -1,0 +1,379 @@
+#include "modfso.h"
+
+#include "message.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a failed platform request is treated: access denied shows the in-use message where an
+// operation says so, nothing found is harmless for deletions, everything else is a plain failure.
+enum class Failure { None, AccessDenied, NotFound, Other };
+
+Failure classify(const std::error_code& ec) {
+    if (!ec)
+        return Failure::None;
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system || ec == std::errc::text_file_busy ||
+        ec == std::errc::device_or_resource_busy)
+        return Failure::AccessDenied;
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return Failure::NotFound;
+    return Failure::Other;
+}
+
+fs::path toPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString fromPath(const fs::path& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+bool hasWildcard(const QString& path) {
+    return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
+}
+
+QString stripTrailingSlash(const QString& path) {
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        return path.chopped(1);
+    return path;
+}
+
+// The part up to and including the last '/', or the empty text when there is none.
+QString GetFolderPart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+// The part after the last '/', or the empty text when there is none.
+QString GetFilePart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.mid(slash + 1);
+}
+
+// No short aliases exist here: a path's long form is the path itself when it exists (with a
+// pattern: when its folder part exists, the pattern kept), else the empty text.
+QString GetLongPath(const QString& path) {
+    if (hasWildcard(path)) {
+        const QString folder = GetFolderPart(path);
+        if (folder.isEmpty() || !QFileInfo::exists(folder))
+            return QString();
+        return path;
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    return path;
+}
+
+// Windows-style name matching: '*' is any run of characters, '?' exactly one, letters compared
+// without regard to case; "*.*" fits every name, as it always has for these patterns.
+bool matchesPattern(const QString& name, const QString& pattern) {
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    const QString n = name.toCaseFolded();
+    const QString p = pattern.toCaseFolded();
+    qsizetype ni = 0, pi = 0, starP = -1, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == n[ni])) {
+            ++ni;
+            ++pi;
+        } else if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+            starP = pi++;
+            starN = ni;
+        } else if (starP >= 0) {
+            pi = starP + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == QLatin1Char('*'))
+        ++pi;
+    return pi == p.size();
+}
+
+bool matchesSuffix(const QString& name, const QString& lowerSuffix) {
+    return lowerSuffix.isEmpty() || name.toLower().endsWith(lowerSuffix);
+}
+
+// The regular files directly in folder (hidden ones too), in the file system's order.
+QStringList filesIn(const QString& folder) {
+    QStringList names;
+    std::error_code ec;
+    for (fs::directory_iterator it(toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc))
+            names << fromPath(it->path().filename());
+    }
+    return names;
+}
+
+// A file whose owner may not write it is read-only, whoever runs the program: overwriting it
+// or removing it without force is refused as access denied.
+bool isReadOnlyFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::error_code accessDenied() {
+    return std::make_error_code(std::errc::permission_denied);
+}
+
+// Copies one file over whatever is at target. The copy is made writable by its owner, so that
+// an exported game folder built from a read-only package can be cleared again.
+std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (isReadOnlyFile(target))
+        return accessDenied();
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return ec;
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+    return std::error_code();
+}
+
+// Copies source's tree into target (created when missing), merging with what is there.
+std::error_code copyTree(const fs::path& source, const fs::path& target, int depth) {
+    // Symbolic links are followed; the depth limit keeps a link loop from running forever.
+    if (depth > 64)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) {
+        fs::create_directory(target, ec);
+        if (ec)
+            return ec;
+    }
+    for (fs::directory_iterator it(source, ec), end; it != end; it.increment(ec)) {
+        if (ec)
+            return ec;
+        const fs::path to = target / it->path().filename();
+        std::error_code typeEc;
+        if (it->is_directory(typeEc))
+            ec = copyTree(it->path(), to, depth + 1);
+        else
+            ec = copyOneFile(it->path(), to);
+        if (ec)
+            return ec;
+    }
+    return ec;
+}
+
+// Removes a tree without following links inside it (a link is removed, not its target) and
+// without force: read-only files stay. Goes on past failures so that as much as possible is
+// cleared; returns the first failure.
+std::error_code removeTree(const fs::path& path) {
+    std::error_code first;
+    auto note = [&first](const std::error_code& ec) {
+        if (ec && !first)
+            first = ec;
+    };
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec)
+        return ec;
+    if (fs::is_directory(st)) {
+        for (fs::directory_iterator it(path, ec), end; it != end; it.increment(ec)) {
+            if (ec)
+                break;
+            note(removeTree(it->path()));
+        }
+        note(ec);
+    } else if (fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return accessDenied();
+    }
+    if (first)
+        return first;
+    fs::remove(path, ec);
+    return ec;
+}
+
+void showInUse(const QString& path) {
+    Msg::ShowMessage(path + QStringLiteral(" 正在使用，請選擇其他路徑儲存。"), MsgIcon::None);
+}
+
+} // namespace
+
+namespace modFSO {
+
+bool FileExists_FSO(const QString& path) {
+    if (path.isEmpty() || hasWildcard(path) || path.endsWith(QLatin1Char('/')))
+        return false;
+    return QFileInfo(path).isFile();
+}
+
+bool FolderExists_FSO(const QString& path) {
+    if (path.isEmpty() || hasWildcard(path))
+        return false;
+    return QFileInfo(path).isDir();
+}
+
+QStringList ListFiles_FSO(const QString& folder, const QString& suffix) {
+    if (!FolderExists_FSO(folder))
+        return {};
+    const QString lowerSuffix = suffix.toLower();
+    QStringList names = filesIn(folder);
+    names.removeIf([&lowerSuffix](const QString& name) { return !matchesSuffix(name, lowerSuffix); });
+    // Ordinal by UTF-16 code units: "B.png" before "a.png", "10.png" before "9.png".
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return names;
+}
+
+int CountFiles_FSO(const QString& folder, const QString& suffix) {
+    if (!FolderExists_FSO(folder))
+        return 0;
+    const QString lowerSuffix = suffix.toLower();
+    const QStringList names = filesIn(folder);
+    return int(std::count_if(names.begin(), names.end(),
+                             [&lowerSuffix](const QString& name) { return matchesSuffix(name, lowerSuffix); }));
+}
+
+QString GetFileByIndex_FSO(const QString& folder, const QString& suffix, int index) {
+    if (index < 1)
+        return QString();
+    const QStringList names = ListFiles_FSO(folder, suffix);
+    return index <= names.size() ? names.at(index - 1) : QString();
+}
+
+bool DeleteFile_FSO(const QString& path) {
+    const QString p = GetLongPath(path);
+    if (p.isEmpty())
+        return true;
+    std::error_code ec;
+    if (hasWildcard(p)) {
+        const QString folder = GetFolderPart(p);
+        if (!FolderExists_FSO(folder))
+            return true;
+        const QString pattern = GetFilePart(p);
+        for (const QString& name : filesIn(folder)) {
+            if (!matchesPattern(name, pattern))
+                continue;
+            fs::remove(toPath(folder + name), ec);
+            if (classify(ec) != Failure::None && classify(ec) != Failure::NotFound)
+                return false;
+        }
+        return true;
+    }
+    if (!FileExists_FSO(p))
+        return true;
+    fs::remove(toPath(p), ec);
+    const Failure failure = classify(ec);
+    return failure == Failure::None || failure == Failure::NotFound;
+}
+
+bool DeleteFolder_FSO(const QString& path) {
+    const QString p = stripTrailingSlash(GetLongPath(path));
+    if (!FolderExists_FSO(p))
+        return false;
+    return !removeTree(toPath(p));
+}
+
+bool CreateFolder_FSO(const QString& path) {
+    if (FolderExists_FSO(path))
+        return false;
+    if (path.isEmpty())
+        return false;
+    std::error_code ec;
+    const bool created = fs::create_directory(toPath(stripTrailingSlash(path)), ec);
+    if (classify(ec) == Failure::AccessDenied)
+        showInUse(path);
+    return created && !ec;
+}
+
+bool CopyFile_FSO(const QString& source, const QString& destination) {
+    const QString s = GetLongPath(source);
+    QString d;
+    const QString destFolder = GetFolderPart(destination);
+    if (!destFolder.isEmpty() && FolderExists_FSO(destFolder)) {
+        d = GetLongPath(destFolder);
+        if (!d.isEmpty())
+            d += GetFilePart(destination);
+    }
+
+    const bool pattern = hasWildcard(s);
+    if (s.isEmpty() || (pattern ? !FolderExists_FSO(GetFolderPart(s)) : !FileExists_FSO(s)))
+        return false;
+    if (d.isEmpty())
+        return false;
+
+    std::error_code ec;
+    if (pattern) {
+        const QString folder = GetFolderPart(s);
+        const QString filePattern = GetFilePart(s);
+        if (!FolderExists_FSO(d))
+            return false;
+        const QString into = d.endsWith(QLatin1Char('/')) ? d : d + QLatin1Char('/');
+        bool any = false;
+        for (const QString& name : filesIn(folder)) {
+            if (!matchesPattern(name, filePattern))
+                continue;
+            any = true;
+            ec = copyOneFile(toPath(folder + name), toPath(into + name));
+            if (ec)
+                break;
+        }
+        if (!any)
+            return false;
+    } else {
+        const QString target = d.endsWith(QLatin1Char('/')) ? d + GetFilePart(s) : d;
+        ec = copyOneFile(toPath(s), toPath(target));
+    }
+    if (classify(ec) == Failure::AccessDenied)
+        showInUse(d);
+    return !ec;
+}
+
+bool CopyFolder_FSO(const QString& source, const QString& destination) {
+    if (!FolderExists_FSO(source) || destination.isEmpty())
+        return false;
+    const fs::path from = toPath(stripTrailingSlash(source));
+    const fs::path to = toPath(stripTrailingSlash(destination));
+
+    // A destination inside the source would be copied into itself without end.
+    std::error_code fromEc, toEc;
+    const fs::path canonicalFrom = fs::weakly_canonical(from, fromEc);
+    const fs::path canonicalTo = fs::weakly_canonical(to, toEc);
+    if (!fromEc && !toEc) {
+        auto f = canonicalFrom.begin();
+        auto t = canonicalTo.begin();
+        while (f != canonicalFrom.end() && t != canonicalTo.end() && *f == *t) {
+            ++f;
+            ++t;
+        }
+        if (f == canonicalFrom.end())
+            return false;
+    }
+
+    const std::error_code ec = copyTree(from, to, 0);
+    if (classify(ec) == Failure::AccessDenied)
+        showInUse(destination);
+    return !ec;
+}
+
+} // namespace modFSO
+
+QString clsFile::GetTempFolder() const {
+    QString temp = QDir::tempPath();
+    if (!temp.endsWith(QLatin1Char('/')))
+        temp += QLatin1Char('/');
+    return temp;
+}

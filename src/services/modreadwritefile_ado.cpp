@@ -1,0 +1,116 @@
+#include "modreadwritefile_ado.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+// The game data files start with a byte-order mark and an empty first line.
+const QByteArray Utf8BomCrLf("\xEF\xBB\xBF\r\n");
+
+bool isUtf8(const QString& charset) {
+    const QStringDecoder probe(charset.toLatin1().constData());
+    return probe.isValid() && qstrcmp(probe.name(), "UTF-8") == 0;
+}
+
+QString failedToOpen(const QString& path) {
+    return QStringLiteral("Failed to open \"%1\"").arg(path);
+}
+
+QString failedToSave(const QString& path) {
+    return QStringLiteral("Failed to save \"%1\"").arg(path);
+}
+
+QString unknownCharset(const QString& charset) {
+    return QStringLiteral("Unknown character set \"%1\"").arg(charset);
+}
+
+// Ends the program on a request that can only come from a programming fault.
+[[noreturn]] void endAtOnce(const QString& reason) {
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+namespace modReadWriteFile_ADO {
+
+bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errorText) {
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        errorText = failedToOpen(path);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        errorText = failedToOpen(path);
+        return false;
+    }
+
+    const bool utf8 = isUtf8(charset);
+    // For UTF-8 the mark is skipped here, so that the decoder keeps anything after it as text.
+    QStringDecoder decoder(charset.toLatin1().constData(),
+                           utf8 ? QStringConverter::Flag::ConvertInitialBom : QStringConverter::Flag::Default);
+    if (!decoder.isValid()) {
+        errorText = unknownCharset(charset);
+        return false;
+    }
+    qsizetype start = 0;
+    if (utf8) {
+        if (bytes.startsWith(Utf8BomCrLf))
+            start = Utf8BomCrLf.size();
+        else if (bytes.startsWith(Utf8Bom))
+            start = Utf8Bom.size();
+    }
+    text = decoder.decode(QByteArrayView(bytes).sliced(start));
+    return true;
+}
+
+bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
+                   QString& errorText) {
+    QString oldText;
+    if (mode == QLatin1String("A")) {
+        if (QFileInfo(path).isFile()) {
+            QString ignored;
+            ReadTextFile(oldText, path, charset, ignored);
+        }
+    } else if (mode != QLatin1String("W")) {
+        errorText = QStringLiteral("Write File: Invalid Mode.");
+        endAtOnce(errorText);
+    }
+
+    QStringEncoder encoder(charset.toLatin1().constData());
+    if (!encoder.isValid()) {
+        errorText = unknownCharset(charset);
+        return false;
+    }
+    QByteArray bytes;
+    if (isUtf8(charset))
+        bytes = Utf8Bom;
+    bytes += encoder.encode(oldText);
+    bytes += encoder.encode(text);
+
+    // A read-only file is not replaced, even by a user whom the platform would let do it.
+    const QFileInfo target(path);
+    if (target.isFile() && !(target.permissions() & QFileDevice::WriteOwner)) {
+        errorText = failedToSave(path);
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failed write leaves the old file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        errorText = failedToSave(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace modReadWriteFile_ADO

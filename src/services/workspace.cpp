@@ -1,0 +1,107 @@
+#include "workspace.h"
+
+#include "message.h"
+#include "modfso.h"
+#include "workspaceplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using WorkspacePlatform::FolderKind;
+
+namespace {
+
+constexpr int MaxGameFolders = 999;
+
+QString numbered(const QString& base, const QString& prefix, int n) {
+    return base + prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QLatin1Char('/');
+}
+
+void showWorkspaceWarning() {
+    Msg::ShowMessage(QStringLiteral("請檢查一下是否已經關閉所有有關的程式."), MsgIcon::Exclamation);
+}
+
+// Only an absolute, clean path below a real folder may be cleared: an empty or root temporary
+// folder would otherwise turn the workspace into a relative path or a folder directly under the root.
+bool isSafeWorkspacePath(const QString& path) {
+    QString folder = path;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || QDir::cleanPath(folder) != folder)
+        return false;
+    return !QDir(folder).isRoot() && !QFileInfo(folder).dir().isRoot();
+}
+
+// Empties the workspace folder itself rather than deleting and recreating it: the folder stays
+// private the whole time, and no one else can slip a folder or link of theirs into its place.
+void clearContents(const QString& path) {
+    const QDir dir(path);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& name : entries) {
+        const QString entry = path + name;
+        if (!WorkspacePlatform::ownsEntry(entry))
+            continue;
+        if (WorkspacePlatform::folderKind(entry) == FolderKind::OwnFolder)
+            modFSO::DeleteFolder_FSO(entry + QLatin1Char('/'));
+        else
+            QFile::remove(entry); // a file, or a link itself (never what it points to)
+    }
+}
+
+} // namespace
+
+namespace modMain {
+
+bool PrepareWorkFolder(const QString& path) {
+    if (!isSafeWorkspacePath(path)) {
+        showWorkspaceWarning();
+        return false;
+    }
+    switch (WorkspacePlatform::folderKind(path)) {
+    case FolderKind::Missing:
+        modFSO::CreateFolder_FSO(path);
+        // Someone else's folder or link may have taken the name in the meantime.
+        if (WorkspacePlatform::folderKind(path) == FolderKind::SomethingElse) {
+            showWorkspaceWarning();
+            return false;
+        }
+        WorkspacePlatform::makePrivate(path);
+        return true;
+    case FolderKind::SomethingElse:
+        showWorkspaceWarning();
+        return false;
+    case FolderKind::OwnFolder:
+        break;
+    }
+    WorkspacePlatform::makePrivate(path);
+
+    for (int n = 1; n <= MaxGameFolders; ++n) {
+        const QString folder = numbered(path, QStringLiteral("game"), n);
+        if (WorkspacePlatform::folderKind(folder) != FolderKind::OwnFolder)
+            continue;
+        const QString movie = folder + QStringLiteral("start.swf");
+        if (!modFSO::FileExists_FSO(movie))
+            continue;
+        // A start.swf that cannot be deleted belongs to a game still in use: its folder stays whole.
+        if (!modFSO::DeleteFile_FSO(movie)) {
+            showWorkspaceWarning();
+            return false;
+        }
+        modFSO::DeleteFolder_FSO(folder);
+    }
+    clearContents(path);
+    return true;
+}
+
+QString GetFreeGameFolder(const QString& base, const QString& prefix) {
+    for (int n = 1; n <= MaxGameFolders; ++n) {
+        const QString candidate = numbered(base, prefix, n);
+        if (!modFSO::FolderExists_FSO(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+} // namespace modMain

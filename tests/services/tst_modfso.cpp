@@ -1,0 +1,382 @@
+#include "fixture.h"
+#include "messagerecorder.h"
+#include "modfso.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modFSO;
+
+class TestModFso : public QObject {
+    Q_OBJECT
+
+private slots:
+    void existence_data();
+    void existence();
+    void countFiles_data();
+    void countFiles();
+    void fileByIndex_data();
+    void fileByIndex();
+    void deleteFile_data();
+    void deleteFile();
+    void deleteFileInUse();
+    void deleteFolder_data();
+    void deleteFolder();
+    void deleteFolderLeavesLinkTargets();
+    void createFolder_data();
+    void createFolder();
+    void createFolderAccessDenied();
+    void copyFile_data();
+    void copyFile();
+    void copyFileOntoReadOnly();
+    void copyFolder();
+    void copyFolderFailures_data();
+    void copyFolderFailures();
+    void tempFolder_data();
+    void tempFolder();
+
+private:
+    QString m_root;
+    QTemporaryDir* m_dir = nullptr;
+
+private slots:
+    void init() {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_root = m_dir->path() + QLatin1Char('/');
+    }
+    void cleanup() {
+        delete m_dir;
+        m_dir = nullptr;
+    }
+};
+
+void TestModFso::existence_data() {
+    QTest::addColumn<QString>("path"); // relative to the fixture; "<empty>" for the empty text
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file") << "a.txt" << true << false;
+    QTest::newRow("folder") << "sub" << false << true;
+    QTest::newRow("folder with slash") << "sub/" << false << true;
+    QTest::newRow("file with slash") << "a.txt/" << false << false;
+    QTest::newRow("missing") << "nothing.txt" << false << false;
+    QTest::newRow("star matching a file") << "*.txt" << false << false;
+    QTest::newRow("question mark") << "a.tx?" << false << false;
+    QTest::newRow("name that holds a star") << "x*y" << false << false;
+    QTest::newRow("empty") << "<empty>" << false << false;
+}
+
+void TestModFso::existence() {
+    QFETCH(QString, path);
+    QFETCH(bool, file);
+    QFETCH(bool, folder);
+    Fixture::make(m_root, {"a.txt", "sub/", "x*y"});
+    const QString full = path == "<empty>" ? QString() : m_root + path;
+    QCOMPARE(FileExists_FSO(full), file);
+    QCOMPARE(FolderExists_FSO(full), folder);
+}
+
+void TestModFso::countFiles_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("sorted");
+    const QStringList all{".hidden", "B.TXT", "a.txt", "a.txt.bak", "ctxt"};
+    QTest::newRow("empty suffix: every file, no folders") << "" << 5 << all;
+    QTest::newRow("txt: any case, not an extension") << "txt" << 3 << QStringList{"B.TXT", "a.txt", "ctxt"};
+    QTest::newRow("upper-case suffix") << ".TXT" << 2 << QStringList{"B.TXT", "a.txt"};
+    QTest::newRow("bak") << "bak" << 1 << QStringList{"a.txt.bak"};
+    QTest::newRow("suffix longer than any name") << "longer-than-all.txt" << 0 << QStringList{};
+}
+
+void TestModFso::countFiles() {
+    QFETCH(QString, suffix);
+    QFETCH(int, count);
+    QFETCH(QStringList, sorted);
+    Fixture::make(m_root, {"a.txt", "B.TXT", "ctxt", "a.txt.bak", ".hidden", "d.txt/", "sub/e.txt"});
+    QCOMPARE(CountFiles_FSO(m_root, suffix), count);
+    QCOMPARE(CountFiles_FSO(m_root.chopped(1), suffix), count);
+    QCOMPARE(ListFiles_FSO(m_root, suffix), sorted);
+    QCOMPARE(CountFiles_FSO(m_root + "missing/", suffix), 0);
+    QCOMPARE(ListFiles_FSO(m_root + "missing/", suffix), QStringList{});
+}
+
+void TestModFso::fileByIndex_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("expected"); // what indexes 1, 2, ... give; one past the end gives ""
+
+    QTest::newRow("only matching names count") << QStringList{"b.txt", "A.txt", "c.dat"} << "txt"
+                                               << QStringList{"A.txt", "b.txt", "", ""};
+    QTest::newRow("ordinal: digits, upper case, lower case")
+        << QStringList{"a.png", "9.png", "B.png", "10.png"} << "png" << QStringList{"10.png", "9.png", "B.png", "a.png"};
+    // U+1F600 is stored as the surrogates D83D DE00, which sort before U+FF5E by code unit.
+    QTest::newRow("UTF-16 code units, not code points")
+        << QStringList{QString::fromUtf8("\xEF\xBD\x9E.png"), QString::fromUtf8("\xF0\x9F\x98\x80.png"),
+                       QString::fromUtf8("\xE4\xB8\xAD.png"), "z.png"}
+        << ".png"
+        << QStringList{"z.png", QString::fromUtf8("\xE4\xB8\xAD.png"), QString::fromUtf8("\xF0\x9F\x98\x80.png"),
+                       QString::fromUtf8("\xEF\xBD\x9E.png"), ""};
+    QTest::newRow("empty folder") << QStringList{} << "" << QStringList{""};
+}
+
+void TestModFso::fileByIndex() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, expected);
+    Fixture::make(m_root, files);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(GetFileByIndex_FSO(m_root, suffix, i + 1), expected.at(i));
+    QCOMPARE(GetFileByIndex_FSO(m_root, suffix, 0), QString());
+    QCOMPARE(GetFileByIndex_FSO(m_root + "missing/", suffix, 1), QString());
+    QStringList listed = expected;
+    listed.removeAll(QString());
+    QCOMPARE(ListFiles_FSO(m_root, suffix), listed);
+}
+
+void TestModFso::deleteFile_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList everything{"a.txt", "x.tmp", "Y.TMP", "d.tmp/", "ro.txt"};
+    QTest::newRow("one file") << "a.txt" << QStringList{"a.txt"} << QStringList{"x.tmp", "Y.TMP", "d.tmp", "ro.txt"};
+    QTest::newRow("read-only file") << "ro.txt" << QStringList{"ro.txt"} << QStringList{"a.txt"};
+    QTest::newRow("missing file") << "nothing.txt" << QStringList{} << everything;
+    QTest::newRow("pattern: files of any case, never folders")
+        << "*.tmp" << QStringList{"x.tmp", "Y.TMP"} << QStringList{"a.txt", "d.tmp", "ro.txt"};
+    QTest::newRow("question mark") << "?.tmp" << QStringList{"x.tmp", "Y.TMP"} << QStringList{"a.txt"};
+    QTest::newRow("pattern fitting nothing") << "*.bak" << QStringList{} << everything;
+    QTest::newRow("pattern in a missing folder") << "missing/*.tmp" << QStringList{} << everything;
+}
+
+void TestModFso::deleteFile() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, kept);
+    Fixture::make(m_root, {"a.txt", "x.tmp", "Y.TMP", "d.tmp/", "ro.txt"});
+    Fixture::makeReadOnly(m_root + "ro.txt");
+    MessageRecorder recorder;
+    QVERIFY(DeleteFile_FSO(m_root + path));
+    for (const QString& name : gone)
+        QVERIFY2(!QFileInfo::exists(m_root + name), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(m_root + name), qPrintable(name));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestModFso::deleteFileInUse() {
+    Fixture::make(m_root, {"held.swf", "other.swf"});
+    Fixture::Immutable held(m_root + "held.swf");
+    REQUIRE_IMMUTABLE(held);
+    MessageRecorder recorder;
+    QVERIFY(!DeleteFile_FSO(m_root + "held.swf"));
+    QVERIFY(QFileInfo::exists(m_root + "held.swf"));
+    QVERIFY(!DeleteFile_FSO(m_root + "*.swf"));
+    QVERIFY(QFileInfo::exists(m_root + "held.swf"));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestModFso::deleteFolder_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("left"); // what remains under the fixture afterwards
+    QTest::newRow("with slash") << "tree/" << true << QStringList{"keep.txt"};
+    QTest::newRow("without slash") << "tree" << true << QStringList{"keep.txt"};
+    QTest::newRow("missing") << "missing/" << false << QStringList{"keep.txt", "tree"};
+    QTest::newRow("a file") << "keep.txt" << false << QStringList{"keep.txt", "tree"};
+    QTest::newRow("read-only file inside: it stays, the rest goes")
+        << "rotree/" << false << QStringList{"keep.txt", "tree", "rotree", "rotree/ro.txt"};
+}
+
+void TestModFso::deleteFolder() {
+    QFETCH(QString, path);
+    QFETCH(bool, result);
+    QFETCH(QStringList, left);
+    Fixture::make(m_root, {"keep.txt", "tree/a.txt", "tree/sub/b.txt", "tree/empty/"});
+    if (path.startsWith("rotree")) {
+        Fixture::make(m_root, {"rotree/ro.txt", "rotree/sub/c.txt", "rotree/d.txt"});
+        Fixture::makeReadOnly(m_root + "rotree/ro.txt");
+    }
+    MessageRecorder recorder;
+    QCOMPARE(DeleteFolder_FSO(m_root + path), result);
+    QStringList remaining;
+    for (const QString candidate : {"keep.txt", "tree", "rotree", "rotree/ro.txt", "rotree/sub", "rotree/d.txt"})
+        if (QFileInfo::exists(m_root + candidate))
+            remaining << candidate;
+    QCOMPARE(remaining, left);
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestModFso::deleteFolderLeavesLinkTargets() {
+    Fixture::make(m_root, {"outside/precious.txt", "tree/a.txt"});
+    QVERIFY(QFile::link(m_root + "outside", m_root + "tree/link"));
+    QVERIFY(QFile::link(m_root + "outside", m_root + "linkedtree"));
+
+    QVERIFY(DeleteFolder_FSO(m_root + "tree/"));
+    QVERIFY(!QFileInfo::exists(m_root + "tree"));
+    QVERIFY(DeleteFolder_FSO(m_root + "linkedtree/"));
+    QVERIFY(!QFileInfo(m_root + "linkedtree").isSymLink());
+    QCOMPARE(Fixture::contents(m_root + "outside/precious.txt"), QByteArray("outside/precious.txt"));
+}
+
+void TestModFso::createFolder_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("existsAfter");
+    QTest::newRow("new, with slash") << "new/" << true << true;
+    QTest::newRow("new, without slash") << "new" << true << true;
+    QTest::newRow("existing") << "old/" << false << true;
+    QTest::newRow("parent missing") << "missing/new/" << false << false;
+    QTest::newRow("a file is there") << "file.txt/" << false << false;
+}
+
+void TestModFso::createFolder() {
+    QFETCH(QString, path);
+    QFETCH(bool, result);
+    QFETCH(bool, existsAfter);
+    Fixture::make(m_root, {"old/inside.txt", "file.txt"});
+    MessageRecorder recorder;
+    QCOMPARE(CreateFolder_FSO(m_root + path), result);
+    QCOMPARE(FolderExists_FSO(m_root + path), existsAfter);
+    QVERIFY(QFileInfo::exists(m_root + "old/inside.txt"));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestModFso::createFolderAccessDenied() {
+    Fixture::make(m_root, {"locked/"});
+    Fixture::Immutable locked(m_root + "locked");
+    REQUIRE_IMMUTABLE(locked);
+    MessageRecorder recorder;
+    const QString path = m_root + "locked/new/";
+    QVERIFY(!CreateFolder_FSO(path));
+    QVERIFY(!FolderExists_FSO(path));
+    QCOMPARE(recorder.texts(), QStringList{path + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
+    QCOMPARE(recorder.messages.first().icon, MsgIcon::None);
+    QCOMPARE(recorder.messages.first().caption, QStringLiteral("Tamo"));
+}
+
+void TestModFso::copyFile_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("copies"); // destination files that must now hold the named source's bytes
+    QTest::newRow("to a file name") << "src/a.txt" << "dst/renamed.txt" << true << QStringList{"dst/renamed.txt=a.txt"};
+    QTest::newRow("over an existing file") << "src/a.txt" << "dst/old.txt" << true << QStringList{"dst/old.txt=a.txt"};
+    QTest::newRow("into a folder ending in slash") << "src/a.txt" << "dst/" << true << QStringList{"dst/a.txt=a.txt"};
+    QTest::newRow("pattern: every fitting file, under its own name")
+        << "src/*.txt" << "dst/" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
+    QTest::newRow("pattern to a folder without slash")
+        << "src/?.txt" << "dst" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
+    QTest::newRow("read-only source gives a writable copy") << "src/ro.txt" << "dst/" << true
+                                                            << QStringList{"dst/ro.txt=ro.txt"};
+    QTest::newRow("destination folder missing") << "src/a.txt" << "missing/a.txt" << false << QStringList{};
+    QTest::newRow("source missing") << "src/none.txt" << "dst/" << false << QStringList{};
+    QTest::newRow("source is a folder") << "src" << "dst/" << false << QStringList{};
+    QTest::newRow("pattern fitting nothing") << "src/*.bak" << "dst/" << false << QStringList{};
+    QTest::newRow("pattern in a missing folder") << "none/*.txt" << "dst/" << false << QStringList{};
+    QTest::newRow("destination without a folder part") << "src/a.txt" << "<relative>" << false << QStringList{};
+}
+
+void TestModFso::copyFile() {
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(bool, result);
+    QFETCH(QStringList, copies);
+    Fixture::make(m_root, {"src/a.txt", "src/B.TXT", "src/c.dat", "src/ro.txt", "dst/old.txt"});
+    Fixture::makeReadOnly(m_root + "src/ro.txt");
+    MessageRecorder recorder;
+    const QString to = destination == "<relative>" ? QStringLiteral("a.txt") : m_root + destination;
+    QCOMPARE(CopyFile_FSO(m_root + source, to), result);
+    for (const QString& copy : copies) {
+        const QString target = copy.section('=', 0, 0);
+        QCOMPARE(Fixture::contents(m_root + target), ("src/" + copy.section('=', 1)).toUtf8());
+        QVERIFY(QFileInfo(m_root + target).permissions() & QFileDevice::WriteOwner);
+    }
+    QVERIFY(!QFileInfo::exists(m_root + "dst/c.dat"));
+    if (!result)
+        QCOMPARE(QDir(m_root + "dst").entryList(QDir::Files), QStringList{"old.txt"});
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestModFso::copyFileOntoReadOnly() {
+    Fixture::make(m_root, {"src/a.txt", "dst/a.txt"});
+    Fixture::write(m_root + "dst/a.txt", "old");
+    Fixture::makeReadOnly(m_root + "dst/a.txt");
+    MessageRecorder recorder;
+    QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/a.txt"));
+    QCOMPARE(Fixture::contents(m_root + "dst/a.txt"), QByteArray("old"));
+    QCOMPARE(recorder.texts(), QStringList{m_root + "dst/a.txt" + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
+    QCOMPARE(recorder.messages.first().icon, MsgIcon::None);
+
+    // Into a folder, the message names the folder.
+    recorder.messages.clear();
+    QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/"));
+    QCOMPARE(recorder.texts(), QStringList{m_root + "dst/" + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
+}
+
+void TestModFso::copyFolder() {
+    Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt", "src/empty/", "dst/mine.txt",
+                           "dst/a.txt", "dst/sub/other.txt"});
+    Fixture::write(m_root + "dst/a.txt", "to be replaced");
+    QVERIFY(QFile::link(m_root + "src/a.txt", m_root + "src/sub/link.txt"));
+
+    QVERIFY(CopyFolder_FSO(m_root + "src", m_root + "dst"));
+    for (const QString name : {"a.txt", "sub/b.txt", "sub/deeper/c.txt"})
+        QCOMPARE(Fixture::contents(m_root + "dst/" + name), ("src/" + name).toUtf8());
+    QCOMPARE(Fixture::contents(m_root + "dst/sub/link.txt"), QByteArray("src/a.txt"));
+    QVERIFY(!QFileInfo(m_root + "dst/sub/link.txt").isSymLink());
+    QVERIFY(FolderExists_FSO(m_root + "dst/empty"));
+    QVERIFY(QFileInfo::exists(m_root + "dst/mine.txt"));
+    QVERIFY(QFileInfo::exists(m_root + "dst/sub/other.txt"));
+
+    QVERIFY(CopyFolder_FSO(m_root + "src/", m_root + "fresh/"));
+    QCOMPARE(Fixture::contents(m_root + "fresh/sub/deeper/c.txt"), QByteArray("src/sub/deeper/c.txt"));
+}
+
+void TestModFso::copyFolderFailures_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("inUseMessage");
+    QTest::newRow("source missing") << "none" << "dst" << false;
+    QTest::newRow("source is a file") << "src/a.txt" << "dst" << false;
+    QTest::newRow("destination's parent missing") << "src" << "missing/dst" << false;
+    QTest::newRow("destination inside the source") << "src" << "src/sub/copy" << false;
+    QTest::newRow("read-only file in the way") << "src" << "rodst/" << true;
+}
+
+void TestModFso::copyFolderFailures() {
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(bool, inUseMessage);
+    Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "rodst/sub/b.txt"});
+    Fixture::makeReadOnly(m_root + "rodst/sub/b.txt");
+    MessageRecorder recorder;
+    QVERIFY(!CopyFolder_FSO(m_root + source, m_root + destination));
+    QVERIFY(!QFileInfo::exists(m_root + "src/sub/copy"));
+    QCOMPARE(Fixture::contents(m_root + "rodst/sub/b.txt"), QByteArray("rodst/sub/b.txt"));
+    const QStringList expected =
+        inUseMessage ? QStringList{m_root + destination + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}
+                     : QStringList{};
+    QCOMPARE(recorder.texts(), expected);
+}
+
+void TestModFso::tempFolder_data() {
+    QTest::addColumn<QString>("tmpdir"); // relative to the fixture
+    QTest::newRow("without slash") << "t";
+    QTest::newRow("with slash") << "t/";
+}
+
+void TestModFso::tempFolder() {
+    QFETCH(QString, tmpdir);
+    Fixture::make(m_root, {"t/"});
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", (m_root + tmpdir).toLocal8Bit());
+    const QString temp = clsFile().GetTempFolder();
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    QCOMPARE(temp, m_root + "t/");
+}
+
+QTEST_GUILESS_MAIN(TestModFso)
+#include "tst_modfso.moc"

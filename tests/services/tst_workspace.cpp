@@ -1,0 +1,211 @@
+#include "fixture.h"
+#include "messagerecorder.h"
+#include "workspace.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace modMain;
+
+namespace {
+const QString Warning = QString::fromUtf8("請檢查一下是否已經關閉所有有關的程式.");
+
+QString game(int n) {
+    return QStringLiteral("game%1/").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+int modeOf(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_root = m_dir->path() + QLatin1Char('/');
+        m_work = m_root + "jextemp/";
+    }
+
+    void firstStart();
+    void clearsWorkspace();
+    void heldStartSwf_data();
+    void heldStartSwf();
+    void undeletableOtherFile();
+    void unsafeWorkspace_data();
+    void unsafeWorkspace();
+    void foreignWorkspace();
+    void freeGameFolder_data();
+    void freeGameFolder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+    QString m_work;
+};
+
+void TestWorkspace::firstStart() {
+    MessageRecorder recorder;
+    QVERIFY(PrepareWorkFolder(m_work));
+    QVERIFY(QFileInfo(m_work).isDir());
+    QCOMPARE(modeOf(m_work), 0700);
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestWorkspace::clearsWorkspace() {
+    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/typing.xml", "jextemp/game002/start.swf",
+                           "jextemp/game003/start.swf", "jextemp/game010/data/x.txt", "jextemp/loose.txt",
+                           "jextemp/.hidden", "outside/game/start.swf", "outside/keep.txt"});
+    Fixture::makeReadOnly(m_work + "game002/start.swf");
+    QVERIFY(QFile::link(m_root + "outside/game", m_work + "game004"));
+    QVERIFY(QFile::link(m_root + "outside", m_work + "elsewhere"));
+    QVERIFY(QFile::setPermissions(m_work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    MessageRecorder recorder;
+    QVERIFY(PrepareWorkFolder(m_work));
+    QVERIFY(QFileInfo(m_work).isDir());
+    QCOMPARE(entriesOf(m_work), QStringList{});
+    QCOMPARE(modeOf(m_work), 0700);
+    // Links in the workspace go, what they point to stays.
+    QCOMPARE(Fixture::contents(m_root + "outside/game/start.swf"), QByteArray("outside/game/start.swf"));
+    QCOMPARE(Fixture::contents(m_root + "outside/keep.txt"), QByteArray("outside/keep.txt"));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestWorkspace::heldStartSwf_data() {
+    QTest::addColumn<QList<int>>("games"); // game folders holding start.swf and data
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::newRow("game002 of three") << QList<int>{1, 2, 3} << 2 << QList<int>{1};
+    QTest::newRow("first one") << QList<int>{1, 2} << 1 << QList<int>{};
+    QTest::newRow("all 999 numbers are probed") << QList<int>{7, 998, 999} << 999 << QList<int>{7, 998};
+}
+
+void TestWorkspace::heldStartSwf() {
+    QFETCH(QList<int>, games);
+    QFETCH(int, held);
+    QFETCH(QList<int>, deleted);
+    QStringList files{"jextemp/loose.txt"};
+    for (int n : games)
+        files << "jextemp/" + game(n) + "start.swf" << "jextemp/" + game(n) + "data/typing.xml";
+    Fixture::make(m_root, files);
+    Fixture::Immutable guard(m_work + game(held) + "start.swf");
+    REQUIRE_IMMUTABLE(guard);
+
+    MessageRecorder recorder;
+    QVERIFY(!PrepareWorkFolder(m_work));
+    QCOMPARE(recorder.texts(), QStringList{Warning});
+    QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
+    for (int n : games) {
+        const bool gone = deleted.contains(n);
+        QVERIFY2(QFileInfo::exists(m_work + game(n)) != gone, qPrintable(game(n)));
+        if (!gone) {
+            QVERIFY2(QFileInfo::exists(m_work + game(n) + "start.swf"), qPrintable(game(n)));
+            QVERIFY2(QFileInfo::exists(m_work + game(n) + "data/typing.xml"), qPrintable(game(n)));
+        }
+    }
+    QVERIFY(QFileInfo::exists(m_work + "loose.txt"));
+}
+
+void TestWorkspace::undeletableOtherFile() {
+    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/stuck.mp3", "jextemp/game001/data/b.txt",
+                           "jextemp/game002/start.swf", "jextemp/loose.txt"});
+    Fixture::Immutable guard(m_work + "game001/data/stuck.mp3");
+    REQUIRE_IMMUTABLE(guard);
+
+    MessageRecorder recorder;
+    QVERIFY(PrepareWorkFolder(m_work));
+    QVERIFY(recorder.messages.isEmpty());
+    QVERIFY(QFileInfo::exists(m_work + "game001/data/stuck.mp3"));
+    QVERIFY(!QFileInfo::exists(m_work + "game001/start.swf"));
+    QVERIFY(!QFileInfo::exists(m_work + "game001/data/b.txt"));
+    QVERIFY(!QFileInfo::exists(m_work + "game002"));
+    QVERIFY(!QFileInfo::exists(m_work + "loose.txt"));
+    QCOMPARE(GetFreeGameFolder(m_work, "game"), m_work + "game002/");
+}
+
+void TestWorkspace::unsafeWorkspace_data() {
+    QTest::addColumn<QString>("path"); // "@" stands for the fixture folder
+    QTest::newRow("a link to a folder") << "@jextemp/";
+    QTest::newRow("a file") << "@afile/";
+    QTest::newRow("a dangling link") << "@dangling/";
+    QTest::newRow("empty temporary folder") << "jextemp/";
+    QTest::newRow("empty path") << "";
+    QTest::newRow("root temporary folder") << "/jextemp/";
+    QTest::newRow("the root") << "/";
+    QTest::newRow("dot-dot inside") << "@outside/../outside/";
+}
+
+void TestWorkspace::unsafeWorkspace() {
+    QFETCH(QString, path);
+    path.replace("@", m_root);
+    Fixture::make(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"});
+    QVERIFY(QFile::link(m_root + "outside", m_root + "jextemp"));
+    QVERIFY(QFile::link(m_root + "nowhere", m_root + "dangling"));
+    const QStringList before = entriesOf(m_root);
+
+    MessageRecorder recorder;
+    QVERIFY(!PrepareWorkFolder(path));
+    QCOMPARE(recorder.texts(), QStringList{Warning});
+    QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(entriesOf(m_root), before);
+    QCOMPARE(entriesOf(m_root + "outside"), (QStringList{"game001", "keep.txt"}));
+    QVERIFY(QFileInfo::exists(m_root + "outside/game001/start.swf"));
+    QVERIFY(QFileInfo(m_root + "jextemp").isSymLink());
+    QVERIFY(!QFileInfo::exists("/jextemp"));
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/jextemp"));
+}
+
+void TestWorkspace::foreignWorkspace() {
+    if (::geteuid() != 0)
+        QSKIP("handing the workspace to another user needs root");
+    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/loose.txt"});
+    QVERIFY(::chown(QFile::encodeName(m_work).constData(), 65534, 65534) == 0);
+    const int mode = modeOf(m_work);
+
+    MessageRecorder recorder;
+    QVERIFY(!PrepareWorkFolder(m_work));
+    QCOMPARE(recorder.texts(), QStringList{Warning});
+    QCOMPARE(entriesOf(m_work), (QStringList{"game001", "loose.txt"}));
+    QVERIFY(QFileInfo::exists(m_work + "game001/start.swf"));
+    QCOMPARE(modeOf(m_work), mode);
+}
+
+void TestWorkspace::freeGameFolder_data() {
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty workspace") << QList<int>{} << "game001/";
+    QTest::newRow("gap between folders") << QList<int>{1, 3} << "game002/";
+    QTest::newRow("three in a row") << QList<int>{1, 2, 3} << "game004/";
+    QList<int> all;
+    for (int n = 1; n <= 999; ++n)
+        all << n;
+    QTest::newRow("all 999 taken") << all << "";
+    all.removeOne(999);
+    QTest::newRow("only game999 free") << all << "game999/";
+}
+
+void TestWorkspace::freeGameFolder() {
+    QFETCH(QList<int>, present);
+    QFETCH(QString, expected);
+    for (int n : present)
+        QVERIFY(QDir().mkdir(m_root + game(n)));
+    const QStringList before = entriesOf(m_root);
+    QCOMPARE(GetFreeGameFolder(m_root, "game"), expected.isEmpty() ? QString() : m_root + expected);
+    QCOMPARE(entriesOf(m_root), before);
+}
+
+QTEST_GUILESS_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
