@@ -39,23 +39,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-const char *const kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kCrLf("\r\n");
 
-int fail(const QString &message)
-{
+int fail(const QString& message) {
     std::fprintf(stderr, "tamo-packgen: %s\n", qPrintable(message));
     return 1;
 }
 
-bool readLines(const QString &path, QStringList &lines, QString &error)
-{
+bool readLines(const QString& path, QStringList& lines, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
@@ -71,8 +69,7 @@ bool readLines(const QString &path, QStringList &lines, QString &error)
     return true;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
-{
+bool writeFile(const QString& path, const QByteArray& bytes, QString& error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -88,8 +85,7 @@ struct Record {
 };
 
 // Source records: "name<TAB>text", the name plain ASCII (it becomes a sound file name), the text not empty.
-bool readRecords(const QString &path, QList<Record> &records, QString &error)
-{
+bool readRecords(const QString& path, QList<Record>& records, QString& error) {
     QStringList lines;
     if (!readLines(path, lines, error))
         return false;
@@ -121,20 +117,18 @@ bool readRecords(const QString &path, QList<Record> &records, QString &error)
     return true;
 }
 
-int makeRecords(const QString &source, const QString &output)
-{
+int makeRecords(const QString& source, const QString& output) {
     QList<Record> records;
     QString error;
     if (!readRecords(source, records, error))
         return fail(error);
     QByteArray bytes = kBom + kCrLf;
-    for (const Record &record : records)
+    for (const Record& record : records)
         bytes += record.name.toUtf8() + '\t' + record.text.toUtf8() + kCrLf;
     return writeFile(output, bytes, error) ? 0 : fail(error);
 }
 
-int makePoems(const QString &sourceFolder, const QString &outputFolder)
-{
+int makePoems(const QString& sourceFolder, const QString& outputFolder) {
     const QDir source(sourceFolder);
     const QStringList names = source.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
@@ -142,14 +136,14 @@ int makePoems(const QString &sourceFolder, const QString &outputFolder)
     QDir output(outputFolder);
     if (!output.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("cannot make ") + outputFolder);
-    for (const QString &old : output.entryList({QStringLiteral("*.txt")}, QDir::Files))
+    for (const QString& old : output.entryList({QStringLiteral("*.txt")}, QDir::Files))
         output.remove(old);
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         QStringList lines;
         QString error;
         if (!readLines(source.filePath(name), lines, error))
             return fail(error);
-        for (QString &line : lines)
+        for (QString& line : lines)
             line = line.trimmed();
         if (lines.isEmpty() || lines.first().isEmpty())
             return fail(source.filePath(name) + QStringLiteral(": empty poem"));
@@ -159,8 +153,7 @@ int makePoems(const QString &sourceFolder, const QString &outputFolder)
     return 0;
 }
 
-bool loadCjkFont(QString &family)
-{
+bool loadCjkFont(QString& family) {
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kCjkFontFile));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
@@ -171,28 +164,30 @@ bool loadCjkFont(QString &family)
 
 struct Radical {
     char key;
-    const char *romanised;
-    const char16_t *shape;
+    const char* romanised;
+    const char16_t* shape;
 };
 
 // The 24 radicals of keys A..Y plus 難 (X), in keyboard order.
 const Radical kRadicals[] = {
-    {'A', "ri", u"日"},   {'B', "yue", u"月"}, {'C', "jin", u"金"},  {'D', "mu", u"木"},   {'E', "shui", u"水"},
-    {'F', "huo", u"火"},  {'G', "tu", u"土"},  {'H', "zhu", u"竹"},  {'I', "ge", u"戈"},   {'J', "shi", u"十"},
-    {'K', "da", u"大"},   {'L', "zhong", u"中"}, {'M', "yi", u"一"}, {'N', "gong", u"弓"}, {'O', "ren", u"人"},
-    {'P', "xin", u"心"},  {'Q', "shou", u"手"}, {'R', "kou", u"口"}, {'S', "shi", u"尸"},  {'T', "nian", u"廿"},
-    {'U', "shan", u"山"}, {'V', "nu", u"女"},  {'W', "tian", u"田"}, {'X', "nan", u"難"},  {'Y', "bu", u"卜"},
+    {'A', "ri", u"日"},   {'B', "yue", u"月"},   {'C', "jin", u"金"},  {'D', "mu", u"木"},   {'E', "shui", u"水"},
+    {'F', "huo", u"火"},  {'G', "tu", u"土"},    {'H', "zhu", u"竹"},  {'I', "ge", u"戈"},   {'J', "shi", u"十"},
+    {'K', "da", u"大"},   {'L', "zhong", u"中"}, {'M', "yi", u"一"},   {'N', "gong", u"弓"}, {'O', "ren", u"人"},
+    {'P', "xin", u"心"},  {'Q', "shou", u"手"},  {'R', "kou", u"口"},  {'S', "shi", u"尸"},  {'T', "nian", u"廿"},
+    {'U', "shan", u"山"}, {'V', "nu", u"女"},    {'W', "tian", u"田"}, {'X', "nan", u"難"},  {'Y', "bu", u"卜"},
 };
 
 // A friendly card: a rounded tile in a colour of its own with the radical large in the middle. The key letter
 // is left off on purpose: the card is the question, the letter is what the child types.
-QImage drawCard(const Radical &radical, int index, const QString &family)
-{
+// The game shows the card in a 280-pixel square; the card is laid out on a 200-unit grid and scaled to it.
+QImage drawCard(const Radical& radical, int index, const QString& family) {
+    const int pixels = 280;
     const int size = 200;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(double(pixels) / size, double(pixels) / size);
 
     const QColor tile = QColor::fromHsv((index * 360 / 25 + 15) % 360, 70, 250);
     const QColor edge = tile.darker(135);
@@ -233,20 +228,19 @@ QImage drawCard(const Radical &radical, int index, const QString &family)
     return image;
 }
 
-int makeCards(const QString &outputFolder)
-{
+int makeCards(const QString& outputFolder) {
     QString family;
     if (!loadCjkFont(family))
         return fail(QStringLiteral("cannot load the CJK font ") + QString::fromLatin1(kCjkFontFile));
     QDir output(outputFolder);
     if (!output.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("cannot make ") + outputFolder);
-    for (const QString &old : output.entryList(QDir::Files))
+    for (const QString& old : output.entryList(QDir::Files))
         output.remove(old);
     int index = 0;
-    for (const Radical &radical : kRadicals) {
-        const QString name = QStringLiteral("k%1-%2.png").arg(QLatin1Char(radical.key)).arg(
-            QLatin1String(radical.romanised));
+    for (const Radical& radical : kRadicals) {
+        const QString name =
+            QStringLiteral("k%1-%2.png").arg(QLatin1Char(radical.key)).arg(QLatin1String(radical.romanised));
         if (!drawCard(radical, index++, family).save(output.filePath(name), "PNG"))
             return fail(QStringLiteral("cannot write ") + output.filePath(name));
     }
@@ -254,8 +248,7 @@ int makeCards(const QString &outputFolder)
 }
 
 // Rice paper with a pale moon and layers of distant hills: quiet enough for dark text on top of it.
-int makeBackground(const QString &output)
-{
+int makeBackground(const QString& output) {
     const int width = 1024;
     const int height = 768;
     QImage image(width, height, QImage::Format_RGB32);
@@ -285,7 +278,7 @@ int makeBackground(const QString &output)
         {620, 48, 0.008, 18, 0.023, 2.1, QColor(0xa9, 0xb7, 0xa8, 170)},
         {680, 36, 0.010, 12, 0.031, 4.0, QColor(0x86, 0x9a, 0x88, 190)},
     };
-    for (const Ridge &ridge : ridges) {
+    for (const Ridge& ridge : ridges) {
         QPainterPath hill(QPointF(0, height));
         for (int x = 0; x <= width; x += 4)
             hill.lineTo(x, ridge.base - ridge.amp1 * std::sin(x * ridge.freq1 + ridge.phase) -
@@ -316,15 +309,14 @@ struct CodeRow {
 // (highest frequency, then the shortest, then alphabetical).
 using CodeTable = QHash<QString, QList<CodeRow>>;
 
-bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QString &error)
-{
-    sqlite3 *db = nullptr;
+bool readCangjie(const QString& path, CodeTable& table, QStringList& order, QString& error) {
+    sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
         return false;
     }
-    sqlite3_stmt *query = nullptr;
+    sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT phrase, tabkeys, freq FROM phrases ORDER BY id", -1, &query, nullptr) !=
         SQLITE_OK) {
         error = QStringLiteral("%1 is not a Cangjie table: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
@@ -333,8 +325,8 @@ bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QStr
     }
     int rc;
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
-        const QString code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 1)));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)));
         // One character (one code point, so also those beyond the BMP), a code the builder's line format can
         // carry.
         if (text.toUcs4().size() != 1 || code.isEmpty() || code.contains(QLatin1Char('\t')) ||
@@ -345,7 +337,7 @@ bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QStr
             order.append(text);
             it = table.insert(text, {});
         }
-        const bool known = std::any_of(it->cbegin(), it->cend(), [&](const CodeRow &row) { return row.code == code; });
+        const bool known = std::any_of(it->cbegin(), it->cend(), [&](const CodeRow& row) { return row.code == code; });
         if (!known)
             it->append({code, sqlite3_column_int(query, 2)});
     }
@@ -353,8 +345,8 @@ bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QStr
         error = QStringLiteral("cannot read %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_finalize(query);
     sqlite3_close(db);
-    for (QList<CodeRow> &rows : table) {
-        std::stable_sort(rows.begin(), rows.end(), [](const CodeRow &a, const CodeRow &b) {
+    for (QList<CodeRow>& rows : table) {
+        std::stable_sort(rows.begin(), rows.end(), [](const CodeRow& a, const CodeRow& b) {
             if (a.freq != b.freq)
                 return a.freq > b.freq;
             if (a.code.size() != b.code.size())
@@ -365,15 +357,13 @@ bool readCangjie(const QString &path, CodeTable &table, QStringList &order, QStr
     return error.isEmpty();
 }
 
-bool isLetterCode(const QString &code)
-{
+bool isLetterCode(const QString& code) {
     return std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
 
 // A character's main code: its first code made of letters only (punctuation has codes of symbol keys).
-QString mainCode(const CodeTable &table, const QString &character)
-{
-    for (const CodeRow &row : table.value(character)) {
+QString mainCode(const CodeTable& table, const QString& character) {
+    for (const CodeRow& row : table.value(character)) {
         if (isLetterCode(row.code))
             return row.code;
     }
@@ -382,11 +372,10 @@ QString mainCode(const CodeTable &table, const QString &character)
 
 // A phrase's code, the Cangjie quick way: per character the first and last letters of its main code (a
 // one-letter code gives its one letter). 我們 (hqi, oan) gives "hion".
-QString phraseCode(const CodeTable &table, const QString &phrase, QString &missing)
-{
+QString phraseCode(const CodeTable& table, const QString& phrase, QString& missing) {
     QString code;
     for (const uint ucs4 : phrase.toUcs4()) {
-        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&ucs4), 1);
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ucs4), 1);
         const QString main = mainCode(table, character);
         if (main.isEmpty()) {
             missing += character;
@@ -399,9 +388,8 @@ QString phraseCode(const CodeTable &table, const QString &phrase, QString &missi
     return code;
 }
 
-int makeDictInput(const QString &cangjie, const QString &game2, const QString &game3, const QString &charOutput,
-                  const QString &phraseOutput)
-{
+int makeDictInput(const QString& cangjie, const QString& game2, const QString& game3, const QString& charOutput,
+                  const QString& phraseOutput) {
     CodeTable table;
     QStringList order;
     QString error;
@@ -413,14 +401,14 @@ int makeDictInput(const QString &cangjie, const QString &game2, const QString &g
         return fail(error);
 
     QStringList problems;
-    for (const Record &record : characters) {
+    for (const Record& record : characters) {
         if (record.text.toUcs4().size() != 1)
             problems << QStringLiteral("game 2 text %1 (%2) is not one character").arg(record.text, record.name);
         else if (!table.contains(record.text))
             problems << QStringLiteral("game 2 character %1 (%2) has no code").arg(record.text, record.name);
     }
     QByteArray phraseBytes;
-    for (const Record &record : phrases) {
+    for (const Record& record : phrases) {
         const qsizetype length = record.text.toUcs4().size();
         if (length < 2 || length > 4) {
             problems << QStringLiteral("game 3 text %1 (%2) is not a phrase of 2 to 4 characters")
@@ -429,7 +417,7 @@ int makeDictInput(const QString &cangjie, const QString &game2, const QString &g
         }
         // A phrase the table itself knows keeps the table's codes.
         if (table.contains(record.text)) {
-            for (const CodeRow &row : table.value(record.text))
+            for (const CodeRow& row : table.value(record.text))
                 phraseBytes += record.text.toUtf8() + '\t' + row.code.toUtf8() + '\n';
             continue;
         }
@@ -445,8 +433,8 @@ int makeDictInput(const QString &cangjie, const QString &game2, const QString &g
         return fail(problems.join(QStringLiteral("\ntamo-packgen: ")));
 
     QByteArray charBytes;
-    for (const QString &character : std::as_const(order)) {
-        for (const CodeRow &row : table.value(character))
+    for (const QString& character : std::as_const(order)) {
+        for (const CodeRow& row : table.value(character))
             charBytes += character.toUtf8() + '\t' + row.code.toUtf8() + '\n';
     }
     if (!writeFile(charOutput, charBytes, error) || !writeFile(phraseOutput, phraseBytes, error))
@@ -454,8 +442,7 @@ int makeDictInput(const QString &cangjie, const QString &game2, const QString &g
     return 0;
 }
 
-void usage()
-{
+void usage() {
     std::fputs("usage: tamo-packgen records <source.txt> <output.txt>\n"
                "       tamo-packgen poems <source folder> <output folder>\n"
                "       tamo-packgen cards <output folder>\n"
@@ -468,15 +455,13 @@ void usage()
 } // namespace
 
 // Without a session the offscreen platform warns that XDG_RUNTIME_DIR is unset; that is expected in a build.
-void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     // Pictures need fonts and so a GUI application, drawn without any display; the rest needs only Qt Core.
     const bool draws = argc > 1 && (qstrcmp(argv[1], "cards") == 0 || qstrcmp(argv[1], "background") == 0);
     std::unique_ptr<QCoreApplication> app;

@@ -62,13 +62,20 @@ void TestPackage::layoutIsComplete_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("isFolder");
     const QList<QPair<QString, bool>> entries = {
-        {"opening.swf", false},          {"tamo.ini", false},
-        {"help/help.htm", false},        {"data/jex_char.db", false},
-        {"data/jex_phrase.db", false},   {"data/GameData/game2.txt", false},
-        {"data/GameData/game3.txt", false}, {"data/GameData/game4.txt", false},
-        {"data/GameData/game5", true},   {"data/GameData/game2_cant", true},
-        {"data/GameData/game2_mand", true}, {"data/GameData/game3_cant", true},
-        {"data/GameData/game3_mand", true}, {"data/game1/data/content", true},
+        {"opening.swf", false},
+        {"tamo.ini", false},
+        {"help/help.htm", false},
+        {"data/jex_char.db", false},
+        {"data/jex_phrase.db", false},
+        {"data/GameData/game2.txt", false},
+        {"data/GameData/game3.txt", false},
+        {"data/GameData/game4.txt", false},
+        {"data/GameData/game5", true},
+        {"data/GameData/game2_cant", true},
+        {"data/GameData/game2_mand", true},
+        {"data/GameData/game3_cant", true},
+        {"data/GameData/game3_mand", true},
+        {"data/game1/data/content", true},
         {"data/game5/data/Bg.png", false},
     };
     for (const auto& [path, isFolder] : entries)
