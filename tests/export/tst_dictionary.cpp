@@ -1,0 +1,190 @@
+// The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
+#include "clssqldb.h"
+#include "fixturepackage.h"
+#include "gameexporter.h"
+#include "messagerecorder.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+const QList<DictionaryFile::Entry> kEntries{
+    {u"我"_qs, "HI"}, {u"你"_qs, "ONF"}, {u"我"_qs, "HQI"}, {"it's", "Q"}, {"' OR '1'='1", "INJ"}, {u"中文"_qs, "LJYK"}};
+}
+
+class TestDictionary : public QObject {
+    Q_OBJECT
+private slots:
+    void lookupReturnsCodesInStoredOrder_data();
+    void lookupReturnsCodesInStoredOrder();
+    void valuesAreStoredSealed();
+    void connectFailuresShowErrorMessage_data();
+    void connectFailuresShowErrorMessage();
+    void failedQueryGivesEmptyCodeAndOneMessage();
+    void missingDictionaryFile_data();
+    void missingDictionaryFile();
+    void unknownModeLeavesNoConnection();
+    void reopeningReplacesConnection();
+};
+
+void TestDictionary::lookupReturnsCodesInStoredOrder_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes");
+    QTest::newRow("no code") << 1 << u"他"_qs << "";
+    QTest::newRow("one code") << 1 << u"你"_qs << "ONF";
+    QTest::newRow("two codes joined in stored order") << 1 << u"我"_qs << "HI|HQI";
+    QTest::newRow("single quote") << 1 << "it's" << "Q";
+    QTest::newRow("quote is data, not SQL") << 1 << "' OR '1'='1" << "INJ";
+    QTest::newRow("quote that matches nothing") << 1 << "x' OR 'a'='a" << "";
+    QTest::newRow("empty text") << 1 << "" << "";
+    QTest::newRow("phrase dictionary") << 2 << u"中文"_qs << "LJYK";
+}
+
+void TestDictionary::lookupReturnsCodesInStoredOrder() {
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
+    GameExporter exporter;
+    exporter.DictMode = mode;
+    QVERIFY(exporter.OpenDictionary());
+    QCOMPARE(exporter.LookupCode(text), codes);
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestDictionary::valuesAreStoredSealed() {
+    FixturePackage package;
+    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    const QByteArray bytes = FixturePackage::read(package.app + "data/jex_char.db");
+    QVERIFY(bytes.startsWith("SQLite format 3"));
+    // Values of three bytes or more: shorter ones turn up in random ciphertext by chance.
+    for (const auto& [text, code] : kEntries) {
+        for (const QByteArray& plain : {text.toUtf8(), code.toUtf8()}) {
+            if (plain.size() >= 3)
+                QVERIFY2(!bytes.contains(plain), plain.constData());
+        }
+    }
+}
+
+void TestDictionary::connectFailuresShowErrorMessage_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("database"); // empty: a dictionary built with "fixture key"
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    const QByteArray goodIni("[Dictionary]\nKey=fixture key\n");
+    QTest::newRow("wrong key") << QByteArray("[Dictionary]\nKey=another key\n") << QByteArray() << 1002
+                               << "does not open";
+    QTest::newRow("key missing") << QByteArray("[Other]\nKey=fixture key\n") << QByteArray() << 1001
+                                 << "No dictionary key";
+    QTest::newRow("settings file missing") << QByteArray() << QByteArray() << 1001 << "does not exist";
+    QTest::newRow("not a database") << goodIni << QByteArray(4096, 'x') << 26 << "file is not a database";
+    QTest::newRow("database without the meta table") << goodIni << QByteArray("plain") << 1003
+                                                     << "is not a code dictionary";
+}
+
+void TestDictionary::connectFailuresShowErrorMessage() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, database);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    FixturePackage package;
+    MessageRecorder recorder;
+    if (!ini.isEmpty())
+        package.write("tamo.ini", ini);
+    if (database.isEmpty()) {
+        package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    } else if (database == "plain") {
+        // A real SQLite file with the table but without the key check of a dictionary.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open((package.app + "data/jex_char.db").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE Char (Text, Code)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        package.write("data/jex_char.db", database);
+    }
+    GameExporter exporter;
+    exporter.DictMode = 1;
+    QVERIFY(!exporter.OpenDictionary());
+    QCOMPARE(recorder.messages.size(), 1);
+    const RecordedMessage& message = recorder.messages.at(0);
+    QVERIFY2(message.text.startsWith(QStringLiteral("Error: %1\r\n").arg(number)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(description), qPrintable(message.text));
+    QCOMPARE(message.icon, MsgIcon::None);
+    QCOMPARE(message.caption, modMain::AppTitle);
+    QVERIFY(exporter.dictionary() && !exporter.dictionary()->isConnected());
+    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+}
+
+void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    // A character dictionary in the phrase dictionary's place: its table is missing.
+    package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
+    GameExporter exporter;
+    exporter.DictMode = 2;
+    QVERIFY(exporter.OpenDictionary());
+    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+    QCOMPARE(exporter.LookupCode(u"你"_qs), QString());
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages.at(0).text, "Error: 1\r\nno such table: Phrase");
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
+}
+
+void TestDictionary::missingDictionaryFile_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("character dictionary") << 1 << "data/jex_char.db";
+    QTest::newRow("phrase dictionary keeps its old name in the message") << 2 << "data/jex_phrease.db";
+}
+
+void TestDictionary::missingDictionaryFile() {
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    GameExporter exporter;
+    exporter.DictMode = mode;
+    QVERIFY(!exporter.OpenDictionary());
+    QCOMPARE(recorder.texts(), QStringList{"File " + package.app + file + " not found."});
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
+}
+
+void TestDictionary::unknownModeLeavesNoConnection() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    GameExporter exporter;
+    exporter.DictMode = 1;
+    QVERIFY(exporter.OpenDictionary());
+    exporter.DictMode = 0;
+    QVERIFY(!exporter.OpenDictionary());
+    QVERIFY(!exporter.dictionary());
+    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestDictionary::reopeningReplacesConnection() {
+    FixturePackage package;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    GameExporter exporter;
+    exporter.DictMode = 1;
+    QVERIFY(exporter.OpenDictionary());
+    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
+    // The file is rebuilt between the exports: the new connection must see the new rows.
+    package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}});
+    QVERIFY(exporter.OpenDictionary());
+    QVERIFY(exporter.dictionary()->isConnected());
+    QCOMPARE(exporter.LookupCode(u"你"_qs), "NEW");
+}
+
+QTEST_GUILESS_MAIN(TestDictionary)
+#include "tst_dictionary.moc"

@@ -1,0 +1,188 @@
+// Loading the five game tables from a package folder.
+#include "fixturepackage.h"
+#include "gamedata.h"
+#include "messagerecorder.h"
+
+#include <QTest>
+
+class TestGameData : public QObject {
+    Q_OBJECT
+private slots:
+    void textFileRecords_data();
+    void textFileRecords();
+    void missingSourceShowsCriticalMessage_data();
+    void missingSourceShowsCriticalMessage();
+    void failedLoadKeepsTable();
+    void secondLoadReplacesTable();
+    void largeTableIsNotCut();
+    void game1NeedsTwentyFiles_data();
+    void game1NeedsTwentyFiles();
+    void game5CountsTextFiles();
+    void unknownGameIsRefusedSilently_data();
+    void unknownGameIsRefusedSilently();
+};
+
+void TestGameData::textFileRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("records");
+
+    QTest::newRow("mark and CR LF skipped, last line end adds nothing")
+        << QByteArray("\xEF\xBB\xBF\r\na\t\xE6\x88\x91\r\nb\tc\r\n") << QStringList{u"a|我"_qs, "b|c"};
+    QTest::newRow("no mark: first line kept whole") << QByteArray("abcdefg\th\r\nx\ty") << QStringList{"abcdefg|h", "x|y"};
+    QTest::newRow("lone mark skipped") << QByteArray("\xEF\xBB\xBF" "a\tb") << QStringList{"a|b"};
+    QTest::newRow("spaces around fields trimmed, inner spaces and tabs kept")
+        << QByteArray("\xEF\xBB\xBF\r\n  s 1 \t  t x  \r\n") << QStringList{"s 1|t x"};
+    QTest::newRow("only spaces trimmed, not other white space")
+        << QByteArray("\xEF\xBB\xBF\r\n\x0b" "a\tb\xC2\xA0\r\n") << QStringList{u"\u000ba|b\u00a0"_qs};
+    QTest::newRow("third field ignored") << QByteArray("\xEF\xBB\xBF\r\na\tb\tc\r\n") << QStringList{"a|b"};
+    QTest::newRow("lone LF does not end a line") << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\r\n") << QStringList{"a|b\nc"};
+    QTest::newRow("line without TAB skipped") << QByteArray("\xEF\xBB\xBF\r\na\tb\r\nno tab here\r\nc\td") << QStringList{"a|b", "c|d"};
+    QTest::newRow("line of spaces is no empty line but has no TAB")
+        << QByteArray("\xEF\xBB\xBF\r\n   \r\na\tb") << QStringList{"a|b"};
+    QTest::newRow("only empty lines: count 0, one entry") << QByteArray("\xEF\xBB\xBF\r\n\r\n\r\n") << QStringList{};
+    QTest::newRow("bar inside a field kept") << QByteArray("\xEF\xBB\xBF\r\na\tb|c\r\n") << QStringList{"a|b|c"};
+}
+
+void TestGameData::textFileRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    FixturePackage package;
+    MessageRecorder recorder;
+    for (int game = 2; game <= 4; ++game)
+        package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes);
+
+    QVERIFY(LoadGameData(2));
+    QVERIFY(LoadGameData(3));
+    QVERIFY(LoadGameData(4));
+    const QStringList expectedTable = records.isEmpty() ? QStringList{QString()} : records;
+    QCOMPARE(modMain::Game2Items, expectedTable);
+    QCOMPARE(modMain::Game3Items, expectedTable);
+    QCOMPARE(modMain::Game4Items, expectedTable);
+    QCOMPARE(modMain::Game2Count, records.size());
+    QCOMPARE(modMain::Game3Count, records.size());
+    QCOMPARE(modMain::Game4Count, records.size());
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestGameData::missingSourceShowsCriticalMessage_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("game 1 folder missing") << 1 << "Error loading game1 data.";
+    QTest::newRow("game 2") << 2 << "Cannot find game2 data.";
+    QTest::newRow("game 3") << 3 << "Cannot find game3 data.";
+    QTest::newRow("game 4") << 4 << "Cannot find game4 data.";
+    QTest::newRow("game 5 folder missing") << 5 << "Cannot find game5 data.";
+}
+
+void TestGameData::missingSourceShowsCriticalMessage() {
+    QFETCH(int, game);
+    QFETCH(QString, message);
+    FixturePackage package;
+    MessageRecorder recorder;
+    QVERIFY(!LoadGameData(game));
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages.at(0).text, message);
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
+    QCOMPARE(recorder.messages.at(0).caption, modMain::AppTitle);
+}
+
+void TestGameData::failedLoadKeepsTable() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeGameText(2, {"a\tb", "c\td"});
+    QVERIFY(LoadGameData(2));
+    QFile::remove(package.app + "data/GameData/game2.txt");
+    QVERIFY(!LoadGameData(2));
+    QCOMPARE(modMain::Game2Items, (QStringList{"a|b", "c|d"}));
+    QCOMPARE(modMain::Game2Count, 2);
+}
+
+void TestGameData::secondLoadReplacesTable() {
+    FixturePackage package;
+    package.writeGameText(3, {"a\tb", "c\td", "e\tf"});
+    QVERIFY(LoadGameData(3));
+    package.writeGameText(3, {"x\ty"});
+    QVERIFY(LoadGameData(3));
+    QCOMPARE(modMain::Game3Items, QStringList{"x|y"});
+    QCOMPARE(modMain::Game3Count, 1);
+}
+
+void TestGameData::largeTableIsNotCut() {
+    FixturePackage package;
+    QStringList lines;
+    for (int i = 0; i < 40000; ++i)
+        lines << QStringLiteral("s%1\tt%1").arg(i);
+    package.writeGameText(4, lines);
+    QVERIFY(LoadGameData(4));
+    QCOMPARE(modMain::Game4Count, 40000);
+    QCOMPARE(modMain::Game4Items.size(), 40000);
+    QCOMPARE(modMain::Game4Items.last(), "s39999|t39999");
+}
+
+void TestGameData::game1NeedsTwentyFiles_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("19 files refused") << 19 << false;
+    QTest::newRow("20 files loaded") << 20 << true;
+    QTest::newRow("25 files loaded") << 25 << true;
+}
+
+void TestGameData::game1NeedsTwentyFiles() {
+    QFETCH(int, files);
+    QFETCH(bool, loaded);
+    FixturePackage package;
+    MessageRecorder recorder;
+    modMain::Game1Files = QStringList{"before"};
+    QStringList names;
+    for (int i = 0; i < files; ++i) {
+        // Upper case sorts before lower case, 10 before 9: ordinal order, as the folder listing gives it.
+        const QString name = QStringLiteral("%1%2.png").arg(i % 2 ? "b" : "B").arg(i);
+        package.write("data/game1/data/content/" + name, "x");
+        names << name;
+    }
+    package.write("data/game1/data/content/sub/inner.png", "x"); // a subfolder's files do not count
+    QCOMPARE(LoadGameData(1), loaded);
+    if (loaded) {
+        std::sort(names.begin(), names.end());
+        QCOMPARE(modMain::Game1Files, names);
+        QVERIFY(recorder.messages.isEmpty());
+    } else {
+        QCOMPARE(modMain::Game1Files, QStringList{"before"});
+        QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data."});
+        QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
+    }
+}
+
+void TestGameData::game5CountsTextFiles() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.write("data/GameData/game5/b.TXT", "x");
+    package.write("data/GameData/game5/a.txt", "x");
+    package.write("data/GameData/game5/c.doc", "x");
+    QVERIFY(LoadGameData(5));
+    QCOMPARE(modMain::Game5Numbers, (QStringList{"1", "2"}));
+    QCOMPARE(modMain::Game5Count, 2);
+
+    QFile::remove(package.app + "data/GameData/game5/b.TXT");
+    QFile::remove(package.app + "data/GameData/game5/a.txt");
+    QVERIFY(!LoadGameData(5));
+    QCOMPARE(recorder.texts(), QStringList{"Cannot find game5 data."});
+}
+
+void TestGameData::unknownGameIsRefusedSilently_data() {
+    QTest::addColumn<int>("game");
+    QTest::newRow("0") << 0;
+    QTest::newRow("6") << 6;
+    QTest::newRow("-1") << -1;
+}
+
+void TestGameData::unknownGameIsRefusedSilently() {
+    QFETCH(int, game);
+    FixturePackage package;
+    MessageRecorder recorder;
+    QVERIFY(!LoadGameData(game));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGameData)
+#include "tst_gamedata.moc"

@@ -1,0 +1,269 @@
+// Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
+#include "fixturepackage.h"
+#include "gamedata.h"
+#include "gameexporter.h"
+#include "messagerecorder.h"
+
+#include <QTest>
+
+namespace {
+struct Handoff : MovieHandoff {
+    void setMovie(const QString& moviePath, const QString& caption) override { calls << moviePath + "|" + caption; }
+    QStringList calls;
+};
+
+QStringList lines(const QString& pattern, int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pattern.arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+// A package with everything the five games need; each game's question material is 20 entries.
+void writeCompletePackage(const FixturePackage& package, int game1Files = 20) {
+    for (int game = 1; game <= 5; ++game)
+        package.writeEngine(game);
+    for (int i = 0; i < game1Files; ++i)
+        package.write(QStringLiteral("data/game1/data/content/c%1.png").arg(i, 2, 10, QLatin1Char('0')), "png");
+    package.writeGameText(2, lines("s%1\tc%1", 20));
+    package.writeGameText(3, lines("s%1\tp%1", 20));
+    package.writeGameText(4, lines("f%1\tq%1", 20));
+    package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\ntext");
+    for (int i = 0; i < 20; ++i) {
+        package.write(QStringLiteral("data/GameData/game2_cant/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+        package.write(QStringLiteral("data/GameData/game3_mand/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+    }
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", {{"c00", "A"}});
+    package.writeDictionary("data/jex_phrase.db", "Phrase", {{"p00", "B"}});
+}
+
+QStringList contentFiles(const QString& pattern, int count) {
+    QStringList out{"game001/data/content/"};
+    for (int i = 0; i < count; ++i)
+        out << "game001/data/content/" + pattern.arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+} // namespace
+
+class TestGameExporter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { seed = 99; }
+    void progressPlan_data();
+    void progressPlan();
+    void whatEachStopLeaves_data();
+    void whatEachStopLeaves();
+    void successHandsMovieToPlayer_data();
+    void successHandsMovieToPlayer();
+    void takesLowestFreeFolder();
+    void noFreeFolderOrUnknownGame_data();
+    void noFreeFolderOrUnknownGame();
+
+private:
+    quint64 seed = 0;
+};
+
+void TestGameExporter::progressPlan_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("game1Files");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("game 1, 20 files") << 1 << "" << 20 << 44.0 << 43;
+    QTest::newRow("game 1, 31 files") << 1 << "" << 31 << 55.0 << 54;
+    QTest::newRow("game 2") << 2 << "CANT" << 20 << 26.0 << 25;
+    QTest::newRow("game 3, no sound") << 3 << "" << 20 << 26.0 << 25;
+    QTest::newRow("game 4") << 4 << "" << 20 << 24.0 << 23;
+    QTest::newRow("game 5") << 5 << "" << 20 << 9.0 << 8;
+}
+
+void TestGameExporter::progressPlan() {
+    QFETCH(int, game);
+    QFETCH(QString, lang);
+    QFETCH(int, game1Files);
+    QFETCH(double, max);
+    QFETCH(int, steps);
+    FixturePackage package;
+    MessageRecorder recorder;
+    writeCompletePackage(package, game1Files);
+    GameExporter exporter;
+    RecordingProgress progress;
+    exporter.setProgress(&progress);
+    exporter.seedRandom(seed);
+    QVERIFY(exporter.ExportGame(game, lang));
+
+    QList<double> expected{0};
+    for (int i = 1; i <= steps; ++i)
+        expected << i;
+    expected << max;
+    QCOMPARE(progress.maxima, QList<double>{max});
+    QCOMPARE(progress.values, expected);
+    QCOMPARE(progress.eventRuns, steps);
+    QVERIFY(!progress.overran);
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestGameExporter::whatEachStopLeaves_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("messages"); // with "@" for the package folder
+    QTest::addColumn<QList<double>>("bar");    // maximum, then the value the bar stands at
+
+    QTest::newRow("game 1 with 19 content files") << 1 << "game1-19" << QStringList{}
+                                                  << QStringList{"Error loading game1 data."} << QList<double>{43, 0};
+    QTest::newRow("folder cannot be created") << 4 << "no-workspace" << QStringList{} << QStringList{}
+                                              << QList<double>{24, 0};
+    QTest::newRow("game 3 phrase dictionary missing")
+        << 3 << "no-phrase-dictionary" << QStringList{"game001/"}
+        << QStringList{"File @data/jex_phrease.db not found."} << QList<double>{26, 1};
+    QTest::newRow("game 4 data folder missing") << 4 << "no-data-folder" << QStringList{"game001/"} << QStringList{}
+                                                << QList<double>{24, 1};
+    QTest::newRow("game 2 movie missing")
+        << 2 << "no-movie" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/"}
+        << QStringList{} << QList<double>{26, 3};
+    QTest::newRow("game 4 with too few questions")
+        << 4 << "game4-19" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/start.swf"}
+        << QStringList{} << QList<double>{24, 24};
+    QTest::newRow("game 2 with too few questions copies no sound")
+        << 2 << "game2-19"
+        << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/", "game001/start.swf"}
+        << QStringList{} << QList<double>{26, 26};
+    QTest::newRow("game 2 complete, content folder of the package kept")
+        << 2 << "package-content"
+        << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/typing.xml",
+                       "game001/start.swf"} +
+               contentFiles("s%1.mp3", 20) + QStringList{"game001/data/content/keep.txt"}
+        << QStringList{} << QList<double>{26, 26};
+    QTest::newRow("game 3 complete without sound")
+        << 3 << ""
+        << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/",
+                       "game001/data/typing.xml", "game001/start.swf"}
+        << QStringList{} << QList<double>{26, 26};
+    QTest::newRow("game 5 complete")
+        << 5 << "" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/typing.xml",
+                                  "game001/start.swf"}
+        << QStringList{} << QList<double>{9, 9};
+}
+
+void TestGameExporter::whatEachStopLeaves() {
+    QFETCH(int, game);
+    QFETCH(QString, breakage);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, messages);
+    QFETCH(QList<double>, bar);
+    FixturePackage package;
+    MessageRecorder recorder;
+    writeCompletePackage(package, breakage == "game1-19" ? 19 : 20);
+    QString lang = game == 2 ? "CANT" : "";
+    if (breakage == "no-workspace")
+        QVERIFY(QDir(package.work).removeRecursively());
+    if (breakage == "no-phrase-dictionary")
+        QVERIFY(QFile::remove(package.app + "data/jex_phrase.db"));
+    if (breakage == "no-data-folder")
+        QVERIFY(QDir(package.app + "data/game4/data").removeRecursively());
+    if (breakage == "no-movie")
+        QVERIFY(QFile::remove(package.app + "data/game2/typing02.swf"));
+    if (breakage == "game4-19")
+        package.writeGameText(4, lines("f%1\tq%1", 19));
+    if (breakage == "game2-19")
+        package.writeGameText(2, lines("s%1\tc%1", 19));
+    if (breakage == "package-content")
+        package.write("data/game2/data/content/keep.txt", "kept");
+
+    GameExporter exporter;
+    RecordingProgress progress;
+    Handoff handoff;
+    exporter.setProgress(&progress);
+    exporter.setHandoff(&handoff);
+    exporter.seedRandom(seed);
+    const bool complete = exporter.ExportGame(game, lang);
+
+    QCOMPARE(complete, breakage.isEmpty() || breakage == "package-content");
+    std::sort(left.begin(), left.end());
+    QCOMPARE(FixturePackage::tree(package.work), left);
+    if (breakage == "no-workspace")
+        QVERIFY(!QFileInfo::exists(package.work));
+    QStringList expectedMessages;
+    for (const QString& message : messages)
+        expectedMessages << QString(message).replace("@", package.app);
+    QCOMPARE(recorder.texts(), expectedMessages);
+    QCOMPARE(progress.Max(), bar.at(0));
+    QCOMPARE(progress.Value(), bar.at(1));
+    QCOMPARE(handoff.calls.size(), complete ? 1 : 0);
+}
+
+void TestGameExporter::successHandsMovieToPlayer_data() {
+    QTest::addColumn<int>("game");
+    for (int game = 1; game <= 5; ++game)
+        QTest::addRow("game %d", game) << game;
+}
+
+void TestGameExporter::successHandsMovieToPlayer() {
+    QFETCH(int, game);
+    FixturePackage package;
+    MessageRecorder recorder;
+    writeCompletePackage(package);
+    GameExporter exporter;
+    Handoff handoff;
+    exporter.setHandoff(&handoff);
+    exporter.seedRandom(seed);
+    QVERIFY(exporter.ExportGame(game, game == 3 ? "MAND" : "CANT"));
+    const QString F = package.work + "game001/";
+    QCOMPARE(handoff.calls, QStringList{F + "start.swf|Game" + QString::number(game)});
+    QCOMPARE(FixturePackage::read(F + "start.swf"), "FWS-movie-" + QByteArray::number(game));
+    QVERIFY(FixturePackage::read(F + "data/typing.xml").startsWith("\xEF\xBB\xBF<?xml"));
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestGameExporter::takesLowestFreeFolder() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    writeCompletePackage(package);
+    QDir().mkpath(package.work + "game001");
+    QDir().mkpath(package.work + "game003");
+    GameExporter exporter;
+    QVERIFY(exporter.ExportGame(4, ""));
+    QVERIFY(QFileInfo::exists(package.work + "game002/start.swf"));
+    // A failed export keeps its folder, so the next one moves on.
+    QVERIFY(QFile::remove(package.app + "data/jex_phrase.db"));
+    QVERIFY(!exporter.ExportGame(3, ""));
+    QVERIFY(QFileInfo(package.work + "game004").isDir());
+    QVERIFY(exporter.ExportGame(5, ""));
+    QVERIFY(QFileInfo::exists(package.work + "game005/start.swf"));
+}
+
+void TestGameExporter::noFreeFolderOrUnknownGame_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<bool>("workspaceFull");
+    QTest::newRow("game 0") << 0 << false;
+    QTest::newRow("game 6") << 6 << false;
+    QTest::newRow("all 999 folders taken") << 4 << true;
+}
+
+void TestGameExporter::noFreeFolderOrUnknownGame() {
+    QFETCH(int, game);
+    QFETCH(bool, workspaceFull);
+    FixturePackage package;
+    MessageRecorder recorder;
+    writeCompletePackage(package);
+    if (workspaceFull) {
+        for (int n = 1; n <= 999; ++n)
+            QDir().mkdir(package.work + QStringLiteral("game%1").arg(n, 3, 10, QLatin1Char('0')));
+    }
+    const QStringList before = FixturePackage::tree(package.work);
+    GameExporter exporter;
+    RecordingProgress progress;
+    Handoff handoff;
+    exporter.setProgress(&progress);
+    exporter.setHandoff(&handoff);
+    QVERIFY(!exporter.ExportGame(game, ""));
+    QCOMPARE(FixturePackage::tree(package.work), before);
+    QVERIFY(recorder.messages.isEmpty());
+    QVERIFY(handoff.calls.isEmpty());
+    QVERIFY(progress.maxima.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGameExporter)
+#include "tst_gameexporter.moc"

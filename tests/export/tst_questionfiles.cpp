@@ -1,0 +1,354 @@
+// The question files of the five games, byte for byte, and the shuffle that picks their questions.
+#include "fixturepackage.h"
+#include "gamedata.h"
+#include "gameexporter.h"
+#include "messagerecorder.h"
+#include "shufflearray.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+constexpr quint32 kSeed = 20261214;
+
+// The documented draw, written out independently: from the top, k = int((j + 1) * r).
+QStringList shuffled(QStringList list, quint32 seed) {
+    QRandomGenerator random(seed);
+    for (qsizetype j = list.size() - 1; j >= 0; --j) {
+        const double r = random.generateDouble();
+        list.swapItemsAt(qsizetype((j + 1) * r), j);
+    }
+    return list;
+}
+
+QByteArray questionList(const QStringList& lines) {
+    return QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<typing>\r\n   <game/>\r\n"
+                      "   <questions total_que=\"20\">\r\n") +
+           lines.join("\r\n").toUtf8() + "\r\n   </questions>\r\n</typing>";
+}
+
+QStringList numbered(const QString& pattern, int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pattern.arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+} // namespace
+
+class TestQuestionFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void shuffleIsPermutationReachingEveryPosition();
+    void game1();
+    void game23_data();
+    void game23();
+    void game2WithoutLanguageCopiesNothing();
+    void soundNameCannotLeaveItsFolder_data();
+    void soundNameCannotLeaveItsFolder();
+    void game4TakesTwentyOfMore();
+    void game5_data();
+    void game5();
+    void tooFewEntriesWriteNothing_data();
+    void tooFewEntriesWriteNothing();
+};
+
+void TestQuestionFiles::shuffleIsPermutationReachingEveryPosition() {
+    const QList<int> source{0, 1, 2, 3, 4};
+    QRandomGenerator random(7);
+    QSet<QList<int>> seen;
+    QList<QSet<int>> positions(source.size());
+    for (int run = 0; run < 2000; ++run) {
+        QList<int> list = source;
+        ShuffleArray(list, random);
+        QList<int> sorted = list;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(sorted, source);
+        seen.insert(list);
+        for (int p = 0; p < list.size(); ++p)
+            positions[p].insert(list.at(p));
+    }
+    QCOMPARE(seen.size(), 120); // all 5! orders occur
+    for (const QSet<int>& atPosition : positions)
+        QCOMPARE(atPosition.size(), 5);
+
+    QList<int> empty;
+    ShuffleArray(empty, random);
+    QVERIFY(empty.isEmpty());
+    QList<int> one{42};
+    ShuffleArray(one, random);
+    QCOMPARE(one, QList<int>{42});
+}
+
+void TestQuestionFiles::game1() {
+    FixturePackage package;
+    QStringList names = numbered("n%1.png", 16);
+    names << "x" << u"1我.png"_qs << u"1\U00020000.png"_qs << "a&\"<>.png";
+    QStringList answers;
+    for (int i = 0; i < 16; ++i)
+        answers << (i < 10 ? "0" : "1");
+    answers << "" << u"我"_qs << u"\U00020000"_qs << "&amp;";
+    modMain::Game1Files = names;
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir);
+
+    GameExporter exporter;
+    RecordingProgress progress;
+    progress.setMax(100);
+    exporter.setProgress(&progress);
+    exporter.seedRandom(kSeed);
+    QVERIFY(exporter.WriteGame1Xml(dir));
+
+    QStringList lines;
+    for (const QString& name : shuffled(names, kSeed)) {
+        const QString shown = QString(name).replace("&", "&amp;").replace("\"", "&quot;").replace("<", "&lt;").replace(">", "&gt;");
+        lines << "       <question time=\"3\" qn=\"content/" + shown + "\" ans=\"" + answers.at(names.indexOf(name)) + "\" />";
+    }
+    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(modMain::Game1Files, shuffled(names, kSeed)); // shuffled in place
+    QCOMPARE(progress.values.size(), 20);
+}
+
+void TestQuestionFiles::game23_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("soundFolder");
+    QTest::newRow("game 2, Cantonese") << 2 << "CANT" << "data/GameData/game2_cant/";
+    QTest::newRow("game 2, lower-case code picks the same folder") << 2 << "cant" << "data/GameData/game2_cant/";
+    QTest::newRow("game 3, Mandarin") << 3 << "MAND" << "data/GameData/game3_mand/";
+}
+
+void TestQuestionFiles::game23() {
+    QFETCH(int, game);
+    QFETCH(QString, lang);
+    QFETCH(QString, soundFolder);
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    const QString dictionary = game == 2 ? "data/jex_char.db" : "data/jex_phrase.db";
+    package.writeDictionary(dictionary, game == 2 ? "Char" : "Phrase",
+                            {{u"字"_qs, "ABC"}, {u"我"_qs, "HI"}, {"it's", "Q"}, {u"我"_qs, "HQI"}, {"a&b", "<x>"}});
+
+    // Sound names s00..s19; s07 has no sound file. Texts: no code, two codes, a quote, markup, a bar.
+    QStringList records;
+    for (int i = 0; i < 20; ++i) {
+        QString text = QStringLiteral("t%1").arg(i);
+        if (i == 1) text = u"我"_qs;
+        if (i == 2) text = "it's";
+        if (i == 3) text = u"字"_qs;
+        if (i == 4) text = "a&b";
+        records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text + (i == 5 ? "|ignored" : "");
+        if (i != 7)
+            package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+    }
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+    (game == 2 ? modMain::Game2Items : modMain::Game3Items) = records;
+
+    GameExporter exporter;
+    RecordingProgress progress;
+    progress.setMax(100);
+    exporter.setProgress(&progress);
+    exporter.seedRandom(kSeed);
+    exporter.DictMode = game - 1;
+    QVERIFY(exporter.OpenDictionary());
+    QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, lang) : exporter.WriteGame3Xml(dir, lang));
+
+    const QHash<QString, QString> codes{{u"字"_qs, "ABC"}, {u"我"_qs, "HI|HQI"}, {"it's", "Q"}, {"a&b", "&lt;x&gt;"}};
+    QStringList lines;
+    for (const QString& record : shuffled(records, kSeed)) {
+        const QString sound = record.section('|', 0, 0);
+        const QString text = record.section('|', 1, 1);
+        lines << QStringLiteral("       <question time=\"%1\" qn=\"").arg(game == 2 ? 10 : 15) +
+                     QString(text).replace("&", "&amp;") + "\" ans=\"" + codes.value(text) +
+                     "\" audio=\"content/" + sound + ".mp3\" />";
+    }
+    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+
+    QStringList copied = QDir(dir + "content").entryList(QDir::Files);
+    QCOMPARE(copied.size(), 19);
+    QVERIFY(!copied.contains("s07.mp3"));
+    QCOMPARE(recorder.texts(), QStringList{"File: " + package.app + soundFolder + "s07.mp3 not found."});
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
+    QCOMPARE(progress.values.size(), 21);
+}
+
+void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}});
+    modMain::Game2Items = numbered("s%1|t%1", 20);
+    package.write("data/GameData/game2_cant/s01.mp3", "mp3");
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+
+    GameExporter exporter;
+    exporter.seedRandom(kSeed);
+    exporter.DictMode = 1;
+    QVERIFY(exporter.OpenDictionary());
+    QVERIFY(exporter.WriteGame2Xml(dir, ""));
+    QStringList lines;
+    for (const QString& record : shuffled(numbered("s%1|t%1", 20), kSeed)) {
+        const QString text = record.section('|', 1, 1);
+        lines << "       <question time=\"10\" qn=\"" + text + "\" ans=\"" + (text == "t01" ? "A" : "") +
+                     "\" audio=\"content/\" />";
+    }
+    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QVERIFY(QDir(dir + "content").isEmpty());
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestQuestionFiles::soundNameCannotLeaveItsFolder_data() {
+    QTest::addColumn<QString>("soundName");
+    QTest::newRow("parent step") << "../evil";
+    QTest::newRow("parent step alone") << "..";
+    QTest::newRow("slash") << "sub/evil";
+    QTest::newRow("backslash") << "sub\\evil";
+    QTest::newRow("root") << "/evil";
+    QTest::newRow("drive") << "C:evil";
+    QTest::newRow("wildcard") << "*";
+}
+
+void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
+    QFETCH(QString, soundName);
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", {{"x", "X"}});
+    // Files the name could reach if it were used as a path.
+    package.write("data/GameData/evil.mp3", "outside");
+    package.write("data/GameData/game2_cant/sub/evil.mp3", "nested");
+    package.write("data/GameData/game2_cant/ok.mp3", "mp3");
+    QStringList records(19, "ok|x");
+    records << soundName + "|x";
+    modMain::Game2Items = records;
+    const QString dir = package.root + "game/data/";
+    QDir().mkpath(dir + "content");
+
+    GameExporter exporter;
+    exporter.seedRandom(kSeed);
+    exporter.DictMode = 1;
+    QVERIFY(exporter.OpenDictionary());
+    QVERIFY(exporter.WriteGame2Xml(dir, "CANT"));
+
+    QCOMPARE(recorder.texts(),
+             QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
+    QCOMPARE(FixturePackage::tree(package.root + "game"), (QStringList{"data/", "data/content/", "data/content/ok.mp3",
+                                                                      "data/typing.xml"}));
+    const QByteArray xml = FixturePackage::read(dir + "typing.xml");
+    QVERIFY(xml.contains("audio=\"content/" + soundName.toUtf8() + ".mp3\" />"));
+    QCOMPARE(xml.count("<question "), 20);
+}
+
+void TestQuestionFiles::game4TakesTwentyOfMore() {
+    FixturePackage package;
+    QStringList records = numbered("f%1|q%1", 24);
+    records << "f|a \"b\" <c> & d|after bar";
+    modMain::Game4Items = records;
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir);
+    GameExporter exporter;
+    RecordingProgress progress;
+    progress.setMax(100);
+    exporter.setProgress(&progress);
+    exporter.seedRandom(kSeed);
+    QVERIFY(exporter.WriteGame4Xml(dir));
+
+    QStringList lines;
+    const QStringList order = shuffled(records, kSeed).mid(0, 20);
+    for (const QString& record : order) {
+        const QString text = record.section('|', 1, 1);
+        lines << "       <question time=\"120\" qn=\"" +
+                     (text.startsWith("a ") ? "a &quot;b&quot; &lt;c&gt; &amp; d" : text) + "\"/>";
+    }
+    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(QSet<QString>(order.begin(), order.end()).size(), 20);
+    QCOMPARE(progress.values.size(), 20);
+}
+
+void TestQuestionFiles::game5_data() {
+    QTest::addColumn<QList<QByteArray>>("files"); // contents of a.txt, b.TXT, c.txt in name order
+    QTest::addColumn<QByteArray>("noise");
+    QTest::newRow("one file is always used") << QList<QByteArray>{"\xEF\xBB\xBF\r\n  only one  "} << QByteArray();
+    QTest::newRow("three files, inner and final CR LF kept, markup escaped")
+        << QList<QByteArray>{"\xEF\xBB\xBF\r\n  first\r\nline & \"two\"\r\n", "\xEF\xBB\xBF <second> ",
+                             "\xEF\xBB\xBF\r\nthird"}
+        << QByteArray("not a text file");
+}
+
+void TestQuestionFiles::game5() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QByteArray, noise);
+    FixturePackage package;
+    const QStringList names{"a.txt", "b.TXT", "c.txt"};
+    for (int i = 0; i < files.size(); ++i)
+        package.write("data/GameData/game5/" + names.at(i), files.at(i));
+    if (!noise.isEmpty())
+        package.write("data/GameData/game5/0.dat", noise);
+    QVERIFY(LoadGameData(5));
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir);
+    GameExporter exporter;
+    RecordingProgress progress;
+    progress.setMax(100);
+    exporter.setProgress(&progress);
+    exporter.seedRandom(kSeed);
+    QVERIFY(exporter.WriteGame5Xml(dir));
+
+    QStringList numbers;
+    for (int i = 1; i <= files.size(); ++i)
+        numbers << QString::number(i);
+    const int chosen = shuffled(numbers, kSeed).first().toInt() - 1;
+    QByteArray bytes = files.at(chosen);
+    bytes.remove(0, bytes.startsWith("\xEF\xBB\xBF\r\n") ? 5 : 3);
+    QString content = QString::fromUtf8(bytes);
+    while (content.startsWith(' '))
+        content.remove(0, 1);
+    while (content.endsWith(' '))
+        content.chop(1);
+    content.replace("&", "&amp;").replace("\"", "&quot;").replace("<", "&lt;").replace(">", "&gt;");
+    const QByteArray expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                "<game graphic=\"Bg.png\" retry=\"1\">\r\n<text>" +
+                                content.toUtf8() + "</text>\r\n</game>";
+    QCOMPARE(FixturePackage::read(dir + "typing.xml"), expected);
+    QCOMPARE(progress.values.size(), 5);
+}
+
+void TestQuestionFiles::tooFewEntriesWriteNothing_data() {
+    QTest::addColumn<int>("game");
+    QTest::newRow("game 1") << 1;
+    QTest::newRow("game 2") << 2;
+    QTest::newRow("game 3") << 3;
+    QTest::newRow("game 4") << 4;
+    QTest::newRow("game 5") << 5;
+}
+
+void TestQuestionFiles::tooFewEntriesWriteNothing() {
+    QFETCH(int, game);
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.write("data/GameData/game2_cant/s00.mp3", "mp3");
+    package.write("data/GameData/game3_cant/s00.mp3", "mp3");
+    const QStringList nineteen = numbered("s%1|t%1", 19);
+    modMain::Game1Files = numbered("n%1.png", 19);
+    modMain::Game2Items = nineteen;
+    modMain::Game3Items = nineteen;
+    modMain::Game4Items = nineteen;
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+    GameExporter exporter;
+    bool written = true;
+    switch (game) {
+    case 1: written = exporter.WriteGame1Xml(dir); break;
+    case 2: written = exporter.WriteGame2Xml(dir, "CANT"); break;
+    case 3: written = exporter.WriteGame3Xml(dir, "CANT"); break;
+    case 4: written = exporter.WriteGame4Xml(dir); break;
+    case 5: written = exporter.WriteGame5Xml(dir); break; // no text file in the package
+    }
+    QVERIFY(!written);
+    QCOMPARE(FixturePackage::tree(dir), QStringList{"content/"});
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestQuestionFiles)
+#include "tst_questionfiles.moc"
