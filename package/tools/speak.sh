@@ -16,9 +16,11 @@ speak_one() { # <voice> <output folder> <name> <text>
 }
 export -f speak_one
 
-# Names are ASCII and texts hold no TAB, so every line is exactly two fields; anything else stops the build.
+# Every line is exactly "name<TAB>text" with a plain ASCII name (it becomes a file name in the folder, so
+# nothing like "../" may pass); anything else stops the build. The text goes to espeak-ng after "--".
 sed -e 's/\r$//' -e '/^[[:space:]]*$/d' "$list" |
-    awk -F '\t' 'NF != 2 { print "speak.sh: bad line: " $0 > "/dev/stderr"; exit 1 } { print $1; print $2 }' |
+    awk -F '\t' 'NF != 2 || $1 !~ /^[A-Za-z0-9_-]+$/ { print "speak.sh: bad line: " $0 > "/dev/stderr"; exit 1 }
+                 { print $1; print $2 }' |
     tr '\n' '\0' |
     xargs -0 -n 2 -P 2 bash -c 'speak_one "$@"' speak_one "$voice" "$out"
 touch "$stamp"
