@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPackage : public QObject {
@@ -26,6 +27,8 @@ private slots:
     void game1PicturesNameTheirKey();
     void everyTextHasCodes_data();
     void everyTextHasCodes();
+    void everyGameExports_data();
+    void everyGameExports();
 
 private:
     QString m_package;
@@ -211,6 +214,49 @@ void TestPackage::everyTextHasCodes() {
     if (dictMode == 1)
         QCOMPARE(exporter.LookupCode(QStringLiteral("日")), QStringLiteral("a"));
     QCOMPARE(recorder.texts(), QStringList());
+}
+
+void TestPackage::everyGameExports_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("sounds"); // sound files the question file brings into data/content/
+    QTest::newRow("game 1") << 1 << QString() << 0;
+    QTest::newRow("game 2 in Cantonese") << 2 << QStringLiteral("CANT") << 20;
+    QTest::newRow("game 3 in Mandarin") << 3 << QStringLiteral("MAND") << 20;
+    QTest::newRow("game 3 silent") << 3 << QString() << 0;
+    QTest::newRow("game 4") << 4 << QString() << 0;
+    QTest::newRow("game 5") << 5 << QString() << 0;
+}
+
+// The launcher's whole export runs on the sample package without a single message, and the game folder
+// holds the engine, the question file and the chosen questions' sounds.
+void TestPackage::everyGameExports() {
+    QFETCH(int, game);
+    QFETCH(QString, lang);
+    QFETCH(int, sounds);
+    QTemporaryDir workspace;
+    QVERIFY(workspace.isValid());
+    modMain::WorkPath = workspace.path() + QLatin1Char('/');
+    MessageRecorder recorder;
+    GameExporter exporter;
+    exporter.seedRandom(quint64(game) * 7919);
+
+    QVERIFY(exporter.ExportGame(game, lang));
+    QCOMPARE(recorder.texts(), QStringList());
+    const QString folder = modMain::WorkPath + QStringLiteral("game001/");
+    QVERIFY(QFileInfo(folder + QStringLiteral("start.swf")).size() > 0);
+    const QString xml = QString::fromUtf8(readAll(folder + QStringLiteral("data/typing.xml")));
+    if (game == 5) {
+        QVERIFY2(
+            xml.contains(QRegularExpression(QStringLiteral("<text>[\\x{4e00}-\\x{9fff}][^<]*\\r\\n[^<]*。</text>"))),
+            qPrintable(xml));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("data/Bg.png")));
+        return;
+    }
+    QCOMPARE(xml.count(QStringLiteral("<question ")), 20);
+    QVERIFY2(!xml.contains(QStringLiteral("ans=\"\"")), qPrintable(xml));
+    const QStringList mp3 = QDir(folder + QStringLiteral("data/content")).entryList({QStringLiteral("*.mp3")});
+    QCOMPARE(mp3.size(), sounds);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
