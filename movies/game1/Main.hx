@@ -46,7 +46,7 @@ class Main extends Game {
         if (pressed == answer)
             hit("答對了！" + answerOf(round));
         else
-            miss("你按了 " + pressed + "，");
+            miss("你按了 " + pressed);
     }
 
     override function answerOf(i:Int):String {

@@ -38,17 +38,19 @@ class CodeGame extends Game {
         shown.y = 285 - shown.height / 2;
         layer.addChild(shown);
 
-        Ui.panel(g, 312, 446, 400, 86, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
         typedText = Ui.centered("", 52, Ui.ACCENT, 312, 454, 400, true);
-        layer.addChild(typedText);
+        if (codes.length > 0) {
+            Ui.panel(g, 312, 446, 400, 86, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
+            layer.addChild(typedText);
+        }
         var hint = codes.length == 0 ? "這一題沒有輸入碼，按 Enter 繼續" : "打出它的倉頡碼（按空白鍵或 Enter 放棄）";
         layer.addChild(Ui.centered(hint, 24, Ui.MUTED, 0, 556, Ui.WIDTH));
 
         if (hasSound(q.audio)) {
             Media.play(QuestionFile.DATA + q.audio);
             var again = new Button("再聽一次", 150, 46, 0xF08A24, function() Media.play(QuestionFile.DATA + q.audio));
-            again.x = 872;
-            again.y = 160;
+            again.x = 736;
+            again.y = 466;
             layer.addChild(again);
         } else {
             Media.stop();

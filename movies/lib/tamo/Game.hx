@@ -22,8 +22,8 @@ enum State {
 
     A game overrides prepare() (how many rounds the file gives), secondsFor(), show() (draw round i into
     `layer`), key() (a key while a round runs) and answerOf() (the answer shown after a miss), and ends each
-    round with settle(). It sends "READY" (args: number of rounds) once the file is read, "RESULT" (args:
-    "score/total") on the result screen and "ERROR" (args: the reason) when the file cannot be used. **/
+    round with settle(). It sends "READY" (args: number of rounds) once the file is read, "SCORE" (args:
+    "score/total" so far) after each round, "RESULT" (args: "score/total") on the result screen and "ERROR" (args: the reason) when the file cannot be used. **/
 class Game extends Sprite {
     public static inline var TOP = 136.0;
     public static inline var BOTTOM = 640.0;
@@ -154,6 +154,7 @@ class Game extends Sprite {
         score += points;
         total += possible;
         updateBoard();
+        Commands.send("SCORE", score + "/" + total);
         var g = overlay.graphics;
         Ui.panel(g, 112, 652, 800, 66, good ? 0xE3F6E6 : 0xFDE6E3, 0.97, good ? Ui.GOOD : Ui.BAD);
         overlay.addChild(Ui.centered(note, 30, good ? Ui.GOOD : Ui.BAD, 112, 662, 800, true));
