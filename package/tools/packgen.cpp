@@ -168,7 +168,7 @@ struct Radical {
     const char16_t* shape;
 };
 
-// The 24 radicals of keys A..Y plus 難 (X), in keyboard order.
+// The radicals of the keys A..Y in keyboard order (X, the key of hard characters, shows 難).
 const Radical kRadicals[] = {
     {'A', "ri", u"日"},   {'B', "yue", u"月"},   {'C', "jin", u"金"},  {'D', "mu", u"木"},   {'E', "shui", u"水"},
     {'F', "huo", u"火"},  {'G', "tu", u"土"},    {'H', "zhu", u"竹"},  {'I', "ge", u"戈"},   {'J', "shi", u"十"},
