@@ -354,14 +354,15 @@ bool GameExporter::OpenDictionary() {
 QString GameExporter::LookupCode(const QString& text) {
     if (!DictDb || (DictMode != 1 && DictMode != 2))
         return QString();
-    // The blind index finds the text's rows through the index; DECRYPT(Text) confirms each of them, so
-    // only the matching rows are ever decrypted. The text is a bound value, never part of the SQL.
-    const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 AND DECRYPT(Text) = ?2 "
-                                       "ORDER BY rowid")
-                            .arg(DictMode == 1 ? QStringLiteral("Char") : QStringLiteral("Phrase"));
+    // The blind index (a keyed 256-bit hash of the text) finds the text's rows through the table's index,
+    // so only their codes are ever decrypted. The text reaches the query as a bound value, never as SQL.
+    static const QString charSql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE TextKey = ?1 ORDER BY rowid");
+    static const QString phraseSql =
+        QStringLiteral("SELECT DECRYPT(Code) FROM Phrase WHERE TextKey = ?1 ORDER BY rowid");
+    const QString& sql = DictMode == 1 ? charSql : phraseSql;
     QList<QStringList> rows;
     SqlError error;
-    if (!DictDb->Exec(sql, {DictDb->blindIndex(text), text}, rows, error)) {
+    if (!DictDb->Exec(sql, {DictDb->blindIndex(text)}, rows, error)) {
         // One message per connection: a broken dictionary would otherwise raise one per question.
         if (!m_lookupErrorShown) {
             m_lookupErrorShown = true;
