@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (args.size() < 1)
         return usage();
     const QString command = args.at(0);
-    if (!((command == QLatin1String("build") && args.size() == 5) || (command == QLatin1String("dump") && args.size() == 4)))
+    if (!((command == QLatin1String("build") && args.size() == 5) ||
+          (command == QLatin1String("dump") && args.size() == 4)))
         return usage();
     if (!DictionaryKeys::initSodium())
         return fail(QStringLiteral("the cryptography library cannot be initialised"));

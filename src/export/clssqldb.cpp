@@ -70,7 +70,8 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
 
     const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (openRc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(openRc));
+        const QString message =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(openRc));
         return fail(error, openRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
     m_keys = std::make_unique<DictionaryKeys>(keyText);

@@ -23,10 +23,10 @@ struct SqlError {
     QString description;
 
     enum : int {
-        NoKey = 1001,     // the settings file or its key is missing
-        WrongKey = 1002,  // the key does not open this dictionary
+        NoKey = 1001,          // the settings file or its key is missing
+        WrongKey = 1002,       // the key does not open this dictionary
         NotADictionary = 1003, // an SQLite file without the meta row of a dictionary
-        NoCrypto = 1004,  // libsodium could not be initialised
+        NoCrypto = 1004,       // libsodium could not be initialised
         NotConnected = 1005,
     };
 };

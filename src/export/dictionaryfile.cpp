@@ -62,7 +62,8 @@ bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error
             return false;
         }
         if (code.contains(QLatin1Char('\t'))) {
-            error = QStringLiteral("%1: line %2 has more than one TAB (one code per line)").arg(inputPath).arg(lineNumber);
+            error =
+                QStringLiteral("%1: line %2 has more than one TAB (one code per line)").arg(inputPath).arg(lineNumber);
             return false;
         }
         entries.append({entryText, code});
@@ -86,18 +87,19 @@ bool bindBlob(sqlite3_stmt* statement, int index, const QByteArray& value) {
 }
 
 // Fills the open, empty database db; false with error.
-bool fill(sqlite3* db, const DictionaryKeys& keys, const QString& table, const QList<Entry>& entries,
-          QString& error) {
+bool fill(sqlite3* db, const DictionaryKeys& keys, const QString& table, const QList<Entry>& entries, QString& error) {
     const QByteArray name = table.toLatin1(); // one of the two known names, never outside input
     if (!run(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", error))
         return false;
     const QByteArray schema = "CREATE TABLE Meta (Name TEXT PRIMARY KEY, Value BLOB NOT NULL);"
-                              "CREATE TABLE " + name + " (TextKey BLOB NOT NULL, Text BLOB NOT NULL, Code BLOB NOT NULL);";
+                              "CREATE TABLE " +
+                              name + " (TextKey BLOB NOT NULL, Text BLOB NOT NULL, Code BLOB NOT NULL);";
     if (!run(db, schema.constData(), error))
         return false;
 
     sqlite3_stmt* meta = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO Meta (Name, Value) VALUES ('check', ?1)", -1, &meta, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "INSERT INTO Meta (Name, Value) VALUES ('check', ?1)", -1, &meta, nullptr) !=
+        SQLITE_OK) {
         error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
@@ -174,7 +176,8 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
     std::filesystem::rename(std::filesystem::path(temporaryPath.toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), renameError);
     if (renameError) {
-        error = QStringLiteral("Cannot replace \"%1\": %2").arg(outputPath, QString::fromStdString(renameError.message()));
+        error =
+            QStringLiteral("Cannot replace \"%1\": %2").arg(outputPath, QString::fromStdString(renameError.message()));
         return false;
     }
     temporary.setAutoRemove(false);

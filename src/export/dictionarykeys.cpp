@@ -42,8 +42,8 @@ bool DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText, QStri
     }
     // An unquoted value holding commas comes back as a list; the key is the whole text.
     const QVariant value = settings.value(QStringLiteral("Dictionary/Key"));
-    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                  : value.toString();
+    const QString text =
+        value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
     if (text.isEmpty()) {
         error = QStringLiteral("No dictionary key: set Key in the [Dictionary] group of \"%1\".").arg(iniPath);
         return false;

@@ -9,12 +9,12 @@
 class ExportProgress;
 
 namespace modMain {
-inline QStringList Game1Files;   // names of the game-1 content files, ascending
-inline QStringList Game2Items;   // sound name|character
+inline QStringList Game1Files; // names of the game-1 content files, ascending
+inline QStringList Game2Items; // sound name|character
 inline int Game2Count = 0;
-inline QStringList Game3Items;   // sound name|phrase
+inline QStringList Game3Items; // sound name|phrase
 inline int Game3Count = 0;
-inline QStringList Game4Items;   // unused field|question text
+inline QStringList Game4Items; // unused field|question text
 inline int Game4Count = 0;
 inline QStringList Game5Numbers; // "1" .. "n", one per text file of the game-5 folder
 inline int Game5Count = 0;

@@ -33,11 +33,20 @@ QString escaped(const QString& value) {
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -311,7 +320,8 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     step();
     if (n == 0)
         return false;
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
     step();
     ShuffleArray(modMain::Game5Numbers, m_random);
     step();
@@ -321,7 +331,8 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     QString content;
     if (!name.isEmpty()) {
         QString errorText;
-        modReadWriteFile_ADO::ReadTextFile(content, folder + QLatin1Char('/') + name, QStringLiteral("UTF-8"), errorText);
+        modReadWriteFile_ADO::ReadTextFile(content, folder + QLatin1Char('/') + name, QStringLiteral("UTF-8"),
+                                           errorText);
     }
     step();
     text += QStringLiteral("<text>") + escaped(trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");

@@ -6,8 +6,7 @@
 #include <QList>
 #include <QRandomGenerator>
 
-template <typename T>
-void ShuffleArray(QList<T>& array, QRandomGenerator& random) {
+template <typename T> void ShuffleArray(QList<T>& array, QRandomGenerator& random) {
     for (qsizetype j = array.size() - 1; j >= 0; --j) {
         const double r = random.generateDouble();
         const auto k = qsizetype(double(j + 1) * r);

@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 namespace {
-const QList<DictionaryFile::Entry> kEntries{
-    {u"我"_qs, "HI"}, {u"你"_qs, "ONF"}, {u"我"_qs, "HQI"}, {"it's", "Q"}, {"' OR '1'='1", "INJ"}, {u"中文"_qs, "LJYK"}};
+const QList<DictionaryFile::Entry> kEntries{{u"我"_qs, "HI"}, {u"你"_qs, "ONF"},      {u"我"_qs, "HQI"},
+                                            {"it's", "Q"},    {"' OR '1'='1", "INJ"}, {u"中文"_qs, "LJYK"}};
 }
 
 class TestDictionary : public QObject {
@@ -34,10 +34,14 @@ void TestDictionary::lookupReturnsCodesInStoredOrder_data() {
     QTest::newRow("no code") << 1 << u"他"_qs << "";
     QTest::newRow("one code") << 1 << u"你"_qs << "ONF";
     QTest::newRow("two codes joined in stored order") << 1 << u"我"_qs << "HI|HQI";
-    QTest::newRow("single quote") << 1 << "it's" << "Q";
-    QTest::newRow("quote is data, not SQL") << 1 << "' OR '1'='1" << "INJ";
-    QTest::newRow("quote that matches nothing") << 1 << "x' OR 'a'='a" << "";
-    QTest::newRow("empty text") << 1 << "" << "";
+    QTest::newRow("single quote") << 1 << "it's"
+                                  << "Q";
+    QTest::newRow("quote is data, not SQL") << 1 << "' OR '1'='1"
+                                            << "INJ";
+    QTest::newRow("quote that matches nothing") << 1 << "x' OR 'a'='a"
+                                                << "";
+    QTest::newRow("empty text") << 1 << ""
+                                << "";
     QTest::newRow("phrase dictionary") << 2 << u"中文"_qs << "LJYK";
 }
 
@@ -83,8 +87,8 @@ void TestDictionary::connectFailuresShowErrorMessage_data() {
                                  << "No dictionary key";
     QTest::newRow("settings file missing") << QByteArray() << QByteArray() << 1001 << "does not exist";
     QTest::newRow("not a database") << goodIni << QByteArray(4096, 'x') << 26 << "file is not a database";
-    QTest::newRow("database without the meta table") << goodIni << QByteArray("plain") << 1003
-                                                     << "is not a code dictionary";
+    QTest::newRow("database without the meta table")
+        << goodIni << QByteArray("plain") << 1003 << "is not a code dictionary";
 }
 
 void TestDictionary::connectFailuresShowErrorMessage() {

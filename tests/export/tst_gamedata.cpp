@@ -28,15 +28,21 @@ void TestGameData::textFileRecords_data() {
 
     QTest::newRow("mark and CR LF skipped, last line end adds nothing")
         << QByteArray("\xEF\xBB\xBF\r\na\t\xE6\x88\x91\r\nb\tc\r\n") << QStringList{u"a|我"_qs, "b|c"};
-    QTest::newRow("no mark: first line kept whole") << QByteArray("abcdefg\th\r\nx\ty") << QStringList{"abcdefg|h", "x|y"};
-    QTest::newRow("lone mark skipped") << QByteArray("\xEF\xBB\xBF" "a\tb") << QStringList{"a|b"};
+    QTest::newRow("no mark: first line kept whole")
+        << QByteArray("abcdefg\th\r\nx\ty") << QStringList{"abcdefg|h", "x|y"};
+    QTest::newRow("lone mark skipped") << QByteArray("\xEF\xBB\xBF"
+                                                     "a\tb")
+                                       << QStringList{"a|b"};
     QTest::newRow("spaces around fields trimmed, inner spaces and tabs kept")
         << QByteArray("\xEF\xBB\xBF\r\n  s 1 \t  t x  \r\n") << QStringList{"s 1|t x"};
-    QTest::newRow("only spaces trimmed, not other white space")
-        << QByteArray("\xEF\xBB\xBF\r\n\x0b" "a\tb\xC2\xA0\r\n") << QStringList{u"\u000ba|b\u00a0"_qs};
+    QTest::newRow("only spaces trimmed, not other white space") << QByteArray("\xEF\xBB\xBF\r\n\x0b"
+                                                                              "a\tb\xC2\xA0\r\n")
+                                                                << QStringList{u"\u000ba|b\u00a0"_qs};
     QTest::newRow("third field ignored") << QByteArray("\xEF\xBB\xBF\r\na\tb\tc\r\n") << QStringList{"a|b"};
-    QTest::newRow("lone LF does not end a line") << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\r\n") << QStringList{"a|b\nc"};
-    QTest::newRow("line without TAB skipped") << QByteArray("\xEF\xBB\xBF\r\na\tb\r\nno tab here\r\nc\td") << QStringList{"a|b", "c|d"};
+    QTest::newRow("lone LF does not end a line")
+        << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\r\n") << QStringList{"a|b\nc"};
+    QTest::newRow("line without TAB skipped")
+        << QByteArray("\xEF\xBB\xBF\r\na\tb\r\nno tab here\r\nc\td") << QStringList{"a|b", "c|d"};
     QTest::newRow("line of spaces is no empty line but has no TAB")
         << QByteArray("\xEF\xBB\xBF\r\n   \r\na\tb") << QStringList{"a|b"};
     QTest::newRow("only empty lines: count 0, one entry") << QByteArray("\xEF\xBB\xBF\r\n\r\n\r\n") << QStringList{};

@@ -111,15 +111,15 @@ void TestGameExporter::whatEachStopLeaves_data() {
     QTest::addColumn<QStringList>("messages"); // with "@" for the package folder
     QTest::addColumn<QList<double>>("bar");    // maximum, then the value the bar stands at
 
-    QTest::newRow("game 1 with 19 content files") << 1 << "game1-19" << QStringList{}
-                                                  << QStringList{"Error loading game1 data."} << QList<double>{43, 0};
-    QTest::newRow("folder cannot be created") << 4 << "no-workspace" << QStringList{} << QStringList{}
-                                              << QList<double>{24, 0};
+    QTest::newRow("game 1 with 19 content files")
+        << 1 << "game1-19" << QStringList{} << QStringList{"Error loading game1 data."} << QList<double>{43, 0};
+    QTest::newRow("folder cannot be created")
+        << 4 << "no-workspace" << QStringList{} << QStringList{} << QList<double>{24, 0};
     QTest::newRow("game 3 phrase dictionary missing")
-        << 3 << "no-phrase-dictionary" << QStringList{"game001/"}
-        << QStringList{"File @data/jex_phrease.db not found."} << QList<double>{26, 1};
-    QTest::newRow("game 4 data folder missing") << 4 << "no-data-folder" << QStringList{"game001/"} << QStringList{}
-                                                << QList<double>{24, 1};
+        << 3 << "no-phrase-dictionary" << QStringList{"game001/"} << QStringList{"File @data/jex_phrease.db not found."}
+        << QList<double>{26, 1};
+    QTest::newRow("game 4 data folder missing")
+        << 4 << "no-data-folder" << QStringList{"game001/"} << QStringList{} << QList<double>{24, 1};
     QTest::newRow("game 2 movie missing")
         << 2 << "no-movie" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/"}
         << QStringList{} << QList<double>{26, 3};
@@ -136,15 +136,17 @@ void TestGameExporter::whatEachStopLeaves_data() {
                        "game001/start.swf"} +
                contentFiles("s%1.mp3", 20) + QStringList{"game001/data/content/keep.txt"}
         << QStringList{} << QList<double>{26, 26};
-    QTest::newRow("game 3 complete without sound")
-        << 3 << ""
-        << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/",
-                       "game001/data/typing.xml", "game001/start.swf"}
-        << QStringList{} << QList<double>{26, 26};
-    QTest::newRow("game 5 complete")
-        << 5 << "" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/typing.xml",
-                                  "game001/start.swf"}
-        << QStringList{} << QList<double>{9, 9};
+    QTest::newRow("game 3 complete without sound") << 3 << "" << QStringList{"game001/",
+                                                                             "game001/data/",
+                                                                             "game001/data/Bg.png",
+                                                                             "game001/data/content/",
+                                                                             "game001/data/typing.xml",
+                                                                             "game001/start.swf"}
+                                                   << QStringList{} << QList<double>{26, 26};
+    QTest::newRow("game 5 complete") << 5 << ""
+                                     << QStringList{"game001/", "game001/data/", "game001/data/Bg.png",
+                                                    "game001/data/typing.xml", "game001/start.swf"}
+                                     << QStringList{} << QList<double>{9, 9};
 }
 
 void TestGameExporter::whatEachStopLeaves() {

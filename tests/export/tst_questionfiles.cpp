@@ -100,8 +100,10 @@ void TestQuestionFiles::game1() {
 
     QStringList lines;
     for (const QString& name : shuffled(names, kSeed)) {
-        const QString shown = QString(name).replace("&", "&amp;").replace("\"", "&quot;").replace("<", "&lt;").replace(">", "&gt;");
-        lines << "       <question time=\"3\" qn=\"content/" + shown + "\" ans=\"" + answers.at(names.indexOf(name)) + "\" />";
+        const QString shown =
+            QString(name).replace("&", "&amp;").replace("\"", "&quot;").replace("<", "&lt;").replace(">", "&gt;");
+        lines << "       <question time=\"3\" qn=\"content/" + shown + "\" ans=\"" + answers.at(names.indexOf(name)) +
+                     "\" />";
     }
     QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
     QCOMPARE(modMain::Game1Files, shuffled(names, kSeed)); // shuffled in place
@@ -112,9 +114,12 @@ void TestQuestionFiles::game23_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("soundFolder");
-    QTest::newRow("game 2, Cantonese") << 2 << "CANT" << "data/GameData/game2_cant/";
-    QTest::newRow("game 2, lower-case code picks the same folder") << 2 << "cant" << "data/GameData/game2_cant/";
-    QTest::newRow("game 3, Mandarin") << 3 << "MAND" << "data/GameData/game3_mand/";
+    QTest::newRow("game 2, Cantonese") << 2 << "CANT"
+                                       << "data/GameData/game2_cant/";
+    QTest::newRow("game 2, lower-case code picks the same folder") << 2 << "cant"
+                                                                   << "data/GameData/game2_cant/";
+    QTest::newRow("game 3, Mandarin") << 3 << "MAND"
+                                      << "data/GameData/game3_mand/";
 }
 
 void TestQuestionFiles::game23() {
@@ -132,10 +137,14 @@ void TestQuestionFiles::game23() {
     QStringList records;
     for (int i = 0; i < 20; ++i) {
         QString text = QStringLiteral("t%1").arg(i);
-        if (i == 1) text = u"我"_qs;
-        if (i == 2) text = "it's";
-        if (i == 3) text = u"字"_qs;
-        if (i == 4) text = "a&b";
+        if (i == 1)
+            text = u"我"_qs;
+        if (i == 2)
+            text = "it's";
+        if (i == 3)
+            text = u"字"_qs;
+        if (i == 4)
+            text = "a&b";
         records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text + (i == 5 ? "|ignored" : "");
         if (i != 7)
             package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
@@ -159,8 +168,8 @@ void TestQuestionFiles::game23() {
         const QString sound = record.section('|', 0, 0);
         const QString text = record.section('|', 1, 1);
         lines << QStringLiteral("       <question time=\"%1\" qn=\"").arg(game == 2 ? 10 : 15) +
-                     QString(text).replace("&", "&amp;") + "\" ans=\"" + codes.value(text) +
-                     "\" audio=\"content/" + sound + ".mp3\" />";
+                     QString(text).replace("&", "&amp;") + "\" ans=\"" + codes.value(text) + "\" audio=\"content/" +
+                     sound + ".mp3\" />";
     }
     QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
 
@@ -233,8 +242,8 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
 
     QCOMPARE(recorder.texts(),
              QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
-    QCOMPARE(FixturePackage::tree(package.root + "game"), (QStringList{"data/", "data/content/", "data/content/ok.mp3",
-                                                                      "data/typing.xml"}));
+    QCOMPARE(FixturePackage::tree(package.root + "game"),
+             (QStringList{"data/", "data/content/", "data/content/ok.mp3", "data/typing.xml"}));
     const QByteArray xml = FixturePackage::read(dir + "typing.xml");
     QVERIFY(xml.contains("audio=\"content/" + soundName.toUtf8() + ".mp3\" />"));
     QCOMPARE(xml.count("<question "), 20);
@@ -339,11 +348,21 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
     GameExporter exporter;
     bool written = true;
     switch (game) {
-    case 1: written = exporter.WriteGame1Xml(dir); break;
-    case 2: written = exporter.WriteGame2Xml(dir, "CANT"); break;
-    case 3: written = exporter.WriteGame3Xml(dir, "CANT"); break;
-    case 4: written = exporter.WriteGame4Xml(dir); break;
-    case 5: written = exporter.WriteGame5Xml(dir); break; // no text file in the package
+    case 1:
+        written = exporter.WriteGame1Xml(dir);
+        break;
+    case 2:
+        written = exporter.WriteGame2Xml(dir, "CANT");
+        break;
+    case 3:
+        written = exporter.WriteGame3Xml(dir, "CANT");
+        break;
+    case 4:
+        written = exporter.WriteGame4Xml(dir);
+        break;
+    case 5:
+        written = exporter.WriteGame5Xml(dir);
+        break; // no text file in the package
     }
     QVERIFY(!written);
     QCOMPARE(FixturePackage::tree(dir), QStringList{"content/"});

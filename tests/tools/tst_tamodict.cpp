@@ -55,15 +55,18 @@ void TestTamoDict::init() {
     write(m_root + "tamo.ini", "[Dictionary]\nKey=\"a key, with a comma\"\n");
     write(m_root + "other.ini", "[Dictionary]\nKey=another key\n");
     // A byte-order mark, CR LF and LF line ends, an empty line, a text with two codes, a quote.
-    write(m_root + "input.txt", "\xEF\xBB\xBF\xE6\x88\x91\tHI\r\n\xE4\xBD\xA0\tONF\r\n\r\n\xE6\x88\x91\tHQI\nit's\tQ\n");
+    write(m_root + "input.txt",
+          "\xEF\xBB\xBF\xE6\x88\x91\tHI\r\n\xE4\xBD\xA0\tONF\r\n\r\n\xE6\x88\x91\tHQI\nit's\tQ\n");
 }
 
 void TestTamoDict::buildThenDumpAndLookUp() {
-    const Run build = tamoDict({"build", m_root + "tamo.ini", "Phrase", m_root + "input.txt", m_root + "data/jex_phrase.db"});
+    const Run build =
+        tamoDict({"build", m_root + "tamo.ini", "Phrase", m_root + "input.txt", m_root + "data/jex_phrase.db"});
     QCOMPARE(build.exitCode, 1); // the output folder does not exist yet
     QVERIFY(build.err.contains("does not exist"));
     QVERIFY(QDir().mkpath(m_root + "data"));
-    const Run retry = tamoDict({"build", m_root + "tamo.ini", "Phrase", m_root + "input.txt", m_root + "data/jex_phrase.db"});
+    const Run retry =
+        tamoDict({"build", m_root + "tamo.ini", "Phrase", m_root + "input.txt", m_root + "data/jex_phrase.db"});
     QCOMPARE(retry.exitCode, 0);
     QCOMPARE(QDir(m_root + "data").entryList(QDir::Files), QStringList{"jex_phrase.db"});
 
@@ -92,7 +95,8 @@ void TestTamoDict::badInputExitsWithMessage_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("no arguments") << QStringList{} << QByteArray() << 2 << "usage:";
-    QTest::newRow("unknown command") << QStringList{"list", "@tamo.ini", "Char", "@x.db"} << QByteArray() << 2 << "usage:";
+    QTest::newRow("unknown command") << QStringList{"list", "@tamo.ini", "Char", "@x.db"} << QByteArray() << 2
+                                     << "usage:";
     QTest::newRow("unknown table") << QStringList{"build", "@tamo.ini", "Word", "@input.txt", "@out.db"} << QByteArray()
                                    << 1 << "unknown table \"Word\"";
     QTest::newRow("missing input") << QStringList{"build", "@tamo.ini", "Char", "@none.txt", "@out.db"} << QByteArray()
@@ -104,14 +108,14 @@ void TestTamoDict::badInputExitsWithMessage_data() {
                                         << QByteArray("a\tb\tc\n") << 1 << "line 1 has more than one TAB";
     QTest::newRow("invalid UTF-8") << QStringList{"build", "@tamo.ini", "Char", "@bad.txt", "@out.db"}
                                    << QByteArray("a\tb\n\xff\tc\n") << 1 << "line 2 is not valid UTF-8";
-    QTest::newRow("missing settings file") << QStringList{"build", "@none.ini", "Char", "@input.txt", "@out.db"}
-                                           << QByteArray() << 1 << "does not exist";
+    QTest::newRow("missing settings file")
+        << QStringList{"build", "@none.ini", "Char", "@input.txt", "@out.db"} << QByteArray() << 1 << "does not exist";
     QTest::newRow("settings without key") << QStringList{"build", "@input.txt", "Char", "@input.txt", "@out.db"}
                                           << QByteArray() << 1 << "No dictionary key";
     QTest::newRow("wrong key") << QStringList{"dump", "@other.ini", "Char", "@good.db"} << QByteArray() << 1
                                << "does not open";
-    QTest::newRow("table not in the dictionary") << QStringList{"dump", "@tamo.ini", "Phrase", "@good.db"}
-                                                 << QByteArray() << 1 << "no such table: Phrase";
+    QTest::newRow("table not in the dictionary")
+        << QStringList{"dump", "@tamo.ini", "Phrase", "@good.db"} << QByteArray() << 1 << "no such table: Phrase";
     QTest::newRow("missing dictionary") << QStringList{"dump", "@tamo.ini", "Char", "@none.db"} << QByteArray() << 1
                                         << "does not exist";
     QTest::newRow("not a database") << QStringList{"dump", "@tamo.ini", "Char", "@input.txt"} << QByteArray() << 1

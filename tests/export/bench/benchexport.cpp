@@ -105,7 +105,8 @@ void benchLookup(const QString& root) {
         DictionaryKeys::initSodium();
         const DictionaryKeys keys(QStringLiteral("bench key"));
         QString error;
-        if (!DictionaryFile::build(keys, QStringLiteral("Char"), entries, app + QStringLiteral("data/jex_char.db"), error)) {
+        if (!DictionaryFile::build(keys, QStringLiteral("Char"), entries, app + QStringLiteral("data/jex_char.db"),
+                                   error)) {
             std::fprintf(stderr, "bench_export: %s\n", qPrintable(error));
             std::exit(1);
         }
@@ -141,24 +142,27 @@ void benchLookup(const QString& root) {
     if (!exporter.OpenDictionary())
         std::exit(1);
     qsizetype found = 0;
-    const auto [ours, baseline] = interleavedMs(21, [&] {
-        for (const QString& text : std::as_const(questions))
-            found += exporter.LookupCode(text).size();
-    }, [&] {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(plain, "SELECT Code FROM Char WHERE Text = ?1", -1, &select, nullptr);
-        for (const QString& text : std::as_const(questions)) {
-            const QByteArray t = text.toUtf8();
-            sqlite3_bind_text(select, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            QStringList codes;
-            while (sqlite3_step(select) == SQLITE_ROW)
-                codes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                           sqlite3_column_bytes(select, 0));
-            found += codes.join(QLatin1Char('|')).size();
-            sqlite3_reset(select);
-        }
-        sqlite3_finalize(select);
-    });
+    const auto [ours, baseline] = interleavedMs(
+        21,
+        [&] {
+            for (const QString& text : std::as_const(questions))
+                found += exporter.LookupCode(text).size();
+        },
+        [&] {
+            sqlite3_stmt* select = nullptr;
+            sqlite3_prepare_v2(plain, "SELECT Code FROM Char WHERE Text = ?1", -1, &select, nullptr);
+            for (const QString& text : std::as_const(questions)) {
+                const QByteArray t = text.toUtf8();
+                sqlite3_bind_text(select, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                QStringList codes;
+                while (sqlite3_step(select) == SQLITE_ROW)
+                    codes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                               sqlite3_column_bytes(select, 0));
+                found += codes.join(QLatin1Char('|')).size();
+                sqlite3_reset(select);
+            }
+            sqlite3_finalize(select);
+        });
     sqlite3_close(plain);
 
     // The literal query over the whole table, as a dictionary without a blind index would need.
@@ -209,17 +213,22 @@ void benchExport(const QString& root) {
     exporter.seedRandom(3);
     bool ok = true;
     const QByteArray twoKb(2048, 'x');
-    const auto [ours, baseline] = interleavedMs(9, [&] { ok = ok && exporter.ExportGame(4, QString()); }, [&] {
-        ok = ok && QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
-                                                            work + QStringLiteral("copy")}) == 0;
-        writeFile(work + QStringLiteral("copy/typing.xml"), twoKb);
-    }, clearWork);
-    const auto [copyOnly, cpOnly] = interleavedMs(9, [&] {
-        modFSO::CopyFolder_FSO(app + QStringLiteral("data/game4/data"), work + QStringLiteral("copy"));
-    }, [&] {
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
-                                                 work + QStringLiteral("copy")});
-    }, clearWork);
+    const auto [ours, baseline] = interleavedMs(
+        9, [&] { ok = ok && exporter.ExportGame(4, QString()); },
+        [&] {
+            ok = ok &&
+                 QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
+                                                          work + QStringLiteral("copy")}) == 0;
+            writeFile(work + QStringLiteral("copy/typing.xml"), twoKb);
+        },
+        clearWork);
+    const auto [copyOnly, cpOnly] = interleavedMs(
+        9, [&] { modFSO::CopyFolder_FSO(app + QStringLiteral("data/game4/data"), work + QStringLiteral("copy")); },
+        [&] {
+            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
+                                                     work + QStringLiteral("copy")});
+        },
+        clearWork);
     std::fprintf(stderr, "bench_export: the folder copy alone: %.1f ms, cp -r alone: %.1f ms\n", copyOnly, cpOnly);
     QDir(root + QStringLiteral("export")).removeRecursively();
     if (!ok)
@@ -237,19 +246,23 @@ void benchGame1Load(const QString& root) {
     EventProgress progress;
     bool ok = true;
     qsizetype listed = 0;
-    const auto [ours, baseline] = interleavedMs(11, [&] {
-        ok = ok && LoadGame1Files(modFSO::ListFiles_FSO(content, QString()), &progress) &&
-             modMain::Game1Files.size() == 5000;
-    }, [&] {
-        // The plainest listing: names of the regular files, unsorted.
-        std::error_code ec;
-        QStringList names;
-        for (std::filesystem::directory_iterator it(content.toStdString(), ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec))
-                names << QString::fromStdString(it->path().filename().string());
-        }
-        listed += names.size();
-    });
+    const auto [ours, baseline] = interleavedMs(
+        11,
+        [&] {
+            ok = ok && LoadGame1Files(modFSO::ListFiles_FSO(content, QString()), &progress) &&
+                 modMain::Game1Files.size() == 5000;
+        },
+        [&] {
+            // The plainest listing: names of the regular files, unsorted.
+            std::error_code ec;
+            QStringList names;
+            for (std::filesystem::directory_iterator it(content.toStdString(), ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                if (it->is_regular_file(ec))
+                    names << QString::fromStdString(it->path().filename().string());
+            }
+            listed += names.size();
+        });
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
     line("game1-load (5,000 files, one step each)", ours, "BASELINE one listing of the folder", baseline, "ms");
