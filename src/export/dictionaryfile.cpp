@@ -172,6 +172,11 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
         error = QStringLiteral("Cannot build \"%1\": %2").arg(outputPath, error);
         return false; // the temporary file is removed with its object
     }
+    // The temporary file is private to its maker; a dictionary is package content that every user reads.
+    const QFile::Permissions permissions =
+        target.exists() ? target.permissions()
+                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(temporaryPath, permissions);
     std::error_code renameError;
     std::filesystem::rename(std::filesystem::path(temporaryPath.toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), renameError);

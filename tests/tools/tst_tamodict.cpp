@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,7 @@ void TestTamoDict::buildThenDumpAndLookUp() {
         tamoDict({"build", m_root + "tamo.ini", "Phrase", m_root + "input.txt", m_root + "data/jex_phrase.db"});
     QCOMPARE(retry.exitCode, 0);
     QCOMPARE(QDir(m_root + "data").entryList(QDir::Files), QStringList{"jex_phrase.db"});
+    QVERIFY(QFileInfo(m_root + "data/jex_phrase.db").permissions().testFlag(QFile::ReadOther));
 
     const Run dump = tamoDict({"dump", m_root + "tamo.ini", "Phrase", m_root + "data/jex_phrase.db"});
     QCOMPARE(dump.exitCode, 0);
