@@ -47,6 +47,8 @@ void frmOpening::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+    activateWindow();
+    m_swf->setFocus();
 }
 
 void frmOpening::closeEvent(QCloseEvent* event) {

@@ -82,6 +82,13 @@ void frmShowSwf::onFSCommand(const QString& command, const QString& args) {
         close();
 }
 
+void frmShowSwf::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The game is typed on at once: keys go to the movie without a click first.
+    activateWindow();
+    m_swf->setFocus();
+}
+
 void frmShowSwf::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;

@@ -21,6 +21,7 @@ signals:
     void closedAt(QPoint topLeft);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

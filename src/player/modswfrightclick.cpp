@@ -1,25 +1,14 @@
 #include "modswfrightclick.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace {
-bool isRightButtonEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        // The button that changed, and for a press while the right button is held, that one too:
-        // the web engine reports held buttons to the movie with every event.
-        return mouse->button() == Qt::RightButton;
-    }
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
+bool isMouseButtonEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 } // namespace
 
@@ -42,8 +31,24 @@ bool RightClickFilter::eventFilter(QObject* watched, QEvent* event) {
             hookTree(child);
         return false;
     }
-    Q_UNUSED(watched);
-    return isRightButtonEvent(event);
+    if (event->type() == QEvent::ContextMenu)
+        return true;
+    if (!isMouseButtonEvent(event->type()))
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton)
+        return true;
+    if (!(mouse->buttons() & Qt::RightButton))
+        return false;
+    // Another mouse event while the right button is held still lists it among the held buttons.
+    // The web engine would take a left press then as a chord of a right press it never saw, and
+    // the movie would miss the click: pass the event on without the right button.
+    QMouseEvent copy(mouse->type(), mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
+                     mouse->button(), mouse->buttons() & ~Qt::RightButton, mouse->modifiers(),
+                     mouse->pointingDevice());
+    copy.setTimestamp(mouse->timestamp());
+    QCoreApplication::sendEvent(watched, &copy);
+    return true;
 }
 
 namespace modSwfRightClick {

@@ -62,14 +62,25 @@ void registerScheme() {
     // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The web view draws through OpenGL contexts shared with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 } // namespace Player
 
+namespace {
+QPointer<PlayerRuntime> theRuntime;
+
+// The web engine takes its profiles down in a routine of the application's exit; ours runs
+// before it (they run last added, first), so the pages go before their profile.
+void deleteRuntime() { delete theRuntime; }
+} // namespace
+
 PlayerRuntime* PlayerRuntime::instance() {
-    static QPointer<PlayerRuntime> runtime;
-    if (!runtime)
-        runtime = new PlayerRuntime(qApp);
-    return runtime;
+    if (!theRuntime) {
+        theRuntime = new PlayerRuntime(qApp);
+        qAddPostRoutine(deleteRuntime);
+    }
+    return theRuntime;
 }
 
 PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
@@ -92,12 +103,16 @@ PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
     m_profile->installUrlSchemeHandler(MovieSchemeHandler::Scheme, m_scheme);
     m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(this));
     m_fontConfig = makeFontConfig(m_scheme);
-
-    // Pages go before the profile they belong to.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &PlayerRuntime::releaseAll);
 }
 
-void PlayerRuntime::releaseAll() { delete m_spare; }
+PlayerRuntime::~PlayerRuntime() { releaseAll(); }
+
+void PlayerRuntime::releaseAll() {
+    delete m_spare;
+    // The engine lets go of a page's parts through deferred deletes; they must be done before the
+    // profile goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 PlayerPage* PlayerRuntime::takePage() {
     PlayerPage* page = m_spare;
@@ -116,7 +131,7 @@ void PlayerRuntime::returnPage(PlayerPage* page) {
     if (!page)
         return;
     if (m_spare || page->isBroken()) {
-        page->deleteLater();
+        delete page;
         return;
     }
     page->stop();

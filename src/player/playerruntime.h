@@ -18,6 +18,7 @@ class PlayerRuntime : public QObject {
     Q_OBJECT
 public:
     static PlayerRuntime* instance();
+    ~PlayerRuntime() override;
 
     QWebEngineProfile* profile() const { return m_profile; }
     MovieSchemeHandler* scheme() const { return m_scheme; }
