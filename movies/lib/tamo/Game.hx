@@ -22,7 +22,8 @@ enum State {
 
     A game overrides prepare() (how many rounds the file gives), secondsFor(), show() (draw round i into
     `layer`), key() (a key while a round runs) and answerOf() (the answer shown after a miss), and ends each
-    round with settle(). It sends "READY" (args: number of rounds) once the file is read, "SCORE" (args:
+    round with settle(). It sends "READY" (args: number of rounds) once the file is read, "QUESTION" (args:
+    the round's number, from 1) when a round takes keys, "SCORE" (args:
     "score/total" so far) after each round, "RESULT" (args: "score/total") on the result screen and "ERROR" (args: the reason) when the file cannot be used. **/
 class Game extends Sprite {
     public static inline var TOP = 136.0;
@@ -143,6 +144,7 @@ class Game extends Sprite {
         updateBoard();
         show(round);
         timer.start(secondsFor(round));
+        Commands.send("QUESTION", Std.string(round + 1));
     }
 
     /** Ends the running round: adds points out of possible to the score and shows a short note. **/

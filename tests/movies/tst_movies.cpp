@@ -1,0 +1,252 @@
+// Plays the built game engines and the opening movie through the real player on generated game
+// folders, types into them like a pupil, and follows the commands they send.
+#include "swf.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+// A question file as the launcher writes it: UTF-8 with a byte-order mark, CR LF line ends.
+QByteArray questionList(const QStringList& questions) {
+    QStringList lines{"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<typing>", "   <game/>",
+                      "   <questions total_que=\"20\">"};
+    for (const QString& q : questions)
+        lines << "       " + q;
+    lines << "   </questions>" << "</typing>";
+    return Bom + lines.join("\r\n").toUtf8();
+}
+
+QByteArray poemFile(const QString& graphic, const QString& text) {
+    return Bom + QString("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"%1\" retry=\"1\">\r\n<text>%2"
+                         "</text>\r\n</game>")
+                     .arg(graphic, text)
+                     .toUtf8();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList commandsOf(const QSignalSpy& spy) {
+    QStringList out;
+    for (const auto& call : spy)
+        out << call.at(0).toString();
+    return out;
+}
+
+// The arguments of the last command named `command`, or a null string.
+QString lastArgs(const QSignalSpy& spy, const QString& command) {
+    for (qsizetype i = spy.size() - 1; i >= 0; --i)
+        if (spy.at(i).at(0).toString() == command)
+            return spy.at(i).at(1).toString();
+    return {};
+}
+
+} // namespace
+
+class TestMovies : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_package;
+
+    // A game folder as the export leaves it: the engine as start.swf and data/typing.xml.
+    QString gameFolder(int game, const QByteArray& typingXml) {
+        const QString folder = m_dir.filePath(QString("run%1/").arg(++m_runs));
+        const QString engine = m_package + QString("data/game%1/typing0%1.swf").arg(game);
+        if (!QDir().mkpath(folder + "data/content") || !QFile::copy(engine, folder + "start.swf"))
+            return {};
+        if (!typingXml.isNull() && !writeFile(folder + "data/typing.xml", typingXml))
+            return {};
+        return folder;
+    }
+    int m_runs = 0;
+
+    static QWidget* keyTarget(swf& player) { return player.view()->focusProxy(); }
+
+    // Sends text the way an input method hands over a finished word.
+    static void commitText(QWidget* target, const QString& text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(target, &commit);
+    }
+
+    static void shoot(swf& player, const QString& name) {
+        const QString dir = qEnvironmentVariable("TAMO_MOVIE_SHOTS");
+        if (dir.isEmpty())
+            return;
+        const QPoint at = player.mapToGlobal(QPoint(0, 0));
+        player.screen()->grabWindow(0, at.x(), at.y(), player.width(), player.height()).save(dir + "/" + name + ".png");
+    }
+
+    // Shows the movie of folder in a 1024 × 768 player and waits until it has read its questions.
+    static bool start(swf& player, QSignalSpy& spy, const QString& folder) {
+        player.resize(1024, 768);
+        player.setMovie(folder + "start.swf");
+        player.show();
+        player.activateWindow();
+        if (!QTest::qWaitFor([&] { return commandsOf(spy).contains("READY") || commandsOf(spy).contains("ERROR"); },
+                             60000))
+            return false;
+        return QTest::qWaitFor([&] { return keyTarget(player) != nullptr; }, 5000);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_package = qEnvironmentVariable("TAMO_PACKAGE_DIR");
+        QVERIFY2(!m_package.isEmpty(), "TAMO_PACKAGE_DIR is not set");
+        if (!m_package.endsWith('/'))
+            m_package += '/';
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY2(QFile::exists(m_package + QString("data/game%1/typing0%1.swf").arg(n)),
+                     qPrintable(QString("engine of game %1 not built").arg(n)));
+        QVERIFY(QFile::exists(m_package + "opening.swf"));
+    }
+
+    // Each row plays a whole game from the keyboard: after every step (keys, then input-method text)
+    // the engine reports its score; at the end it shows the result and quits on Escape.
+    void playsToResultAndQuits_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QByteArray>("typingXml");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("committed");
+        QTest::addColumn<QStringList>("scores");
+        QTest::addColumn<QString>("result");
+
+        QTest::newRow("game 1: the radical's letter in either case, a wrong letter moves on, so does the time")
+            << 1
+            << questionList({R"(<question time="20" qn="content/kA-ri.png" ans="A" />)",
+                             R"(<question time="20" qn="content/kB-yue.png" ans="B" />)",
+                             R"(<question time="20" qn="content/kD-mu.png" ans="D" />)",
+                             R"(<question time="1" qn="content/kA-ri.png" ans="A" />)"})
+            << QStringList{"a", "x", "D", ""} << QStringList{"", "", "", ""}
+            << QStringList{"1/1", "1/2", "2/3", "2/4"} << "2/4";
+        QTest::newRow("game 2: any code of several, typed with corrections; a wrong code given up with Enter")
+            << 2
+            << questionList({R"(<question time="30" qn="日" ans="a" audio="content/" />)",
+                             R"(<question time="30" qn="&amp;" ans="hqi|ab" audio="content/" />)",
+                             R"(<question time="30" qn="我" ans="hqi" audio="content/" />)"})
+            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"}
+            << "2/3";
+        QTest::newRow("game 3: a question without a code does not count")
+            << 3
+            << questionList({R"(<question time="30" qn="我們" ans="hihqo|hior" audio="content/" />)",
+                             R"(<question time="30" qn="某某" ans="" audio="content/" />)"})
+            << QStringList{"hior", "\r"} << QStringList{"", ""} << QStringList{"1/1", "1/1"} << "1/1";
+        QTest::newRow("game 4: characters that match score, punctuation aside")
+            << 4 << questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}) << QStringList{"\r"}
+            << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6";
+        QTest::newRow("game 5: the poem line by line")
+            << 5 << poemFile("Bg.png", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。") << QStringList{"", "\r"}
+            << QStringList{"床前明月光疑是地上霜", "舉頭"} << QStringList{"10/10", "12/20"} << "12/20";
+    }
+
+    void playsToResultAndQuits() {
+        QFETCH(int, game);
+        QFETCH(QByteArray, typingXml);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, committed);
+        QFETCH(QStringList, scores);
+        QFETCH(QString, result);
+
+        const QString folder = gameFolder(game, typingXml);
+        QVERIFY(!folder.isEmpty());
+        if (game == 1) {
+            for (const char* name : {"kA-ri.png", "kB-yue.png"}) {
+                QImage card(240, 240, QImage::Format_RGB32);
+                card.fill(Qt::white);
+                QPainter(&card).fillRect(60, 40, 120, 160, Qt::darkRed);
+                QVERIFY(card.save(folder + "data/content/" + QString(name)));
+            }
+        }
+        if (game == 5) {
+            QImage bg(1024, 768, QImage::Format_RGB32);
+            bg.fill(QColor(250, 230, 240));
+            QVERIFY(bg.save(folder + "data/Bg.png"));
+        }
+
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY2(start(player, spy, folder), qPrintable(commandsOf(spy).join(',')));
+        QVERIFY2(!commandsOf(spy).contains("ERROR"), qPrintable(lastArgs(spy, "ERROR")));
+        QWidget* target = keyTarget(player);
+        shoot(player, QString("game%1-start").arg(game));
+
+        for (qsizetype i = 0; i < scores.size(); ++i) {
+            // Keys between two questions (while the last answer is shown) are not the next answer.
+            QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString::number(i + 1), 10000);
+            if (!keys[i].isEmpty() && keys[i] != "\r")
+                QTest::keyClicks(target, keys[i]);
+            if (!committed[i].isEmpty())
+                commitText(target, committed[i]);
+            if (keys[i].endsWith('\r'))
+                QTest::keyClick(target, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), scores[i], 10000);
+            shoot(player, QString("game%1-step%2").arg(game).arg(i));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), result, 10000);
+        shoot(player, QString("game%1-result").arg(game));
+        QVERIFY(!commandsOf(spy).contains("QUIT"));
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
+    }
+
+    // A game folder without its question file: the engine says so and can still be left.
+    void missingQuestionsCanBeLeft() {
+        const QString folder = gameFolder(2, QByteArray());
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QTRY_VERIFY(lastArgs(spy, "ERROR").contains("typing.xml"));
+        QVERIFY(!commandsOf(spy).contains("READY"));
+        shoot(player, "game2-missing");
+        QTest::keyClick(keyTarget(player), Qt::Key_Escape);
+        QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
+    }
+
+    // The opening ends by itself after a few seconds, and a click anywhere also ends it.
+    void openingEndsAndAnswersClicks() {
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        player.resize(1024, 768);
+        QElapsedTimer clock;
+        clock.start();
+        player.setMovie(m_package + "opening.swf");
+        player.show();
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("END"), 60000);
+        QVERIFY2(clock.elapsed() >= 4000, "the opening ended before it could be seen");
+        shoot(player, "opening-end");
+        QVERIFY(!commandsOf(spy).contains("LEFTCLICK"));
+        QTRY_VERIFY(keyTarget(player));
+        QTest::mouseClick(keyTarget(player), Qt::LeftButton, {}, QPoint(500, 700));
+        QTRY_VERIFY(commandsOf(spy).contains("LEFTCLICK"));
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    Player::registerScheme();
+    QApplication app(argc, argv);
+    TestMovies test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_movies.moc"
