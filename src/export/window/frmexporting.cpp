@@ -1,0 +1,117 @@
+#include "frmexporting.h"
+
+#include "artwork.h"
+#include "gameexporter.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <cmath>
+
+frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, ExportParameters& parameters,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_parameters(parameters) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(pal);
+
+    const QPixmap panel = Artwork::pixmap(QStringLiteral("exporting"));
+    m_picture = new QLabel(this);
+    m_picture->setPixmap(panel);
+    m_picture->setGeometry(QRect(QPoint(0, 0), panel.isNull() ? QSize(255, 120) : panel.size()));
+    m_picture->setEnabled(false);
+    setFixedSize(m_picture->size());
+
+    m_bar = new QProgressBar(this);
+    m_bar->setGeometry(27, 80, 203, 17);
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, int(std::lround(m_max)));
+    m_bar->setValue(0);
+    m_bar->show();
+
+    // The window takes no input at all; the export runs by itself.
+    setEnabled(false);
+
+    m_timer2.setSingleShot(true);
+    m_timer2.setInterval(StartDelayMs);
+    connect(&m_timer2, &QTimer::timeout, this, &frmExporting::onTimer2);
+
+    exporter.seedRandom(quint64(QDateTime::currentMSecsSinceEpoch()));
+    m_runner = [&exporter, handoff](int game, const QString& lang, ExportProgress& progress) {
+        exporter.setProgress(&progress);
+        exporter.setHandoff(handoff);
+        const bool ok = exporter.ExportGame(game, lang);
+        exporter.setProgress(nullptr);
+        return ok;
+    };
+}
+
+frmExporting::~frmExporting() {
+    if (m_loop)
+        m_loop->quit();
+}
+
+void frmExporting::showModal(QWidget* owner) {
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
+    const QRect over = owner ? owner->frameGeometry()
+                             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                                 : QRect(0, 0, 1024, 768));
+    move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
+    setWindowModality(Qt::ApplicationModal);
+    setValue(0);
+    m_timer2.start();
+    show();
+
+    QEventLoop loop;
+    m_loop = &loop;
+    QPointer<frmExporting> self(this);
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (self)
+        m_loop = nullptr;
+}
+
+void frmExporting::onTimer2() {
+    m_timer2.stop();
+    QPointer<frmExporting> self(this);
+    m_running = true;
+    const bool ok = m_runner ? m_runner(m_parameters.pGame, m_parameters.pLang, *this) : false;
+    m_parameters.pReturn = ok;
+    if (!self)
+        return;
+    m_running = false;
+    hide();
+    if (m_loop)
+        m_loop->quit();
+}
+
+void frmExporting::setMax(double max) {
+    m_max = max;
+    m_bar->setMaximum(std::max(0, int(std::lround(max))));
+}
+
+void frmExporting::setValue(double value) {
+    m_value = value;
+    m_bar->setValue(int(std::lround(value)));
+}
+
+void frmExporting::processEvents() { QCoreApplication::processEvents(); }
+
+void frmExporting::closeEvent(QCloseEvent* event) {
+    // A close request from the window system while an export runs would pull the bar from under it.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    if (m_loop)
+        m_loop->quit();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Forms: the launcher's windows with the life cycle of classic forms. Each accessor creates its
+// window when it does not exist (its load steps run then) and forgets it when it is destroyed, so the
+// next use loads it afresh. Screens hidden behind the player keep their state.
+//
+// Also here: the long-lived export state (the GameExporter and pGame/pLang/pReturn, which outlive the
+// export window) and the hand-off of a finished export to a new game player window, whose closing
+// always brings back game selection at the player's place. GUI thread only.
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class GameExporter;
+class MovieHandoff;
+class QWidget;
+class frmExporting;
+class frmMain;
+class frmSetGame;
+class frmSetLang;
+struct ExportParameters;
+
+namespace Forms {
+::frmMain* frmMain();
+::frmSetGame* frmSetGame();
+::frmSetLang* frmSetLang();
+::frmExporting* frmExporting();
+
+// The windows that exist now, or null; never create one.
+::frmMain* existingFrmMain();
+::frmSetGame* existingFrmSetGame();
+::frmSetLang* existingFrmSetLang();
+::frmExporting* existingFrmExporting();
+
+GameExporter& exporter();
+ExportParameters& exportParameters();
+// Where exports hand their game: creates the player window for the movie and titles it.
+MovieHandoff& playerHandoff();
+// The player window of the last hand-off while it exists, else null.
+QWidget* player();
+
+// Shows the home screen at topLeft (the opening window's place when it closes).
+void showHomeAt(QPoint topLeft);
+// Shows game selection at topLeft (the player's place when it closes).
+void showGameSelectionAt(QPoint topLeft);
+
+// Makes the player window for a movie; the window must have the signal closedAt(QPoint) and delete
+// itself when closed. The default makes a frmShowSwf. Tests put a light window in its place.
+using PlayerFactory = std::function<QWidget*(const QString& moviePath)>;
+void setPlayerFactory(PlayerFactory factory);
+// Replaces how the export window runs an export (default: the GameExporter). For tests.
+using ExportRunner = std::function<bool(int game, const QString& lang)>;
+void setExportRunner(ExportRunner runner);
+} // namespace Forms

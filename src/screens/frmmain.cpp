@@ -1,0 +1,43 @@
+#include "frmmain.h"
+
+#include "appcontext.h"
+#include "forms.h"
+#include "frmsetgame.h"
+#include "message.h"
+#include "modfso.h"
+#include "modmain.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false, parent) {
+    // Frame, button, place (twips), tooltip, keypad code, picture.
+    static const ButtonSpec Buttons[] = {
+        {"GameFrame", "btnGame", 2760, 2760, "玩遊戲", 97, "main_game"},
+        {"EditFrame", "btnEdit", 8880, 2760, "編輯內容", 98, "main_edit"},
+    };
+    addButton(Buttons[0], [this] { SwitchScreen(QStringLiteral("Show")); });
+    addButton(Buttons[1], [this] { startEditor(); });
+    addCommonControls(false);
+    finishLoad();
+}
+
+QString frmMain::editorPath() { return modMain::AppPath + QStringLiteral("ZEVerurede/ZEVErurede.exe"); }
+
+void frmMain::SwitchScreen(const QString& command) {
+    if (command.toUpper() == QLatin1String("SHOW"))
+        handOver(Forms::frmSetGame());
+    else
+        closeForHandOver();
+}
+
+void frmMain::startEditor() {
+    const QString path = editorPath();
+    if (modFSO::FileExists_FSO(path)) {
+        // Whether or not the editor starts, the launcher gives way to it.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        modMain::QuitApp();
+    } else {
+        Msg::ShowMessage(QStringLiteral("File not exists: ") + path, MsgIcon::Critical);
+    }
+}

@@ -1,0 +1,71 @@
+#include "frmsetlang.h"
+
+#include "artwork.h"
+#include "forms.h"
+#include "frmexporting.h"
+#include "frmsetgame.h"
+
+#include <QLabel>
+
+namespace {
+QLabel* gamePicture(const char* name, const QString& art, QWidget* parent) {
+    auto* pic = new QLabel(parent);
+    pic->setObjectName(QString::fromLatin1(name));
+    pic->setPixmap(Artwork::pixmap(art));
+    pic->resize(pic->pixmap().isNull() ? QSize(180, 188) : pic->pixmap().size());
+    pic->setEnabled(false);
+    pic->hide();
+    return pic;
+}
+} // namespace
+
+frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"), true, parent) {
+    // Frame, button, place (twips), tooltip, keypad code, picture.
+    static const ButtonSpec Buttons[] = {
+        {"CantFrame", "btnCant", 1560, 7440, "粵語", 97, "lang_cant"},
+        {"MandFrame", "btnMand", 6480, 7440, "普通話", 98, "lang_mand"},
+        {"MusicFrame", "btnNoMusic", 11040, 7440, "靜音", 99, "lang_mute"},
+    };
+    // Name, caption, place and size (twips), right-aligned, points.
+    static const LabelSpec Labels[] = {
+        {"Label2", "1", 2640, 9960, 405, 780, false, 27.75},
+        {"Label1", "2", 7560, 9960, 405, 780, false, 27.75},
+        {"Label3", "3", 12165, 9960, 405, 780, false, 27.75},
+    };
+    addButton(Buttons[0], [this] { chooseLanguage(QStringLiteral("CANT")); });
+    addButton(Buttons[1], [this] { chooseLanguage(QStringLiteral("MAND")); });
+    addButton(Buttons[2], [this] { chooseLanguage(QString()); });
+    addCommonControls(true, [this] { SwitchScreen(QStringLiteral("Back")); });
+    for (const LabelSpec& label : Labels)
+        addNumberLabel(label);
+
+    m_pic1 = gamePicture("Pic1", QStringLiteral("game2_normal"), PicBg());
+    m_pic2 = gamePicture("Pic2", QStringLiteral("game3_normal"), PicBg());
+    finishLoad();
+    // Centred across the screen, 1440 twips from its top.
+    for (QLabel* pic : {m_pic1, m_pic2})
+        pic->move((width() - pic->width()) / 2, 1440 / TwipsPerPixel);
+}
+
+void frmSetLang::SetPic(int PicInt) {
+    if (PicInt == 1) {
+        Forms::exportParameters().pGame = 2;
+        m_pic1->show();
+        m_pic2->hide();
+    } else if (PicInt == 2) {
+        Forms::exportParameters().pGame = 3;
+        m_pic1->hide();
+        m_pic2->show();
+    }
+}
+
+void frmSetLang::SwitchScreen(const QString& command) {
+    if (command.toUpper() == QLatin1String("BACK"))
+        handOver(Forms::frmSetGame());
+    else
+        closeForHandOver();
+}
+
+void frmSetLang::chooseLanguage(const QString& lang) {
+    ExportAndPlay([lang](ExportParameters& p) { p.pLang = lang; });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// frmSetLang: the language selection screen for the two speaking games. Shows the chosen game's
+// picture and offers Cantonese, Mandarin and no sound (keypad 1 to 3), back to game selection
+// (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it.
+#include "screenbase.h"
+
+class frmSetLang : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit frmSetLang(QWidget* parent = nullptr);
+    // 1: game 2 (its picture shown), 2: game 3; sets the export's pGame. Other values change nothing.
+    void SetPic(int PicInt);
+    // "BACK" hands over to game selection; any command closes this screen.
+    void SwitchScreen(const QString& command) override;
+
+    QLabel* Pic1() const { return m_pic1; }
+    QLabel* Pic2() const { return m_pic2; }
+
+private:
+    void chooseLanguage(const QString& lang);
+
+    QLabel* m_pic1 = nullptr;
+    QLabel* m_pic2 = nullptr;
+};

@@ -1,0 +1,323 @@
+#include "screenbase.h"
+
+#include "appcontext.h"
+#include "artwork.h"
+#include "forms.h"
+#include "frmexporting.h"
+#include "hotbutton.h"
+#include "message.h"
+#include "modmain.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+// The drag state shared by all screens.
+bool Dragging = false;
+int DragStartX = 0;
+int DragStartY = 0;
+
+std::optional<QRect>& displayOverride() {
+    static std::optional<QRect> rect;
+    return rect;
+}
+
+int px(int twips) { return twips / ScreenBase::TwipsPerPixel; }
+
+// The transparent strip beneath every control that lets the background drag its window.
+class DragStrip : public QWidget {
+public:
+    explicit DragStrip(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("lblDrag")); }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        DragStart(window(), e->button(), e->modifiers(), e->position().x(), e->position().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        DragMove(window(), e->buttons(), e->modifiers(), e->position().x(), e->position().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        DragEnd(window(), e->button(), e->modifiers(), e->position().x(), e->position().y());
+    }
+};
+
+QFont numberFont(double points) {
+    QFont f;
+    // Arial Black where it exists, else the heaviest sans the system has.
+    f.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setWeight(QFont::Black);
+    f.setPointSizeF(points);
+    return f;
+}
+
+const QString ExportFailedText = QStringLiteral("注意：無法匯出遊戲。");
+} // namespace
+
+void DragStart(QWidget*, Qt::MouseButtons button, Qt::KeyboardModifiers, double x, double y) {
+    if (button != Qt::LeftButton)
+        return;
+    DragStartX = int(std::lround(x));
+    DragStartY = int(std::lround(y));
+    Dragging = true;
+}
+
+void DragMove(QWidget* window, Qt::MouseButtons button, Qt::KeyboardModifiers, double x, double y) {
+    if (button != Qt::LeftButton || !Dragging)
+        return;
+    const int left = int(std::lround(window->x() + (x - DragStartX)));
+    const int top = int(std::lround(window->y() + (y - DragStartY)));
+    window->move(left, top);
+}
+
+void DragEnd(QWidget*, Qt::MouseButtons button, Qt::KeyboardModifiers, double, double) {
+    if (button != Qt::LeftButton)
+        return;
+    Dragging = false;
+}
+
+bool isDragging() { return Dragging; }
+
+QPoint clampToDisplay(QPoint topLeft, QSize size, const QRect& display) {
+    int left = topLeft.x();
+    int top = topLeft.y();
+    if (left < display.left())
+        left = display.left();
+    if (top < display.top())
+        top = display.top();
+    if (left + size.width() > display.left() + display.width())
+        left = display.left() + display.width() - size.width();
+    if (top + size.height() > display.top() + display.height())
+        top = display.top() + display.height() - size.height();
+    return {left, top};
+}
+
+int keypadCode(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::KeypadModifier) && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return 96 + (qtKey - Qt::Key_0);
+    return -1;
+}
+
+QRect ScreenBase::displayGeometry() {
+    if (displayOverride())
+        return *displayOverride();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void ScreenBase::setDisplayGeometryOverride(std::optional<QRect> rect) { displayOverride() = rect; }
+
+ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_exports(exports) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(1024, 768);
+    setWindowTitle(modMain::AppTitle);
+
+    m_picBg = new QLabel(this);
+    m_picBg->setObjectName(QStringLiteral("PicBg"));
+    m_picBg->setGeometry(0, 0, 1024, 768);
+    m_picBg->setPixmap(Artwork::pixmap(background));
+    m_picBg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_lblDrag = new DragStrip(m_picBg);
+
+    m_timer1.setInterval(1000);
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_timer1.stop();
+        m_exportBusy = false;
+    });
+}
+
+HotButton* ScreenBase::addButton(const ButtonSpec& spec, std::function<void()> action) {
+    QWidget* holder = m_picBg;
+    if (spec.frame) {
+        auto* frame = new QWidget(m_picBg);
+        frame->setObjectName(QString::fromLatin1(spec.frame));
+        frame->move(px(spec.left), px(spec.top));
+        m_frames << frame;
+        holder = frame;
+    }
+    auto* b = new HotButton(holder);
+    b->setObjectName(QString::fromLatin1(spec.name));
+    const QString art = QString::fromLatin1(spec.art);
+    b->setPictureHot(Artwork::pixmap(art + QStringLiteral("_hot")));
+    b->setPictureDown(Artwork::pixmap(art + QStringLiteral("_down")));
+    b->setPictureDisabled(Artwork::pixmap(art + QStringLiteral("_disabled")));
+    b->setPictureNormal(Artwork::pixmap(art + QStringLiteral("_normal")));
+    b->setToolTip(QString::fromUtf8(spec.tooltip));
+    if (!spec.frame)
+        b->move(px(spec.left), px(spec.top));
+    m_buttons.insert(b->objectName(), b);
+
+    connect(b, &HotButton::MouseDown, this, [this] { m_mouseHeld = true; });
+    connect(b, &HotButton::MouseUp, this, [this] { m_mouseHeld = false; });
+    if (spec.key) {
+        m_keys.insert(spec.key, {b, action});
+        // Keyed actions wait while a key is armed; help and exit are not keyed and never wait.
+        connect(b, &HotButton::Click, this, [this, action] {
+            if (m_pendingKey == 0)
+                action();
+        });
+    } else {
+        connect(b, &HotButton::Click, this, action);
+    }
+    return b;
+}
+
+QLabel* ScreenBase::addNumberLabel(const LabelSpec& spec) {
+    auto* label = new QLabel(QString::fromLatin1(spec.caption), m_picBg);
+    label->setObjectName(QString::fromLatin1(spec.name));
+    label->setFont(numberFont(spec.points));
+    label->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
+    label->setAlignment(spec.rightAligned ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignHCenter | Qt::AlignTop));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void ScreenBase::addCommonControls(bool back, std::function<void()> backAction) {
+    if (back) {
+        addButton({"BackFrame", "btnBack", 14040, 10080, "返回", 105, "back"}, std::move(backAction));
+        addNumberLabel({"Label6", "9", 14220, 10620, 285, 570, false, 20.25});
+    }
+    m_btnHelp = addButton({nullptr, "btnHelp", 14085, 405, "說明", 0, "help"}, [this] { onHelp(); });
+    m_btnExit = addButton({nullptr, "btnExit", 14565, 405, "關閉", 0, "exit"}, [this] { onExit(); });
+}
+
+void ScreenBase::finishLoad() {
+    m_lblDrag->setGeometry(rect());
+    m_lblDrag->lower();
+    for (QWidget* frame : std::as_const(m_frames)) {
+        auto* b = frame->findChild<HotButton*>(QString(), Qt::FindDirectChildrenOnly);
+        b->move(0, 0);
+        frame->resize(b->size());
+    }
+    m_pendingKey = 0;
+    m_mouseHeld = false;
+    m_exportBusy = false;
+}
+
+void ScreenBase::showScreen() {
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+HotButton* ScreenBase::button(const QString& name) const { return m_buttons.value(name); }
+
+QWidget* ScreenBase::frame(const QString& name) const {
+    for (QWidget* f : m_frames)
+        if (f->objectName() == name)
+            return f;
+    return nullptr;
+}
+
+void ScreenBase::LockButtons(bool locked) {
+    for (QWidget* frame : std::as_const(m_frames))
+        frame->setEnabled(!locked);
+    if (m_btnExit)
+        m_btnExit->setEnabledState(!locked);
+    if (m_btnHelp)
+        m_btnHelp->setEnabledState(!locked);
+}
+
+void ScreenBase::keyPressEvent(QKeyEvent* event) {
+    // Auto-repeat brings no new key: the first press armed it, only the real release counts.
+    if (event->isAutoRepeat())
+        return;
+    const int code = keypadCode(event->key(), event->modifiers());
+    if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != 0)
+        return;
+    const auto it = m_keys.constFind(code);
+    if (it == m_keys.constEnd())
+        return;
+    m_pendingKey = code;
+    it->button->ChangeBmp(2);
+    LockButtons(true);
+}
+
+void ScreenBase::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    const int code = keypadCode(event->key(), event->modifiers());
+    if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != code)
+        return;
+    const auto it = m_keys.constFind(code);
+    if (it == m_keys.constEnd())
+        return;
+    m_pendingKey = 0;
+    QPointer<ScreenBase> self(this);
+    it->button->ChangeBmp(0);
+    const std::function<void()> action = it->action;
+    action();
+    if (self)
+        LockButtons(false);
+}
+
+void ScreenBase::closeEvent(QCloseEvent* event) {
+    if (!m_handingOver && event->spontaneous()) {
+        // The window system asked to close the screen: end the program as the exit button does.
+        event->ignore();
+        QTimer::singleShot(0, [] { modMain::QuitApp(); });
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ScreenBase::closeForHandOver() {
+    m_handingOver = true;
+    close();
+}
+
+void ScreenBase::handOver(ScreenBase* target) {
+    const QPoint at = pos();
+    if (target) {
+        target->move(at);
+        target->showScreen();
+    }
+    closeForHandOver();
+}
+
+void ScreenBase::onHelp() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(modMain::AppPath + QStringLiteral("help/help.htm")));
+}
+
+void ScreenBase::onExit() { modMain::QuitApp(); }
+
+void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set) {
+    const QPoint at = clampToDisplay(pos(), size(), displayGeometry());
+    m_exportBusy = true;
+    set(Forms::exportParameters());
+
+    QPointer<frmExporting> exporting = Forms::frmExporting();
+    QPointer<ScreenBase> self(this);
+    exporting->showModal(this);
+    if (!self)
+        return;
+    if (Forms::exportParameters().pReturn) {
+        if (exporting)
+            exporting->close();
+        m_timer1.start();
+        if (QWidget* player = Forms::player()) {
+            player->move(at);
+            player->show();
+            player->raise();
+            player->activateWindow();
+        }
+        hide();
+    } else {
+        Msg::ShowMessage(ExportFailedText, MsgIcon::Exclamation);
+        if (exporting)
+            exporting->close();
+        if (self)
+            m_timer1.start();
+    }
+}

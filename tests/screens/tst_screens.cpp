@@ -1,0 +1,461 @@
+// The three screens driven as a user would: keypad shortcuts and their guards, mouse clicks,
+// dragging, hand-overs, the export attempt and its outcome, and the player's return.
+// The export core and the movie player are replaced by light stand-ins through Forms' hooks.
+#include "appcontext.h"
+#include "forms.h"
+#include "frmexporting.h"
+#include "frmmain.h"
+#include "frmsetgame.h"
+#include "frmsetlang.h"
+#include "hotbutton.h"
+#include "messagerecorder.h"
+#include "moviehandoff.h"
+#include "pointer.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// Stands in for the game player: remembers its movie, and on quit reports its place and closes.
+class FakePlayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit FakePlayer(const QString& movie) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), movie(movie) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(1024, 768);
+    }
+    void quit() {
+        emit closedAt(pos());
+        close();
+    }
+    QString movie;
+signals:
+    void closedAt(QPoint topLeft);
+};
+
+// Receives the URLs the screens ask the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void openUrl(const QUrl& url) { urls << url; }
+};
+
+class TestScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void keypad_data();
+    void keypad();
+    void heldKeyLocksEveryButton();
+    void secondKeyIgnored();
+    void unseenReleaseStaysArmed();
+    void keypadIgnoredWhileMouseHeld();
+    void failedExportKeepsGameAndPicture();
+    void keypadQuietForOneSecondAfterFailure();
+    void playerShownAtClampedPlaceAndReturns();
+    void playerFromLanguageScreenReturnsToGames();
+    void clamping_data();
+    void clamping();
+    void dragging_data();
+    void dragging();
+    void editorMissing();
+    void helpOpensPage();
+
+private:
+    ScreenBase* visibleScreen() const;
+    void keys(QWidget* target, const QString& script);
+
+    QTemporaryDir m_app;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QStringList m_exports; // "game:lang" per attempt
+    bool m_exportSucceeds = false;
+    UrlCatcher m_urls;
+};
+
+void TestScreens::initTestCase() {
+    // The offscreen platform cannot raise windows and says so at every screen shown.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support raise()")))
+                previous(type, context, message);
+        });
+    QVERIFY(m_app.isValid());
+    modMain::AppPath = m_app.path() + '/';
+    Forms::setExportRunner([this](int game, const QString& lang) {
+        m_exports << QString::number(game) + ':' + lang;
+        if (m_exportSucceeds)
+            Forms::playerHandoff().setMovie(m_app.path() + QStringLiteral("/game001/start.swf"),
+                                            QStringLiteral("Game") + QString::number(game));
+        return m_exportSucceeds;
+    });
+    Forms::setPlayerFactory([](const QString& movie) { return new FakePlayer(movie); });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
+}
+
+void TestScreens::cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+void TestScreens::init() {
+    m_messages = std::make_unique<MessageRecorder>();
+    m_exports.clear();
+    m_exportSucceeds = false;
+    m_urls.urls.clear();
+    Forms::exportParameters() = {};
+    ScreenBase::setDisplayGeometryOverride(QRect(0, 0, 1024, 768));
+}
+
+void TestScreens::cleanup() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages.reset();
+    ScreenBase::setDisplayGeometryOverride(std::nullopt);
+}
+
+ScreenBase* TestScreens::visibleScreen() const {
+    ScreenBase* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<ScreenBase*>(w); s && s->isVisible()) {
+            if (found)
+                return nullptr; // never two at once
+            found = s;
+        }
+    return found;
+}
+
+// Script words: p<d>/r<d> press/release keypad digit d, P<d>/R<d> the main keyboard's digit,
+// a<d> an auto-repeated press and release of keypad digit d.
+void TestScreens::keys(QWidget* target, const QString& script) {
+    for (const QString& word : script.split(' ', Qt::SkipEmptyParts)) {
+        const Qt::Key key = Qt::Key(Qt::Key_0 + word.mid(1).toInt());
+        const QString text = word.mid(1);
+        const QChar kind = word.at(0);
+        if (kind == 'a') {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeypadModifier, text, true);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::KeypadModifier, text, true);
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+            continue;
+        }
+        const Qt::KeyboardModifiers mods = kind.isLower() ? Qt::KeypadModifier : Qt::NoModifier;
+        if (kind.toLower() == 'p')
+            QTest::keyPress(target, key, mods);
+        else
+            QTest::keyRelease(target, key, mods);
+    }
+}
+
+void TestScreens::keypad_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("shown");   // class of the screen shown afterwards
+    QTest::addColumn<QString>("exports"); // export attempts, "game:lang"
+
+    QTest::newRow("home: keypad 1 goes to the games") << "frmMain" << "p1 a1 a1 r1" << "frmSetGame" << "";
+    QTest::newRow("home: keypad 3 and 9 do nothing") << "frmMain" << "p3 r3 p9 r9" << "frmMain" << "";
+    QTest::newRow("home: main keyboard 1 does nothing") << "frmMain" << "P1 R1" << "frmMain" << "";
+    QTest::newRow("games: keypad 9 goes home") << "frmSetGame" << "p9 r9" << "frmMain" << "";
+    QTest::newRow("games: keypad 3 goes to languages") << "frmSetGame" << "p3 r3" << "frmSetLang" << "";
+    QTest::newRow("games: keypad 4 exports game 4") << "frmSetGame" << "p4 r4" << "frmSetGame" << "4:";
+    QTest::newRow("games: keypad 6 to 8 do nothing") << "frmSetGame" << "p6 r6 p7 r7 p8 r8" << "frmSetGame" << "";
+    QTest::newRow("games: main keyboard 4 does nothing") << "frmSetGame" << "P4 R4 P9 R9" << "frmSetGame" << "";
+    QTest::newRow("languages: keypad 3 exports without sound") << "frmSetLang" << "p3 r3" << "frmSetLang" << "0:";
+    QTest::newRow("languages: keypad 9 goes back") << "frmSetLang" << "p9 r9" << "frmSetGame" << "";
+    QTest::newRow("languages: keypad 4 and 5 do nothing") << "frmSetLang" << "p4 r4 p5 r5" << "frmSetLang" << "";
+}
+
+void TestScreens::keypad() {
+    QFETCH(QString, screen);
+    QFETCH(QString, script);
+    QFETCH(QString, shown);
+    QFETCH(QString, exports);
+
+    ScreenBase* start = screen == "frmMain"      ? static_cast<ScreenBase*>(Forms::frmMain())
+                        : screen == "frmSetGame" ? static_cast<ScreenBase*>(Forms::frmSetGame())
+                                                 : static_cast<ScreenBase*>(Forms::frmSetLang());
+    start->move(37, 21);
+    start->showScreen();
+    keys(start, script);
+    if (!exports.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(m_exports.join(' '), exports, 5000);
+    QTRY_VERIFY(visibleScreen());
+    QCOMPARE(visibleScreen()->metaObject()->className(), shown.toLatin1());
+    QCOMPARE(visibleScreen()->pos(), QPoint(37, 21));
+    QCOMPARE(m_exports.join(' '), exports);
+    QCOMPARE(visibleScreen()->PendingKey(), 0);
+}
+
+void TestScreens::heldKeyLocksEveryButton() {
+    frmSetGame* games = Forms::frmSetGame();
+    games->showScreen();
+    HotButton* back = games->button("btnBack");
+    keys(games, "p9");
+    QCOMPARE(games->PendingKey(), 105);
+    QCOMPARE(back->shownPicture().toImage(), back->PictureDown().toImage());
+    for (const char* frame : {"Game1Frame", "Game2Frame", "Game3Frame", "Game4Frame", "Game5Frame", "BackFrame"})
+        QVERIFY2(!games->frame(frame)->isEnabled(), frame);
+    for (const char* name : {"btnHelp", "btnExit"}) {
+        HotButton* b = games->button(name);
+        QVERIFY(!b->isEnabledState());
+        QCOMPARE(b->shownPicture().toImage(), b->PictureDisabled().toImage());
+    }
+    // A mouse click on a game does nothing while the key is held.
+    Pointer pointer(games);
+    pointer.click(games->button("btnGame2"));
+    QCOMPARE(visibleScreen(), games);
+    // Auto-repeat neither fires nor releases.
+    keys(games, "a9 a9");
+    QCOMPARE(visibleScreen(), games);
+    keys(games, "r9");
+    QTRY_VERIFY(visibleScreen() && visibleScreen() != games);
+    QCOMPARE(visibleScreen()->metaObject()->className(), "frmMain");
+}
+
+void TestScreens::secondKeyIgnored() {
+    frmMain* home = Forms::frmMain();
+    home->showScreen();
+    keys(home, "p1 p2 r2");
+    QCOMPARE(home->PendingKey(), 97);
+    QVERIFY(!home->frame("EditFrame")->isEnabled());
+    QCOMPARE(visibleScreen(), home);
+    QCOMPARE(m_messages->messages.size(), 0); // the editor was not tried
+    keys(home, "r1");
+    QTRY_VERIFY(Forms::existingFrmSetGame() && Forms::existingFrmSetGame()->isVisible());
+    QCOMPARE(m_messages->messages.size(), 0);
+}
+
+void TestScreens::unseenReleaseStaysArmed() {
+    frmMain* home = Forms::frmMain();
+    home->showScreen();
+    keys(home, "p2"); // its release never arrives
+    Pointer pointer(home);
+    pointer.click(home->button("btnGame"));
+    keys(home, "p1 r1");
+    QCOMPARE(visibleScreen(), home);
+    QCOMPARE(home->PendingKey(), 98);
+    QVERIFY(!home->frame("GameFrame")->isEnabled());
+    // Pressing and releasing that key again fires it: the editor is missing here.
+    keys(home, "p2 r2");
+    QCOMPARE(m_messages->texts(), QStringList{"File not exists: " + frmMain::editorPath()});
+    QCOMPARE(home->PendingKey(), 0);
+    QVERIFY(home->frame("GameFrame")->isEnabled());
+}
+
+void TestScreens::keypadIgnoredWhileMouseHeld() {
+    frmMain* home = Forms::frmMain();
+    home->showScreen();
+    Pointer pointer(home);
+    HotButton* help = home->button("btnHelp");
+    pointer.moveToGlobal(help->mapToGlobal(QPoint(5, 5)));
+    pointer.press(Qt::LeftButton);
+    QVERIFY(home->MouseHeld());
+    keys(home, "p1 r1");
+    QCOMPARE(home->PendingKey(), 0);
+    QCOMPARE(visibleScreen(), home);
+    // Released off the button: no click, and the keypad works again.
+    pointer.moveTo(QPoint(500, 700));
+    pointer.release(Qt::LeftButton);
+    QVERIFY(!home->MouseHeld());
+    QCOMPARE(m_urls.urls.size(), 0);
+    keys(home, "p1 r1");
+    QTRY_VERIFY(visibleScreen() && visibleScreen() != home);
+}
+
+void TestScreens::failedExportKeepsGameAndPicture() {
+    frmSetGame* games = Forms::frmSetGame();
+    games->showScreen();
+    Pointer pointer(games);
+    const QImage game3 = games->button("btnGame3")->PictureNormal().toImage();
+    pointer.click(games->button("btnGame3"));
+    frmSetLang* lang = Forms::existingFrmSetLang();
+    QVERIFY(lang && lang->isVisible());
+    QVERIFY(lang->Pic2()->isVisible());
+    QVERIFY(!lang->Pic1()->isVisible());
+    QCOMPARE(lang->Pic2()->pixmap().toImage(), game3);
+
+    pointer.click(lang->button("btnCant"));
+    QCOMPARE(m_exports, QStringList{"3:CANT"});
+    QCOMPARE(m_messages->messages.size(), 1);
+    QCOMPARE(m_messages->messages[0].text, QString("注意：無法匯出遊戲。"));
+    QCOMPARE(m_messages->messages[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(visibleScreen(), lang);
+    QVERIFY(!Forms::existingFrmExporting() || !Forms::existingFrmExporting()->isVisible());
+    QTRY_VERIFY(!Forms::existingFrmExporting());
+
+    // The mouse is not held back by the failure; the same game is exported again.
+    QVERIFY(lang->ExportBusy());
+    pointer.click(lang->button("btnMand"));
+    QCOMPARE(m_exports, QStringList({"3:CANT", "3:MAND"}));
+
+    // Back and choosing the other game swaps the pictures.
+    pointer.click(lang->button("btnBack"));
+    frmSetGame* again = Forms::existingFrmSetGame();
+    QVERIFY(again && again->isVisible());
+    pointer.click(again->button("btnGame2"));
+    lang = Forms::existingFrmSetLang();
+    QVERIFY(lang && lang->isVisible());
+    QVERIFY(lang->Pic1()->isVisible());
+    QVERIFY(!lang->Pic2()->isVisible());
+    QCOMPARE(Forms::exportParameters().pGame, 2);
+}
+
+void TestScreens::keypadQuietForOneSecondAfterFailure() {
+    frmSetGame* games = Forms::frmSetGame();
+    games->showScreen();
+    keys(games, "p5 r5");
+    QCOMPARE(m_exports, QStringList{"5:"});
+    QCOMPARE(m_messages->messages.size(), 1);
+    QVERIFY(games->ExportBusy());
+    QVERIFY(games->Timer1().isActive());
+    keys(games, "p9 r9");
+    QCOMPARE(visibleScreen(), games);
+    QCOMPARE(games->PendingKey(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!games->ExportBusy(), 1500);
+    QVERIFY(!games->Timer1().isActive());
+    keys(games, "p9 r9");
+    QTRY_VERIFY(visibleScreen() && visibleScreen() != games);
+}
+
+void TestScreens::playerShownAtClampedPlaceAndReturns() {
+    m_exportSucceeds = true;
+    frmSetGame* games = Forms::frmSetGame();
+    games->move(-40, 25);
+    games->showScreen();
+    Pointer pointer(games);
+    pointer.click(games->button("btnGame4"));
+    QCOMPARE(m_exports, QStringList{"4:"});
+    auto* player = qobject_cast<FakePlayer*>(Forms::player());
+    QVERIFY(player);
+    QVERIFY(player->isVisible());
+    QCOMPARE(player->windowTitle(), QString("Game4"));
+    QCOMPARE(player->pos(), QPoint(0, 0));
+    QVERIFY(!games->isVisible());
+    QCOMPARE(games->pos(), QPoint(-40, 25)); // the screen itself does not move
+    QVERIFY(games->ExportBusy());
+    QTRY_VERIFY(!Forms::existingFrmExporting());
+
+    player->move(12, 34);
+    player->quit();
+    QCOMPARE(Forms::existingFrmSetGame(), games); // the same instance, state kept
+    QVERIFY(games->isVisible());
+    QCOMPARE(games->pos(), QPoint(12, 34));
+}
+
+void TestScreens::playerFromLanguageScreenReturnsToGames() {
+    m_exportSucceeds = true;
+    frmSetGame* games = Forms::frmSetGame();
+    games->showScreen();
+    keys(games, "p2 r2");
+    frmSetLang* lang = Forms::existingFrmSetLang();
+    QVERIFY(lang && lang->isVisible());
+    keys(lang, "p1 r1");
+    QCOMPARE(m_exports, QStringList{"2:CANT"});
+    auto* player = qobject_cast<FakePlayer*>(Forms::player());
+    QVERIFY(player && player->isVisible());
+    QCOMPARE(player->windowTitle(), QString("Game2"));
+    player->quit();
+    QVERIFY(Forms::existingFrmSetGame() && Forms::existingFrmSetGame()->isVisible());
+    QCOMPARE(Forms::existingFrmSetLang(), lang); // kept, hidden
+    QVERIFY(!lang->isVisible());
+    // Choosing game 3 now brings that same language screen back with game 3's picture.
+    keys(Forms::existingFrmSetGame(), "p3 r3");
+    QCOMPARE(Forms::existingFrmSetLang(), lang);
+    QVERIFY(lang->isVisible());
+    QVERIFY(lang->Pic2()->isVisible() && !lang->Pic1()->isVisible());
+    QCOMPARE(lang->ExportBusy(), true); // its state as it was left, within the second
+}
+
+void TestScreens::clamping_data() {
+    QTest::addColumn<QRect>("display");
+    QTest::addColumn<QPoint>("screen");
+    QTest::addColumn<QPoint>("player");
+
+    const QRect exact(0, 0, 1024, 768);
+    QTest::newRow("1024x768: anywhere gives 0,0 (off right and bottom)") << exact << QPoint(300, 200) << QPoint(0, 0);
+    QTest::newRow("1024x768: off left and top") << exact << QPoint(-500, -90) << QPoint(0, 0);
+    const QRect big(0, 0, 1280, 1024);
+    QTest::newRow("inside stays") << big << QPoint(100, 200) << QPoint(100, 200);
+    QTest::newRow("off the left edge") << big << QPoint(-30, 200) << QPoint(0, 200);
+    QTest::newRow("off the top edge") << big << QPoint(100, -1) << QPoint(100, 0);
+    QTest::newRow("past the right edge") << big << QPoint(257, 200) << QPoint(256, 200);
+    QTest::newRow("right edge exactly on the display's edge") << big << QPoint(256, 256) << QPoint(256, 256);
+    QTest::newRow("past the bottom edge") << big << QPoint(100, 900) << QPoint(100, 256);
+    QTest::newRow("wholly off, bottom right") << big << QPoint(5000, 5000) << QPoint(256, 256);
+}
+
+void TestScreens::clamping() {
+    QFETCH(QRect, display);
+    QFETCH(QPoint, screen);
+    QFETCH(QPoint, player);
+    QCOMPARE(clampToDisplay(screen, QSize(1024, 768), display), player);
+}
+
+void TestScreens::dragging_data() {
+    QTest::addColumn<QList<int>>("buttons"); // pressed in order, released in reverse
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("left") << QList<int>{Qt::LeftButton} << true;
+    QTest::newRow("right") << QList<int>{Qt::RightButton} << false;
+    QTest::newRow("left and right together") << QList<int>{Qt::LeftButton, Qt::RightButton} << false;
+    QTest::newRow("middle") << QList<int>{Qt::MiddleButton} << false;
+}
+
+void TestScreens::dragging() {
+    QFETCH(QList<int>, buttons);
+    QFETCH(bool, moves);
+    frmSetGame* games = Forms::frmSetGame();
+    games->move(100, 100);
+    games->showScreen();
+    Pointer pointer(games);
+    pointer.moveTo(QPoint(40, 740)); // background, clear of every button
+    QCOMPARE(games->childAt(40, 740), games->lblDrag());
+    for (int b : buttons)
+        pointer.press(Qt::MouseButton(b));
+    pointer.moveToGlobal(pointer.global() + QPoint(30, -20));
+    pointer.moveToGlobal(pointer.global() + QPoint(-10, -5));
+    QCOMPARE(games->pos(), moves ? QPoint(120, 75) : QPoint(100, 100));
+    QVERIFY(!games->MouseHeld());
+    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it)
+        pointer.release(Qt::MouseButton(*it));
+    pointer.moveToGlobal(pointer.global() + QPoint(7, 7));
+    QCOMPARE(games->pos(), moves ? QPoint(120, 75) : QPoint(100, 100));
+}
+
+void TestScreens::editorMissing() {
+    frmMain* home = Forms::frmMain();
+    home->showScreen();
+    keys(home, "p2 r2");
+    QCOMPARE(m_messages->messages.size(), 1);
+    QCOMPARE(m_messages->messages[0].text, "File not exists: " + modMain::AppPath + "ZEVerurede/ZEVErurede.exe");
+    QCOMPARE(m_messages->messages[0].icon, MsgIcon::Critical);
+    QCOMPARE(visibleScreen(), home);
+    HotButton* edit = home->button("btnEdit");
+    QCOMPARE(edit->shownPicture().toImage(), edit->PictureNormal().toImage());
+    QVERIFY(home->frame("GameFrame")->isEnabled() && home->frame("EditFrame")->isEnabled());
+    QVERIFY(home->button("btnExit")->isEnabledState() && home->button("btnHelp")->isEnabledState());
+}
+
+void TestScreens::helpOpensPage() {
+    frmSetLang* lang = Forms::frmSetLang();
+    lang->showScreen();
+    Pointer pointer(lang);
+    pointer.click(lang->button("btnHelp"));
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(modMain::AppPath + "help/help.htm")});
+    QVERIFY(!lang->MouseHeld());
+    QCOMPARE(visibleScreen(), lang);
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
