@@ -74,6 +74,8 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(openRc));
         return fail(error, openRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
+    // The dictionary is read only and looked up at random places: mapping it saves a read call per page.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     m_keys = std::make_unique<DictionaryKeys>(keyText);
     const int fnRc = sqlite3_create_function_v2(m_db, "DECRYPT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, m_keys.get(),
                                                 decryptFunction, nullptr, nullptr, nullptr);

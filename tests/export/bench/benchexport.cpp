@@ -130,6 +130,10 @@ void benchLookup(const QString& root) {
     }
     sqlite3_finalize(insert);
     sqlite3_exec(plain, "CREATE INDEX Char_Text ON Char (Text); COMMIT", nullptr, nullptr, nullptr);
+    // Looked up through a fresh read-only connection set up as the dictionary's is.
+    sqlite3_close(plain);
+    sqlite3_open_v2(plainPath.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(plain, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
     QStringList questions;
     QRandomGenerator random(1);
