@@ -1,0 +1,121 @@
+#include "instanceguard.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+const QByteArray RaiseRequest("raise\n");
+const QByteArray Acknowledged("ok\n");
+constexpr int AnswerTimeoutMs = 2000;
+
+bool isOrdinaryWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+} // namespace
+
+InstanceGuard::InstanceGuard(const QString& name, QObject* parent)
+    : QObject(parent), m_name(name), m_lock(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".lock")),
+      m_server(new QLocalServer(this)) {
+    // A running copy keeps its lock however long it runs; only a lock whose process is gone is stale.
+    m_lock.setStaleLockTime(0);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceGuard::onNewConnection);
+}
+
+InstanceGuard::~InstanceGuard() {
+    release();
+}
+
+QString InstanceGuard::defaultName() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("tamo-") + qEnvironmentVariable("USERNAME");
+#else
+    return QStringLiteral("tamo-%1").arg(::getuid());
+#endif
+}
+
+bool InstanceGuard::claim() {
+    if (m_lock.tryLock(0)) {
+        // A socket left by a copy that crashed answers no one; it is replaced.
+        QLocalServer::removeServer(m_name);
+        if (!m_server->listen(m_name))
+            std::fprintf(stderr, "Tamo: cannot listen for a second copy: %s\n", qPrintable(m_server->errorString()));
+        return true;
+    }
+    if (m_lock.error() != QLockFile::LockFailedError) {
+        std::fprintf(stderr, "Tamo: cannot tell whether another copy runs (lock file error %d)\n", int(m_lock.error()));
+        return true;
+    }
+    askRunningCopy();
+    return false;
+}
+
+void InstanceGuard::release() {
+    m_server->close();
+    m_lock.unlock();
+}
+
+void InstanceGuard::askRunningCopy() const {
+    // The running copy may have taken its lock a moment ago and not be listening yet.
+    const QDeadlineTimer deadline(AnswerTimeoutMs);
+    QLocalSocket socket;
+    do {
+        socket.connectToServer(m_name);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        socket.abort();
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return;
+    socket.write(RaiseRequest);
+    socket.waitForBytesWritten(AnswerTimeoutMs);
+    // The answer only tells that the request arrived; a copy that is slow to answer still runs.
+    socket.waitForReadyRead(AnswerTimeoutMs);
+}
+
+void InstanceGuard::onNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine() == RaiseRequest) {
+                bringWindowsForward();
+                socket->write(Acknowledged);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+void InstanceGuard::bringWindowsForward() {
+    QWidget* focus = QApplication::activeModalWidget();
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (!isOrdinaryWindow(w) || !w->isVisible())
+            continue;
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+        if (!focus)
+            focus = w;
+    }
+    if (focus) {
+        focus->raise();
+        focus->activateWindow();
+    }
+}

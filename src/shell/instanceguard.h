@@ -1,0 +1,43 @@
+#pragma once
+// InstanceGuard: keeps one running copy of the launcher per user. The first copy holds a lock file
+// and listens on a local socket of the same name; a later copy finds the lock taken, connects,
+// sends "raise" and learns that it must end. The lock decides who is first (two copies started at
+// the same moment cannot both win); the socket only carries the request. A copy that crashed
+// leaves a lock whose process is gone and a socket no one answers: the next copy takes both over.
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class InstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    // name: the socket's name (the lock file is the same name + ".lock" beside it); by default
+    // defaultName(). Both live in the temporary folder.
+    explicit InstanceGuard(const QString& name = defaultName(), QObject* parent = nullptr);
+    ~InstanceGuard() override;
+
+    // True when this is the first copy: it now listens and brings its windows forward whenever a
+    // later copy asks. False when another copy runs; that copy has been asked to come forward.
+    // Also true when the lock cannot be taken for lack of rights or room, so the launcher starts.
+    bool claim();
+
+    // Gives up the lock and the socket (before the process ends without destructors).
+    void release();
+
+    // "tamo-" followed by the user's id (POSIX) or name (Windows); only that user may connect.
+    static QString defaultName();
+
+    // Shows the visible windows of this copy restored if minimised, raises them and activates
+    // the one the user should deal with (an open modal box first).
+    static void bringWindowsForward();
+
+private:
+    void onNewConnection();
+    void askRunningCopy() const;
+
+    QString m_name;
+    QLockFile m_lock;
+    QLocalServer* m_server = nullptr;
+};

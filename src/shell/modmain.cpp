@@ -1,0 +1,123 @@
+#include "modmain.h"
+
+#include "instanceguard.h"
+#include "message.h"
+#include "modfso.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QPointer<InstanceGuard>& instanceGuard() {
+    static QPointer<InstanceGuard> guard;
+    return guard;
+}
+
+[[noreturn]] void endProcess(int code) {
+    if (instanceGuard())
+        instanceGuard()->release();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+QString iconName(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QStringLiteral("critical");
+    case MsgIcon::Exclamation:
+        return QStringLiteral("exclamation");
+    case MsgIcon::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QMessageBox::Icon boxIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+namespace modMain {
+
+QString withTrailingSlash(const QString& path) {
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+void CheckPrevInstance() {
+    // Parented to the application, the guard listens for later copies for the whole run.
+    instanceGuard() = new InstanceGuard(InstanceGuard::defaultName(), qApp);
+    if (!instanceGuard()->claim())
+        endProcess(0);
+}
+
+void CheckResolution(int width, int height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    if (width > size.width() || height > size.height()) {
+        Msg::ShowMessage(QStringLiteral("This application required %1 x %2 or above screen resolution.")
+                             .arg(width)
+                             .arg(height),
+                         MsgIcon::Critical);
+        endProcess(1);
+    }
+}
+
+void InitContext() {
+    AppPath = withTrailingSlash(QCoreApplication::applicationDirPath());
+    TempPath = withTrailingSlash(clsFile().GetTempFolder());
+    WorkPath = TempPath + WorkName + QLatin1Char('/');
+}
+
+void QuitApp() {
+    static bool quitting = false;
+    if (quitting)
+        return;
+    quitting = true;
+
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> open(windows.cbegin(), windows.cend());
+    for (const QPointer<QWidget>& w : open) {
+        if (w)
+            w->close();
+    }
+    // Windows that delete themselves on close do it now, so their destructors run too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endProcess(0);
+}
+
+void installMessageBoxSink() {
+    const QString log = qEnvironmentVariable("TAMO_MESSAGE_LOG");
+    if (!log.isEmpty()) {
+        Msg::setSink([log](const QString& text, MsgIcon icon, const QString&) {
+            QFile file(log);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+                file.write((iconName(icon) + QLatin1Char('|') + text + QLatin1Char('\n')).toUtf8());
+        });
+        return;
+    }
+    Msg::setSink([](const QString& text, MsgIcon icon, const QString& caption) {
+        QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    });
+}
+
+} // namespace modMain

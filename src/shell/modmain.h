@@ -1,0 +1,41 @@
+#pragma once
+// modMain: the launcher's start-up checks, its application context and its orderly exit.
+// The workspace operations (PrepareWorkFolder, GetFreeGameFolder) live with the services, so the
+// export core can reach them without widgets; they are in namespace modMain all the same.
+//
+// Test seam: when the environment variable TAMO_MESSAGE_LOG names a file, the message sink appends
+// one line "icon|text" per message to it (icon: none, critical or exclamation) instead of showing a
+// box, so a test can read what a refused start would have shown without anyone clicking OK.
+#include "appcontext.h"
+#include "workspace.h"
+
+#include <QString>
+
+namespace modMain {
+// Returns only when no other copy runs for this user. Otherwise it asks the running copy to bring
+// its window to the front (restored if minimised) and ends this process silently with exit code 0.
+// Needs the QApplication; call it before anything else is shown.
+void CheckPrevInstance();
+
+// Returns only when the primary screen is at least width x height logical pixels. Otherwise it
+// shows "This application required <width> x <height> or above screen resolution." with the
+// critical icon and ends the process with exit code 1.
+void CheckResolution(int width, int height);
+
+// Fills AppPath (the executable's folder), TempPath (the user's temporary folder) and WorkPath
+// (TempPath + WorkName + '/'), each ending in '/'.
+void InitContext();
+
+// Closes every top-level window with its usual close handling (deleting those that delete
+// themselves on close), then ends the process with exit code 0; no further event is handled.
+// Safe to call from any handler: a call made while one is already running returns at once, and
+// the first call finishes the job.
+void QuitApp();
+
+// Makes the application's message sink a modal QMessageBox: caption AppTitle, an OK button, and
+// the icon none, critical or warning (honours TAMO_MESSAGE_LOG, see above).
+void installMessageBoxSink();
+
+// path with one '/' appended unless it already ends in one ("/" stays "/").
+QString withTrailingSlash(const QString& path);
+} // namespace modMain
