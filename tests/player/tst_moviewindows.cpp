@@ -1,4 +1,196 @@
+#include "appcontext.h"
+#include "frmopening.h"
+#include "frmshowswf.h"
+#include "hotbutton.h"
+#include "modswfrightclick.h"
 #include "playertestmain.h"
-class A : public QObject { Q_OBJECT };
-TAMO_PLAYER_TEST_MAIN(A)
+#include "swf.h"
+#include "testswf.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace TestSwf;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A movie that sends `first`, then `second` `gap` frames later (at 10 frames a second).
+QByteArray twoCommands(const QString& first, const QString& second, int gap) {
+    QList<QByteArray> frames{doAction(Actions().fscommand(first))};
+    for (int i = 1; i < gap; ++i)
+        frames << QByteArray();
+    frames << doAction(Actions().fscommand(second).stop());
+    return movie(frames, 10);
+}
+} // namespace
+
+class TestMovieWindows : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    // Opens the opening window on a package folder whose "opening.swf" is `movie`.
+    frmOpening* openWith(const QByteArray& movie) {
+        const QString package = m_dir.filePath(QString("package-%1/").arg(++m_packages));
+        writeFile(package + "opening.swf", movie);
+        modMain::AppPath = package;
+        return new frmOpening;
+    }
+    int m_packages = 0;
+
+private slots:
+    void openingWindowIsCentredAndBorderless() {
+        QPointer<frmOpening> w = openWith(commands({{"HELLO", ""}}));
+        QSignalSpy heard(w->player(), &swf::FSCommand);
+        w->show();
+        QCOMPARE(w->size(), QSize(1024, 768));
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->windowTitle(), QString("Tamo"));
+        const QRect screen = w->screen()->geometry();
+        QCOMPARE(w->pos(), screen.topLeft() + QPoint((screen.width() - 1024) / 2, (screen.height() - 768) / 2));
+        QVERIFY(w->findChild<RightClickFilter*>());
+        // It plays AppPath + "opening.swf".
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
+        QCOMPARE(heard.at(0).at(0).toString(), QString("HELLO"));
+        QSignalSpy closed(w.data(), &frmOpening::closedAt);
+        const QPoint at = w->pos();
+        w->close();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed.at(0).at(0).toPoint(), at);
+        QTRY_VERIFY(!w);
+    }
+
+    void openingCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("startsTimer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("END") << "END" << true << true;
+        QTest::newRow("end in lower case") << "end" << true << true;
+        QTest::newRow("LEFTCLICK") << "LEFTCLICK" << false << true;
+        QTest::newRow("leftclick in lower case") << "leftclick" << false << true;
+        QTest::newRow("QUIT is not the opening's word") << "QUIT" << false << false;
+    }
+    void openingCommands() {
+        QFETCH(QString, command);
+        QFETCH(bool, startsTimer);
+        QFETCH(bool, closes);
+        QPointer<frmOpening> w = openWith(twoCommands(command, "SENTINEL", 2));
+        QSignalSpy closed(w.data(), &frmOpening::closedAt);
+        bool timerRan = false;
+        QElapsedTimer sinceCommand;
+        connect(w->player(), &swf::FSCommand, this, [&](const QString& c) {
+            if (c == command) {
+                sinceCommand.start();
+                timerRan = w->Timer1()->isActive();
+            }
+        });
+        w->show();
+        if (closes) {
+            QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 20000);
+            QCOMPARE(timerRan, startsTimer);
+            // The timer holds the window for its two seconds; a click closes it at once.
+            if (startsTimer)
+                QVERIFY2(sinceCommand.elapsed() >= 1900, qPrintable(QString::number(sinceCommand.elapsed())));
+            else
+                QVERIFY2(sinceCommand.elapsed() < 1500, qPrintable(QString::number(sinceCommand.elapsed())));
+            QTRY_VERIFY(!w);
+        } else {
+            QSignalSpy heard(w->player(), &swf::FSCommand);
+            QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000); // the sentinel, after the command
+            QCOMPARE(closed.size(), 0);
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->Timer1()->isActive());
+            delete w;
+        }
+    }
+
+    void endThenLeftClickClosesOnce() {
+        QPointer<frmOpening> w = openWith(twoCommands("END", "LEFTCLICK", 5));
+        QSignalSpy closed(w.data(), &frmOpening::closedAt);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w && w->Timer1()->isActive(), 20000);
+        QTRY_COMPARE(closed.size(), 1);
+        QTRY_VERIFY(!w);
+        QTest::qWait(2300); // past the moment the timer would have fired
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void gameQuitsAtItsPlace_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("QUIT") << "QUIT";
+        QTest::newRow("quit in lower case") << "quit";
+        QTest::newRow("Quit") << "Quit";
+    }
+    void gameQuitsAtItsPlace() {
+        QFETCH(QString, command);
+        const QString movie = m_dir.filePath(QString("quit-%1/start.swf").arg(QTest::currentDataTag()).replace(' ', '_'));
+        writeFile(movie, twoCommands("OTHER", command, 3));
+        QPointer<frmShowSwf> w = new frmShowSwf(movie);
+        w->setWindowTitle("Game4");
+        w->move(37, 41);
+        QSignalSpy closed(w.data(), &frmShowSwf::closedAt);
+        w->show();
+        QCOMPARE(w->MoviePath(), movie);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 20000);
+        QCOMPARE(closed.at(0).at(0).toPoint(), QPoint(37, 41));
+        QTRY_VERIFY(!w);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void exitButtonClosesTheGame() {
+        const QString movie = m_dir.filePath("exit/start.swf");
+        writeFile(movie, commands({{"PLAYING", ""}}));
+        QPointer<frmShowSwf> w = new frmShowSwf(movie);
+        w->move(10, 20);
+        QSignalSpy closed(w.data(), &frmShowSwf::closedAt);
+        QSignalSpy heard(w->player(), &swf::FSCommand);
+        w->show();
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->size(), QSize(1024, 768));
+        QVERIFY(w->findChild<RightClickFilter*>());
+        HotButton* exit = w->btnExit();
+        QCOMPARE(exit->geometry(), QRect(1024 - 21 - 3, 3, 21, 21));
+        QCOMPARE(exit->toolTip(), QString("離開"));
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
+        QCOMPARE(closed.size(), 0);
+        // The button follows the real cursor, as a person's click brings it there.
+        QCursor::setPos(exit->mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(QCursor::pos(), exit->mapToGlobal(QPoint(10, 10)));
+        QTest::mouseClick(exit, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(closed.at(0).at(0).toPoint(), QPoint(10, 20));
+        QTRY_VERIFY(!w);
+    }
+
+    // Each export loads the window anew, and the new window plays the new folder's movie.
+    void secondGamePlaysTheNewFolder() {
+        auto pathOf = [&](int game) { return m_dir.filePath(QString("game00%1/start.swf").arg(game)); };
+        for (int game = 1; game <= 2; ++game)
+            writeFile(pathOf(game), movie({doAction(Actions().fscommand("GAME", QString::number(game)).stop())}));
+        for (int game = 1; game <= 2; ++game) {
+            QPointer<frmShowSwf> w = new frmShowSwf(pathOf(game));
+            QSignalSpy heard(w->player(), &swf::FSCommand);
+            w->show();
+            QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
+            QCOMPARE(heard.at(0).at(1).toString(), QString::number(game));
+            QTest::qWait(200);
+            QCOMPARE(heard.size(), 1);
+            w->close();
+            QTRY_VERIFY(!w);
+        }
+    }
+};
+
+TAMO_PLAYER_TEST_MAIN(TestMovieWindows)
 #include "tst_moviewindows.moc"
