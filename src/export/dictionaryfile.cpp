@@ -68,6 +68,10 @@ bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error
         }
         entries.append({entryText, code});
     }
+    if (entries.isEmpty()) {
+        error = QStringLiteral("%1: no \"text<TAB>code\" line").arg(inputPath);
+        return false;
+    }
     return true;
 }
 

@@ -16,7 +16,7 @@ using Entry = QPair<QString, QString>; // text, code
 bool isTableName(const QString& table);
 
 // Reads "text<TAB>code" lines (UTF-8, a leading byte-order mark and CR LF line ends tolerated, empty lines
-// skipped). False with error naming the first bad line (1-based) or the file.
+// skipped). False with error naming the first bad line (1-based) or the file, also when no line holds an entry.
 bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error);
 
 // Writes entries into a new dictionary at outputPath (replacing one that is there), in one transaction.

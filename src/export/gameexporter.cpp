@@ -299,7 +299,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         if (!lang.isEmpty()) {
             soundName = parts.value(0) + QStringLiteral(".mp3");
             const QString source = modMain::AppPath + soundFolder + soundName;
-            const bool copied = isPlainFileName(soundName) &&
+            const bool copied = isPlainFileName(parts.value(0)) &&
                                 modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName);
             if (!copied)
                 Msg::ShowMessage(QStringLiteral("File: ") + source + QStringLiteral(" not found."), MsgIcon::Critical);

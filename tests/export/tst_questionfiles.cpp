@@ -216,6 +216,7 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder_data() {
     QTest::newRow("root") << "/evil";
     QTest::newRow("drive") << "C:evil";
     QTest::newRow("wildcard") << "*";
+    QTest::newRow("parent step inside a name") << "a..b";
 }
 
 void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
@@ -227,8 +228,9 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     // Files the name could reach if it were used as a path.
     package.write("data/GameData/evil.mp3", "outside");
     package.write("data/GameData/game2_cant/sub/evil.mp3", "nested");
-    package.write("data/GameData/game2_cant/ok.mp3", "mp3");
-    QStringList records(19, "ok|x");
+    // A name that merely ends in a dot is a plain name.
+    package.write("data/GameData/game2_cant/ok..mp3", "mp3");
+    QStringList records(19, "ok.|x");
     records << soundName + "|x";
     modMain::Game2Items = records;
     const QString dir = package.root + "game/data/";
@@ -243,7 +245,7 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QCOMPARE(recorder.texts(),
              QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
     QCOMPARE(FixturePackage::tree(package.root + "game"),
-             (QStringList{"data/", "data/content/", "data/content/ok.mp3", "data/typing.xml"}));
+             (QStringList{"data/", "data/content/", "data/content/ok..mp3", "data/typing.xml"}));
     const QByteArray xml = FixturePackage::read(dir + "typing.xml");
     QVERIFY(xml.contains("audio=\"content/" + soundName.toUtf8() + ".mp3\" />"));
     QCOMPARE(xml.count("<question "), 20);

@@ -108,6 +108,8 @@ void TestTamoDict::badInputExitsWithMessage_data() {
         << "line 3 has no TAB";
     QTest::newRow("two TABs on a line") << QStringList{"build", "@tamo.ini", "Char", "@bad.txt", "@out.db"}
                                         << QByteArray("a\tb\tc\n") << 1 << "line 1 has more than one TAB";
+    QTest::newRow("no entry at all") << QStringList{"build", "@tamo.ini", "Char", "@bad.txt", "@out.db"}
+                                     << QByteArray("\xEF\xBB\xBF\r\n\r\n") << 1 << "no \"text<TAB>code\" line";
     QTest::newRow("invalid UTF-8") << QStringList{"build", "@tamo.ini", "Char", "@bad.txt", "@out.db"}
                                    << QByteArray("a\tb\n\xff\tc\n") << 1 << "line 2 is not valid UTF-8";
     QTest::newRow("missing settings file")

@@ -8,10 +8,35 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QPainter>
 #include <cmath>
+
+namespace {
+// A picture that looks the same whether or not it takes input (a disabled QLabel greys its pixmap).
+class Picture : public QWidget {
+public:
+    Picture(const QPixmap& pixmap, QWidget* parent) : QWidget(parent), m_pixmap(pixmap) {
+        resize(pixmap.isNull() ? QSize(255, 120) : pixmap.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, m_pixmap); }
+
+private:
+    QPixmap m_pixmap;
+};
+
+// The disabled window would draw its bar greyed; the bar keeps its lively colours instead.
+void keepActiveLook(QWidget* widget) {
+    QPalette pal = widget->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        pal.setColor(QPalette::Disabled, QPalette::ColorRole(role),
+                     pal.color(QPalette::Active, QPalette::ColorRole(role)));
+    widget->setPalette(pal);
+}
+} // namespace
 
 frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, ExportParameters& parameters,
                            QWidget* parent)
@@ -22,10 +47,8 @@ frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, Export
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(pal);
 
-    const QPixmap panel = Artwork::pixmap(QStringLiteral("exporting"));
-    m_picture = new QLabel(this);
-    m_picture->setPixmap(panel);
-    m_picture->setGeometry(QRect(QPoint(0, 0), panel.isNull() ? QSize(255, 120) : panel.size()));
+    m_picture = new Picture(Artwork::pixmap(QStringLiteral("exporting")), this);
+    m_picture->move(0, 0);
     m_picture->setEnabled(false);
     setFixedSize(m_picture->size());
 
@@ -34,6 +57,7 @@ frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, Export
     m_bar->setTextVisible(false);
     m_bar->setRange(0, int(std::lround(m_max)));
     m_bar->setValue(0);
+    keepActiveLook(m_bar);
     m_bar->show();
 
     // The window takes no input at all; the export runs by itself.

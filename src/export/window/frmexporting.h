@@ -17,7 +17,6 @@
 class GameExporter;
 class MovieHandoff;
 class QEventLoop;
-class QLabel;
 class QProgressBar;
 
 struct ExportParameters {
@@ -70,7 +69,7 @@ private:
 
     ExportParameters& m_parameters;
     Runner m_runner;
-    QLabel* m_picture = nullptr;
+    QWidget* m_picture = nullptr;
     QProgressBar* m_bar = nullptr;
     QTimer m_timer2;
     double m_max = 100;

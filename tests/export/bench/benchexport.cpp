@@ -267,6 +267,8 @@ void benchGame1Load(const QString& root) {
             }
             listed += names.size();
         });
+    const double listOnly = medianMs(11, [&] { listed += modFSO::ListFiles_FSO(content, QString()).size(); });
+    std::fprintf(stderr, "bench_export: the sorted listing of the game-1 load alone: %.1f ms\n", listOnly);
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
     line("game1-load (5,000 files, one step each)", ours, "BASELINE one listing of the folder", baseline, "ms");
