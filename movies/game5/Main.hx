@@ -14,7 +14,7 @@ class Main extends tamo.SentenceGame {
     function new() {
         super("詩詞練習");
         roundWord = "行";
-        targetTop = 236;
+        targetTop = 234;
     }
 
     override function linesOf(file:QuestionFile):Array<String> {

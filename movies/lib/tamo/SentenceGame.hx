@@ -41,18 +41,19 @@ class SentenceGame extends Game {
         target.y = targetTop + 115 - target.height / 2;
         layer.addChild(target);
 
-        Ui.panel(g, 72, 420, 880, 84, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
+        var inputTop = targetTop + 254;
+        Ui.panel(g, 72, inputTop, 880, 84, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
         input = new TextField();
         input.type = TextFieldType.INPUT;
         input.defaultTextFormat = Ui.format(40, Ui.ACCENT, false, TextFormatAlign.LEFT);
         input.x = 96;
-        input.y = 432;
+        input.y = inputTop + 12;
         input.width = 832;
         input.height = 60;
         input.maxChars = line.length * 2 + 10;
         input.addEventListener(Event.CHANGE, function(_) refresh());
         layer.addChild(input);
-        layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, 526, Ui.WIDTH));
+        layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
         stage.focus = input;
     }
 
