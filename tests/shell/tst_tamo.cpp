@@ -1,0 +1,178 @@
+// Runs the launcher itself: one copy per user, and the refusal of small displays. Every copy gets
+// a private temporary folder and a display of its own, and messages go to a log file.
+#include "instanceguard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+const QByteArray SmallDisplayMessage =
+    "critical|This application required 1024 x 768 or above screen resolution.\n";
+constexpr int StartTimeoutMs = 20000;
+} // namespace
+
+class TestTamo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void secondCopy_data();
+    void secondCopy();
+    void crashedCopyDoesNotBlock();
+    void display_data();
+    void display();
+
+private:
+    QString startDisplay(const QString& size);
+    QProcess* startTamo(const QString& display);
+    bool answering() const;
+    QByteArray messages() const;
+    QString workspace() const { return m_tmp->path() + "/jextemp"; }
+
+    QString m_tamo;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::vector<std::unique_ptr<QProcess>> m_processes; // displays and launchers, ended in cleanup
+};
+
+void TestTamo::init() {
+    const QString packageDir = qEnvironmentVariable("TAMO_PACKAGE_DIR");
+    m_tamo = packageDir + "/tamo";
+    QVERIFY2(!packageDir.isEmpty() && QFileInfo(m_tamo).isExecutable(), "TAMO_PACKAGE_DIR must hold the built tamo");
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+}
+
+void TestTamo::cleanup() {
+    // Launchers first, then their displays.
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->kill();
+        (*it)->waitForFinished(5000);
+    }
+    m_processes.clear();
+}
+
+// Starts a virtual display of the given size ("WxH") and returns its name (":N").
+QString TestTamo::startDisplay(const QString& size) {
+    auto xvfb = std::make_unique<QProcess>();
+    xvfb->setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb->start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
+    QByteArray number;
+    while (!number.contains('\n') && xvfb->waitForReadyRead(10000))
+        number += xvfb->readAllStandardOutput();
+    m_processes.push_back(std::move(xvfb));
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : ":" + QString::fromLatin1(number);
+}
+
+QProcess* TestTamo::startTamo(const QString& display) {
+    auto tamo = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", m_tmp->path());
+    env.insert("TAMO_MESSAGE_LOG", m_tmp->path() + "/messages.log");
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    tamo->setProcessEnvironment(env);
+    tamo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tamo->start(m_tamo, {});
+    m_processes.push_back(std::move(tamo));
+    return m_processes.back().get();
+}
+
+// True when a copy listens on this user's socket in the private temporary folder.
+bool TestTamo::answering() const {
+    QLocalSocket socket;
+    socket.connectToServer(m_tmp->path() + '/' + InstanceGuard::defaultName());
+    return socket.waitForConnected(1000);
+}
+
+QByteArray TestTamo::messages() const {
+    QFile log(m_tmp->path() + "/messages.log");
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+void TestTamo::secondCopy_data() {
+    QTest::addColumn<QString>("secondDisplay"); // "" = the first copy's display
+    QTest::newRow("same display") << "";
+    QTest::newRow("second copy on a small display: no resolution message") << "800x600";
+}
+
+void TestTamo::secondCopy() {
+    QFETCH(QString, secondDisplay);
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    QProcess* first = startTamo(display);
+    QTRY_VERIFY_WITH_TIMEOUT(answering(), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workspace()).isDir(), StartTimeoutMs);
+
+    QProcess* second = startTamo(secondDisplay.isEmpty() ? display : startDisplay(secondDisplay));
+    QVERIFY(second->waitForFinished(StartTimeoutMs));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+
+    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY(answering());
+    QCOMPARE(messages(), QByteArray());
+}
+
+void TestTamo::crashedCopyDoesNotBlock() {
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    QProcess* crashed = startTamo(display);
+    QTRY_VERIFY_WITH_TIMEOUT(answering(), StartTimeoutMs);
+    crashed->kill();
+    QVERIFY(crashed->waitForFinished(5000));
+    QVERIFY(QFileInfo::exists(m_tmp->path() + '/' + InstanceGuard::defaultName()));
+    QVERIFY(!answering());
+
+    QProcess* next = startTamo(display);
+    QTRY_VERIFY_WITH_TIMEOUT(answering(), StartTimeoutMs);
+    QCOMPARE(next->state(), QProcess::Running);
+
+    // The new copy is the one that counts now: a further start still ends at once.
+    QProcess* third = startTamo(display);
+    QVERIFY(third->waitForFinished(StartTimeoutMs));
+    QCOMPARE(third->exitCode(), 0);
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
+void TestTamo::display_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("1280x720: too low") << "1280x720" << true;
+    QTest::newRow("800x1024: too narrow") << "800x1024" << true;
+    QTest::newRow("exactly 1024x768 passes") << "1024x768" << false;
+}
+
+void TestTamo::display() {
+    QFETCH(QString, size);
+    QFETCH(bool, refused);
+    const QString display = startDisplay(size);
+    QVERIFY(!display.isEmpty());
+    QProcess* tamo = startTamo(display);
+    if (refused) {
+        QVERIFY(tamo->waitForFinished(StartTimeoutMs));
+        QCOMPARE(tamo->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tamo->exitCode(), 1);
+        QCOMPARE(messages(), SmallDisplayMessage);
+        // A refused start leaves the workspace alone and does not count as a running copy.
+        QVERIFY(!QFileInfo::exists(workspace()));
+        QVERIFY(!answering());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workspace()).isDir(), StartTimeoutMs);
+        QVERIFY(answering());
+        QCOMPARE(tamo->state(), QProcess::Running);
+        QCOMPARE(messages(), QByteArray());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTamo)
+#include "tst_tamo.moc"
