@@ -7,12 +7,13 @@
 
 #include <QLabel>
 
+
 namespace {
-QLabel* gamePicture(const char* name, const QString& art, QWidget* parent) {
-    auto* pic = new QLabel(parent);
+PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
+    auto* pic = new PictureBox(parent);
     pic->setObjectName(QString::fromLatin1(name));
+    pic->resize(180, 188);
     pic->setPixmap(Artwork::pixmap(art));
-    pic->resize(pic->pixmap().isNull() ? QSize(180, 188) : pic->pixmap().size());
     pic->setEnabled(false);
     pic->hide();
     return pic;
@@ -43,7 +44,7 @@ frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"
     m_pic2 = gamePicture("Pic2", QStringLiteral("game3_normal"), PicBg());
     finishLoad();
     // Centred across the screen, 1440 twips from its top.
-    for (QLabel* pic : {m_pic1, m_pic2})
+    for (PictureBox* pic : {m_pic1, m_pic2})
         pic->move((width() - pic->width()) / 2, 1440 / TwipsPerPixel);
 }
 

@@ -2,6 +2,7 @@
 // frmSetLang: the language selection screen for the two speaking games. Shows the chosen game's
 // picture and offers Cantonese, Mandarin and no sound (keypad 1 to 3), back to game selection
 // (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it.
+#include "picturebox.h"
 #include "screenbase.h"
 
 class frmSetLang : public ScreenBase {
@@ -13,12 +14,12 @@ public:
     // "BACK" hands over to game selection; any command closes this screen.
     void SwitchScreen(const QString& command) override;
 
-    QLabel* Pic1() const { return m_pic1; }
-    QLabel* Pic2() const { return m_pic2; }
+    PictureBox* Pic1() const { return m_pic1; }
+    PictureBox* Pic2() const { return m_pic2; }
 
 private:
     void chooseLanguage(const QString& lang);
 
-    QLabel* m_pic1 = nullptr;
-    QLabel* m_pic2 = nullptr;
+    PictureBox* m_pic1 = nullptr;
+    PictureBox* m_pic2 = nullptr;
 };

@@ -107,7 +107,8 @@ private slots:
             QTRY_VERIFY(!w);
         } else {
             QSignalSpy heard(w->player(), &swf::FSCommand);
-            QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000); // the sentinel, after the command
+            // The sentinel comes two frames after the command.
+            QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty() && heard.last().at(0).toString() == "SENTINEL", 20000);
             QCOMPARE(closed.size(), 0);
             QVERIFY(w->isVisible());
             QVERIFY(!w->Timer1()->isActive());

@@ -235,9 +235,8 @@ private slots:
         QTRY_VERIFY(renderWidget(*player));
         QWidget* target = renderWidget(*player);
         // Keys go to the active window's focus, as they do for the movie windows.
-        host.activateWindow();
         player->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QTRY_VERIFY_WITH_TIMEOUT((host.activateWindow(), QGuiApplication::focusWindow() == host.windowHandle()), 10000);
 
         QTest::mousePress(target, Qt::RightButton, {}, QPoint(200, 150));
         QTest::mouseDClick(target, Qt::RightButton, {}, QPoint(200, 150));

@@ -325,7 +325,7 @@ void cloud(QPainter& p, QPointF at, double scale) {
         p.drawEllipse(at + parts[i] * scale, radii[i] * scale, radii[i] * 0.8 * scale);
 }
 
-QImage drawBackground(const QString& title, const QString& subtitle, QColor hillTint) {
+QImage drawBackground(const QString& title, const QString& subtitle, QColor hillTint, double titleTop = 20) {
     QImage img(1024, 768, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -338,8 +338,11 @@ QImage drawBackground(const QString& title, const QString& subtitle, QColor hill
 
     // Sun in the top-left corner.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 236, 140, 120));
-    p.drawEllipse(QPointF(70, 60), 95, 95);
+    QRadialGradient halo(QPointF(70, 60), 130);
+    halo.setColorAt(0.4, QColor(255, 250, 210, 200));
+    halo.setColorAt(1, QColor(255, 250, 210, 0));
+    p.setBrush(halo);
+    p.drawEllipse(QPointF(70, 60), 130, 130);
     QRadialGradient sun(QPointF(62, 52), 70);
     sun.setColorAt(0, QColor(255, 250, 190));
     sun.setColorAt(1, QColor(255, 205, 60));
@@ -370,6 +373,8 @@ QImage drawBackground(const QString& title, const QString& subtitle, QColor hill
     for (int i = 0; i < 16; ++i) {
         const double x = 30 + i * 63.0 + (i % 3) * 9;
         const double y = 705 + (i * 37 % 45);
+        if (x > 900)
+            continue; // the back button and its digit live in this corner
         p.setBrush(petals[i % 3]);
         for (int k = 0; k < 5; ++k)
             p.drawEllipse(QPointF(x + 6 * std::cos(k * 2 * M_PI / 5), y + 6 * std::sin(k * 2 * M_PI / 5)), 4.5, 4.5);
@@ -381,7 +386,7 @@ QImage drawBackground(const QString& title, const QString& subtitle, QColor hill
     if (!title.isEmpty()) {
         const QFont tf = cjkFont(50);
         const double tw = QFontMetricsF(tf).horizontalAdvance(title);
-        const QRectF ribbon(512 - tw / 2 - 40, 20, tw + 80, 78);
+        const QRectF ribbon(512 - tw / 2 - 40, titleTop, tw + 80, 78);
         p.setPen(QPen(QColor(255, 255, 255), 4));
         p.setBrush(QColor(255, 140, 70));
         p.drawRoundedRect(ribbon, 39, 39);
@@ -462,10 +467,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(QString::fromLocal8Bit(argv[1]));
     Writer out(QString::fromLocal8Bit(argv[1]));
 
-    out.save("bg_main", drawBackground(QStringLiteral("中文打字樂園"), QStringLiteral("用數字鍵盤也可以選擇喔！"),
+    out.save("bg_main", drawBackground(QStringLiteral("中文打字樂園"), QStringLiteral("一起來練習中文打字吧！"),
                                        QColor(110, 200, 95)));
     out.save("bg_setgame", drawBackground(QStringLiteral("選擇遊戲"), QString(), QColor(100, 190, 110)));
-    out.save("bg_setlang", drawBackground(QString(), QString(), QColor(120, 195, 100)));
+    // The chosen game's picture stands at the top; the question sits between it and the answers.
+    out.save("bg_setlang", drawBackground(QStringLiteral("選擇語音"), QString(), QColor(120, 195, 100), 360));
 
     out.states("main_game", [](State s) {
         return drawCard({223, 344}, {QColor(255, 138, 61), QStringLiteral("玩"), QStringLiteral("玩遊戲"), keyboardIcon},
