@@ -232,9 +232,8 @@ QStringList ListFiles_FSO(const QString& folder, const QString& suffix) {
     QStringList names = filesIn(folder);
     names.removeIf([&lowerSuffix](const QString& name) { return !matchesSuffix(name, lowerSuffix); });
     // Ordinal by UTF-16 code units: "B.png" before "a.png", "10.png" before "9.png".
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseSensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
     return names;
 }
 

@@ -6,8 +6,8 @@
 
 namespace WorkspacePlatform {
 enum class FolderKind {
-    Missing,     // nothing at the path
-    OwnFolder,   // a real folder (not a link) that belongs to the user running the program
+    Missing,      // nothing at the path
+    OwnFolder,    // a real folder (not a link) that belongs to the user running the program
     SomethingElse // a link, a file, another user's folder, or a path that cannot be examined
 };
 

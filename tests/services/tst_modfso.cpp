@@ -105,10 +105,11 @@ void TestModFso::fileByIndex_data() {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("expected"); // what indexes 1, 2, ... give; one past the end gives ""
 
-    QTest::newRow("only matching names count") << QStringList{"b.txt", "A.txt", "c.dat"} << "txt"
-                                               << QStringList{"A.txt", "b.txt", "", ""};
+    QTest::newRow("only matching names count")
+        << QStringList{"b.txt", "A.txt", "c.dat"} << "txt" << QStringList{"A.txt", "b.txt", "", ""};
     QTest::newRow("ordinal: digits, upper case, lower case")
-        << QStringList{"a.png", "9.png", "B.png", "10.png"} << "png" << QStringList{"10.png", "9.png", "B.png", "a.png"};
+        << QStringList{"a.png", "9.png", "B.png", "10.png"} << "png"
+        << QStringList{"10.png", "9.png", "B.png", "a.png"};
     // U+1F600 is stored as the surrogates D83D DE00, which sort before U+FF5E by code unit.
     QTest::newRow("UTF-16 code units, not code points")
         << QStringList{QString::fromUtf8("\xEF\xBD\x9E.png"), QString::fromUtf8("\xF0\x9F\x98\x80.png"),
@@ -259,21 +260,32 @@ void TestModFso::copyFile_data() {
     QTest::addColumn<QString>("destination");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("copies"); // destination files that must now hold the named source's bytes
-    QTest::newRow("to a file name") << "src/a.txt" << "dst/renamed.txt" << true << QStringList{"dst/renamed.txt=a.txt"};
-    QTest::newRow("over an existing file") << "src/a.txt" << "dst/old.txt" << true << QStringList{"dst/old.txt=a.txt"};
-    QTest::newRow("into a folder ending in slash") << "src/a.txt" << "dst/" << true << QStringList{"dst/a.txt=a.txt"};
+    QTest::newRow("to a file name") << "src/a.txt"
+                                    << "dst/renamed.txt" << true << QStringList{"dst/renamed.txt=a.txt"};
+    QTest::newRow("over an existing file") << "src/a.txt"
+                                           << "dst/old.txt" << true << QStringList{"dst/old.txt=a.txt"};
+    QTest::newRow("into a folder ending in slash") << "src/a.txt"
+                                                   << "dst/" << true << QStringList{"dst/a.txt=a.txt"};
     QTest::newRow("pattern: every fitting file, under its own name")
-        << "src/*.txt" << "dst/" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
+        << "src/*.txt"
+        << "dst/" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
     QTest::newRow("pattern to a folder without slash")
-        << "src/?.txt" << "dst" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
-    QTest::newRow("read-only source gives a writable copy") << "src/ro.txt" << "dst/" << true
-                                                            << QStringList{"dst/ro.txt=ro.txt"};
-    QTest::newRow("destination folder missing") << "src/a.txt" << "missing/a.txt" << false << QStringList{};
-    QTest::newRow("source missing") << "src/none.txt" << "dst/" << false << QStringList{};
-    QTest::newRow("source is a folder") << "src" << "dst/" << false << QStringList{};
-    QTest::newRow("pattern fitting nothing") << "src/*.bak" << "dst/" << false << QStringList{};
-    QTest::newRow("pattern in a missing folder") << "none/*.txt" << "dst/" << false << QStringList{};
-    QTest::newRow("destination without a folder part") << "src/a.txt" << "<relative>" << false << QStringList{};
+        << "src/?.txt"
+        << "dst" << true << QStringList{"dst/a.txt=a.txt", "dst/B.TXT=B.TXT"};
+    QTest::newRow("read-only source gives a writable copy") << "src/ro.txt"
+                                                            << "dst/" << true << QStringList{"dst/ro.txt=ro.txt"};
+    QTest::newRow("destination folder missing") << "src/a.txt"
+                                                << "missing/a.txt" << false << QStringList{};
+    QTest::newRow("source missing") << "src/none.txt"
+                                    << "dst/" << false << QStringList{};
+    QTest::newRow("source is a folder") << "src"
+                                        << "dst/" << false << QStringList{};
+    QTest::newRow("pattern fitting nothing") << "src/*.bak"
+                                             << "dst/" << false << QStringList{};
+    QTest::newRow("pattern in a missing folder") << "none/*.txt"
+                                                 << "dst/" << false << QStringList{};
+    QTest::newRow("destination without a folder part") << "src/a.txt"
+                                                       << "<relative>" << false << QStringList{};
 }
 
 void TestModFso::copyFile() {
@@ -304,7 +316,8 @@ void TestModFso::copyFileOntoReadOnly() {
     MessageRecorder recorder;
     QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/a.txt"));
     QCOMPARE(Fixture::contents(m_root + "dst/a.txt"), QByteArray("old"));
-    QCOMPARE(recorder.texts(), QStringList{m_root + "dst/a.txt" + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
+    QCOMPARE(recorder.texts(),
+             QStringList{m_root + "dst/a.txt" + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::None);
 
     // Into a folder, the message names the folder.
@@ -336,11 +349,16 @@ void TestModFso::copyFolderFailures_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<bool>("inUseMessage");
-    QTest::newRow("source missing") << "none" << "dst" << false;
-    QTest::newRow("source is a file") << "src/a.txt" << "dst" << false;
-    QTest::newRow("destination's parent missing") << "src" << "missing/dst" << false;
-    QTest::newRow("destination inside the source") << "src" << "src/sub/copy" << false;
-    QTest::newRow("read-only file in the way") << "src" << "rodst/" << true;
+    QTest::newRow("source missing") << "none"
+                                    << "dst" << false;
+    QTest::newRow("source is a file") << "src/a.txt"
+                                      << "dst" << false;
+    QTest::newRow("destination's parent missing") << "src"
+                                                  << "missing/dst" << false;
+    QTest::newRow("destination inside the source") << "src"
+                                                   << "src/sub/copy" << false;
+    QTest::newRow("read-only file in the way") << "src"
+                                               << "rodst/" << true;
 }
 
 void TestModFso::copyFolderFailures() {

@@ -46,16 +46,27 @@ void TestReadWriteFile::read_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("text");
-    QTest::newRow("mark and CR LF skipped") << Bom + "\r\nline1\r\nline2" << "UTF-8" << "line1\r\nline2";
-    QTest::newRow("mark alone skipped") << Bom + "line1\r\n" << "UTF-8" << "line1\r\n";
-    QTest::newRow("mark and a lone LF: only the mark goes") << Bom + "\nx" << "UTF-8" << "\nx";
-    QTest::newRow("no mark: nothing lost") << QByteArray("line1\r\nline2") << "UTF-8" << "line1\r\nline2";
+    QTest::newRow("mark and CR LF skipped") << Bom + "\r\nline1\r\nline2"
+                                            << "UTF-8"
+                                            << "line1\r\nline2";
+    QTest::newRow("mark alone skipped") << Bom + "line1\r\n"
+                                        << "UTF-8"
+                                        << "line1\r\n";
+    QTest::newRow("mark and a lone LF: only the mark goes") << Bom + "\nx"
+                                                            << "UTF-8"
+                                                            << "\nx";
+    QTest::newRow("no mark: nothing lost") << QByteArray("line1\r\nline2") << "UTF-8"
+                                           << "line1\r\nline2";
     QTest::newRow("Chinese without mark") << Chinese.toUtf8() << "UTF-8" << Chinese;
-    QTest::newRow("second mark is text") << Bom + Bom + "x" << "UTF-8" << QString(QChar(0xFEFF)) + "x";
-    QTest::newRow("lower-case charset name") << Bom + "\r\nabc" << "utf-8" << "abc";
-    QTest::newRow("empty file") << QByteArray() << "UTF-8" << "";
-    QTest::newRow("other charset starts at byte 0")
-        << Bom + "\r\nA" << "ISO-8859-1" << QString::fromLatin1("\xEF\xBB\xBF\r\nA");
+    QTest::newRow("second mark is text") << Bom + Bom + "x"
+                                         << "UTF-8" << QString(QChar(0xFEFF)) + "x";
+    QTest::newRow("lower-case charset name") << Bom + "\r\nabc"
+                                             << "utf-8"
+                                             << "abc";
+    QTest::newRow("empty file") << QByteArray() << "UTF-8"
+                                << "";
+    QTest::newRow("other charset starts at byte 0") << Bom + "\r\nA"
+                                                    << "ISO-8859-1" << QString::fromLatin1("\xEF\xBB\xBF\r\nA");
     QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "Big5" << Chinese;
 }
 
@@ -76,9 +87,15 @@ void TestReadWriteFile::readFailure_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing file") << "missing.txt" << "UTF-8" << "Failed to open \"%1\"";
-    QTest::newRow("a folder") << "folder" << "UTF-8" << "Failed to open \"%1\"";
-    QTest::newRow("unknown charset") << "present.txt" << "no-such-charset" << "Unknown character set \"no-such-charset\"";
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "UTF-8"
+                                  << "Failed to open \"%1\"";
+    QTest::newRow("a folder") << "folder"
+                              << "UTF-8"
+                              << "Failed to open \"%1\"";
+    QTest::newRow("unknown charset") << "present.txt"
+                                     << "no-such-charset"
+                                     << "Unknown character set \"no-such-charset\"";
 }
 
 void TestReadWriteFile::readFailure() {
@@ -100,18 +117,27 @@ void TestReadWriteFile::write_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
     const QString lines = "line1\r\n" + Chinese + "\r\nlast";
-    QTest::newRow("W new file: mark, text as given, no line end added")
-        << QByteArray("<none>") << "W" << "UTF-8" << lines << Bom + lines.toUtf8();
-    QTest::newRow("W replaces a longer file whole")
-        << QByteArray(1000, 'x') << "W" << "UTF-8" << "short" << Bom + "short";
-    QTest::newRow("W empty text: a file holding no text") << QByteArray("old") << "W" << "UTF-8" << "" << Bom;
-    QTest::newRow("A onto no file") << QByteArray("<none>") << "A" << "UTF-8" << "new" << Bom + "new";
-    QTest::newRow("A keeps the old text after its mark")
-        << Bom + "old\r\n" << "A" << "UTF-8" << "new" << Bom + "old\r\nnew";
-    QTest::newRow("A: old mark and CR LF are dropped on re-reading")
-        << Bom + "\r\nold" << "A" << "UTF-8" << "new" << Bom + "oldnew";
-    QTest::newRow("other charset: no mark") << QByteArray("<none>") << "W" << "Big5" << Chinese
-                                            << QByteArray("\xA4\xA4\xA4\xE5");
+    QTest::newRow("W new file: mark, text as given, no line end added") << QByteArray("<none>") << "W"
+                                                                        << "UTF-8" << lines << Bom + lines.toUtf8();
+    QTest::newRow("W replaces a longer file whole") << QByteArray(1000, 'x') << "W"
+                                                    << "UTF-8"
+                                                    << "short" << Bom + "short";
+    QTest::newRow("W empty text: a file holding no text") << QByteArray("old") << "W"
+                                                          << "UTF-8"
+                                                          << "" << Bom;
+    QTest::newRow("A onto no file") << QByteArray("<none>") << "A"
+                                    << "UTF-8"
+                                    << "new" << Bom + "new";
+    QTest::newRow("A keeps the old text after its mark") << Bom + "old\r\n"
+                                                         << "A"
+                                                         << "UTF-8"
+                                                         << "new" << Bom + "old\r\nnew";
+    QTest::newRow("A: old mark and CR LF are dropped on re-reading") << Bom + "\r\nold"
+                                                                     << "A"
+                                                                     << "UTF-8"
+                                                                     << "new" << Bom + "oldnew";
+    QTest::newRow("other charset: no mark") << QByteArray("<none>") << "W"
+                                            << "Big5" << Chinese << QByteArray("\xA4\xA4\xA4\xE5");
 }
 
 void TestReadWriteFile::write() {
@@ -134,10 +160,18 @@ void TestReadWriteFile::writeFailure_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QString>("error");
-    QTest::newRow("folder missing") << "missing/out.txt" << "UTF-8" << "Failed to save \"%1\"";
-    QTest::newRow("read-only file") << "ro.txt" << "UTF-8" << "Failed to save \"%1\"";
-    QTest::newRow("a folder is there") << "folder" << "UTF-8" << "Failed to save \"%1\"";
-    QTest::newRow("unknown charset") << "rw.txt" << "no-such-charset" << "Unknown character set \"no-such-charset\"";
+    QTest::newRow("folder missing") << "missing/out.txt"
+                                    << "UTF-8"
+                                    << "Failed to save \"%1\"";
+    QTest::newRow("read-only file") << "ro.txt"
+                                    << "UTF-8"
+                                    << "Failed to save \"%1\"";
+    QTest::newRow("a folder is there") << "folder"
+                                       << "UTF-8"
+                                       << "Failed to save \"%1\"";
+    QTest::newRow("unknown charset") << "rw.txt"
+                                     << "no-such-charset"
+                                     << "Unknown character set \"no-such-charset\"";
 }
 
 void TestReadWriteFile::writeFailure() {

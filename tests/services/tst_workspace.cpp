@@ -99,7 +99,8 @@ void TestWorkspace::heldStartSwf() {
     QFETCH(QList<int>, deleted);
     QStringList files{"jextemp/loose.txt"};
     for (int n : games)
-        files << "jextemp/" + game(n) + "start.swf" << "jextemp/" + game(n) + "data/typing.xml";
+        files << "jextemp/" + game(n) + "start.swf"
+              << "jextemp/" + game(n) + "data/typing.xml";
     Fixture::make(m_root, files);
     Fixture::Immutable guard(m_work + game(held) + "start.swf");
     REQUIRE_IMMUTABLE(guard);

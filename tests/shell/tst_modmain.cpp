@@ -140,10 +140,14 @@ private:
 void TestModMain::trailingSlash_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("root keeps one slash") << "/" << "/";
-    QTest::newRow("appended") << "/opt/tamo" << "/opt/tamo/";
-    QTest::newRow("not doubled") << "/opt/tamo/" << "/opt/tamo/";
-    QTest::newRow("drive root") << "C:/" << "C:/";
+    QTest::newRow("root keeps one slash") << "/"
+                                          << "/";
+    QTest::newRow("appended") << "/opt/tamo"
+                              << "/opt/tamo/";
+    QTest::newRow("not doubled") << "/opt/tamo/"
+                                 << "/opt/tamo/";
+    QTest::newRow("drive root") << "C:/"
+                                << "C:/";
 }
 
 void TestModMain::trailingSlash() {
@@ -255,9 +259,12 @@ void TestModMain::quitFromAnyHandler_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("log");
     // Lines in sorted order: windows are closed in no particular order.
-    QTest::newRow("from a timer") << "timer" << "close A|close B|destroyed B";
-    QTest::newRow("from a close handler") << "close handler" << "close A|close B|destroyed B";
-    QTest::newRow("called again while quitting") << "nested" << "close A|close B|destroyed B|nested call returned";
+    QTest::newRow("from a timer") << "timer"
+                                  << "close A|close B|destroyed B";
+    QTest::newRow("from a close handler") << "close handler"
+                                          << "close A|close B|destroyed B";
+    QTest::newRow("called again while quitting") << "nested"
+                                                 << "close A|close B|destroyed B|nested call returned";
 }
 
 void TestModMain::quitFromAnyHandler() {

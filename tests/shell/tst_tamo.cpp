@@ -13,8 +13,7 @@
 #include <vector>
 
 namespace {
-const QByteArray SmallDisplayMessage =
-    "critical|This application required 1024 x 768 or above screen resolution.\n";
+const QByteArray SmallDisplayMessage = "critical|This application required 1024 x 768 or above screen resolution.\n";
 constexpr int StartTimeoutMs = 20000;
 } // namespace
 
