@@ -21,6 +21,7 @@ private slots:
     void connectFailuresShowErrorMessage_data();
     void connectFailuresShowErrorMessage();
     void failedQueryGivesEmptyCodeAndOneMessage();
+    void lookupDecryptsOnlyItsOwnRows();
     void missingDictionaryFile_data();
     void missingDictionaryFile();
     void unknownModeLeavesNoConnection();
@@ -137,6 +138,32 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
     QCOMPARE(exporter.LookupCode(u"你"_qs), QString());
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.at(0).text, "Error: 1\r\nno such table: Phrase");
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
+}
+
+void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    // Damage the sealed values of the first row (我 HI): only a query that decrypts it can notice.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open((package.app + "data/jex_char.db").toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "UPDATE Char SET Text = x'00', Code = x'00' WHERE rowid = 1", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+
+    GameExporter exporter;
+    exporter.DictMode = 1;
+    QVERIFY(exporter.OpenDictionary());
+    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
+    QCOMPARE(exporter.LookupCode("it's"), "Q");
+    QVERIFY(recorder.messages.isEmpty());
+    // The damaged row's own text fails: the empty code, one message, and later lookups still work.
+    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
+    QCOMPARE(recorder.messages.size(), 1);
+    QVERIFY(recorder.messages.at(0).text.startsWith("Error: 1\r\nDECRYPT:"));
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
 }
 

@@ -218,7 +218,7 @@ void benchExport(const QString& root) {
     bool ok = true;
     const QByteArray twoKb(2048, 'x');
     const auto [ours, baseline] = interleavedMs(
-        9, [&] { ok = ok && exporter.ExportGame(4, QString()); },
+        15, [&] { ok = ok && exporter.ExportGame(4, QString()); },
         [&] {
             ok = ok &&
                  QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
@@ -251,7 +251,7 @@ void benchGame1Load(const QString& root) {
     bool ok = true;
     qsizetype listed = 0;
     const auto [ours, baseline] = interleavedMs(
-        11,
+        21,
         [&] {
             ok = ok && LoadGame1Files(modFSO::ListFiles_FSO(content, QString()), &progress) &&
                  modMain::Game1Files.size() == 5000;
