@@ -208,7 +208,31 @@ private slots:
         QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
     }
 
-    // A game folder without its question file: the engine says so and can still be left.
+    // An input method shows the code being typed before it hands over the character, and the player
+    // passes those letters on as typing: a Chinese line must keep only the finished characters, so a
+    // line typed in full this way is complete (and ends by itself).
+    void inputMethodLettersStayOut() {
+        const QString line = "我愛我的學校。";
+        const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        QWidget* target = keyTarget(player);
+        for (const QChar c : line.chopped(1)) {
+            for (const char* composing : {"h", "hq"}) {
+                QInputMethodEvent preedit(composing, {});
+                QApplication::sendEvent(target, &preedit);
+            }
+            commitText(target, c);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("6/6"), 10000);
+        shoot(player, "game4-input-method");
+    }
+
+    // A game folder without its question file: the engine says so and can still be left, here by its
+    // 離開 button (top right of the movie).
     void missingQuestionsCanBeLeft() {
         const QString folder = gameFolder(2, QByteArray());
         QVERIFY(!folder.isEmpty());
@@ -218,7 +242,7 @@ private slots:
         QTRY_VERIFY(lastArgs(spy, "ERROR").contains("typing.xml"));
         QVERIFY(!commandsOf(spy).contains("READY"));
         shoot(player, "game2-missing");
-        QTest::keyClick(keyTarget(player), Qt::Key_Escape);
+        QTest::mouseClick(keyTarget(player), Qt::LeftButton, {}, QPoint(925, 40));
         QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
     }
 

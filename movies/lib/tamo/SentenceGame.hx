@@ -51,6 +51,10 @@ class SentenceGame extends Game {
         input.width = 832;
         input.height = 60;
         input.maxChars = line.length * 2 + 10;
+        // An input method may pass on the letters it is still composing before the finished character;
+        // a line without Latin letters or digits takes none of them.
+        if (!~/[!-~]/.match(TextMatch.letters(line).join("")))
+            input.restrict = "^!-~";
         input.addEventListener(Event.CHANGE, function(_) refresh());
         layer.addChild(input);
         layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
