@@ -2,6 +2,13 @@
 // File and folder operations of the launcher. Paths use '/'; a folder path may end in '/'.
 // Operations report failure by their result and never throw. Only CreateFolder_FSO, CopyFile_FSO
 // and CopyFolder_FSO show anything, and only the in-use message when access is denied.
+//
+// Patterns: '*' is any run of characters, '?' one character, compared without regard to case;
+// "*.*" fits every name. A regular file whose owner may not write it counts as read-only for
+// everyone, root included: it cannot be overwritten by a copy, and DeleteFolder_FSO leaves it (and
+// so fails) while DeleteFile_FSO deletes it. Copies are made writable by their owner, so a game
+// folder copied from a read-only package can be cleared again. Symbolic links are followed when
+// reading and copying, never when deleting: a link is removed, not what it points to.
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +30,8 @@ bool DeleteFolder_FSO(const QString& path);
 bool CreateFolder_FSO(const QString& path);
 // '*' and '?' are honoured in the last component of source.
 bool CopyFile_FSO(const QString& source, const QString& destination);
+// Copies source's tree into destination (the folder itself, with or without a trailing '/'),
+// creating it when missing and merging with what is there.
 bool CopyFolder_FSO(const QString& source, const QString& destination);
 } // namespace modFSO
 
