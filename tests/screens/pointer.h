@@ -52,3 +52,13 @@ private:
     QPoint m_global;
     QPointer<QWindow> m_pressed;
 };
+
+// The offscreen platform cannot raise windows and warns each time a window is raised; this drops
+// that one warning and passes every other message on.
+inline void silenceOffscreenRaise() {
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support raise()")))
+                previous(type, context, message);
+        });
+}

@@ -83,12 +83,7 @@ private:
 };
 
 void TestScreens::initTestCase() {
-    // The offscreen platform cannot raise windows and says so at every screen shown.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QLatin1String("This plugin does not support raise()")))
-                previous(type, context, message);
-        });
+    silenceOffscreenRaise();
     QVERIFY(m_app.isValid());
     modMain::AppPath = m_app.path() + '/';
     Forms::setExportRunner([this](int game, const QString& lang) {
