@@ -10,7 +10,9 @@ namespace {
 quint16 be16(const QByteArray& d, qsizetype at) {
     return quint16((quint8(d[at]) << 8) | quint8(d[at + 1]));
 }
-quint32 be32(const QByteArray& d, qsizetype at) { return (quint32(be16(d, at)) << 16) | be16(d, at + 2); }
+quint32 be32(const QByteArray& d, qsizetype at) {
+    return (quint32(be16(d, at)) << 16) | be16(d, at + 2);
+}
 
 bool isFontFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -44,14 +46,28 @@ QString CjkFont::locate() {
         return viaFontconfig;
 
     static const char* const folders[] = {
-        "/usr/share/fonts/truetype/wqy/", "/usr/share/fonts/opentype/noto/", "/usr/share/fonts/truetype/arphic/",
-        "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/noto-cjk/",     "/usr/share/fonts/wqy-microhei/",
-        "/System/Library/Fonts/",          "C:/Windows/Fonts/",
+        "/usr/share/fonts/truetype/wqy/",
+        "/usr/share/fonts/opentype/noto/",
+        "/usr/share/fonts/truetype/arphic/",
+        "/usr/share/fonts/truetype/noto/",
+        "/usr/share/fonts/noto-cjk/",
+        "/usr/share/fonts/wqy-microhei/",
+        "/System/Library/Fonts/",
+        "C:/Windows/Fonts/",
     };
     static const char* const files[] = {
-        "wqy-microhei.ttc", "wqy-zenhei.ttc", "NotoSansCJK-Regular.ttc", "NotoSansCJKtc-Regular.otf",
-        "uming.ttc",        "ukai.ttc",       "PingFang.ttc",            "msjh.ttc",
-        "msjh.ttf",         "mingliu.ttc",    "msyh.ttc",                "simsun.ttc",
+        "wqy-microhei.ttc",
+        "wqy-zenhei.ttc",
+        "NotoSansCJK-Regular.ttc",
+        "NotoSansCJKtc-Regular.otf",
+        "uming.ttc",
+        "ukai.ttc",
+        "PingFang.ttc",
+        "msjh.ttc",
+        "msjh.ttf",
+        "mingliu.ttc",
+        "msyh.ttc",
+        "simsun.ttc",
     };
     for (const char* file : files) {
         for (const char* folder : folders) {

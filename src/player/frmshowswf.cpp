@@ -74,7 +74,9 @@ frmShowSwf::frmShowSwf(const QString& moviePath, QWidget* parent)
     modSwfRightClick::HookFlashWindows(this, 0, -1);
 }
 
-QString frmShowSwf::MoviePath() const { return m_moviePath; }
+QString frmShowSwf::MoviePath() const {
+    return m_moviePath;
+}
 
 void frmShowSwf::onFSCommand(const QString& command, const QString& args) {
     Q_UNUSED(args);

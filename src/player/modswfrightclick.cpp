@@ -12,7 +12,9 @@ bool isMouseButtonEvent(QEvent::Type type) {
 }
 } // namespace
 
-RightClickFilter::RightClickFilter(QWidget* host) : QObject(host) { hookTree(host); }
+RightClickFilter::RightClickFilter(QWidget* host) : QObject(host) {
+    hookTree(host);
+}
 
 void RightClickFilter::hookTree(QObject* root) {
     // Installing twice would call the filter twice; removing first keeps one installation.
@@ -43,9 +45,8 @@ bool RightClickFilter::eventFilter(QObject* watched, QEvent* event) {
     // Another mouse event while the right button is held still lists it among the held buttons.
     // The web engine would take a left press then as a chord of a right press it never saw, and
     // the movie would miss the click: pass the event on without the right button.
-    QMouseEvent copy(mouse->type(), mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
-                     mouse->button(), mouse->buttons() & ~Qt::RightButton, mouse->modifiers(),
-                     mouse->pointingDevice());
+    QMouseEvent copy(mouse->type(), mouse->position(), mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                     mouse->buttons() & ~Qt::RightButton, mouse->modifiers(), mouse->pointingDevice());
     copy.setTimestamp(mouse->timestamp());
     QCoreApplication::sendEvent(watched, &copy);
     return true;

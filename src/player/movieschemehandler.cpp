@@ -1,5 +1,7 @@
 #include "movieschemehandler.h"
 
+#include "playerruntime.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,8 @@ QString findUnder(const QString& root, const QStringList& segments) {
             path = exact;
             continue;
         }
-        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names =
+            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString match;
         for (const QString& n : names) {
             if (n.compare(seg, Qt::CaseInsensitive) == 0) {
@@ -48,7 +51,9 @@ bool isInside(const QString& canonicalFile, const QString& root) {
 
 MovieSchemeHandler::MovieSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
 
-void MovieSchemeHandler::setRuffleDir(const QString& dir) { m_ruffleDir = canonicalDir(dir); }
+void MovieSchemeHandler::setRuffleDir(const QString& dir) {
+    m_ruffleDir = canonicalDir(dir);
+}
 
 void MovieSchemeHandler::setFontFile(const QString& file) {
     m_fontFile = file.isEmpty() ? QString() : QFileInfo(file).canonicalFilePath();
@@ -69,13 +74,16 @@ QString MovieSchemeHandler::addMovieRoot(const QString& folder) {
     do {
         quint64 words[2];
         QRandomGenerator::system()->fillRange(words);
-        token = QString::number(words[0], 16).rightJustified(16, '0') + QString::number(words[1], 16).rightJustified(16, '0');
+        token = QString::number(words[0], 16).rightJustified(16, '0') +
+                QString::number(words[1], 16).rightJustified(16, '0');
     } while (m_movieRoots.contains(token));
     m_movieRoots.insert(token, canonicalDir(folder));
     return token;
 }
 
-void MovieSchemeHandler::removeMovieRoot(const QString& token) { m_movieRoots.remove(token); }
+void MovieSchemeHandler::removeMovieRoot(const QString& token) {
+    m_movieRoots.remove(token);
+}
 
 QUrl MovieSchemeHandler::movieBaseUrl(const QString& token) {
     QUrl url;
@@ -179,9 +187,9 @@ QByteArray MovieSchemeHandler::mimeTypeFor(const QString& fileName) {
 
 QByteArray MovieSchemeHandler::blankMovie() {
     QByteArray swf("FWS");
-    swf.append(char(10));                 // version
-    swf.append(QByteArray(4, '\0'));      // file length, filled in below
-    swf.append(QByteArray::fromHex("00")); // stage rectangle with 0-bit fields: 0 x 0
+    swf.append(char(10));                    // version
+    swf.append(QByteArray(4, '\0'));         // file length, filled in below
+    swf.append(QByteArray::fromHex("00"));   // stage rectangle with 0-bit fields: 0 x 0
     swf.append(QByteArray::fromHex("0001")); // frame rate 1.0 (8.8 fixed, little-endian)
     swf.append(QByteArray::fromHex("0100")); // one frame
     swf.append(QByteArray::fromHex("4000")); // ShowFrame
@@ -195,7 +203,8 @@ QByteArray MovieSchemeHandler::blankMovie() {
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     const Target target = resolve(url);
-    emit served(url, target.kind == Target::Refused ? QString() : target.path);
+    if (target.kind == Target::Refused)
+        qCDebug(lcPlayer) << "refused" << url << target.reason;
 
     QIODevice* device = nullptr;
     QByteArray mime;

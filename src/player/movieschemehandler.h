@@ -50,12 +50,8 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-signals:
-    // Every request, after resolution (path is the local file or resource; empty when refused).
-    void served(const QUrl& url, const QString& path);
-
 private:
-    QString m_ruffleDir; // canonical, without trailing '/'
-    QString m_fontFile;  // canonical
+    QString m_ruffleDir;                  // canonical, without trailing '/'
+    QString m_fontFile;                   // canonical
     QHash<QString, QString> m_movieRoots; // token -> canonical folder without trailing '/'
 };

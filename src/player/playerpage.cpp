@@ -47,6 +47,9 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
         if (!ok) {
             m_broken = true;
             qCWarning(lcPlayer) << "the player page did not load";
+            m_pendingScripts.clear();
+            if (m_currentId != 0)
+                emit failed(m_currentId, QStringLiteral("the player page did not load"));
             return;
         }
         m_pageLoaded = true;
@@ -57,6 +60,9 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
         if (status != NormalTerminationStatus)
             qCWarning(lcPlayer) << "the player's renderer ended:" << status;
         m_broken = true;
+        // The movie went with its renderer.
+        if (m_currentId != 0)
+            emit failed(m_currentId, QStringLiteral("the player's renderer ended"));
     });
 
     load(MovieSchemeHandler::pageUrl());
@@ -64,24 +70,29 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
     // is waiting for a movie.
     QUrl blank = MovieSchemeHandler::pageUrl().resolved(QUrl(QStringLiteral("blank.swf")));
     m_warmUpId = play(blank, blank.resolved(QUrl(QStringLiteral("./"))));
+    m_currentId = 0;
 }
 
 int PlayerPage::play(const QUrl& url, const QUrl& base) {
     const int id = nextMovieId();
-    if (m_warmUpId != 0)
-        m_warmUpId = 0; // a real movie replaces the warm-up; it waits for the same compilation
+    // A real movie replaces the warm-up; it waits for the same compilation.
+    m_warmUpId = 0;
+    m_currentId = id;
     QJsonObject options{
         {QStringLiteral("id"), id},
         {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)},
         {QStringLiteral("base"), base.toString(QUrl::FullyEncoded)},
         {QStringLiteral("config"), m_fontConfig},
     };
-    runWhenLoaded(QStringLiteral("tamoPlay(%1)")
-                      .arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+    runWhenLoaded(
+        QStringLiteral("tamoPlay(%1)").arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
     return id;
 }
 
-void PlayerPage::stop() { runWhenLoaded(QStringLiteral("tamoStop()")); }
+void PlayerPage::stop() {
+    m_currentId = 0;
+    runWhenLoaded(QStringLiteral("tamoStop()"));
+}
 
 void PlayerPage::runWhenLoaded(const QString& script) {
     if (m_pageLoaded)

@@ -58,5 +58,6 @@ private:
     bool m_warm = false;
     bool m_broken = false;
     int m_warmUpId = 0;
+    int m_currentId = 0; // the movie last asked for
     QStringList m_pendingScripts;
 };

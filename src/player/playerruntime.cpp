@@ -72,7 +72,9 @@ QPointer<PlayerRuntime> theRuntime;
 
 // The web engine takes its profiles down in a routine of the application's exit; ours runs
 // before it (they run last added, first), so the pages go before their profile.
-void deleteRuntime() { delete theRuntime; }
+void deleteRuntime() {
+    delete theRuntime;
+}
 } // namespace
 
 PlayerRuntime* PlayerRuntime::instance() {
@@ -105,7 +107,9 @@ PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
     m_fontConfig = makeFontConfig(m_scheme);
 }
 
-PlayerRuntime::~PlayerRuntime() { releaseAll(); }
+PlayerRuntime::~PlayerRuntime() {
+    releaseAll();
+}
 
 void PlayerRuntime::releaseAll() {
     delete m_spare;

@@ -33,7 +33,6 @@ public:
     void returnPage(PlayerPage* page);
     // Prepares the spare page now, if none is kept.
     void warmUp();
-    PlayerPage* sparePage() const { return m_spare; }
 
     // Where Ruffle's files are read from.
     static QString ruffleDir();

@@ -68,8 +68,12 @@ void swf::setMovie(const QString& fullPath) {
     m_movieId = m_page->play(url, base);
 }
 
-QString swf::Movie() const { return m_movie; }
+QString swf::Movie() const {
+    return m_movie;
+}
 
 namespace Player {
-void warmUp() { PlayerRuntime::instance()->warmUp(); }
+void warmUp() {
+    PlayerRuntime::instance()->warmUp();
+}
 } // namespace Player

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#define TAMO_PLAYER_TEST_MAIN(TestClass)                                                                             \
+#define TAMO_PLAYER_TEST_MAIN(TestClass)                                                                               \
     int main(int argc, char** argv) {                                                                                  \
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                                   \
         Player::registerScheme();                                                                                      \

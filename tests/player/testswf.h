@@ -17,7 +17,9 @@ inline void appendU32(QByteArray& out, quint32 v) {
     appendU16(out, quint16(v & 0xffff));
     appendU16(out, quint16(v >> 16));
 }
-inline QByteArray cstr(const QString& s) { return s.toUtf8() + '\0'; }
+inline QByteArray cstr(const QString& s) {
+    return s.toUtf8() + '\0';
+}
 
 // A RECT in twips: 5 bits telling the field width, then xmin, xmax, ymin, ymax.
 inline QByteArray rect(int xmin, int xmax, int ymin, int ymax) {
@@ -114,7 +116,9 @@ struct Actions {
     QByteArray end() const { return code + '\0'; }
 };
 
-inline QByteArray doAction(const Actions& a) { return tag(12, a.end()); }
+inline QByteArray doAction(const Actions& a) {
+    return tag(12, a.end());
+}
 
 // One clip event handler: flags as in ClipEventFlags (first byte: key up 0x80, key down 0x40,
 // mouse up 0x20, mouse down 0x10, mouse move 0x08, unload 0x04, enter frame 0x02, load 0x01).
@@ -186,8 +190,8 @@ inline QByteArray movie(const QList<QByteArray>& frames, int fps = 30, int versi
     QByteArray body = rect(0, 8000, 0, 6000);
     appendU16(body, quint16(fps << 8));
     appendU16(body, quint16(frames.size()));
-    body += tag(69, QByteArray(4, '\0'));              // file attributes: AVM1
-    body += tag(9, QByteArray::fromHex("ffffff"));     // white background
+    body += tag(69, QByteArray(4, '\0'));          // file attributes: AVM1
+    body += tag(9, QByteArray::fromHex("ffffff")); // white background
     for (const QByteArray& frame : frames)
         body += frame + showFrame();
     body += QByteArray(2, '\0');

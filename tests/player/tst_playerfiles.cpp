@@ -48,33 +48,60 @@ private slots:
     void requestsStayInsideTheirRoot_data() {
         QTest::addColumn<QString>("request"); // path after tamo://player, {A} {B} {R} stand for tokens
         QTest::addColumn<QString>("served");  // file relative to the fixture, empty when refused
-        QTest::newRow("movie") << "/movie/{A}/start.swf" << "a/start.swf";
-        QTest::newRow("file in a subfolder") << "/movie/{A}/data/typing.xml" << "a/data/typing.xml";
-        QTest::newRow("other letter case") << "/movie/{A}/DATA/Typing.XML" << "a/data/typing.xml";
-        QTest::newRow("backslashes") << "/movie/{A}/data%5Ctyping.xml" << "a/data/typing.xml";
-        QTest::newRow("symlink staying inside") << "/movie/{A}/in.xml" << "a/data/typing.xml";
-        QTest::newRow("second player") << "/movie/{B}/start.swf" << "b/start.swf";
-        QTest::newRow("ruffle") << "/ruffle/ruffle.js" << "ruffle/ruffle.js";
-        QTest::newRow("font") << "/font/face.ttc" << "fonts/face.ttc";
-        QTest::newRow("dot dot") << "/movie/{A}/../secret.txt" << "";
-        QTest::newRow("dot dot to the other player") << "/movie/{A}/../{B}/start.swf" << "";
-        QTest::newRow("encoded dots") << "/movie/{A}/%2e%2e/%2e%2e/secret.txt" << "";
-        QTest::newRow("encoded slash") << "/movie/{A}/..%2f..%2fsecret.txt" << "";
-        QTest::newRow("encoded backslash") << "/movie/{A}/..%5C..%5Csecret.txt" << "";
-        QTest::newRow("double encoded") << "/movie/{A}/%252e%252e/secret.txt" << "";
-        QTest::newRow("overlong UTF-8 dot") << "/movie/{A}/%c0%ae%c0%ae/secret.txt" << "";
-        QTest::newRow("NUL byte") << "/movie/{A}/start.swf%00.xml" << "";
-        QTest::newRow("absolute path") << "/movie/{A}/%2Fetc%2Fpasswd" << "";
-        QTest::newRow("absolute path without token") << "/etc/passwd" << "";
-        QTest::newRow("symlink pointing out") << "/movie/{A}/out.txt" << "";
-        QTest::newRow("symlink into the other player") << "/movie/{A}/other/start.swf" << "";
-        QTest::newRow("revoked token") << "/movie/{R}/start.swf" << "";
-        QTest::newRow("unknown token") << "/movie/0123456789abcdef0123456789abcdef/start.swf" << "";
-        QTest::newRow("token folder itself") << "/movie/{A}/" << "";
-        QTest::newRow("folder") << "/movie/{A}/data" << "";
-        QTest::newRow("ruffle escape") << "/ruffle/%2e%2e/secret.txt" << "";
-        QTest::newRow("other font name") << "/font/secret.txt" << "";
-        QTest::newRow("unknown route") << "/a/start.swf" << "";
+        QTest::newRow("movie") << "/movie/{A}/start.swf"
+                               << "a/start.swf";
+        QTest::newRow("file in a subfolder") << "/movie/{A}/data/typing.xml"
+                                             << "a/data/typing.xml";
+        QTest::newRow("other letter case") << "/movie/{A}/DATA/Typing.XML"
+                                           << "a/data/typing.xml";
+        QTest::newRow("backslashes") << "/movie/{A}/data%5Ctyping.xml"
+                                     << "a/data/typing.xml";
+        QTest::newRow("symlink staying inside") << "/movie/{A}/in.xml"
+                                                << "a/data/typing.xml";
+        QTest::newRow("second player") << "/movie/{B}/start.swf"
+                                       << "b/start.swf";
+        QTest::newRow("ruffle") << "/ruffle/ruffle.js"
+                                << "ruffle/ruffle.js";
+        QTest::newRow("font") << "/font/face.ttc"
+                              << "fonts/face.ttc";
+        QTest::newRow("dot dot") << "/movie/{A}/../secret.txt"
+                                 << "";
+        QTest::newRow("dot dot to the other player") << "/movie/{A}/../{B}/start.swf"
+                                                     << "";
+        QTest::newRow("encoded dots") << "/movie/{A}/%2e%2e/%2e%2e/secret.txt"
+                                      << "";
+        QTest::newRow("encoded slash") << "/movie/{A}/..%2f..%2fsecret.txt"
+                                       << "";
+        QTest::newRow("encoded backslash") << "/movie/{A}/..%5C..%5Csecret.txt"
+                                           << "";
+        QTest::newRow("double encoded") << "/movie/{A}/%252e%252e/secret.txt"
+                                        << "";
+        QTest::newRow("overlong UTF-8 dot") << "/movie/{A}/%c0%ae%c0%ae/secret.txt"
+                                            << "";
+        QTest::newRow("NUL byte") << "/movie/{A}/start.swf%00.xml"
+                                  << "";
+        QTest::newRow("absolute path") << "/movie/{A}/%2Fetc%2Fpasswd"
+                                       << "";
+        QTest::newRow("absolute path without token") << "/etc/passwd"
+                                                     << "";
+        QTest::newRow("symlink pointing out") << "/movie/{A}/out.txt"
+                                              << "";
+        QTest::newRow("symlink into the other player") << "/movie/{A}/other/start.swf"
+                                                       << "";
+        QTest::newRow("revoked token") << "/movie/{R}/start.swf"
+                                       << "";
+        QTest::newRow("unknown token") << "/movie/0123456789abcdef0123456789abcdef/start.swf"
+                                       << "";
+        QTest::newRow("token folder itself") << "/movie/{A}/"
+                                             << "";
+        QTest::newRow("folder") << "/movie/{A}/data"
+                                << "";
+        QTest::newRow("ruffle escape") << "/ruffle/%2e%2e/secret.txt"
+                                       << "";
+        QTest::newRow("other font name") << "/font/secret.txt"
+                                         << "";
+        QTest::newRow("unknown route") << "/a/start.swf"
+                                       << "";
     }
     void requestsStayInsideTheirRoot() {
         QFETCH(QString, request);

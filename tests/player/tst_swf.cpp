@@ -43,9 +43,8 @@ QByteArray inputMovie() {
     key.fscommand("KEYDOWN");
     Actions ready;
     ready.fscommand("READY");
-    return movie({spriteWithHandlers(1, 1,
-                                     {{EnterFrame, right}, {MouseDown, down}, {KeyDown, key}}) +
-                  doAction(ready)});
+    return movie(
+        {spriteWithHandlers(1, 1, {{EnterFrame, right}, {MouseDown, down}, {KeyDown, key}}) + doAction(ready)});
 }
 
 QStringList commandsOf(const QSignalSpy& spy) {
@@ -55,7 +54,9 @@ QStringList commandsOf(const QSignalSpy& spy) {
     return out;
 }
 
-QWidget* renderWidget(swf& player) { return player.view()->focusProxy(); }
+QWidget* renderWidget(swf& player) {
+    return player.view()->focusProxy();
+}
 } // namespace
 
 class TestSwfPlayer : public QObject {
@@ -76,9 +77,12 @@ private slots:
     void commandsArriveWithArgumentsAndCase_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("args");
-        QTest::newRow("upper case, no arguments") << "QUIT" << "";
-        QTest::newRow("mixed case kept") << "LeftClick" << "Mixed Case Args";
-        QTest::newRow("Chinese arguments") << "say" << "中文 測試";
+        QTest::newRow("upper case, no arguments") << "QUIT"
+                                                  << "";
+        QTest::newRow("mixed case kept") << "LeftClick"
+                                         << "Mixed Case Args";
+        QTest::newRow("Chinese arguments") << "say"
+                                           << "中文 測試";
     }
     void commandsArriveWithArgumentsAndCase() {
         QFETCH(QString, command);
