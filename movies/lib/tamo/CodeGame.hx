@@ -7,12 +7,13 @@ import flash.ui.Keyboard;
 /** Typing the input code of a character or phrase: the question shows the text (and plays its sound), the
     player types the code's letters, which appear as typed, and any of the "|"-separated codes of the answer
     is right (letter case does not matter). A typed code that matches ends the round at once; Space or Enter
-    gives up the round with whatever was typed. **/
+    gives up the round with whatever was typed, or, before anything is typed, plays the sound again. **/
 class CodeGame extends Game {
     var codes:Array<String> = [];
     var typed = "";
     var typedText:TextField;
     var longest = 0;
+    var sound = "";
 
     public function new(title:String) {
         super(title);
@@ -43,12 +44,15 @@ class CodeGame extends Game {
             Ui.panel(g, 312, 446, 400, 86, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
             layer.addChild(typedText);
         }
-        var hint = codes.length == 0 ? "這一題沒有輸入碼，按 Enter 繼續" : "打出它的倉頡碼（按空白鍵或 Enter 放棄）";
+        sound = hasSound(q.audio) ? QuestionFile.DATA + StringTools.trim(q.audio) : "";
+        var hint = if (codes.length == 0) "這一題沒有輸入碼，按 Enter 繼續"
+            else if (sound != "") "打出它的倉頡碼（未打字時按空白鍵再聽一次）"
+            else "打出它的倉頡碼（按空白鍵或 Enter 放棄）";
         layer.addChild(Ui.centered(hint, 24, Ui.MUTED, 0, 556, Ui.WIDTH));
 
-        if (hasSound(q.audio)) {
-            Media.play(QuestionFile.DATA + q.audio);
-            var again = new Button("再聽一次", 150, 46, 0xF08A24, function() Media.play(QuestionFile.DATA + q.audio));
+        if (sound != "") {
+            Media.play(sound);
+            var again = new Button("再聽一次", 150, 46, 0xF08A24, function() Media.play(sound));
             again.x = 736;
             again.y = 466;
             layer.addChild(again);
@@ -78,6 +82,8 @@ class CodeGame extends Game {
                 hit();
             else if (typed != "")
                 miss("答錯了！");
+            else if (sound != "")
+                Media.play(sound);
             return;
         }
         var c = e.charCode;
