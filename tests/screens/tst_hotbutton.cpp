@@ -218,7 +218,11 @@ void TestHotButton::sizeFollowsNormalPicture() {
     const QImage hand = HotButton::handCursor().bitmap().toImage();
     const QImage mask = HotButton::handCursor().mask().toImage();
     QCOMPARE(hand.size(), QSize(32, 32));
-    QVERIFY(mask.pixelIndex(5, 0) != mask.pixelIndex(0, 0));
+    // Set bits read as black: the fingertip is opaque black, the corner transparent.
+    QCOMPARE(mask.pixelColor(5, 0), QColor(Qt::black));
+    QCOMPARE(hand.pixelColor(5, 0), QColor(Qt::black));
+    QCOMPARE(mask.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(mask.pixelColor(31, 31), QColor(Qt::white));
 }
 
 void TestHotButton::disabledButtonAndDisabledFrame() {

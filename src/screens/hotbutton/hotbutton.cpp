@@ -41,6 +41,10 @@ QCursor HotButton::handCursor() {
     static const QCursor cursor = [] {
         QImage bits(32, 32, QImage::Format_Mono);
         QImage mask(32, 32, QImage::Format_Mono);
+        // Index 1 is black, which QBitmap takes as a set bit.
+        const QList<QRgb> table = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+        bits.setColorTable(table);
+        mask.setColorTable(table);
         bits.fill(0);
         mask.fill(0);
         int row = 0;
