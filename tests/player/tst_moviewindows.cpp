@@ -166,6 +166,10 @@ private slots:
         QCOMPARE(exit->toolTip(), QString("離開"));
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
         QCOMPARE(closed.size(), 0);
+        if (!qEnvironmentVariableIsEmpty("TAMO_PLAYER_SHOTS")) {
+            QTest::qWait(300);
+            w->screen()->grabWindow(0, 10, 20, 1024, 768).save(qEnvironmentVariable("TAMO_PLAYER_SHOTS") + "/game.png");
+        }
         // The button follows the real cursor, as a person's click brings it there.
         QCursor::setPos(exit->mapToGlobal(QPoint(10, 10)));
         QTRY_COMPARE(QCursor::pos(), exit->mapToGlobal(QPoint(10, 10)));
