@@ -121,7 +121,8 @@ private slots:
     }
 
     // Each row plays a whole game from the keyboard: after every step (keys, then input-method text)
-    // the engine reports its score; at the end it shows the result and quits on Escape.
+    // the engine reports its score; at the end it shows the result, offers another round on Enter and
+    // quits on Escape.
     void playsToResultAndQuits_data() {
         QTest::addColumn<int>("game");
         QTest::addColumn<QByteArray>("typingXml");
@@ -203,6 +204,11 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), result, 10000);
         shoot(player, QString("game%1-result").arg(game));
+        // Enter on the result screen plays the questions again from the first; Escape leaves.
+        const qsizetype rounds = commandsOf(spy).count("QUESTION");
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE(commandsOf(spy).count("QUESTION"), rounds + 1);
+        QCOMPARE(lastArgs(spy, "QUESTION"), QString("1"));
         QVERIFY(!commandsOf(spy).contains("QUIT"));
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
