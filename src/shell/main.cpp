@@ -1,27 +1,24 @@
 // The launcher's entry point: start-up checks, the application context, the workspace, then the
 // opening window; from there on the program lives in its windows.
+#include "forms.h"
+#include "frmopening.h"
 #include "modmain.h"
+#include "swf.h"
 
 #include <QApplication>
-#include <QScreen>
-#include <QWidget>
 
 namespace {
-// Shows the first window of the run. For now a plain window of the screens' size, centred on the
-// display, stands where the opening movie window will be shown.
+// The opening movie plays first; whenever it closes, the home screen takes its place.
 void showOpeningWindow() {
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(modMain::AppTitle);
-    window->resize(1024, 768);
-    window->move(QGuiApplication::primaryScreen()->availableGeometry().center() - window->rect().center());
-    window->show();
+    auto* opening = new frmOpening;
+    QObject::connect(opening, &frmOpening::closedAt, [](QPoint topLeft) { Forms::showHomeAt(topLeft); });
+    opening->show();
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Player::registerScheme() goes here: the movies' URL scheme must be registered before the
-    // QApplication exists.
+    // The movies' URL scheme must be registered before the QApplication exists.
+    Player::registerScheme();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(modMain::AppTitle);
