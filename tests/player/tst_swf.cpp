@@ -185,6 +185,35 @@ private slots:
         QCOMPARE(visible.toString(), QString("none"));
     }
 
+    // Links in a movie lead nowhere: the page stays the player and no window opens.
+    void movieCannotNavigateOrOpenWindows() {
+        Actions a;
+        a.withData(0x83, cstr("tamo://player/player.html?elsewhere") + cstr("_self"));
+        a.withData(0x83, cstr("https://example.invalid/") + cstr("_blank"));
+        a.withData(0x83, cstr("javascript:location.href='https://example.invalid/'") + cstr("_self"));
+        a.fscommand("AFTER").stop();
+        const QString path = write("links/start.swf", movie({doAction(a)}));
+        swf player;
+        player.resize(400, 300);
+        QSignalSpy spy(&player, &swf::FSCommand);
+        const int windows = QApplication::topLevelWidgets().size();
+        player.setMovie(path);
+        player.show();
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 20000);
+        QTest::qWait(1000); // time for a navigation to land, were it let through
+        QCOMPARE(player.view()->page()->url(), QUrl("tamo://player/player.html"));
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        bool done = false;
+        bool playing = false;
+        player.view()->page()->runJavaScript("document.querySelector('ruffle-player') !== null",
+                                             [&](const QVariant& v) {
+                                                 playing = v.toBool();
+                                                 done = true;
+                                             });
+        QTRY_VERIFY(done);
+        QVERIFY(playing);
+    }
+
     void chineseDeviceTextIsDrawn() {
         const QString path = write("text/start.swf", movie({deviceText(1, 2, "中文字型", 400, 3600, 7200, 1400) +
                                                             doAction(Actions().fscommand("SHOWN").stop())}));
