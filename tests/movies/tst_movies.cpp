@@ -26,7 +26,8 @@ QByteArray questionList(const QStringList& questions) {
                       "   <questions total_que=\"20\">"};
     for (const QString& q : questions)
         lines << "       " + q;
-    lines << "   </questions>" << "</typing>";
+    lines << "   </questions>"
+          << "</typing>";
     return Bom + lines.join("\r\n").toUtf8();
 }
 
@@ -137,8 +138,8 @@ private slots:
                              R"(<question time="20" qn="content/kB-yue.png" ans="B" />)",
                              R"(<question time="20" qn="content/kD-mu.png" ans="D" />)",
                              R"(<question time="1" qn="content/kA-ri.png" ans="A" />)"})
-            << QStringList{"a", "x", "D", ""} << QStringList{"", "", "", ""}
-            << QStringList{"1/1", "1/2", "2/3", "2/4"} << "2/4";
+            << QStringList{"a", "x", "D", ""} << QStringList{"", "", "", ""} << QStringList{"1/1", "1/2", "2/3", "2/4"}
+            << "2/4";
         QTest::newRow("game 2: any code of several, typed with corrections; a wrong code given up with Enter")
             << 2
             << questionList({R"(<question time="30" qn="日" ans="a" audio="content/" />)",
@@ -193,11 +194,15 @@ private slots:
         for (qsizetype i = 0; i < scores.size(); ++i) {
             // Keys between two questions (while the last answer is shown) are not the next answer.
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString::number(i + 1), 10000);
-            if (!keys[i].isEmpty() && keys[i] != "\r")
-                QTest::keyClicks(target, keys[i]);
+            // A step's keys, then its input-method text, then Enter if the keys end with one.
+            QString typed = keys[i];
+            const bool enter = typed.endsWith('\r');
+            if (enter)
+                typed.chop(1);
+            QTest::keyClicks(target, typed);
             if (!committed[i].isEmpty())
                 commitText(target, committed[i]);
-            if (keys[i].endsWith('\r'))
+            if (enter)
                 QTest::keyClick(target, Qt::Key_Return);
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), scores[i], 10000);
             shoot(player, QString("game%1-step%2").arg(game).arg(i));
