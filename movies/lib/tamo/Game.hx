@@ -18,17 +18,18 @@ enum State {
 
 /** The frame every typing game runs in: loads the question file, runs the rounds one after the other with a
     countdown each, keeps the score, and ends on a result screen. Escape and the 離開 button leave the game
-    (command "QUIT") at any time; Enter on the result screen plays again.
+    (command "QUIT") at any time; Enter on the result screen plays again, and Enter while the note after an
+    answer shows goes on at once.
 
     A game overrides prepare() (how many rounds the file gives), secondsFor(), show() (draw round i into
     `layer`), key() (a key while a round runs) and answerOf() (the answer shown after a miss), and ends each
-    round with settle(). It sends "READY" (args: number of rounds) once the file is read, "QUESTION" (args:
-    the round's number, from 1) when a round takes keys, "SCORE" (args:
-    "score/total" so far) after each round, "RESULT" (args: "score/total") on the result screen and "ERROR" (args: the reason) when the file cannot be used. **/
-class Game extends Sprite {
-    public static inline var TOP = 136.0;
-    public static inline var BOTTOM = 640.0;
+    round with settle().
 
+    Commands besides "QUIT", for tests and tools (the launcher ignores them): "READY" (args: number of
+    rounds) once the file is read, "QUESTION" (args: the round's number, from 1) when a round starts taking
+    keys, "SCORE" (args: "score/total" so far) after each round, "RESULT" (args: "score/total") on the
+    result screen, "ERROR" (args: the reason) when the file cannot be used. **/
+class Game extends Sprite {
     var title:String;
     var verb = "答對";
     var unit = "題";
@@ -38,7 +39,7 @@ class Game extends Sprite {
     var round = -1;
     var score = 0;
     var total = 0;
-    var playsLeft = -1;
+    var playsLeft = -1; // plays the result screen may still start (counting the one running); -1: no limit
     var state = Loading;
     var layer:Sprite;
     var overlay:Sprite;
