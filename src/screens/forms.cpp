@@ -48,25 +48,40 @@ private:
 } // namespace
 
 namespace Forms {
-::frmMain* frmMain() { return loaded(g_main); }
-::frmSetGame* frmSetGame() { return loaded(g_setGame); }
-::frmSetLang* frmSetLang() { return loaded(g_setLang); }
+::frmMain* frmMain() {
+    return loaded(g_main);
+}
+::frmSetGame* frmSetGame() {
+    return loaded(g_setGame);
+}
+::frmSetLang* frmSetLang() {
+    return loaded(g_setLang);
+}
 
 ::frmExporting* frmExporting() {
     if (!g_exporting) {
         g_exporting = new ::frmExporting(exporter(), &playerHandoff(), exportParameters());
         if (g_exportRunner) {
             const ExportRunner runner = g_exportRunner;
-            g_exporting->setRunner([runner](int game, const QString& lang, ExportProgress&) { return runner(game, lang); });
+            g_exporting->setRunner(
+                [runner](int game, const QString& lang, ExportProgress&) { return runner(game, lang); });
         }
     }
     return g_exporting;
 }
 
-::frmMain* existingFrmMain() { return g_main; }
-::frmSetGame* existingFrmSetGame() { return g_setGame; }
-::frmSetLang* existingFrmSetLang() { return g_setLang; }
-::frmExporting* existingFrmExporting() { return g_exporting; }
+::frmMain* existingFrmMain() {
+    return g_main;
+}
+::frmSetGame* existingFrmSetGame() {
+    return g_setGame;
+}
+::frmSetLang* existingFrmSetLang() {
+    return g_setLang;
+}
+::frmExporting* existingFrmExporting() {
+    return g_exporting;
+}
 
 GameExporter& exporter() {
     static GameExporter instance;
@@ -83,7 +98,9 @@ MovieHandoff& playerHandoff() {
     return handoff;
 }
 
-QWidget* player() { return g_player; }
+QWidget* player() {
+    return g_player;
+}
 
 void showHomeAt(QPoint topLeft) {
     ::frmMain* home = frmMain();
@@ -97,8 +114,12 @@ void showGameSelectionAt(QPoint topLeft) {
     games->showScreen();
 }
 
-void setPlayerFactory(PlayerFactory factory) { g_playerFactory = std::move(factory); }
-void setExportRunner(ExportRunner runner) { g_exportRunner = std::move(runner); }
+void setPlayerFactory(PlayerFactory factory) {
+    g_playerFactory = std::move(factory);
+}
+void setExportRunner(ExportRunner runner) {
+    g_exportRunner = std::move(runner);
+}
 } // namespace Forms
 
 #include "forms.moc"

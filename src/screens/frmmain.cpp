@@ -22,7 +22,9 @@ frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false,
     finishLoad();
 }
 
-QString frmMain::editorPath() { return modMain::AppPath + QStringLiteral("ZEVerurede/ZEVErurede.exe"); }
+QString frmMain::editorPath() {
+    return modMain::AppPath + QStringLiteral("ZEVerurede/ZEVErurede.exe");
+}
 
 void frmMain::SwitchScreen(const QString& command) {
     if (command.toUpper() == QLatin1String("SHOW"))

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 
-
 namespace {
 PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
     auto* pic = new PictureBox(parent);

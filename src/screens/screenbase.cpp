@@ -29,7 +29,9 @@ std::optional<QRect>& displayOverride() {
     return rect;
 }
 
-int px(int twips) { return twips / ScreenBase::TwipsPerPixel; }
+int px(int twips) {
+    return twips / ScreenBase::TwipsPerPixel;
+}
 
 // The transparent strip beneath every control that lets the background drag its window.
 class DragStrip : public QWidget {
@@ -83,7 +85,9 @@ void DragEnd(QWidget*, Qt::MouseButtons button, Qt::KeyboardModifiers, double, d
     Dragging = false;
 }
 
-bool isDragging() { return Dragging; }
+bool isDragging() {
+    return Dragging;
+}
 
 QPoint clampToDisplay(QPoint topLeft, QSize size, const QRect& display) {
     int left = topLeft.x();
@@ -112,7 +116,9 @@ QRect ScreenBase::displayGeometry() {
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
-void ScreenBase::setDisplayGeometryOverride(std::optional<QRect> rect) { displayOverride() = rect; }
+void ScreenBase::setDisplayGeometryOverride(std::optional<QRect> rect) {
+    displayOverride() = rect;
+}
 
 ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_exports(exports) {
@@ -211,7 +217,9 @@ void ScreenBase::showScreen() {
     setFocus();
 }
 
-HotButton* ScreenBase::button(const QString& name) const { return m_buttons.value(name); }
+HotButton* ScreenBase::button(const QString& name) const {
+    return m_buttons.value(name);
+}
 
 QWidget* ScreenBase::frame(const QString& name) const {
     for (QWidget* f : m_frames)
@@ -290,7 +298,9 @@ void ScreenBase::onHelp() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(modMain::AppPath + QStringLiteral("help/help.htm")));
 }
 
-void ScreenBase::onExit() { modMain::QuitApp(); }
+void ScreenBase::onExit() {
+    modMain::QuitApp();
+}
 
 void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set) {
     const QPoint at = clampToDisplay(pos(), size(), displayGeometry());

@@ -72,12 +72,12 @@ public:
 
 protected:
     struct ButtonSpec {
-        const char* frame;      // nullptr for a button placed directly on the background
+        const char* frame; // nullptr for a button placed directly on the background
         const char* name;
-        int left, top;          // twips
+        int left, top; // twips
         const char* tooltip;
-        int key;                // keypad code, 0 for none
-        const char* art;        // picture base name: art_normal, art_hot, ...
+        int key;         // keypad code, 0 for none
+        const char* art; // picture base name: art_normal, art_hot, ...
     };
     struct LabelSpec {
         const char* name;

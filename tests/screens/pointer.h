@@ -56,8 +56,8 @@ private:
 // The offscreen platform cannot raise windows and warns each time a window is raised; this drops
 // that one warning and passes every other message on.
 inline void silenceOffscreenRaise() {
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    static QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
             if (!message.startsWith(QLatin1String("This plugin does not support raise()")))
                 previous(type, context, message);
         });

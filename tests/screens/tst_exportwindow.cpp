@@ -59,9 +59,15 @@ void TestExportWindow::lookAndPlace() {
     };
     std::optional<Seen> seen;
     window->setRunner([&](int, const QString&, ExportProgress&) {
-        seen = Seen{window->isVisible(),         window->isEnabled(),           window->size(),
-                    window->pos(),               window->windowFlags(),         window->windowModality(),
-                    window->parentWidget(),      window->progressBar()->geometry(), window->progressBar()->minimum(),
+        seen = Seen{window->isVisible(),
+                    window->isEnabled(),
+                    window->size(),
+                    window->pos(),
+                    window->windowFlags(),
+                    window->windowModality(),
+                    window->parentWidget(),
+                    window->progressBar()->geometry(),
+                    window->progressBar()->minimum(),
                     window->progressBar()->isVisible()};
         return true;
     });

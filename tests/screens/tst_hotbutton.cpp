@@ -122,21 +122,36 @@ void TestHotButton::transitions_data() {
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("picture");
 
-    QTest::newRow("hover then leave") << "!hover in =hot out wait !hover" << "MouseIn MouseOut" << "normal";
-    QTest::newRow("click inside") << "in pressL =down releaseL !down" << "MouseIn MouseDown MouseUp Click" << "hot";
-    QTest::newRow("press inside, release outside")
-        << "in pressL out =down releaseL wait !hover !down" << "MouseIn MouseDown MouseUp MouseOut" << "normal";
-    QTest::newRow("out and back in") << "in pressL out in releaseL" << "MouseIn MouseDown MouseUp Click" << "hot";
-    QTest::newRow("right button ignored") << "in pressR releaseR wait" << "MouseIn" << "hot";
+    QTest::newRow("hover then leave") << "!hover in =hot out wait !hover"
+                                      << "MouseIn MouseOut"
+                                      << "normal";
+    QTest::newRow("click inside") << "in pressL =down releaseL !down"
+                                  << "MouseIn MouseDown MouseUp Click"
+                                  << "hot";
+    QTest::newRow("press inside, release outside") << "in pressL out =down releaseL wait !hover !down"
+                                                   << "MouseIn MouseDown MouseUp MouseOut"
+                                                   << "normal";
+    QTest::newRow("out and back in") << "in pressL out in releaseL"
+                                     << "MouseIn MouseDown MouseUp Click"
+                                     << "hot";
+    QTest::newRow("right button ignored") << "in pressR releaseR wait"
+                                          << "MouseIn"
+                                          << "hot";
     QTest::newRow("right button while left held") << "in pressL pressR releaseR =down releaseL"
-                                                   << "MouseIn MouseDown MouseUp Click" << "hot";
-    QTest::newRow("left held when entering")
-        << "out pressL in =normal releaseL =normal in2" << "MouseIn" << "hot";
-    QTest::newRow("column right of the edge counts as inside")
-        << "in edge wait =hot" << "MouseIn" << "hot";
-    QTest::newRow("release on the edge pixel clicks") << "in pressL edge releaseL" << "MouseIn MouseDown MouseUp Click"
+                                                  << "MouseIn MouseDown MouseUp Click"
+                                                  << "hot";
+    QTest::newRow("left held when entering") << "out pressL in =normal releaseL =normal in2"
+                                             << "MouseIn"
+                                             << "hot";
+    QTest::newRow("column right of the edge counts as inside") << "in edge wait =hot"
+                                                               << "MouseIn"
+                                                               << "hot";
+    QTest::newRow("release on the edge pixel clicks") << "in pressL edge releaseL"
+                                                      << "MouseIn MouseDown MouseUp Click"
                                                       << "hot";
-    QTest::newRow("disabled while hovered") << "in disable =disabled wait !hover out wait" << "MouseIn" << "disabled";
+    QTest::newRow("disabled while hovered") << "in disable =disabled wait !hover out wait"
+                                            << "MouseIn"
+                                            << "disabled";
 }
 
 void TestHotButton::transitions() {
@@ -190,12 +205,11 @@ void TestHotButton::changeBmp() {
     if (otherMember)
         QCOMPARE(shownName(), QString("down"));
     QCOMPARE(button->ChangeBmp(id), state);
-    QCOMPARE(button->shownPicture().toImage(),
-             (picture == "normal" ? m_normal
-              : picture == "hot"  ? m_hot
-              : picture == "down" ? m_down
-                                  : m_disabled)
-                 .toImage());
+    QCOMPARE(button->shownPicture().toImage(), (picture == "normal" ? m_normal
+                                                : picture == "hot"  ? m_hot
+                                                : picture == "down" ? m_down
+                                                                    : m_disabled)
+                                                   .toImage());
     QCOMPARE(button->testAttribute(Qt::WA_SetCursor), hand);
     if (hand) {
         QCOMPARE(button->cursor().shape(), Qt::BitmapCursor);

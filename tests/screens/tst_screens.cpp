@@ -97,7 +97,9 @@ void TestScreens::initTestCase() {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
 }
 
-void TestScreens::cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+void TestScreens::cleanupTestCase() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
 
 void TestScreens::init() {
     m_messages = std::make_unique<MessageRecorder>();
@@ -158,17 +160,50 @@ void TestScreens::keypad_data() {
     QTest::addColumn<QString>("shown");   // class of the screen shown afterwards
     QTest::addColumn<QString>("exports"); // export attempts, "game:lang"
 
-    QTest::newRow("home: keypad 1 goes to the games") << "frmMain" << "p1 a1 a1 r1" << "frmSetGame" << "";
-    QTest::newRow("home: keypad 3 and 9 do nothing") << "frmMain" << "p3 r3 p9 r9" << "frmMain" << "";
-    QTest::newRow("home: main keyboard 1 does nothing") << "frmMain" << "P1 R1" << "frmMain" << "";
-    QTest::newRow("games: keypad 9 goes home") << "frmSetGame" << "p9 r9" << "frmMain" << "";
-    QTest::newRow("games: keypad 3 goes to languages") << "frmSetGame" << "p3 r3" << "frmSetLang" << "";
-    QTest::newRow("games: keypad 4 exports game 4") << "frmSetGame" << "p4 r4" << "frmSetGame" << "4:";
-    QTest::newRow("games: keypad 6 to 8 do nothing") << "frmSetGame" << "p6 r6 p7 r7 p8 r8" << "frmSetGame" << "";
-    QTest::newRow("games: main keyboard 4 does nothing") << "frmSetGame" << "P4 R4 P9 R9" << "frmSetGame" << "";
-    QTest::newRow("languages: keypad 3 exports without sound") << "frmSetLang" << "p3 r3" << "frmSetLang" << "0:";
-    QTest::newRow("languages: keypad 9 goes back") << "frmSetLang" << "p9 r9" << "frmSetGame" << "";
-    QTest::newRow("languages: keypad 4 and 5 do nothing") << "frmSetLang" << "p4 r4 p5 r5" << "frmSetLang" << "";
+    QTest::newRow("home: keypad 1 goes to the games") << "frmMain"
+                                                      << "p1 a1 a1 r1"
+                                                      << "frmSetGame"
+                                                      << "";
+    QTest::newRow("home: keypad 3 and 9 do nothing") << "frmMain"
+                                                     << "p3 r3 p9 r9"
+                                                     << "frmMain"
+                                                     << "";
+    QTest::newRow("home: main keyboard 1 does nothing") << "frmMain"
+                                                        << "P1 R1"
+                                                        << "frmMain"
+                                                        << "";
+    QTest::newRow("games: keypad 9 goes home") << "frmSetGame"
+                                               << "p9 r9"
+                                               << "frmMain"
+                                               << "";
+    QTest::newRow("games: keypad 3 goes to languages") << "frmSetGame"
+                                                       << "p3 r3"
+                                                       << "frmSetLang"
+                                                       << "";
+    QTest::newRow("games: keypad 4 exports game 4") << "frmSetGame"
+                                                    << "p4 r4"
+                                                    << "frmSetGame"
+                                                    << "4:";
+    QTest::newRow("games: keypad 6 to 8 do nothing") << "frmSetGame"
+                                                     << "p6 r6 p7 r7 p8 r8"
+                                                     << "frmSetGame"
+                                                     << "";
+    QTest::newRow("games: main keyboard 4 does nothing") << "frmSetGame"
+                                                         << "P4 R4 P9 R9"
+                                                         << "frmSetGame"
+                                                         << "";
+    QTest::newRow("languages: keypad 3 exports without sound") << "frmSetLang"
+                                                               << "p3 r3"
+                                                               << "frmSetLang"
+                                                               << "0:";
+    QTest::newRow("languages: keypad 9 goes back") << "frmSetLang"
+                                                   << "p9 r9"
+                                                   << "frmSetGame"
+                                                   << "";
+    QTest::newRow("languages: keypad 4 and 5 do nothing") << "frmSetLang"
+                                                          << "p4 r4 p5 r5"
+                                                          << "frmSetLang"
+                                                          << "";
 }
 
 void TestScreens::keypad() {

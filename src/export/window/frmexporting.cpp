@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
-#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -38,8 +38,7 @@ void keepActiveLook(QWidget* widget) {
 }
 } // namespace
 
-frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, ExportParameters& parameters,
-                           QWidget* parent)
+frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, ExportParameters& parameters, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_parameters(parameters) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -127,7 +126,9 @@ void frmExporting::setValue(double value) {
     m_bar->setValue(int(std::lround(value)));
 }
 
-void frmExporting::processEvents() { QCoreApplication::processEvents(); }
+void frmExporting::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 void frmExporting::closeEvent(QCloseEvent* event) {
     // A close request from the window system while an export runs would pull the bar from under it.

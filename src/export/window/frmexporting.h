@@ -20,8 +20,8 @@ class QEventLoop;
 class QProgressBar;
 
 struct ExportParameters {
-    int pGame = 0;    // 1 to 5
-    QString pLang;    // "CANT", "MAND" or "" (no sound); games 2 and 3 only
+    int pGame = 0; // 1 to 5
+    QString pLang; // "CANT", "MAND" or "" (no sound); games 2 and 3 only
     bool pReturn = false;
 };
 

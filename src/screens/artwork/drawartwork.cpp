@@ -78,9 +78,9 @@ QImage greyed(const QImage& source) {
 
 struct CardSpec {
     QColor colour;
-    QString glyph;                                 // the big character in the badge
-    QString label;                                 // the words under it (the button's tooltip)
-    std::function<void(QPainter&, QRectF)> icon;   // an optional drawing between badge and label
+    QString glyph;                               // the big character in the badge
+    QString label;                               // the words under it (the button's tooltip)
+    std::function<void(QPainter&, QRectF)> icon; // an optional drawing between badge and label
 };
 
 // A rounded card: soft shadow, gradient body, white rim, a round badge with one character and the
@@ -474,12 +474,12 @@ int main(int argc, char** argv) {
     out.save("bg_setlang", drawBackground(QStringLiteral("選擇語音"), QString(), QColor(120, 195, 100), 360));
 
     out.states("main_game", [](State s) {
-        return drawCard({223, 344}, {QColor(255, 138, 61), QStringLiteral("玩"), QStringLiteral("玩遊戲"), keyboardIcon},
-                        s);
+        return drawCard({223, 344},
+                        {QColor(255, 138, 61), QStringLiteral("玩"), QStringLiteral("玩遊戲"), keyboardIcon}, s);
     });
     out.states("main_edit", [](State s) {
-        return drawCard({251, 344}, {QColor(52, 184, 170), QStringLiteral("編"), QStringLiteral("編輯內容"), pencilIcon},
-                        s);
+        return drawCard({251, 344},
+                        {QColor(52, 184, 170), QStringLiteral("編"), QStringLiteral("編輯內容"), pencilIcon}, s);
     });
 
     const struct {
@@ -488,8 +488,8 @@ int main(int argc, char** argv) {
         const char* glyph;
         const char* label;
     } games[] = {
-        {"game1", QColor(255, 112, 90), "筆", "縱橫筆形"},  {"game2", QColor(70, 160, 250), "字", "單字練習區"},
-        {"game3", QColor(95, 190, 80), "詞", "詞組訓練營"}, {"game4", QColor(170, 110, 240), "句", "句子試煉場"},
+        {"game1", QColor(255, 112, 90), "筆", "縱橫筆形"},   {"game2", QColor(70, 160, 250), "字", "單字練習區"},
+        {"game3", QColor(95, 190, 80), "詞", "詞組訓練營"},  {"game4", QColor(170, 110, 240), "句", "句子試煉場"},
         {"game5", QColor(250, 165, 50), "詩", "詩文挑戰站"},
     };
     for (const auto& g : games)

@@ -82,9 +82,15 @@ void HotButton::setPictureNormal(const QPixmap& picture) {
         resize(picture.deviceIndependentSize().toSize());
 }
 
-void HotButton::setPictureHot(const QPixmap& picture) { m_hot = picture; }
-void HotButton::setPictureDown(const QPixmap& picture) { m_down = picture; }
-void HotButton::setPictureDisabled(const QPixmap& picture) { m_disabled = picture; }
+void HotButton::setPictureHot(const QPixmap& picture) {
+    m_hot = picture;
+}
+void HotButton::setPictureDown(const QPixmap& picture) {
+    m_down = picture;
+}
+void HotButton::setPictureDisabled(const QPixmap& picture) {
+    m_disabled = picture;
+}
 
 int HotButton::ChangeBmp(int pictureId) {
     const auto orNormal = [this](const QPixmap& p) { return p.isNull() ? m_normal : p; };
@@ -120,7 +126,9 @@ void HotButton::setEnabledState(bool enabled) {
     ChangeBmp(enabled ? 0 : -1);
 }
 
-bool HotButton::isEnabledState() const { return !testAttribute(Qt::WA_ForceDisabled); }
+bool HotButton::isEnabledState() const {
+    return !testAttribute(Qt::WA_ForceDisabled);
+}
 
 bool HotButton::IsMouseInside() const {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
