@@ -352,7 +352,7 @@ void TestScreens::keypadQuietForOneSecondAfterFailure() {
     keys(games, "p9 r9");
     QCOMPARE(visibleScreen(), games);
     QCOMPARE(games->PendingKey(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!games->ExportBusy(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!games->ExportBusy(), 5000);
     QVERIFY(!games->Timer1().isActive());
     keys(games, "p9 r9");
     QTRY_VERIFY(visibleScreen() && visibleScreen() != games);

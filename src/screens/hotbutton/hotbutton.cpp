@@ -66,7 +66,6 @@ QCursor HotButton::handCursor() {
 HotButton::HotButton(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover, false);
     m_timerIsDown.setInterval(TimerIntervalMs);
     m_timerMouseInside.setInterval(TimerIntervalMs);
     connect(&m_timerIsDown, &QTimer::timeout, this, &HotButton::onIsDownTick);
