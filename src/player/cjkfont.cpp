@@ -105,7 +105,8 @@ QStringList CjkFont::faceNames(const QByteArray& data) {
 
     const int count = be16(data, nameTable + 2);
     const qsizetype strings = nameTable + be16(data, nameTable + 4);
-    QStringList fullNames, families;
+    // Ruffle knows a face by its first Unicode full name; the other names follow as fallbacks.
+    QStringList unicodeFullNames, otherFullNames, families;
     for (int i = 0; i < count; ++i) {
         const qsizetype rec = nameTable + 6 + qsizetype(i) * 12;
         if (rec + 12 > data.size())
@@ -117,7 +118,8 @@ QStringList CjkFont::faceNames(const QByteArray& data) {
         if ((nameId != 1 && nameId != 4) || offset + length > data.size())
             continue;
         QString name;
-        if (platform == 0 || platform == 3) { // Unicode and Windows names are UTF-16 big-endian
+        const bool unicode = platform == 0 || platform == 3; // UTF-16 big-endian
+        if (unicode) {
             auto decode = QStringDecoder(QStringDecoder::Utf16BE);
             name = decode(data.mid(offset, length));
         } else if (platform == 1 && be16(data, rec + 2) == 0) { // Mac Roman, Latin letters only
@@ -126,14 +128,15 @@ QStringList CjkFont::faceNames(const QByteArray& data) {
         name = name.trimmed();
         if (name.isEmpty())
             continue;
-        QStringList& list = nameId == 4 ? fullNames : families;
-        if (!list.contains(name))
-            list << name;
+        QStringList& list = nameId == 1 ? families : unicode ? unicodeFullNames : otherFullNames;
+        list << name;
     }
-    QStringList all = fullNames;
-    for (const QString& f : families) {
-        if (!all.contains(f))
-            all << f;
+    QStringList all;
+    for (const QStringList* list : {&unicodeFullNames, &otherFullNames, &families}) {
+        for (const QString& name : *list) {
+            if (!all.contains(name))
+                all << name;
+        }
     }
     return all;
 }

@@ -9,7 +9,8 @@ namespace CjkFont {
 // present, else the first known file in the usual font folders. Empty when none is found.
 QString locate();
 
-// Full names (name id 4) and family names (name id 1) of the first face in a TrueType/OpenType
-// file or collection, full names first, without duplicates. Empty for anything unreadable.
+// Names of the first face in a TrueType/OpenType file or collection, without duplicates: its
+// Unicode full names (name id 4) in table order, then its other full names, then its family names
+// (name id 1). Empty for anything unreadable.
 QStringList faceNames(const QByteArray& fontData);
 } // namespace CjkFont

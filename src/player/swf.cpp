@@ -4,11 +4,55 @@
 #include "playerpage.h"
 #include "playerruntime.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+namespace {
+// Ruffle types an input method's composition into the movie's text field as if it were text, so
+// the field would fill with the codes and half-built characters of every composition. The movie
+// gets only the committed text, as the movies' home platform gave it; the composing is left to the
+// input method's own window.
+class CommittedTextFilter : public QObject {
+public:
+    explicit CommittedTextFilter(QObject* root) : QObject(root) { hook(root); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child != this)
+                hook(child);
+            return false;
+        }
+        if (event->type() != QEvent::InputMethod)
+            return false;
+        const auto* composing = static_cast<QInputMethodEvent*>(event);
+        if (composing->preeditString().isEmpty())
+            return false;
+        if (!composing->commitString().isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(composing->commitString(), composing->replacementStart(),
+                                   composing->replacementLength());
+            QCoreApplication::sendEvent(watched, &commit);
+        }
+        return true;
+    }
+
+private:
+    void hook(QObject* object) {
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) {
+            if (child != this)
+                hook(child);
+        }
+    }
+};
+} // namespace
 
 swf::swf(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -19,6 +63,7 @@ swf::swf(QWidget* parent) : QWidget(parent) {
     m_view->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    new CommittedTextFilter(m_view);
 
     m_page = PlayerRuntime::instance()->takePage();
     m_view->setPage(m_page);

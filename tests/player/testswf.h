@@ -185,6 +185,37 @@ inline QByteArray deviceText(quint16 fontId, quint16 id, const QString& text, in
     return tag(48, font) + tag(37, edit) + tag(26, place);
 }
 
+// An input text field bound to the variable `variable` of the timeline it is placed on, named
+// `name` so it can be focused; device font, black on white, 32 px.
+inline QByteArray inputText(quint16 fontId, quint16 id, quint16 depth, const QString& name, const QString& variable) {
+    QByteArray font;
+    appendU16(font, fontId);
+    font.append(char(0x04));
+    font.append(char(0));
+    const QByteArray fontName = "_sans";
+    font.append(char(fontName.size()));
+    font += fontName;
+    appendU16(font, 0);
+    appendU16(font, 2);
+
+    QByteArray edit;
+    appendU16(edit, id);
+    edit += rect(400, 7600, 400, 1400);
+    edit.append(char(0x04 | 0x01)); // colour, font
+    edit.append(char(0x08));        // border
+    appendU16(edit, fontId);
+    appendU16(edit, 640);
+    edit += QByteArray::fromHex("000000ff");
+    edit += cstr(variable);
+
+    QByteArray place;
+    place.append(char(0x20 | 0x02)); // name, character
+    appendU16(place, depth);
+    appendU16(place, id);
+    place += cstr(name);
+    return tag(48, font) + tag(37, edit) + tag(26, place);
+}
+
 // A whole movie of 400 x 300 pixels: `frames` lists each frame's tags (ShowFrame is added).
 inline QByteArray movie(const QList<QByteArray>& frames, int fps = 30, int version = 8) {
     QByteArray body = rect(0, 8000, 0, 6000);

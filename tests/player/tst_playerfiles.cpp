@@ -145,7 +145,8 @@ private slots:
         const QStringList names = CjkFont::faceNames(f.readAll());
         QVERIFY(!names.isEmpty());
         if (file.endsWith("wqy-microhei.ttc")) {
-            QVERIFY2(names.contains("文泉驛微米黑"), qPrintable(names.join(',')));
+            // The name Ruffle registers the face under comes first.
+            QCOMPARE(names.first(), QString("文泉驛微米黑"));
             QVERIFY(names.contains("WenQuanYi Micro Hei"));
         }
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -45,6 +46,20 @@ QByteArray inputMovie() {
     ready.fscommand("READY");
     return movie(
         {spriteWithHandlers(1, 1, {{EnterFrame, right}, {MouseDown, down}, {KeyDown, key}}) + doAction(ready)});
+}
+
+// An input field, focused at start; every frame in which it holds text sends "TYPED" with it.
+QByteArray typingMovie() {
+    Actions report;
+    report.push("_root.typed").getVariable().push("").op(0x49); // equals
+    Actions send;
+    send.push("_root.typed").getVariable().fscommandOfTop("TYPED");
+    report.ifTrue(qint16(send.code.size())).code += send.code;
+    Actions start;
+    start.push("field").push(1).push("Selection").getVariable().push("setFocus").callMethod().pop();
+    start.fscommand("READY");
+    return movie(
+        {inputText(1, 2, 2, "field", "typed") + spriteWithHandlers(3, 3, {{EnterFrame, report}}) + doAction(start)});
 }
 
 QStringList commandsOf(const QSignalSpy& spy) {
@@ -284,6 +299,30 @@ private slots:
         QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(200, 150));
         QVERIFY2(!commandsOf(spy).contains("RIGHT"), qPrintable(commandsOf(spy).join(',')));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // The games' input fields take keys and what an input method composes.
+    void inputFieldTakesKeysAndComposedText() {
+        const QString path = write("typing/start.swf", typingMovie());
+        swf player;
+        player.resize(400, 300);
+        QSignalSpy spy(&player, &swf::FSCommand);
+        player.setMovie(path);
+        player.show();
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("READY"), 20000);
+        player.setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT((player.activateWindow(), QGuiApplication::focusWindow() == player.windowHandle()),
+                                 10000);
+        auto typed = [&] { return spy.isEmpty() ? QString() : spy.last().at(1).toString(); };
+        QWidget* target = renderWidget(player);
+        QTest::keyClicks(target, "ab");
+        QTRY_COMPARE(typed(), QString("ab"));
+        QInputMethodEvent composing("ㄓ", {});
+        QApplication::sendEvent(target, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString("中文");
+        QApplication::sendEvent(target, &commit);
+        QTRY_COMPARE(typed(), QString("ab中文"));
     }
 
     // A page goes back to the pool when its player goes; the next player on it hears only its own
