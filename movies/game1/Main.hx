@@ -14,7 +14,7 @@ class Main extends Game {
     }
 
     function new() {
-        super("倉頡字根");
+        super("縱橫筆形");
     }
 
     override function show(i:Int):Void {

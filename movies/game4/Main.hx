@@ -5,6 +5,6 @@ class Main extends tamo.SentenceGame {
     }
 
     function new() {
-        super("句子練習");
+        super("句子試煉場");
     }
 }

@@ -12,7 +12,7 @@ class Main extends tamo.SentenceGame {
     }
 
     function new() {
-        super("詩詞練習");
+        super("詩文挑戰站");
         roundWord = "行";
         targetTop = 234;
     }

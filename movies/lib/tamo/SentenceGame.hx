@@ -7,8 +7,8 @@ import flash.text.TextFieldType;
 import flash.text.TextFormatAlign;
 import flash.ui.Keyboard;
 
-/** Typing a line of Chinese text into an input field. Characters typed right turn green in the line, wrong
-    ones red. Enter hands the line in: every character of the line that the typed text has, in order, scores
+/** Typing a line of Chinese text into an input field. Characters of the line that the typed text has turn
+    green, those it passed over or got wrong red. Enter hands the line in: every character of the line that the typed text has, in order, scores
     a point (punctuation and spaces are not counted), so a pupil without an input method can still finish.
     A line typed in full ends the round by itself; running out of time scores nothing. **/
 class SentenceGame extends Game {
@@ -65,20 +65,23 @@ class SentenceGame extends Game {
     function refresh():Void {
         if (state != Playing)
             return;
-        var typed = TextMatch.letters(input.text);
+        var marks = TextMatch.marks(input.text, lines[round]);
         var text = target.text;
         var k = 0;
+        var hits = 0;
         for (i in 0...text.length) {
             if (TextMatch.skipped(text.charCodeAt(i)))
                 continue;
-            var color = k >= typed.length ? Ui.INK : (typed[k] == text.charAt(i).toLowerCase() ? Ui.GOOD : Ui.BAD);
             var f = target.getTextFormat(i, i + 1);
-            f.color = color;
+            f.color = switch (marks[k]) {
+                case Hit: hits++; Ui.GOOD;
+                case Missed: Ui.BAD;
+                case Ahead: Ui.INK;
+            }
             target.setTextFormat(f, i, i + 1);
             k++;
         }
-        var want = TextMatch.letters(lines[round]).length;
-        if (typed.length == want && TextMatch.matched(input.text, lines[round]) == want)
+        if (hits == marks.length && TextMatch.letters(input.text).length == marks.length)
             submit();
     }
 

@@ -1,5 +1,11 @@
 package tamo;
 
+enum Mark {
+    Hit;
+    Missed;
+    Ahead;
+}
+
 /** Compares typed text with the text to type. Spaces, line ends and punctuation are left out on both sides:
     a pupil without a way to type full-width punctuation still gets every character right. **/
 class TextMatch {
@@ -18,18 +24,50 @@ class TextMatch {
 
     /** How many characters of target the typed text has, in order (longest common subsequence). **/
     public static function matched(typed:String, target:String):Int {
+        var n = 0;
+        for (hit in marks(typed, target))
+            if (hit == Hit)
+                n++;
+        return n;
+    }
+
+    /** For each character that counts in target: whether the typed text has it (as in matched()), misses
+        it although the pupil has typed past it, or has not reached it yet. **/
+    public static function marks(typed:String, target:String):Array<Mark> {
         var a = letters(typed);
         var b = letters(target);
-        if (a.length == 0 || b.length == 0)
-            return 0;
-        var prev = [for (_ in 0...b.length + 1) 0];
-        for (i in 0...a.length) {
-            var row = [0];
-            for (j in 0...b.length)
-                row.push(a[i] == b[j] ? prev[j] + 1 : Std.int(Math.max(prev[j + 1], row[j])));
-            prev = row;
+        var out = [for (_ in 0...b.length) Ahead];
+        // lcs[i][j]: longest common subsequence of a[i..] and b[j..]
+        var lcs = [for (_ in 0...a.length + 1) [for (_ in 0...b.length + 1) 0]];
+        var i = a.length;
+        while (--i >= 0) {
+            var j = b.length;
+            while (--j >= 0)
+                lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : Std.int(Math.max(lcs[i + 1][j], lcs[i][j + 1]));
         }
-        return prev[b.length];
+        var ti = 0;
+        var tj = 0;
+        var lastTyped = -1;
+        var lastTarget = -1;
+        while (ti < a.length && tj < b.length) {
+            if (a[ti] == b[tj]) {
+                out[tj] = Hit;
+                lastTyped = ti;
+                lastTarget = tj;
+                ti++;
+                tj++;
+            } else if (lcs[ti + 1][tj] >= lcs[ti][tj + 1]) {
+                ti++;
+            } else {
+                tj++;
+            }
+        }
+        // Typed characters after the last match stand in the places right after it.
+        var reached = lastTarget + 1 + (a.length - 1 - lastTyped);
+        for (k in 0...Std.int(Math.min(reached, b.length)))
+            if (out[k] == Ahead)
+                out[k] = Missed;
+        return out;
     }
 
     public static function skipped(c:Int):Bool {
