@@ -86,6 +86,9 @@ PlayerRuntime* PlayerRuntime::instance() {
 }
 
 PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
+    if (QWebEngineUrlScheme::schemeByName(MovieSchemeHandler::Scheme).name().isEmpty())
+        qCCritical(lcPlayer) << "Player::registerScheme() was not called before the application was made:"
+                             << "no movie will play";
     m_profile = new QWebEngineProfile(this); // off the record: nothing is kept on disk
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
