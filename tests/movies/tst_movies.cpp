@@ -221,7 +221,8 @@ private slots:
 
     // An input method shows the code being typed before it hands over the character, and the player
     // passes those letters on as typing: a Chinese line must keep only the finished characters, so a
-    // line typed in full this way is complete (and ends by itself).
+    // line typed in full this way is complete (and ends by itself). A click beside the field first
+    // must not take the typing away from it.
     void inputMethodLettersStayOut() {
         const QString line = "我愛我的學校。";
         const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
@@ -231,6 +232,7 @@ private slots:
         QVERIFY(start(player, spy, folder));
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
         QWidget* target = keyTarget(player);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
         for (const QChar c : line.chopped(1)) {
             for (const char* composing : {"h", "hq"}) {
                 QInputMethodEvent preedit(composing, {});

@@ -2,6 +2,7 @@ package tamo;
 
 import flash.events.Event;
 import flash.events.KeyboardEvent;
+import flash.events.MouseEvent;
 import flash.text.TextField;
 import flash.text.TextFieldType;
 import flash.text.TextFormatAlign;
@@ -16,6 +17,7 @@ class SentenceGame extends Game {
     var input:TextField;
     var target:TextField;
     var targetTop = 160.0;
+    var refocusing = false;
 
     public function new(title:String) {
         super(title);
@@ -59,6 +61,14 @@ class SentenceGame extends Game {
         layer.addChild(input);
         layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
         stage.focus = input;
+        if (!refocusing) {
+            // A click anywhere else in the movie takes the focus away from the field; give it back.
+            refocusing = true;
+            stage.addEventListener(MouseEvent.MOUSE_UP, function(_) {
+                if (state == Playing && input != null)
+                    stage.focus = input;
+            });
+        }
     }
 
     /** Colours the line by the typed text, and ends the round once the whole line is typed right. **/
