@@ -252,7 +252,12 @@ class Game extends Sprite {
         graphics.beginGradientFill(GradientType.LINEAR, [0xEAF5FF, 0xFFF6E0], [1, 1], [0, 255], m);
         graphics.drawRect(0, 0, Ui.WIDTH, Ui.HEIGHT);
         graphics.endFill();
-        var dots = [[60, 700, 70, 0xFFD166], [960, 690, 90, 0x9AD1F5], [900, 200, 40, 0xFFB4A2], [80, 240, 30, 0xB5E48C]];
+        var dots = [
+            [60, 700, 70, 0xFFD166],
+            [960, 690, 90, 0x9AD1F5],
+            [900, 200, 40, 0xFFB4A2],
+            [80, 240, 30, 0xB5E48C]
+        ];
         for (d in dots) {
             graphics.beginFill(d[3], 0.35);
             graphics.drawCircle(d[0], d[1], d[2]);

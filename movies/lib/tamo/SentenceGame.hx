@@ -9,9 +9,10 @@ import flash.text.TextFormatAlign;
 import flash.ui.Keyboard;
 
 /** Typing a line of Chinese text into an input field. Characters of the line that the typed text has turn
-    green, those it passed over or got wrong red. Enter hands the line in: every character of the line that the typed text has, in order, scores
-    a point (punctuation and spaces are not counted), so a pupil without an input method can still finish.
-    A line typed in full ends the round by itself; running out of time scores nothing. **/
+    green, those it passed over or got wrong red. Enter hands the line in: every character of the line that
+    the typed text has, in order, scores a point (punctuation and spaces are not counted), so a pupil
+    without an input method can still finish. A line typed in full ends the round by itself; running out of
+    time scores nothing. **/
 class SentenceGame extends Game {
     var lines:Array<String> = [];
     var input:TextField;

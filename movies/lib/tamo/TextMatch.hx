@@ -73,7 +73,8 @@ class TextMatch {
     public static function skipped(c:Int):Bool {
         if (c <= 0x20 || c == 0x3000 || c == 0xFEFF)
             return true;
-        if ((c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E))
+        if ((c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60)
+            || (c >= 0x7B && c <= 0x7E))
             return true;
         if (c >= 0x2000 && c <= 0x206F) // general punctuation: dashes, quotes, ellipsis
             return true;
