@@ -81,6 +81,17 @@ class TestMovies : public QObject {
 
     static QWidget* keyTarget(swf& player) { return player.view()->focusProxy(); }
 
+    // Types text key by key. A character off the keyboard comes as a key event whose key is the
+    // character itself, as the desktop reports it when a tool (xdotool) types it through a borrowed key.
+    static void typeKeys(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(target, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        }
+    }
+
     // Sends text the way an input method hands over a finished word.
     static void commitText(QWidget* target, const QString& text) {
         QInputMethodEvent commit;
@@ -156,8 +167,9 @@ private slots:
             << 4 << questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}) << QStringList{"\r"}
             << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6";
         QTest::newRow("game 5: the poem line by line")
-            << 5 << poemFile("Bg.png", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。") << QStringList{"", "\r"}
-            << QStringList{"床前明月光疑是地上霜", "舉頭"} << QStringList{"10/10", "12/20"} << "12/20";
+            << 5 << poemFile("Bg.png", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
+            << QStringList{"床前明月光疑是地上霜", "\r"} << QStringList{"", "舉頭"} << QStringList{"10/10", "12/20"}
+            << "12/20";
     }
 
     void playsToResultAndQuits() {
@@ -199,7 +211,7 @@ private slots:
             const bool enter = typed.endsWith('\r');
             if (enter)
                 typed.chop(1);
-            QTest::keyClicks(target, typed);
+            typeKeys(target, typed);
             if (!committed[i].isEmpty())
                 commitText(target, committed[i]);
             if (enter)
