@@ -248,6 +248,7 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
     if (it == m_keys.constEnd())
         return;
     m_pendingKey = code;
+    m_pendingScanCode = event->nativeScanCode();
     it->button->ChangeBmp(2);
     LockButtons(true);
 }
@@ -255,7 +256,12 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
 void ScreenBase::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    const int code = keypadCode(event->key(), event->modifiers());
+    int code = keypadCode(event->key(), event->modifiers());
+    // The release of the armed physical key is that key's release even when NumLock changed while it
+    // was held (X translates the release with the new state: keypad 4 comes back as an arrow key).
+    if (m_pendingKey != 0 && code != m_pendingKey && m_pendingScanCode != 0 &&
+        event->nativeScanCode() == m_pendingScanCode)
+        code = m_pendingKey;
     if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != code)
         return;
     const auto it = m_keys.constFind(code);

@@ -124,6 +124,7 @@ private:
     QTimer m_timer1;
     bool m_exports = false;
     int m_pendingKey = 0;
+    quint32 m_pendingScanCode = 0; // the physical key that armed m_pendingKey, when the platform tells
     bool m_mouseHeld = false;
     bool m_exportBusy = false;
     bool m_handingOver = false;

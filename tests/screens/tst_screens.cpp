@@ -133,7 +133,9 @@ ScreenBase* TestScreens::visibleScreen() const {
 }
 
 // Script words: p<d>/r<d> press/release keypad digit d, P<d>/R<d> the main keyboard's digit,
-// a<d> an auto-repeated press and release of keypad digit d.
+// a<d> an auto-repeated press and release of keypad digit d, n<d> the release of the physical key of
+// keypad digit d arriving as an arrow key (NumLock went off while it was held), s<d> a keypad press
+// carrying that physical key's scan code.
 void TestScreens::keys(QWidget* target, const QString& script) {
     for (const QString& word : script.split(' ', Qt::SkipEmptyParts)) {
         const Qt::Key key = Qt::Key(Qt::Key_0 + word.mid(1).toInt());
@@ -143,6 +145,17 @@ void TestScreens::keys(QWidget* target, const QString& script) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::KeypadModifier, text, true);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::KeypadModifier, text, true);
             QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+            continue;
+        }
+        const quint32 scanCode = 200 + word.mid(1).toUInt();
+        if (kind == 's') {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeypadModifier, scanCode, 0, 0, text);
+            QApplication::sendEvent(target, &press);
+            continue;
+        }
+        if (kind == 'n') {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::KeypadModifier, scanCode, 0, 0);
             QApplication::sendEvent(target, &release);
             continue;
         }
@@ -184,6 +197,14 @@ void TestScreens::keypad_data() {
                                                     << "p4 r4"
                                                     << "frmSetGame"
                                                     << "4:";
+    QTest::newRow("games: keypad 4 released after NumLock went off") << "frmSetGame"
+                                                                    << "s4 n4"
+                                                                    << "frmSetGame"
+                                                                    << "4:";
+    QTest::newRow("games: an arrow key of another physical key does not fire") << "frmSetGame"
+                                                                               << "p4 n4 p4 r4"
+                                                                               << "frmSetGame"
+                                                                               << "4:";
     QTest::newRow("games: keypad 6 to 8 do nothing") << "frmSetGame"
                                                      << "p6 r6 p7 r7 p8 r8"
                                                      << "frmSetGame"
