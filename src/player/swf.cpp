@@ -34,6 +34,11 @@ protected:
         const auto* composing = static_cast<QInputMethodEvent*>(event);
         if (composing->preeditString().isEmpty())
             return false;
+        // Only Ruffle's text entry turns compositions into typing; elsewhere the web engine deals
+        // with them itself.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->inputMethodQuery(Qt::ImEnabled).toBool())
+            return false;
         if (!composing->commitString().isEmpty()) {
             QInputMethodEvent commit;
             commit.setCommitString(composing->commitString(), composing->replacementStart(),
