@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QJsonDocument>
 #include <QWebChannel>
+#include <QWebEngineView>
 
 namespace {
 int nextMovieId() {
@@ -37,6 +38,8 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
             runJavaScript(QStringLiteral("tamoStop()"));
             m_warmUpId = 0;
             m_warm = true;
+            if (!QWebEngineView::forPage(this))
+                setVisible(false);
             emit warmed();
             return;
         }
@@ -65,6 +68,9 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
             emit failed(m_currentId, QStringLiteral("the player's renderer ended"));
     });
 
+    // A page without a view counts as hidden, and the engine slows a hidden page's timers down so
+    // much that warming up would take many seconds: it is visible until it is warm.
+    setVisible(true);
     load(MovieSchemeHandler::pageUrl());
     // An empty movie makes Ruffle fetch and compile its WebAssembly now rather than when the user
     // is waiting for a movie.

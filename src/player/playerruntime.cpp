@@ -151,6 +151,10 @@ void PlayerRuntime::warmUp() {
         m_spare = new PlayerPage(m_profile, m_fontConfig, this);
 }
 
+bool PlayerRuntime::isSpareWarm() const {
+    return m_spare && m_spare->isWarm() && !m_spare->isBroken();
+}
+
 QString PlayerRuntime::ruffleDir() {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/");
     if (QFileInfo::exists(beside + QStringLiteral("ruffle.js")))

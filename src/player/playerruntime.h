@@ -33,6 +33,7 @@ public:
     void returnPage(PlayerPage* page);
     // Prepares the spare page now, if none is kept.
     void warmUp();
+    bool isSpareWarm() const;
 
     // Where Ruffle's files are read from.
     static QString ruffleDir();

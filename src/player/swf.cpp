@@ -126,4 +126,7 @@ namespace Player {
 void warmUp() {
     PlayerRuntime::instance()->warmUp();
 }
+bool isWarm() {
+    return PlayerRuntime::instance()->isSpareWarm();
+}
 } // namespace Player

@@ -42,4 +42,6 @@ namespace Player {
 void registerScheme();
 // Prepares a warm page now (after the QApplication exists), so the first movie starts sooner.
 void warmUp();
+// A spare page is ready and Ruffle compiled in it: the next player starts its movie at once.
+bool isWarm();
 } // namespace Player

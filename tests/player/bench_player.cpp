@@ -1,6 +1,8 @@
 // Measures how fast a movie starts in the player, cold (a fresh process: web engine, page and
 // Ruffle's compilation) and warm (a page left ready by an earlier player), and how much memory
-// the process tree holds while a movie plays. Prints one line per figure:
+// the process tree holds while a movie plays. With the argument "prewarmed", measures instead the
+// first movie after a page was warmed at start-up, and how long that warming took.
+// Prints one line per figure:
 //   NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R
 #include "swf.h"
 #include "testswf.h"
@@ -114,6 +116,26 @@ int main(int argc, char** argv) {
         window.show();
         QTest::qWait(500);
         idlePss = treePss();
+    }
+
+    if (app.arguments().contains("prewarmed")) {
+        // The launcher's start-up: a page warmed before anyone asks for a movie.
+        QElapsedTimer clock;
+        clock.start();
+        Player::warmUp();
+        if (!QTest::qWaitFor([] { return Player::isWarm(); }, 60000)) {
+            fprintf(stderr, "bench_player: the page never warmed up\n");
+            return 1;
+        }
+        const qint64 warming = clock.elapsed();
+        const Run first = playOnce(path, 100);
+        if (first.ms < 0) {
+            fprintf(stderr, "bench_player: the movie never started\n");
+            return 1;
+        }
+        report("movie-start-prewarmed", first.ms, "ms", 1000, "ms");
+        report("player-warm-up", warming, "ms", 1000, "ms");
+        return 0;
     }
 
     const Run cold = playOnce(path, 1500);
