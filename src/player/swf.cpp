@@ -6,7 +6,6 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QTimer>

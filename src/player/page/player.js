@@ -14,7 +14,6 @@
         else
             outbox.push([name, args]);
     }
-    window.tamoSend = send;
     new QWebChannel(qt.webChannelTransport, function (channel) {
         bridge = channel.objects.bridge;
         for (const [name, args] of outbox.splice(0))
