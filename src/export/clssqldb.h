@@ -3,7 +3,7 @@
 // ConnectDB opens the file, reads the key from the settings file and registers the SQL function
 // DECRYPT(value) on the connection, which yields a sealed Text or Code value as plain text; it then
 // checks the key against the dictionary's meta table, so a wrong key fails here and not in a lookup.
-// Errors carry a number and a description; the spec-shaped forms (ConnectDB(path), CloseDB()) show them
+// Errors carry a number and a description; ConnectDB(path) and CloseDB() show them
 // as "Error: " + number + CR LF + description with no icon.
 #include <QByteArray>
 #include <QHash>

@@ -85,7 +85,7 @@ struct CardSpec {
 
 // A rounded card: soft shadow, gradient body, white rim, a round badge with one character and the
 // label underneath. Hot glows and lifts a little; down sinks and darkens.
-QImage drawCard(QSize size, const CardSpec& spec, State state) {
+QImage drawCard(QSize size, const CardSpec& card, State state) {
     QImage img = newImage(size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +101,7 @@ QImage drawCard(QSize size, const CardSpec& spec, State state) {
     p.setBrush(QColor(40, 40, 80, 70));
     p.drawRoundedRect(body.translated(0, shadow), radius, radius);
 
-    QColor base = spec.colour;
+    QColor base = card.colour;
     if (state == State::Hot)
         base = base.lighter(112);
     if (state == State::Down)
@@ -128,9 +128,9 @@ QImage drawCard(QSize size, const CardSpec& spec, State state) {
 
     // Badge with the big character.
     // Without a character the icon goes into the badge itself.
-    const bool iconInBadge = spec.glyph.isEmpty() && spec.icon;
+    const bool iconInBadge = card.glyph.isEmpty() && card.icon;
     const double labelBand = std::max(34.0, body.height() * (iconInBadge ? 0.27 : 0.22));
-    const double iconBand = spec.icon && !iconInBadge ? body.height() * 0.30 : 0;
+    const double iconBand = card.icon && !iconInBadge ? body.height() * 0.30 : 0;
     const double badgeSpace = body.height() - labelBand - iconBand - 12;
     const double badgeD = std::min(body.width() * 0.66, badgeSpace);
     const QPointF badgeC(body.center().x(), body.top() + 10 + badgeSpace / 2);
@@ -138,19 +138,19 @@ QImage drawCard(QSize size, const CardSpec& spec, State state) {
     p.setBrush(QColor(255, 255, 255, 235));
     p.setPen(QPen(base.darker(130), 3));
     p.drawEllipse(badge);
-    if (!spec.glyph.isEmpty()) {
+    if (!card.glyph.isEmpty()) {
         const QFont f = cjkFont(badgeD * 0.58);
-        outlinedText(p, spec.glyph, f, badgeC, base.darker(150), QColor(255, 255, 255), 0);
+        outlinedText(p, card.glyph, f, badgeC, base.darker(150), QColor(255, 255, 255), 0);
     }
     if (iconInBadge)
-        spec.icon(p, badge.adjusted(badgeD * 0.16, badgeD * 0.22, -badgeD * 0.1, -badgeD * 0.22));
-    else if (spec.icon)
-        spec.icon(p, QRectF(body.left() + 12, badge.bottom() + 4, body.width() - 24, iconBand));
+        card.icon(p, badge.adjusted(badgeD * 0.16, badgeD * 0.22, -badgeD * 0.1, -badgeD * 0.22));
+    else if (card.icon)
+        card.icon(p, QRectF(body.left() + 12, badge.bottom() + 4, body.width() - 24, iconBand));
 
     // Label.
     const QRectF labelRect(body.left() + 8, body.bottom() - labelBand - 4, body.width() - 16, labelBand);
-    const QFont lf = fitFont(spec.label, labelBand * 0.78, labelRect.width() - 6);
-    outlinedText(p, spec.label, lf, labelRect.center(), QColor(255, 255, 255), base.darker(185), 5);
+    const QFont lf = fitFont(card.label, labelBand * 0.78, labelRect.width() - 6);
+    outlinedText(p, card.label, lf, labelRect.center(), QColor(255, 255, 255), base.darker(185), 5);
 
     if (state == State::Hot) {
         // Little sparkles in two corners.
@@ -170,7 +170,7 @@ QImage drawCard(QSize size, const CardSpec& spec, State state) {
         }
     }
     p.end();
-    return state == State::Disabled ? greyed(drawCard(size, spec, State::Normal)) : img;
+    return state == State::Disabled ? greyed(drawCard(size, card, State::Normal)) : img;
 }
 
 // Small round buttons (help, exit, back): a coloured disc with a white symbol.
