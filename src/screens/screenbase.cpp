@@ -142,31 +142,31 @@ ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
     });
 }
 
-HotButton* ScreenBase::addButton(const ButtonSpec& spec, std::function<void()> action) {
+HotButton* ScreenBase::addButton(const ButtonSpec& entry, std::function<void()> action) {
     QWidget* holder = m_picBg;
-    if (spec.frame) {
+    if (entry.frame) {
         auto* frame = new QWidget(m_picBg);
-        frame->setObjectName(QString::fromLatin1(spec.frame));
-        frame->move(px(spec.left), px(spec.top));
+        frame->setObjectName(QString::fromLatin1(entry.frame));
+        frame->move(px(entry.left), px(entry.top));
         m_frames << frame;
         holder = frame;
     }
     auto* b = new HotButton(holder);
-    b->setObjectName(QString::fromLatin1(spec.name));
-    const QString art = QString::fromLatin1(spec.art);
+    b->setObjectName(QString::fromLatin1(entry.name));
+    const QString art = QString::fromLatin1(entry.art);
     b->setPictureHot(Artwork::pixmap(art + QStringLiteral("_hot")));
     b->setPictureDown(Artwork::pixmap(art + QStringLiteral("_down")));
     b->setPictureDisabled(Artwork::pixmap(art + QStringLiteral("_disabled")));
     b->setPictureNormal(Artwork::pixmap(art + QStringLiteral("_normal")));
-    b->setToolTip(QString::fromUtf8(spec.tooltip));
-    if (!spec.frame)
-        b->move(px(spec.left), px(spec.top));
+    b->setToolTip(QString::fromUtf8(entry.tooltip));
+    if (!entry.frame)
+        b->move(px(entry.left), px(entry.top));
     m_buttons.insert(b->objectName(), b);
 
     connect(b, &HotButton::MouseDown, this, [this] { m_mouseHeld = true; });
     connect(b, &HotButton::MouseUp, this, [this] { m_mouseHeld = false; });
-    if (spec.key) {
-        m_keys.insert(spec.key, {b, action});
+    if (entry.key) {
+        m_keys.insert(entry.key, {b, action});
         // Keyed actions wait while a key is armed; help and exit are not keyed and never wait.
         connect(b, &HotButton::Click, this, [this, action] {
             if (m_pendingKey == 0)
@@ -178,12 +178,12 @@ HotButton* ScreenBase::addButton(const ButtonSpec& spec, std::function<void()> a
     return b;
 }
 
-QLabel* ScreenBase::addNumberLabel(const LabelSpec& spec) {
-    auto* label = new QLabel(QString::fromLatin1(spec.caption), m_picBg);
-    label->setObjectName(QString::fromLatin1(spec.name));
-    label->setFont(numberFont(spec.points));
-    label->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
-    label->setAlignment(spec.rightAligned ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignHCenter | Qt::AlignTop));
+QLabel* ScreenBase::addNumberLabel(const LabelSpec& entry) {
+    auto* label = new QLabel(QString::fromLatin1(entry.caption), m_picBg);
+    label->setObjectName(QString::fromLatin1(entry.name));
+    label->setFont(numberFont(entry.points));
+    label->setGeometry(px(entry.left), px(entry.top), px(entry.width), px(entry.height));
+    label->setAlignment(entry.rightAligned ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignHCenter | Qt::AlignTop));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

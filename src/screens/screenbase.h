@@ -90,8 +90,8 @@ protected:
     ScreenBase(const QString& background, bool exports, QWidget* parent = nullptr);
 
     // Creation of controls in the order of the screen's table; frames are locked in that order.
-    HotButton* addButton(const ButtonSpec& spec, std::function<void()> action);
-    QLabel* addNumberLabel(const LabelSpec& spec);
+    HotButton* addButton(const ButtonSpec& entry, std::function<void()> action);
+    QLabel* addNumberLabel(const LabelSpec& entry);
     // Help and exit; with back = true also BackFrame/btnBack (keypad 9, action back) and Label6.
     void addCommonControls(bool back, std::function<void()> backAction = {});
     // The load steps after the screen's controls exist: strip over the client area, frames sized
