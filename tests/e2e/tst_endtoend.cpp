@@ -1,0 +1,385 @@
+// Runs the launcher itself, end to end: the built tamo and its runtime are copied into a package
+// folder of the test's own making (AppPath is the executable's folder, so the copy plays that
+// package), started on a virtual display of its own, and driven as a user would with xdotool:
+// the opening movie, home, game selection by the keypad, game 4 and back, and the exit button.
+// Windows are found by their titles and told apart by their X window ids; messages go to a log.
+#include "testswf.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+// The first movie of a run waits for Ruffle to compile: several seconds on a slow machine.
+constexpr int StartTimeoutMs = 40000;
+constexpr int StepTimeoutMs = 20000;
+const QString ScreenTitle = QStringLiteral("^Tamo$");
+const QString PlayerTitle = QStringLiteral("^Game4$");
+const QSize DisplaySize(1280, 1024);
+// Where every window of the road starts: the opening window is centred, the others take its place.
+const QPoint Centred((1280 - 1024) / 2, (1024 - 768) / 2);
+// The middle of a screen's exit button (971,27, 24 x 24), in window coordinates.
+const QPoint ExitButton(983, 39);
+// A point of the movie area of the player window, away from its close button.
+const QPoint MovieArea(512, 384);
+const QPoint Unreached(INT_MIN, INT_MIN);
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Copies every file under from/ to the same place under to/; true when all were copied.
+bool copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    bool any = false;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(source, target))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The sentences of the fixture's game 4, more than one export draws.
+QStringList sentences() {
+    QStringList out;
+    for (int i = 1; i <= 24; ++i)
+        out << QStringLiteral("第%1句：今天天氣很好，我們一起練習打字。").arg(i);
+    return out;
+}
+
+// The game's data folder: a file beside a sub-folder with a file of its own.
+const QList<QPair<QString, QByteArray>> GameDataFiles = {
+    {QStringLiteral("Bg.png"), QByteArray("not really a picture\0\x01\x02", 23)},
+    {QStringLiteral("sounds/ok.mp3"), QByteArray("ID3 and a little more")},
+};
+
+// The opening movie ends at once.
+QByteArray openingMovie() {
+    return TestSwf::commands({{QStringLiteral("END"), QString()}});
+}
+
+// The game movie quits when it is clicked, so the test can first see the player window at rest.
+QByteArray quittingGameMovie() {
+    TestSwf::Actions quit;
+    quit.fscommand(QStringLiteral("QUIT"));
+    TestSwf::Actions rest;
+    rest.stop();
+    return TestSwf::movie({TestSwf::spriteWithHandlers(1, 1, {{TestSwf::MouseDown, quit}}) + TestSwf::doAction(rest)});
+}
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gameFourPlaysAndReturnsToGameSelection();
+    void gameFourWithoutItsDataStaysOnGameSelection();
+
+private:
+    void makePackage(bool withGame4Text);
+    void startDisplay();
+    void startTamo();
+    void reachGameSelection(QString* gameSelection);
+    void pressKeypad(const QString& window, const QString& key);
+    void clickAt(const QString& window, QPoint inWindow);
+    void exitByButton(const QString& screen);
+
+    QString xdotool(const QStringList& args) const;
+    QStringList visibleWindows(const QString& title) const;
+    QString theVisibleWindow(const QString& title) const;
+    QPoint position(const QString& window) const;
+    QByteArray messages() const { return readFile(m_log); }
+    QString workspace() const { return m_tmpDir + QStringLiteral("jextemp/"); }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_package; // the fixture package folder, with the launcher's copy in it
+    QString m_tmpDir;  // the launcher's TMPDIR
+    QString m_log;     // the message log
+    QString m_display;
+    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<QProcess> m_tamo;
+};
+
+void TestEndToEnd::init() {
+    const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR");
+    QVERIFY2(!built.isEmpty() && QFileInfo(built + "/tamo").isExecutable(),
+             "TAMO_PACKAGE_DIR must hold the built tamo");
+    QVERIFY2(QFileInfo::exists(built + "/ruffle/ruffle.js"), "TAMO_PACKAGE_DIR must hold the Ruffle runtime");
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_package = m_root->filePath("package/");
+    m_tmpDir = m_root->filePath("tmp/");
+    m_log = m_root->filePath("messages.log");
+    QVERIFY(QDir().mkpath(m_tmpDir));
+    // A copy, not a link: the launcher finds its package beside the executable it was started from.
+    QVERIFY(QDir().mkpath(m_package));
+    QVERIFY(QFile::copy(built + "/tamo", m_package + "tamo"));
+    QVERIFY(QFileInfo(m_package + "tamo").isExecutable());
+    QVERIFY(copyTree(built + "/ruffle/", m_package + "ruffle/"));
+}
+
+void TestEndToEnd::cleanup() {
+    if (m_root && QTest::currentTestFailed()) {
+        QStringList windows;
+        for (const QString& id : visibleWindows(QStringLiteral(".*")))
+            windows << id + ' ' + xdotool({"getwindowname", id}).trimmed();
+        qInfo().noquote() << "visible windows:" << windows.join(", ");
+        qInfo().noquote() << "messages:" << QString::fromUtf8(messages());
+        const QByteArray err = readFile(m_root->filePath("tamo.err"));
+        qInfo().noquote() << "tamo's error output (end):\n" << QString::fromUtf8(err.right(4000));
+    }
+    // The launcher first, then its display, which is asked to end so that it frees its number.
+    if (m_tamo && m_tamo->state() != QProcess::NotRunning) {
+        m_tamo->kill();
+        m_tamo->waitForFinished(5000);
+    }
+    if (m_xvfb && m_xvfb->state() != QProcess::NotRunning) {
+        m_xvfb->terminate();
+        if (!m_xvfb->waitForFinished(5000)) {
+            m_xvfb->kill();
+            m_xvfb->waitForFinished(5000);
+        }
+    }
+    m_tamo.reset();
+    m_xvfb.reset();
+    m_root.reset();
+}
+
+void TestEndToEnd::makePackage(bool withGame4Text) {
+    QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
+    QVERIFY(writeFile(m_package + "data/game4/typing04.swf", quittingGameMovie()));
+    for (const auto& [name, bytes] : GameDataFiles)
+        QVERIFY(writeFile(m_package + "data/game4/data/" + name, bytes));
+    if (withGame4Text) {
+        // UTF-8 with a byte-order mark and an empty first line, CR LF lines, name TAB sentence.
+        QByteArray text("\xEF\xBB\xBF\r\n");
+        const QStringList lines = sentences();
+        for (int i = 0; i < lines.size(); ++i)
+            text += QStringLiteral("s%1\t%2\r\n").arg(i + 1, 2, 10, QLatin1Char('0')).arg(lines.at(i)).toUtf8();
+        QVERIFY(writeFile(m_package + "data/GameData/game4.txt", text));
+    }
+}
+
+void TestEndToEnd::startDisplay() {
+    const QString screen = QStringLiteral("%1x%2x24").arg(DisplaySize.width()).arg(DisplaySize.height());
+    m_xvfb = std::make_unique<QProcess>();
+    m_xvfb->start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    QByteArray number;
+    while (!number.contains('\n') && m_xvfb->waitForReadyRead(10000))
+        number += m_xvfb->readAllStandardOutput();
+    number = number.trimmed();
+    QVERIFY2(!number.isEmpty(), "Xvfb did not start");
+    m_display = ":" + QString::fromLatin1(number);
+    // The display answers, and it is ours: other tests start and end displays beside this one.
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool({"getdisplaygeometry"}).trimmed(),
+                              QStringLiteral("%1 %2").arg(DisplaySize.width()).arg(DisplaySize.height()),
+                              StepTimeoutMs);
+}
+
+void TestEndToEnd::startTamo() {
+    m_tamo = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", m_tmpDir);
+    env.insert("TAMO_MESSAGE_LOG", m_log);
+    env.insert("DISPLAY", m_display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    m_tamo->setProcessEnvironment(env);
+    m_tamo->setStandardOutputFile(QProcess::nullDevice());
+    m_tamo->setStandardErrorFile(m_root->filePath("tamo.err"));
+    m_tamo->start(m_package + "tamo", {});
+    QVERIFY(m_tamo->waitForStarted());
+}
+
+QString TestEndToEnd::xdotool(const QStringList& args) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_display);
+    p.setProcessEnvironment(env);
+    p.start("xdotool", args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+QStringList TestEndToEnd::visibleWindows(const QString& title) const {
+    return xdotool({"search", "--onlyvisible", "--name", title}).split('\n', Qt::SkipEmptyParts);
+}
+
+// The one visible window with this title; empty while there is none or more than one.
+QString TestEndToEnd::theVisibleWindow(const QString& title) const {
+    const QStringList ids = visibleWindows(title);
+    return ids.size() == 1 ? ids.first() : QString();
+}
+
+QPoint TestEndToEnd::position(const QString& window) const {
+    static const QRegularExpression at(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+    const QRegularExpressionMatch m = at.match(xdotool({"getwindowgeometry", window}));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : Unreached;
+}
+
+// Gives window the keyboard focus, then presses and releases a key there.
+void TestEndToEnd::pressKeypad(const QString& window, const QString& key) {
+    QTRY_COMPARE_WITH_TIMEOUT((xdotool({"windowfocus", window}), xdotool({"getwindowfocus"}).trimmed()), window,
+                              StepTimeoutMs);
+    xdotool({"key", key});
+}
+
+// A left click at a point of window, with the pointer brought there first as a hand would.
+void TestEndToEnd::clickAt(const QString& window, QPoint inWindow) {
+    const QPoint at = position(window) + inWindow;
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(100);
+    xdotool({"click", "1"});
+}
+
+// Starts the launcher and goes from the opening movie through home to game selection by the keypad.
+void TestEndToEnd::reachGameSelection(QString* gameSelection) {
+    startDisplay();
+    if (QTest::currentTestFailed())
+        return;
+    startTamo();
+    if (QTest::currentTestFailed())
+        return;
+
+    QString opening;
+    QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle)).isEmpty(), StartTimeoutMs);
+    QCOMPARE(position(opening), Centred);
+
+    // The opening movie ends at once; two seconds later home takes the opening window's place.
+    QString home;
+    QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != opening, StartTimeoutMs);
+    QCOMPARE(position(home), Centred);
+    QVERIFY(!visibleWindows(ScreenTitle).contains(opening));
+
+    pressKeypad(home, "KP_1");
+    if (QTest::currentTestFailed())
+        return;
+    QString games;
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty() && games != home, StepTimeoutMs);
+    QCOMPARE(position(games), Centred);
+    *gameSelection = games;
+}
+
+void TestEndToEnd::exitByButton(const QString& screen) {
+    clickAt(screen, ExitButton);
+    QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the exit button did not end the launcher");
+    QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tamo->exitCode(), 0);
+}
+
+void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
+    makePackage(true);
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Keypad 4 exports the game (two seconds after the export window shows) and plays it where
+    // game selection stood; game selection hides.
+    pressKeypad(games, "KP_4");
+    if (QTest::currentTestFailed())
+        return;
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    QCOMPARE(position(player), Centred);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(ScreenTitle).isEmpty(), StepTimeoutMs);
+
+    // Game selection must come back where the player is when it closes, not where it was itself.
+    const QPoint moved(40, 30);
+    xdotool({"windowmove", player, QString::number(moved.x()), QString::number(moved.y())});
+    QTRY_COMPARE_WITH_TIMEOUT(position(player), moved, StepTimeoutMs);
+
+    // The movie quits on a click once it plays; until Ruffle has started it, clicks go unheard.
+    QElapsedTimer waited;
+    waited.start();
+    while (visibleWindows(PlayerTitle).contains(player) && waited.elapsed() < StartTimeoutMs) {
+        clickAt(player, MovieArea);
+        for (int i = 0; i < 10 && visibleWindows(PlayerTitle).contains(player); ++i)
+            QTest::qWait(100);
+    }
+    QVERIFY2(!visibleWindows(PlayerTitle).contains(player), "the game's QUIT did not close the player window");
+
+    QString back;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QCOMPARE(position(back), moved);
+
+    exitByButton(back);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The exported game: the engine movie as start.swf, the data folder, the question file.
+    const QString game = workspace() + "game001/";
+    QCOMPARE(readFile(game + "start.swf"), quittingGameMovie());
+    for (const auto& [name, bytes] : GameDataFiles)
+        QCOMPARE(readFile(game + "data/" + name), bytes);
+    const QByteArray xml = readFile(game + "data/typing.xml");
+    QVERIFY(xml.startsWith("\xEF\xBB\xBF"));
+    static const QRegularExpression question(QStringLiteral("<question [^>]*qn=\"([^\"]*)\""));
+    QSet<QString> asked;
+    const QStringList material = sentences();
+    const QSet<QString> known(material.cbegin(), material.cend());
+    for (auto it = question.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+        const QString sentence = it.next().captured(1);
+        QVERIFY2(known.contains(sentence), qPrintable("not a sentence of the package: " + sentence));
+        asked << sentence;
+    }
+    QCOMPARE(asked.size(), 20);
+    QVERIFY(!QFileInfo::exists(workspace() + "game002"));
+    QCOMPARE(messages(), QByteArray());
+}
+
+void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
+    makePackage(false);
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+
+    pressKeypad(games, "KP_4");
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray expected =
+        QStringLiteral("critical|Cannot find game4 data.\nexclamation|注意：無法匯出遊戲。\n").toUtf8();
+    QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
+
+    // Game selection stays where it was, no player comes up and no game folder is left.
+    QTRY_COMPARE_WITH_TIMEOUT(theVisibleWindow(ScreenTitle), games, StepTimeoutMs);
+    QCOMPARE(position(games), Centred);
+    QVERIFY(visibleWindows(PlayerTitle).isEmpty());
+    QCOMPARE(QDir(workspace()).entryList({"game*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    exitByButton(games);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(messages(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
