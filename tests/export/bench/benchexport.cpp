@@ -79,8 +79,11 @@ QPair<double, double> interleavedMs(int runs, const std::function<void()>& ours,
     return {a.at(runs / 2), b.at(runs / 2)};
 }
 
-void line(const char* name, double ours, const char* baselineName, double baseline, const char* unit) {
-    std::printf("%s: %.3f %s | %s: %.3f %s | ratio %.3g\n", name, ours, unit, baselineName, baseline, unit,
+// One figure in the benchmarks' common form; what the two sides measure goes to stderr beside it.
+void line(const char* name, const char* what, double ours, const char* baselineWhat, double baseline,
+          const char* unit) {
+    std::fprintf(stderr, "bench_export: %s = %s; baseline = %s\n", name, what, baselineWhat);
+    std::printf("%s: %.3f %s | BASELINE: %.3f %s | ratio %.3g\n", name, ours, unit, baseline, unit,
                 baseline > 0 ? ours / baseline : 0.0);
     std::fflush(stdout);
 }
@@ -183,9 +186,10 @@ void benchLookup(const QString& root) {
     }
     const double scanPerCall = scanTimer.nsecsElapsed() / 1e6 / kScanCalls;
 
-    line("lookup (200 calls, 100,000 rows)", ours, "BASELINE plain table indexed on Text", baseline, "ms");
-    line("lookup per call", ours / kCalls, "BASELINE full-scan DECRYPT(Text) = '...' (5 calls measured)", scanPerCall,
-         "ms");
+    line("lookup", "200 LookupCode calls on 100,000 rows", ours, "the same lookups on a plain table indexed on Text",
+         baseline, "ms");
+    line("lookup", "one LookupCode call", ours / kCalls,
+         "one full-scan query DECRYPT(Text) = '...' (mean of 5 calls)", scanPerCall, "ms");
     std::fprintf(stderr, "bench_export: dictionary of %d rows built in %.0f ms (%lld code characters found)\n", kRows,
                  buildMs, static_cast<long long>(found));
 }
@@ -237,7 +241,8 @@ void benchExport(const QString& root) {
     QDir(root + QStringLiteral("export")).removeRecursively();
     if (!ok)
         std::fprintf(stderr, "bench_export: an export or a copy failed\n");
-    line("export (game 4, 50 MB in 500 files)", ours, "BASELINE cp -r + 2 KB file", baseline, "ms");
+    line("export", "ExportGame of game 4, 50 MB in 500 files", ours, "cp -r of the data folder + a 2 KB file",
+         baseline, "ms");
 }
 
 void benchGame1Load(const QString& root) {
@@ -271,7 +276,8 @@ void benchGame1Load(const QString& root) {
     std::fprintf(stderr, "bench_export: the sorted listing of the game-1 load alone: %.1f ms\n", listOnly);
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
-    line("game1-load (5,000 files, one step each)", ours, "BASELINE one listing of the folder", baseline, "ms");
+    line("game1-load", "loading game 1 from 5,000 files, one progress step each", ours,
+         "one listing of the folder", baseline, "ms");
 }
 } // namespace
 
