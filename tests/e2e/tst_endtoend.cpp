@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -145,9 +146,12 @@ void TestEndToEnd::init() {
 void TestEndToEnd::cleanup() {
     if (m_root && QTest::currentTestFailed()) {
         QStringList windows;
-        for (const QString& id : visibleWindows(QStringLiteral(".*")))
+        const QString all = xdotool({"search", "--onlyvisible", "--name", ".*"});
+        for (const QString& id : all.split('\n', Qt::SkipEmptyParts))
             windows << id + ' ' + xdotool({"getwindowname", id}).trimmed();
-        qInfo().noquote() << "visible windows:" << windows.join(", ");
+        qInfo().noquote() << "visible windows on" << m_display << ':' << windows.join(", ");
+        if (m_tamo)
+            qInfo() << "launcher:" << m_tamo->state() << m_tamo->exitStatus() << m_tamo->exitCode();
         qInfo().noquote() << "messages:" << QString::fromUtf8(messages());
         const QByteArray err = readFile(m_root->filePath("tamo.err"));
         qInfo().noquote() << "tamo's error output (end):\n" << QString::fromUtf8(err.right(4000));
@@ -166,6 +170,7 @@ void TestEndToEnd::cleanup() {
     }
     m_tamo.reset();
     m_xvfb.reset();
+    m_display.clear();
     m_root.reset();
 }
 
@@ -186,18 +191,29 @@ void TestEndToEnd::makePackage(bool withGame4Text) {
 
 void TestEndToEnd::startDisplay() {
     const QString screen = QStringLiteral("%1x%2x24").arg(DisplaySize.width()).arg(DisplaySize.height());
-    m_xvfb = std::make_unique<QProcess>();
-    m_xvfb->start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
-    QByteArray number;
-    while (!number.contains('\n') && m_xvfb->waitForReadyRead(10000))
-        number += m_xvfb->readAllStandardOutput();
-    number = number.trimmed();
-    QVERIFY2(!number.isEmpty(), "Xvfb did not start");
-    m_display = ":" + QString::fromLatin1(number);
-    // The display answers, and it is ours: other tests start and end displays beside this one.
-    QTRY_COMPARE_WITH_TIMEOUT(xdotool({"getdisplaygeometry"}).trimmed(),
-                              QStringLiteral("%1 %2").arg(DisplaySize.width()).arg(DisplaySize.height()),
-                              StepTimeoutMs);
+    // A display number of its own, away from those that other tests take upwards from 0 (killing
+    // their servers and leaving stale locks behind) and xvfb-run upwards from 99.
+    for (int attempt = 0; attempt < 10 && m_display.isEmpty(); ++attempt) {
+        const QByteArray number = QByteArray::number(400 + QRandomGenerator::global()->bounded(500));
+        auto xvfb = std::make_unique<QProcess>();
+        // No reset when the last client leaves: a server that resets after the test's own xdotool
+        // calls refuses connections, the launcher's among them, until it is up again.
+        xvfb->start("Xvfb", {":" + number, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+        // The server writes its number once it listens; it ends at once when the number is taken.
+        QByteArray ready;
+        while (!ready.contains('\n') && xvfb->waitForReadyRead(10000))
+            ready += xvfb->readAllStandardOutput();
+        if (ready.trimmed() == number) {
+            m_xvfb = std::move(xvfb);
+            m_display = ":" + QString::fromLatin1(number);
+        } else {
+            xvfb->kill();
+            xvfb->waitForFinished(5000);
+        }
+    }
+    QVERIFY2(!m_display.isEmpty(), "Xvfb did not start");
+    QCOMPARE(xdotool({"getdisplaygeometry"}).trimmed(),
+             QStringLiteral("%1 %2").arg(DisplaySize.width()).arg(DisplaySize.height()));
 }
 
 void TestEndToEnd::startTamo() {
@@ -228,8 +244,10 @@ QString TestEndToEnd::xdotool(const QStringList& args) const {
     return QString::fromLatin1(p.readAllStandardOutput());
 }
 
+// The launcher's visible windows whose titles match.
 QStringList TestEndToEnd::visibleWindows(const QString& title) const {
-    return xdotool({"search", "--onlyvisible", "--name", title}).split('\n', Qt::SkipEmptyParts);
+    const QString pid = m_tamo ? QString::number(m_tamo->processId()) : QStringLiteral("0");
+    return xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).split('\n', Qt::SkipEmptyParts);
 }
 
 // The one visible window with this title; empty while there is none or more than one.
