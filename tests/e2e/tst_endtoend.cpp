@@ -18,7 +18,6 @@
 
 #include <climits>
 #include <memory>
-#include <vector>
 
 namespace {
 // The first movie of a run waits for Ruffle to compile: several seconds on a slow machine.
@@ -28,7 +27,7 @@ const QString ScreenTitle = QStringLiteral("^Tamo$");
 const QString PlayerTitle = QStringLiteral("^Game4$");
 const QSize DisplaySize(1280, 1024);
 // Where every window of the road starts: the opening window is centred, the others take its place.
-const QPoint Centred((1280 - 1024) / 2, (1024 - 768) / 2);
+const QPoint Centred((DisplaySize.width() - 1024) / 2, (DisplaySize.height() - 768) / 2);
 // The middle of a screen's exit button (971,27, 24 x 24), in window coordinates.
 const QPoint ExitButton(983, 39);
 // A point of the movie area of the player window, away from its close button.
@@ -360,7 +359,7 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     const QByteArray xml = readFile(game + "data/typing.xml");
     QVERIFY(xml.startsWith("\xEF\xBB\xBF"));
     static const QRegularExpression question(QStringLiteral("<question [^>]*qn=\"([^\"]*)\""));
-    QSet<QString> asked;
+    QStringList asked;
     const QStringList material = sentences();
     const QSet<QString> known(material.cbegin(), material.cend());
     for (auto it = question.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
@@ -368,7 +367,9 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
         QVERIFY2(known.contains(sentence), qPrintable("not a sentence of the package: " + sentence));
         asked << sentence;
     }
+    // Twenty questions, each a different sentence of the package.
     QCOMPARE(asked.size(), 20);
+    QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), 20);
     QVERIFY(!QFileInfo::exists(workspace() + "game002"));
     QCOMPARE(messages(), QByteArray());
 }
