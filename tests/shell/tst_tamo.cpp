@@ -52,9 +52,13 @@ void TestTamo::init() {
 
 void TestTamo::cleanup() {
     // Launchers first, then their displays.
+    // Politely first, so the display servers remove their locks; then for good.
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-        (*it)->kill();
-        (*it)->waitForFinished(5000);
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(3000)) {
+            (*it)->kill();
+            (*it)->waitForFinished(5000);
+        }
     }
     m_processes.clear();
 }
@@ -63,7 +67,8 @@ void TestTamo::cleanup() {
 QString TestTamo::startDisplay(const QString& size) {
     auto xvfb = std::make_unique<QProcess>();
     xvfb->setProcessChannelMode(QProcess::SeparateChannels);
-    xvfb->start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
+    // -noreset: a server that resets when its last client leaves can refuse the next one for a moment.
+    xvfb->start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", size + "x24", "-nolisten", "tcp"});
     QByteArray number;
     while (!number.contains('\n') && xvfb->waitForReadyRead(10000))
         number += xvfb->readAllStandardOutput();
