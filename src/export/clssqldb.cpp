@@ -1,8 +1,8 @@
-#include "clssqldb.h"
+#include "export/clssqldb.h"
 
-#include "appcontext.h"
-#include "dictionarykeys.h"
-#include "message.h"
+#include "export/dictionarykeys.h"
+#include "services/appcontext.h"
+#include "services/message.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
-#include "dictionaryfile.h"
+#include "export/dictionaryfile.h"
 
-#include "clssqldb.h"
-#include "dictionarykeys.h"
+#include "export/clssqldb.h"
+#include "export/dictionarykeys.h"
 
 #include <QDir>
 #include <QFile>

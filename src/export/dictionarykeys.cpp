@@ -1,4 +1,4 @@
-#include "dictionarykeys.h"
+#include "export/dictionarykeys.h"
 
 #include <QFileInfo>
 #include <QSettings>

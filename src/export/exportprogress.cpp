@@ -1,4 +1,4 @@
-#include "exportprogress.h"
+#include "export/exportprogress.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "gamedata.h"
+#include "export/gamedata.h"
 
-#include "appcontext.h"
-#include "exportprogress.h"
-#include "message.h"
-#include "modfso.h"
-#include "modreadwritefile_ado.h"
+#include "export/exportprogress.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+#include "services/modfso.h"
+#include "services/modreadwritefile_ado.h"
 
 namespace GameSources {
 QString textFile(int game) {

@@ -1,12 +1,12 @@
-#include "gameexporter.h"
+#include "export/gameexporter.h"
 
-#include "appcontext.h"
-#include "gamedata.h"
-#include "message.h"
-#include "modfso.h"
-#include "modreadwritefile_ado.h"
-#include "shufflearray.h"
-#include "workspace.h"
+#include "export/gamedata.h"
+#include "export/shufflearray.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+#include "services/modfso.h"
+#include "services/modreadwritefile_ado.h"
+#include "services/workspace.h"
 
 namespace {
 constexpr int kQuestions = 20;

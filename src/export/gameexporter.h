@@ -7,9 +7,9 @@
 // each export and seeds the random source once when it loads. Everything runs on the GUI thread;
 // StepProgress lets pending events run between steps. Failures are reported by the bool results and by
 // messages through Msg::ShowMessage; nothing here opens a window.
-#include "clssqldb.h"
-#include "exportprogress.h"
-#include "moviehandoff.h"
+#include "export/clssqldb.h"
+#include "export/exportprogress.h"
+#include "export/moviehandoff.h"
 
 #include <QRandomGenerator>
 #include <QString>

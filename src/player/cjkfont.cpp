@@ -1,4 +1,4 @@
-#include "cjkfont.h"
+#include "player/cjkfont.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "frmopening.h"
+#include "player/frmopening.h"
 
-#include "appcontext.h"
-#include "modswfrightclick.h"
-#include "swf.h"
+#include "player/modswfrightclick.h"
+#include "player/swf.h"
+#include "services/appcontext.h"
 
 #include <QCloseEvent>
 #include <QScreen>

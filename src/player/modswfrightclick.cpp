@@ -1,4 +1,4 @@
-#include "modswfrightclick.h"
+#include "player/modswfrightclick.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "movieschemehandler.h"
+#include "player/movieschemehandler.h"
 
-#include "playerruntime.h"
+#include "player/playerruntime.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "playerpage.h"
+#include "player/playerpage.h"
 
-#include "movieschemehandler.h"
-#include "playerruntime.h"
+#include "player/movieschemehandler.h"
+#include "player/playerruntime.h"
 
 #include <QColor>
 #include <QJsonDocument>

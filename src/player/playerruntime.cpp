@@ -1,8 +1,8 @@
-#include "playerruntime.h"
+#include "player/playerruntime.h"
 
-#include "cjkfont.h"
-#include "movieschemehandler.h"
-#include "playerpage.h"
+#include "player/cjkfont.h"
+#include "player/movieschemehandler.h"
+#include "player/playerpage.h"
 
 #include <QApplication>
 #include <QDir>

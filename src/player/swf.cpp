@@ -1,8 +1,8 @@
-#include "swf.h"
+#include "player/swf.h"
 
-#include "movieschemehandler.h"
-#include "playerpage.h"
-#include "playerruntime.h"
+#include "player/movieschemehandler.h"
+#include "player/playerpage.h"
+#include "player/playerruntime.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
-#include "forms.h"
+#include "screens/forms.h"
 
-#include "frmexporting.h"
-#include "frmmain.h"
-#include "frmsetgame.h"
-#include "frmsetlang.h"
-#include "frmshowswf.h"
-#include "gameexporter.h"
-#include "moviehandoff.h"
+#include "export/gameexporter.h"
+#include "export/moviehandoff.h"
+#include "export/window/frmexporting.h"
+#include "player/frmshowswf.h"
+#include "screens/frmmain.h"
+#include "screens/frmsetgame.h"
+#include "screens/frmsetlang.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-#include "frmmain.h"
+#include "screens/frmmain.h"
 
-#include "appcontext.h"
-#include "forms.h"
-#include "frmsetgame.h"
-#include "message.h"
-#include "modfso.h"
-#include "modmain.h"
+#include "screens/forms.h"
+#include "screens/frmsetgame.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+#include "services/modfso.h"
+#include "shell/modmain.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 // frmMain: the home screen. Two large buttons: play (to game selection, keypad 1) and edit (starts
 // the package's content editor and ends the launcher, keypad 2); help and exit. No number labels.
-#include "screenbase.h"
+#include "screens/screenbase.h"
 
 class frmMain : public ScreenBase {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "frmsetgame.h"
+#include "screens/frmsetgame.h"
 
-#include "forms.h"
-#include "frmexporting.h"
-#include "frmmain.h"
-#include "frmsetlang.h"
+#include "export/window/frmexporting.h"
+#include "screens/forms.h"
+#include "screens/frmmain.h"
+#include "screens/frmsetlang.h"
 
 frmSetGame::frmSetGame(QWidget* parent) : ScreenBase(QStringLiteral("bg_setgame"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.

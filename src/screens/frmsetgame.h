@@ -2,7 +2,7 @@
 // frmSetGame: the game selection screen. Five game buttons (keypad 1 to 5) with their digits, back to
 // home (keypad 9), help and exit. Games 1, 4 and 5 are exported and played at once; games 2 and 3
 // go to language selection first.
-#include "screenbase.h"
+#include "screens/screenbase.h"
 
 class frmSetGame : public ScreenBase {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "frmsetlang.h"
+#include "screens/frmsetlang.h"
 
-#include "artwork.h"
-#include "forms.h"
-#include "frmexporting.h"
-#include "frmsetgame.h"
+#include "export/window/frmexporting.h"
+#include "screens/forms.h"
+#include "screens/frmsetgame.h"
+#include "widgets/artwork.h"
 
 #include <QLabel>
 

@@ -2,8 +2,8 @@
 // frmSetLang: the language selection screen for the two speaking games. Shows the chosen game's
 // picture and offers Cantonese, Mandarin and no sound (keypad 1 to 3), back to game selection
 // (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it.
-#include "picturebox.h"
-#include "screenbase.h"
+#include "screens/screenbase.h"
+#include "widgets/picturebox.h"
 
 class frmSetLang : public ScreenBase {
     Q_OBJECT

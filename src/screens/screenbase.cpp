@@ -1,12 +1,12 @@
-#include "screenbase.h"
+#include "screens/screenbase.h"
 
-#include "appcontext.h"
-#include "artwork.h"
-#include "forms.h"
-#include "frmexporting.h"
-#include "hotbutton.h"
-#include "message.h"
-#include "modmain.h"
+#include "export/window/frmexporting.h"
+#include "screens/forms.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+#include "shell/modmain.h"
+#include "widgets/artwork.h"
+#include "widgets/hotbutton.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -153,11 +153,7 @@ HotButton* ScreenBase::addButton(const ButtonSpec& entry, std::function<void()> 
     }
     auto* b = new HotButton(holder);
     b->setObjectName(QString::fromLatin1(entry.name));
-    const QString art = QString::fromLatin1(entry.art);
-    b->setPictureHot(Artwork::pixmap(art + QStringLiteral("_hot")));
-    b->setPictureDown(Artwork::pixmap(art + QStringLiteral("_down")));
-    b->setPictureDisabled(Artwork::pixmap(art + QStringLiteral("_disabled")));
-    b->setPictureNormal(Artwork::pixmap(art + QStringLiteral("_normal")));
+    Artwork::setButtonPictures(*b, QString::fromLatin1(entry.art));
     b->setToolTip(QString::fromUtf8(entry.tooltip));
     if (!entry.frame)
         b->move(px(entry.left), px(entry.top));

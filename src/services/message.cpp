@@ -1,6 +1,6 @@
-#include "message.h"
+#include "services/message.h"
 
-#include "appcontext.h"
+#include "services/appcontext.h"
 
 #include <cstdio>
 

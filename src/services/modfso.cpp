@@ -1,6 +1,6 @@
-#include "modfso.h"
+#include "services/modfso.h"
 
-#include "message.h"
+#include "services/message.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "modreadwritefile_ado.h"
+#include "services/modreadwritefile_ado.h"
 
 #include <QFile>
 #include <QFileInfo>

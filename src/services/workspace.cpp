@@ -1,8 +1,8 @@
-#include "workspace.h"
+#include "services/workspace.h"
 
-#include "message.h"
-#include "modfso.h"
-#include "workspaceplatform.h"
+#include "services/message.h"
+#include "services/modfso.h"
+#include "services/workspaceplatform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "workspaceplatform.h"
+#include "services/workspaceplatform.h"
 
 #include <QFile>
 #include <QFileInfo>

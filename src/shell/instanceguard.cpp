@@ -1,4 +1,4 @@
-#include "instanceguard.h"
+#include "shell/instanceguard.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

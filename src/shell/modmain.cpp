@@ -1,8 +1,8 @@
-#include "modmain.h"
+#include "shell/modmain.h"
 
-#include "instanceguard.h"
-#include "message.h"
-#include "modfso.h"
+#include "services/message.h"
+#include "services/modfso.h"
+#include "shell/instanceguard.h"
 
 #include <QApplication>
 #include <QFile>

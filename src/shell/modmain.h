@@ -6,8 +6,8 @@
 // Test seam: when the environment variable TAMO_MESSAGE_LOG names a file, the message sink appends
 // one line "icon|text" per message to it (icon: none, critical or exclamation) instead of showing a
 // box, so a test can read what a refused start would have shown without anyone clicking OK.
-#include "appcontext.h"
-#include "workspace.h"
+#include "services/appcontext.h"
+#include "services/workspace.h"
 
 #include <QString>
 

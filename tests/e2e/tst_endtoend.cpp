@@ -3,7 +3,7 @@
 // package), started on a virtual display of its own, and driven as a user would with xdotool:
 // the opening movie, home, game selection by the keypad, game 4 and back, and the exit button.
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
-#include "testswf.h"
+#include "support/testswf.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
 #pragma once
 // A package folder and a workspace built in a temporary folder for the export tests. Points
 // modMain::AppPath and modMain::WorkPath at them for its lifetime.
-#include "appcontext.h"
-#include "dictionaryfile.h"
-#include "dictionarykeys.h"
-#include "exportprogress.h"
+#include "export/dictionaryfile.h"
+#include "export/dictionarykeys.h"
+#include "export/exportprogress.h"
+#include "services/appcontext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
-#include "clssqldb.h"
-#include "fixturepackage.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
+#include "export/clssqldb.h"
+#include "export/fixturepackage.h"
+#include "export/gameexporter.h"
+#include "support/messagerecorder.h"
 
 #include <QTest>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // Loading the five game tables from a package folder.
-#include "fixturepackage.h"
-#include "gamedata.h"
-#include "messagerecorder.h"
+#include "export/fixturepackage.h"
+#include "export/gamedata.h"
+#include "support/messagerecorder.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
-#include "fixturepackage.h"
-#include "gamedata.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
+#include "export/fixturepackage.h"
+#include "export/gamedata.h"
+#include "export/gameexporter.h"
+#include "support/messagerecorder.h"
 
 #include <QTest>
 

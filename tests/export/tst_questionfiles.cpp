@@ -1,9 +1,9 @@
 // The question files of the five games, byte for byte, and the shuffle that picks their questions.
-#include "fixturepackage.h"
-#include "gamedata.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
-#include "shufflearray.h"
+#include "export/fixturepackage.h"
+#include "export/gamedata.h"
+#include "export/gameexporter.h"
+#include "export/shufflearray.h"
+#include "support/messagerecorder.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The sample package as the build lays it out (TAMO_PACKAGE_DIR): its layout, the byte form of its data
 // files, the sounds and pictures the games name, and codes for every text of the two coding games, read
 // through the launcher's own loader and dictionary lookup.
-#include "appcontext.h"
-#include "gamedata.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
+#include "export/gamedata.h"
+#include "export/gameexporter.h"
+#include "services/appcontext.h"
+#include "support/messagerecorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // first movie after a page was warmed at start-up, and how long that warming took.
 // Prints one line per figure:
 //   NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R
-#include "swf.h"
-#include "testswf.h"
+#include "player/swf.h"
+#include "support/testswf.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "appcontext.h"
-#include "frmopening.h"
-#include "frmshowswf.h"
-#include "hotbutton.h"
-#include "modswfrightclick.h"
-#include "playertestmain.h"
-#include "swf.h"
-#include "testswf.h"
+#include "player/frmopening.h"
+#include "player/frmshowswf.h"
+#include "player/modswfrightclick.h"
+#include "player/playertestmain.h"
+#include "player/swf.h"
+#include "services/appcontext.h"
+#include "support/testswf.h"
+#include "widgets/hotbutton.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "cjkfont.h"
-#include "movieschemehandler.h"
-#include "playertestmain.h"
+#include "player/cjkfont.h"
+#include "player/movieschemehandler.h"
+#include "player/playertestmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "modswfrightclick.h"
-#include "playertestmain.h"
-#include "swf.h"
-#include "testswf.h"
+#include "player/modswfrightclick.h"
+#include "player/playertestmain.h"
+#include "player/swf.h"
+#include "support/testswf.h"
 
 #include <QApplication>
 #include <QHostAddress>

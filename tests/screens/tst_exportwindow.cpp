@@ -1,11 +1,11 @@
 // The export window: its look and place, one export per showing two seconds after it is shown,
 // the outcome in pReturn, the bar driven by the export's steps, and parameters that outlive it.
-#include "appcontext.h"
-#include "frmexporting.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
-#include "moviehandoff.h"
-#include "pointer.h"
+#include "export/gameexporter.h"
+#include "export/moviehandoff.h"
+#include "export/window/frmexporting.h"
+#include "screens/pointer.h"
+#include "services/appcontext.h"
+#include "support/messagerecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

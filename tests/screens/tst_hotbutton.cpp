@@ -1,7 +1,7 @@
 // The picture button driven through the window system's event path: hover, press, release,
 // right button, disabled states, its pictures, size and cursor.
-#include "hotbutton.h"
-#include "pointer.h"
+#include "screens/pointer.h"
+#include "widgets/hotbutton.h"
 
 #include <QSignalSpy>
 #include <QTest>

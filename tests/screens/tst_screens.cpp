@@ -1,16 +1,16 @@
 // The three screens driven as a user would: keypad shortcuts and their guards, mouse clicks,
 // dragging, hand-overs, the export attempt and its outcome, and the player's return.
 // The export core and the movie player are replaced by light stand-ins through Forms' hooks.
-#include "appcontext.h"
-#include "forms.h"
-#include "frmexporting.h"
-#include "frmmain.h"
-#include "frmsetgame.h"
-#include "frmsetlang.h"
-#include "hotbutton.h"
-#include "messagerecorder.h"
-#include "moviehandoff.h"
-#include "pointer.h"
+#include "export/moviehandoff.h"
+#include "export/window/frmexporting.h"
+#include "screens/forms.h"
+#include "screens/frmmain.h"
+#include "screens/frmsetgame.h"
+#include "screens/frmsetlang.h"
+#include "screens/pointer.h"
+#include "services/appcontext.h"
+#include "support/messagerecorder.h"
+#include "widgets/hotbutton.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -198,9 +198,9 @@ void TestScreens::keypad_data() {
                                                     << "frmSetGame"
                                                     << "4:";
     QTest::newRow("games: keypad 4 released after NumLock went off") << "frmSetGame"
-                                                                    << "s4 n4"
-                                                                    << "frmSetGame"
-                                                                    << "4:";
+                                                                     << "s4 n4"
+                                                                     << "frmSetGame"
+                                                                     << "4:";
     QTest::newRow("games: an arrow key of another physical key does not fire") << "frmSetGame"
                                                                                << "p4 n4 p4 r4"
                                                                                << "frmSetGame"

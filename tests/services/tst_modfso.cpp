@@ -1,6 +1,6 @@
-#include "fixture.h"
-#include "messagerecorder.h"
-#include "modfso.h"
+#include "services/fixture.h"
+#include "services/modfso.h"
+#include "support/messagerecorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

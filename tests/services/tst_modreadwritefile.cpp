@@ -1,5 +1,5 @@
-#include "fixture.h"
-#include "modreadwritefile_ado.h"
+#include "services/fixture.h"
+#include "services/modreadwritefile_ado.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "fixture.h"
-#include "messagerecorder.h"
-#include "workspace.h"
+#include "services/fixture.h"
+#include "services/workspace.h"
+#include "support/messagerecorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

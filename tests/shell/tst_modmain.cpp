@@ -1,6 +1,6 @@
-#include "instanceguard.h"
-#include "message.h"
-#include "modmain.h"
+#include "services/message.h"
+#include "shell/instanceguard.h"
+#include "shell/modmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

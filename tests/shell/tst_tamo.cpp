@@ -1,6 +1,6 @@
 // Runs the launcher itself: one copy per user, and the refusal of small displays. Every copy gets
 // a private temporary folder and a display of its own, and messages go to a log file.
-#include "instanceguard.h"
+#include "shell/instanceguard.h"
 
 #include <QDir>
 #include <QFile>

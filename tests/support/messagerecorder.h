@@ -1,7 +1,7 @@
 #pragma once
 // Installs itself as the message sink for its lifetime and keeps every message that would have
 // been shown, so tests can read them instead of answering dialogs.
-#include "message.h"
+#include "services/message.h"
 #include <QList>
 
 struct RecordedMessage {
@@ -13,7 +13,9 @@ struct RecordedMessage {
 class MessageRecorder {
 public:
     MessageRecorder() {
-        m_previous = Msg::setSink([this](const QString& t, MsgIcon i, const QString& c) { messages.append({t, i, c}); });
+        m_previous = Msg::setSink([this](const QString& t, MsgIcon i, const QString& c) {
+            messages.append({t, i, c});
+        });
     }
     ~MessageRecorder() { Msg::setSink(m_previous); }
     MessageRecorder(const MessageRecorder&) = delete;

@@ -1,7 +1,7 @@
 // The dictionary tool: a build read back by dump and by the launcher's lookup, and its refusals.
-#include "appcontext.h"
-#include "gameexporter.h"
-#include "messagerecorder.h"
+#include "export/gameexporter.h"
+#include "services/appcontext.h"
+#include "support/messagerecorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,33 +1,19 @@
-#include "frmexporting.h"
+#include "export/window/frmexporting.h"
 
-#include "artwork.h"
-#include "gameexporter.h"
+#include "export/gameexporter.h"
+#include "widgets/artwork.h"
+#include "widgets/picturebox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <cmath>
 
 namespace {
-// A picture that looks the same whether or not it takes input (a disabled QLabel greys its pixmap).
-class Picture : public QWidget {
-public:
-    Picture(const QPixmap& pixmap, QWidget* parent) : QWidget(parent), m_pixmap(pixmap) {
-        resize(pixmap.isNull() ? QSize(255, 120) : pixmap.deviceIndependentSize().toSize());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, m_pixmap); }
-
-private:
-    QPixmap m_pixmap;
-};
-
 // The disabled window would draw its bar greyed; the bar keeps its lively colours instead.
 void keepActiveLook(QWidget* widget) {
     QPalette pal = widget->palette();
@@ -46,8 +32,9 @@ frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, Export
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(pal);
 
-    m_picture = new Picture(Artwork::pixmap(QStringLiteral("exporting")), this);
-    m_picture->move(0, 0);
+    m_picture = new PictureBox(this);
+    m_picture->setGeometry(0, 0, 255, 120);
+    m_picture->setPixmap(Artwork::pixmap(QStringLiteral("exporting")));
     m_picture->setEnabled(false);
     setFixedSize(m_picture->size());
 

@@ -7,7 +7,7 @@
 // their values while the window is closed; the window only forwards to it. The window is borderless,
 // disabled (it takes no input), not listed in the task bar and centred over its owner. It deletes
 // itself when closed.
-#include "exportprogress.h"
+#include "export/exportprogress.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +16,7 @@
 
 class GameExporter;
 class MovieHandoff;
+class PictureBox;
 class QEventLoop;
 class QProgressBar;
 
@@ -69,7 +70,7 @@ private:
 
     ExportParameters& m_parameters;
     Runner m_runner;
-    QWidget* m_picture = nullptr;
+    PictureBox* m_picture = nullptr;
     QProgressBar* m_bar = nullptr;
     QTimer m_timer2;
     double m_max = 100;

@@ -5,14 +5,14 @@
 //   export      ExportGame of a game whose data folder holds 50 MB in 500 files vs cp -r plus a 2 KB file
 //   game1-load  loading game 1 from 5,000 content files (one step per file) vs listing the folder once
 // Usage: bench_export [scratch folder]   (default: the system's temporary folder)
-#include "appcontext.h"
-#include "dictionaryfile.h"
-#include "dictionarykeys.h"
-#include "exportprogress.h"
-#include "gamedata.h"
-#include "gameexporter.h"
-#include "message.h"
-#include "modfso.h"
+#include "export/dictionaryfile.h"
+#include "export/dictionarykeys.h"
+#include "export/exportprogress.h"
+#include "export/gamedata.h"
+#include "export/gameexporter.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+#include "services/modfso.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,8 +188,8 @@ void benchLookup(const QString& root) {
 
     line("lookup", "200 LookupCode calls on 100,000 rows", ours, "the same lookups on a plain table indexed on Text",
          baseline, "ms");
-    line("lookup", "one LookupCode call", ours / kCalls,
-         "one full-scan query DECRYPT(Text) = '...' (mean of 5 calls)", scanPerCall, "ms");
+    line("lookup", "one LookupCode call", ours / kCalls, "one full-scan query DECRYPT(Text) = '...' (mean of 5 calls)",
+         scanPerCall, "ms");
     std::fprintf(stderr, "bench_export: dictionary of %d rows built in %.0f ms (%lld code characters found)\n", kRows,
                  buildMs, static_cast<long long>(found));
 }
@@ -241,8 +241,8 @@ void benchExport(const QString& root) {
     QDir(root + QStringLiteral("export")).removeRecursively();
     if (!ok)
         std::fprintf(stderr, "bench_export: an export or a copy failed\n");
-    line("export", "ExportGame of game 4, 50 MB in 500 files", ours, "cp -r of the data folder + a 2 KB file",
-         baseline, "ms");
+    line("export", "ExportGame of game 4, 50 MB in 500 files", ours, "cp -r of the data folder + a 2 KB file", baseline,
+         "ms");
 }
 
 void benchGame1Load(const QString& root) {
@@ -276,8 +276,8 @@ void benchGame1Load(const QString& root) {
     std::fprintf(stderr, "bench_export: the sorted listing of the game-1 load alone: %.1f ms\n", listOnly);
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
-    line("game1-load", "loading game 1 from 5,000 files, one progress step each", ours,
-         "one listing of the folder", baseline, "ms");
+    line("game1-load", "loading game 1 from 5,000 files, one progress step each", ours, "one listing of the folder",
+         baseline, "ms");
 }
 } // namespace
 

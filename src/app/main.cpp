@@ -1,9 +1,9 @@
 // The launcher's entry point: start-up checks, the application context, the workspace, then the
 // opening window; from there on the program lives in its windows.
-#include "forms.h"
-#include "frmopening.h"
-#include "modmain.h"
-#include "swf.h"
+#include "player/frmopening.h"
+#include "player/swf.h"
+#include "screens/forms.h"
+#include "shell/modmain.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "hotbutton.h"
+#include "widgets/hotbutton.h"
 
 #include <QBitmap>
 #include <QCursor>

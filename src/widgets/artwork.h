@@ -6,7 +6,12 @@
 #include <QPixmap>
 #include <QString>
 
+class HotButton;
+
 namespace Artwork {
 // The picture of that name; a null pixmap for an unknown name. Needs a QGuiApplication.
 QPixmap pixmap(const QString& name);
+// Gives button the four pictures name_normal, name_hot, name_down and name_disabled (and so the
+// normal picture's size).
+void setButtonPictures(HotButton& button, const QString& name);
 } // namespace Artwork
