@@ -1,7 +1,7 @@
 // The launcher's entry point: start-up checks, the application context, the workspace, then the
 // opening window; from there on the program lives in its windows.
 #include "player/frmopening.h"
-#include "player/swf.h"
+#include "player/playerprocess.h"
 #include "screens/forms.h"
 #include "shell/modmain.h"
 

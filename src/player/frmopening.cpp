@@ -1,16 +1,11 @@
 #include "player/frmopening.h"
 
-#include "player/modswfrightclick.h"
-#include "player/swf.h"
 #include "services/appcontext.h"
 
-#include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
 
-frmOpening::frmOpening(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(1024, 768);
+frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent) {
     setWindowTitle(modMain::AppTitle);
 
     m_timer1 = new QTimer(this);
@@ -18,11 +13,7 @@ frmOpening::frmOpening(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     m_timer1->setInterval(2000);
     connect(m_timer1, &QTimer::timeout, this, &QWidget::close);
 
-    m_swf = new swf(this);
-    m_swf->setGeometry(rect());
-    connect(m_swf, &swf::FSCommand, this, &frmOpening::onFSCommand);
-    m_swf->setMovie(modMain::AppPath + QStringLiteral("opening.swf"));
-    modSwfRightClick::HookFlashWindows(this, 0, -1);
+    playMovie(modMain::AppPath + QStringLiteral("opening.swf"));
 }
 
 void frmOpening::onFSCommand(const QString& command, const QString& args) {
@@ -46,16 +37,10 @@ void frmOpening::showEvent(QShowEvent* event) {
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
     }
-    QWidget::showEvent(event);
-    activateWindow();
-    m_swf->setFocus();
+    MovieWindow::showEvent(event);
 }
 
 void frmOpening::closeEvent(QCloseEvent* event) {
     m_timer1->stop();
-    if (!m_closed) {
-        m_closed = true;
-        emit closedAt(pos());
-    }
-    event->accept();
+    MovieWindow::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #include "player/movieschemehandler.h"
 
-#include "player/playerruntime.h"
+#include "player/playerlog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -186,18 +186,18 @@ QByteArray MovieSchemeHandler::mimeTypeFor(const QString& fileName) {
 }
 
 QByteArray MovieSchemeHandler::blankMovie() {
-    QByteArray swf("FWS");
-    swf.append(char(10));                    // version
-    swf.append(QByteArray(4, '\0'));         // file length, filled in below
-    swf.append(QByteArray::fromHex("00"));   // stage rectangle with 0-bit fields: 0 x 0
-    swf.append(QByteArray::fromHex("0001")); // frame rate 1.0 (8.8 fixed, little-endian)
-    swf.append(QByteArray::fromHex("0100")); // one frame
-    swf.append(QByteArray::fromHex("4000")); // ShowFrame
-    swf.append(QByteArray::fromHex("0000")); // End
-    const quint32 len = swf.size();
+    QByteArray movie("FWS");
+    movie.append(char(10));                    // version
+    movie.append(QByteArray(4, '\0'));         // file length, filled in below
+    movie.append(QByteArray::fromHex("00"));   // stage rectangle with 0-bit fields: 0 x 0
+    movie.append(QByteArray::fromHex("0001")); // frame rate 1.0 (8.8 fixed, little-endian)
+    movie.append(QByteArray::fromHex("0100")); // one frame
+    movie.append(QByteArray::fromHex("4000")); // ShowFrame
+    movie.append(QByteArray::fromHex("0000")); // End
+    const quint32 len = movie.size();
     for (int i = 0; i < 4; ++i)
-        swf[4 + i] = char((len >> (8 * i)) & 0xff);
-    return swf;
+        movie[4 + i] = char((len >> (8 * i)) & 0xff);
+    return movie;
 }
 
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {

@@ -1,7 +1,7 @@
 #include "player/playerpage.h"
 
 #include "player/movieschemehandler.h"
-#include "player/playerruntime.h"
+#include "player/playerlog.h"
 
 #include <QColor>
 #include <QJsonDocument>

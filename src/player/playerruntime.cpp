@@ -2,6 +2,7 @@
 
 #include "player/cjkfont.h"
 #include "player/movieschemehandler.h"
+#include "player/playerlog.h"
 #include "player/playerpage.h"
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlScheme>
-
-Q_LOGGING_CATEGORY(lcPlayer, "tamo.player", QtWarningMsg)
 
 namespace {
 // The page may load from the launcher's scheme and from what it makes itself (data: and blob:
@@ -54,18 +53,6 @@ QJsonObject makeFontConfig(MovieSchemeHandler* scheme) {
     };
 }
 } // namespace
-
-namespace Player {
-void registerScheme() {
-    QWebEngineUrlScheme scheme(MovieSchemeHandler::Scheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-    // The web view draws through OpenGL contexts shared with the application's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-} // namespace Player
 
 namespace {
 QPointer<PlayerRuntime> theRuntime;

@@ -4,15 +4,12 @@
 // nothing else, and a pool of at most one spare page kept warm for the next player.
 // Created on first use (after the QApplication exists) and lives as long as the application.
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 
 class MovieSchemeHandler;
 class PlayerPage;
 class QWebEngineProfile;
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
 
 class PlayerRuntime : public QObject {
     Q_OBJECT

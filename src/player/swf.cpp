@@ -120,12 +120,3 @@ void swf::setMovie(const QString& fullPath) {
 QString swf::Movie() const {
     return m_movie;
 }
-
-namespace Player {
-void warmUp() {
-    PlayerRuntime::instance()->warmUp();
-}
-bool isWarm() {
-    return PlayerRuntime::instance()->isSpareWarm();
-}
-} // namespace Player

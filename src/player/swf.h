@@ -36,12 +36,3 @@ private:
     QString m_token;
     int m_movieId = 0;
 };
-
-namespace Player {
-// Must run before the QApplication exists: registers the URL scheme movies are served from.
-void registerScheme();
-// Prepares a warm page now (after the QApplication exists), so the first movie starts sooner.
-void warmUp();
-// A spare page is ready and Ruffle compiled in it: the next player starts its movie at once.
-bool isWarm();
-} // namespace Player

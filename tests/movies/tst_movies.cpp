@@ -1,5 +1,6 @@
 // Plays the built game engines and the opening movie through the real player on generated game
 // folders, types into them like a pupil, and follows the commands they send.
+#include "player/playerprocess.h"
 #include "player/swf.h"
 
 #include <QApplication>

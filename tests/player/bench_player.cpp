@@ -4,6 +4,7 @@
 // first movie after a page was warmed at start-up, and how long that warming took.
 // Prints one line per figure:
 //   NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R
+#include "player/playerprocess.h"
 #include "player/swf.h"
 #include "support/testswf.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // main() for the player tests: the web engine needs its scheme registered before the
 // application exists, and (as root) its sandbox off.
-#include "player/swf.h"
+#include "player/playerprocess.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,34 @@
+#pragma once
+// MovieWindow: what the opening window and the game player window share. A borderless
+// 1024 x 768 window filled by one movie player; right-button input never reaches the movie. Each
+// fscommand of the movie goes to onFSCommand. On showing, the window takes the keyboard and hands
+// it to the movie, so keys reach the movie without a click first. Its first close emits closedAt
+// with the window's position; it deletes itself on close.
+#include <QWidget>
+
+class swf;
+
+class MovieWindow : public QWidget {
+    Q_OBJECT
+public:
+    swf* player() const { return m_player; }
+
+signals:
+    void closedAt(QPoint topLeft);
+
+protected:
+    explicit MovieWindow(QWidget* parent);
+
+    // Plays the movie at fullPath. Call it last in the constructor: from here on the right-button
+    // filter also covers the child widgets made so far.
+    void playMovie(const QString& fullPath);
+    // One fscommand of the movie, as it sent it.
+    virtual void onFSCommand(const QString& command, const QString& args) = 0;
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    swf* m_player = nullptr;
+    bool m_closed = false;
+};
