@@ -3,7 +3,7 @@
 #include "player/frmopening.h"
 #include "player/playerprocess.h"
 #include "screens/forms.h"
-#include "shell/modmain.h"
+#include "shell/lifecycle.h"
 
 #include <QApplication>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The five program-wide game tables and their loading from the package folder (modMain::AppPath).
+// The five program-wide game tables (namespace modMain's home in the export core) and their loading
+// from the package folder (modMain::AppPath).
 // A table keeps its content until the next load of the same game replaces it; the question writers
 // shuffle it in place. Games 2 to 4 hold records "first field|second field"; with no kept line their
 // count is 0 and the table holds one empty entry.

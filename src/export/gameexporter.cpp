@@ -6,7 +6,6 @@
 #include "services/message.h"
 #include "services/modfso.h"
 #include "services/modreadwritefile_ado.h"
-#include "services/workspace.h"
 
 namespace {
 constexpr int kQuestions = 20;

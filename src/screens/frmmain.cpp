@@ -5,7 +5,7 @@
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
-#include "shell/modmain.h"
+#include "shell/lifecycle.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "screens/forms.h"
 #include "services/appcontext.h"
 #include "services/message.h"
-#include "shell/modmain.h"
+#include "shell/lifecycle.h"
 #include "widgets/artwork.h"
 #include "widgets/hotbutton.h"
 

@@ -1,5 +1,5 @@
 #include "services/fixture.h"
-#include "services/workspace.h"
+#include "services/appcontext.h"
 #include "support/messagerecorder.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "services/message.h"
 #include "shell/instanceguard.h"
-#include "shell/modmain.h"
+#include "shell/lifecycle.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/modmain.h"
+#include "shell/lifecycle.h"
 
 #include "services/message.h"
 #include "services/modfso.h"

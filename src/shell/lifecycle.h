@@ -1,13 +1,13 @@
 #pragma once
-// modMain: the launcher's start-up checks, its application context and its orderly exit.
-// The workspace operations (PrepareWorkFolder, GetFreeGameFolder) live with the services, so the
-// export core can reach them without widgets; they are in namespace modMain all the same.
+// The launcher's life cycle, home of namespace modMain in the shell: the start-up checks, filling
+// the application context, the message box and the orderly exit. The context itself and the
+// workspace operations are in services/appcontext.h, so the export core can reach them without
+// widgets; the game tables are in export/gamedata.h.
 //
 // Test seam: when the environment variable TAMO_MESSAGE_LOG names a file, the message sink appends
 // one line "icon|text" per message to it (icon: none, critical or exclamation) instead of showing a
 // box, so a test can read what a refused start would have shown without anyone clicking OK.
 #include "services/appcontext.h"
-#include "services/workspace.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "services/workspace.h"
+#include "services/appcontext.h"
 
 #include "services/message.h"
 #include "services/modfso.h"
