@@ -3,6 +3,7 @@
 // package), started on a virtual display of its own, and driven as a user would with xdotool:
 // the opening movie, home, game selection by the keypad, game 4 and back, and the exit button.
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
+#include "support/testfiles.h"
 #include "support/testswf.h"
 
 #include <QDir>
@@ -34,11 +35,7 @@ const QPoint ExitButton(983, 39);
 const QPoint MovieArea(512, 384);
 const QPoint Unreached(INT_MIN, INT_MIN);
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestFiles::writeFile;
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

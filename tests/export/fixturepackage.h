@@ -5,6 +5,7 @@
 #include "export/dictionarykeys.h"
 #include "export/exportprogress.h"
 #include "services/appcontext.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +36,7 @@ public:
     // Writes bytes to a package-relative path, making its folders.
     void write(const QString& relative, const QByteArray& bytes) const { writeAbsolute(app + relative, bytes); }
     static void writeAbsolute(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-        file.write(bytes);
+        QVERIFY2(TestFiles::writeFile(path, bytes), qPrintable(path));
     }
     static QByteArray read(const QString& path) {
         QFile file(path);

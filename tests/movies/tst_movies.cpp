@@ -2,6 +2,8 @@
 // folders, types into them like a pupil, and follows the commands they send.
 #include "player/playerprocess.h"
 #include "player/swf.h"
+#include "support/fscommands.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,18 +41,7 @@ QByteArray poemFile(const QString& graphic, const QString& text) {
                      .toUtf8();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QStringList commandsOf(const QSignalSpy& spy) {
-    QStringList out;
-    for (const auto& call : spy)
-        out << call.at(0).toString();
-    return out;
-}
+using TestFiles::writeFile;
 
 // The arguments of the last command named `command`, or a null string.
 QString lastArgs(const QSignalSpy& spy, const QString& command) {

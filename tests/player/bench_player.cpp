@@ -6,6 +6,7 @@
 //   NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R
 #include "player/playerprocess.h"
 #include "player/swf.h"
+#include "support/testfiles.h"
 #include "support/testswf.h"
 
 #include <QApplication>
@@ -103,10 +104,8 @@ int main(int argc, char** argv) {
     {
         // Says "START" on its first frame and then keeps playing (two frames in a loop).
         using namespace TestSwf;
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!TestFiles::writeFile(path, movie({doAction(Actions().fscommand("START")), QByteArray()}, 30)))
             return 1;
-        f.write(movie({doAction(Actions().fscommand("START")), QByteArray()}, 30));
     }
 
     // The launcher idle: an application with a window of the same size, and no player yet.

@@ -4,6 +4,7 @@
 #include "player/playertestmain.h"
 #include "player/swf.h"
 #include "services/appcontext.h"
+#include "support/testfiles.h"
 #include "support/testswf.h"
 #include "widgets/hotbutton.h"
 
@@ -18,12 +19,6 @@
 using namespace TestSwf;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // A movie that sends `first`, then `second` `gap` frames later (at 10 frames a second).
 QByteArray twoCommands(const QString& first, const QString& second, int gap) {
@@ -43,7 +38,7 @@ private:
     // Opens the opening window on a package folder whose "opening.swf" is `movie`.
     frmOpening* openWith(const QByteArray& movie) {
         const QString package = m_dir.filePath(QString("package-%1/").arg(++m_packages));
-        writeFile(package + "opening.swf", movie);
+        TestFiles::mustWrite(package + "opening.swf", movie);
         modMain::AppPath = package;
         return new frmOpening;
     }
@@ -137,7 +132,7 @@ private slots:
         QFETCH(QString, command);
         const QString movie =
             m_dir.filePath(QString("quit-%1/start.swf").arg(QTest::currentDataTag()).replace(' ', '_'));
-        writeFile(movie, twoCommands("OTHER", command, 3));
+        TestFiles::mustWrite(movie, twoCommands("OTHER", command, 3));
         QPointer<frmShowSwf> w = new frmShowSwf(movie);
         w->setWindowTitle("Game4");
         w->move(37, 41);
@@ -152,7 +147,7 @@ private slots:
 
     void exitButtonClosesTheGame() {
         const QString movie = m_dir.filePath("exit/start.swf");
-        writeFile(movie, commands({{"PLAYING", ""}}));
+        TestFiles::mustWrite(movie, commands({{"PLAYING", ""}}));
         QPointer<frmShowSwf> w = new frmShowSwf(movie);
         w->move(10, 20);
         QSignalSpy closed(w.data(), &frmShowSwf::closedAt);
@@ -183,7 +178,8 @@ private slots:
     void secondGamePlaysTheNewFolder() {
         auto pathOf = [&](int game) { return m_dir.filePath(QString("game00%1/start.swf").arg(game)); };
         for (int game = 1; game <= 2; ++game)
-            writeFile(pathOf(game), movie({doAction(Actions().fscommand("GAME", QString::number(game)).stop())}));
+            TestFiles::mustWrite(pathOf(game),
+                                 movie({doAction(Actions().fscommand("GAME", QString::number(game)).stop())}));
         for (int game = 1; game <= 2; ++game) {
             QPointer<frmShowSwf> w = new frmShowSwf(pathOf(game));
             QSignalSpy heard(w->player(), &swf::FSCommand);

@@ -1,18 +1,12 @@
 #include "player/cjkfont.h"
 #include "player/movieschemehandler.h"
 #include "player/playertestmain.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-} // namespace
+namespace {} // namespace
 
 class TestPlayerFiles : public QObject {
     Q_OBJECT
@@ -26,12 +20,12 @@ private:
 private slots:
     // Two players' folders side by side, a secret beside them, Ruffle's folder, a font.
     void initTestCase() {
-        writeFile(m_dir.filePath("a/start.swf"), "FWS");
-        writeFile(m_dir.filePath("a/data/typing.xml"), "<typing/>");
-        writeFile(m_dir.filePath("b/start.swf"), "FWS");
-        writeFile(m_dir.filePath("secret.txt"), "secret");
-        writeFile(m_dir.filePath("ruffle/ruffle.js"), "//");
-        writeFile(m_dir.filePath("fonts/face.ttc"), "ttcf");
+        TestFiles::mustWrite(m_dir.filePath("a/start.swf"), "FWS");
+        TestFiles::mustWrite(m_dir.filePath("a/data/typing.xml"), "<typing/>");
+        TestFiles::mustWrite(m_dir.filePath("b/start.swf"), "FWS");
+        TestFiles::mustWrite(m_dir.filePath("secret.txt"), "secret");
+        TestFiles::mustWrite(m_dir.filePath("ruffle/ruffle.js"), "//");
+        TestFiles::mustWrite(m_dir.filePath("fonts/face.ttc"), "ttcf");
         QVERIFY(QFile::link(m_dir.filePath("secret.txt"), m_dir.filePath("a/out.txt")));
         QVERIFY(QFile::link(m_dir.filePath("b"), m_dir.filePath("a/other")));
         QVERIFY(QFile::link(m_dir.filePath("a/data/typing.xml"), m_dir.filePath("a/in.xml")));

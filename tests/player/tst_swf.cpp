@@ -1,6 +1,8 @@
 #include "player/modswfrightclick.h"
 #include "player/playertestmain.h"
 #include "player/swf.h"
+#include "support/fscommands.h"
+#include "support/testfiles.h"
 #include "support/testswf.h"
 
 #include <QApplication>
@@ -62,13 +64,6 @@ QByteArray typingMovie() {
         {inputText(1, 2, 2, "field", "typed") + spriteWithHandlers(3, 3, {{EnterFrame, report}}) + doAction(start)});
 }
 
-QStringList commandsOf(const QSignalSpy& spy) {
-    QStringList out;
-    for (const auto& call : spy)
-        out << call.at(0).toString();
-    return out;
-}
-
 QWidget* renderWidget(swf& player) {
     return player.view()->focusProxy();
 }
@@ -80,10 +75,7 @@ private:
     QTemporaryDir m_dir;
     QString write(const QString& rel, const QByteArray& bytes) {
         const QString path = m_dir.filePath(rel);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
+        TestFiles::mustWrite(path, bytes);
         return path;
     }
     QString folderFor(const char* tag) { return QString(tag).replace(QRegularExpression("[^A-Za-z0-9]"), "_"); }

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers for building file trees in a temporary folder.
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,22 +18,13 @@ inline void make(const QString& root, const QStringList& entries) {
             QDir().mkpath(path);
             continue;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(entry.toUtf8());
+        TestFiles::mustWrite(path, entry.toUtf8());
     }
 }
 
 inline QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
 }
 
 inline void makeReadOnly(const QString& path) {

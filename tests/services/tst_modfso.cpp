@@ -311,7 +311,7 @@ void TestModFso::copyFile() {
 
 void TestModFso::copyFileOntoReadOnly() {
     Fixture::make(m_root, {"src/a.txt", "dst/a.txt"});
-    Fixture::write(m_root + "dst/a.txt", "old");
+    TestFiles::mustWrite(m_root + "dst/a.txt", "old");
     Fixture::makeReadOnly(m_root + "dst/a.txt");
     MessageRecorder recorder;
     QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/a.txt"));
@@ -329,7 +329,7 @@ void TestModFso::copyFileOntoReadOnly() {
 void TestModFso::copyFolder() {
     Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt", "src/empty/", "dst/mine.txt",
                            "dst/a.txt", "dst/sub/other.txt"});
-    Fixture::write(m_root + "dst/a.txt", "to be replaced");
+    TestFiles::mustWrite(m_root + "dst/a.txt", "to be replaced");
     QVERIFY(QFile::link(m_root + "src/a.txt", m_root + "src/sub/link.txt"));
 
     QVERIFY(CopyFolder_FSO(m_root + "src", m_root + "dst"));

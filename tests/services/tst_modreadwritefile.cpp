@@ -75,7 +75,7 @@ void TestReadWriteFile::read() {
     QFETCH(QString, charset);
     QFETCH(QString, text);
     const QString path = m_root + "in.txt";
-    Fixture::write(path, bytes);
+    TestFiles::mustWrite(path, bytes);
     QString got = "before";
     QString error = "untouched";
     QVERIFY(ReadTextFile(got, path, charset, error));
@@ -148,7 +148,7 @@ void TestReadWriteFile::write() {
     QFETCH(QByteArray, expected);
     const QString path = m_root + "out.txt";
     if (old != "<none>")
-        Fixture::write(path, old);
+        TestFiles::mustWrite(path, old);
     QString error = "untouched";
     QVERIFY(WriteTextFile(text, path, mode, charset, error));
     QCOMPARE(Fixture::contents(path), expected);

@@ -1,5 +1,5 @@
-#include "services/fixture.h"
 #include "services/appcontext.h"
+#include "services/fixture.h"
 #include "support/messagerecorder.h"
 
 #include <QTemporaryDir>

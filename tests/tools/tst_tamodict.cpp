@@ -2,6 +2,7 @@
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
 #include "support/messagerecorder.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,7 @@ Run tamoDict(const QStringList& arguments) {
 }
 
 void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY2(TestFiles::writeFile(path, bytes), qPrintable(path));
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,9 +44,7 @@ private:
 };
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!TestFiles::writeFile(path, bytes)) {
         std::fprintf(stderr, "bench_export: cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
