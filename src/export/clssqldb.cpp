@@ -37,12 +37,7 @@ clsSqlDb::~clsSqlDb() {
 bool clsSqlDb::fail(SqlError& error, int number, const QString& description) {
     error.number = number;
     error.description = description;
-    if (m_db) {
-        finalizeStatements();
-        sqlite3_close(m_db);
-        m_db = nullptr;
-    }
-    m_keys.reset();
+    closeConnection();
     return false;
 }
 
@@ -55,11 +50,7 @@ bool clsSqlDb::ConnectDB(const QString& path) {
 }
 
 bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
-    if (m_db) {
-        finalizeStatements();
-        sqlite3_close(m_db);
-        m_db = nullptr;
-    }
+    closeConnection();
     if (!DictionaryKeys::initSodium())
         return fail(error, SqlError::NoCrypto, QStringLiteral("The cryptography library cannot be initialised."));
 
@@ -68,45 +59,50 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     if (!DictionaryKeys::readKeyText(iniPath, keyText, keyError))
         return fail(error, SqlError::NoKey, keyError);
 
-    const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* opened = nullptr;
+    const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    m_db.reset(opened); // SQLite hands over a connection to close even when the open failed
     if (openRc != SQLITE_OK) {
         const QString message =
-            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(openRc));
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString::fromUtf8(sqlite3_errstr(openRc));
         return fail(error, openRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
     // The dictionary is read only and looked up at random places: mapping it saves a read call per page.
-    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     m_keys = std::make_unique<DictionaryKeys>(keyText);
-    const int fnRc = sqlite3_create_function_v2(m_db, "DECRYPT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, m_keys.get(),
-                                                decryptFunction, nullptr, nullptr, nullptr);
+    const int fnRc = sqlite3_create_function_v2(m_db.get(), "DECRYPT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                m_keys.get(), decryptFunction, nullptr, nullptr, nullptr);
     if (fnRc != SQLITE_OK)
-        return fail(error, fnRc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return fail(error, fnRc, QString::fromUtf8(sqlite3_errmsg(m_db.get())));
 
     // The key check: the meta row "check" holds a known value sealed with the dictionary's key.
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* prepared = nullptr;
     const int prepareRc =
-        sqlite3_prepare_v2(m_db, "SELECT Value FROM Meta WHERE Name = 'check'", -1, &statement, nullptr);
+        sqlite3_prepare_v2(m_db.get(), "SELECT Value FROM Meta WHERE Name = 'check'", -1, &prepared, nullptr);
+    Sqlite::Statement statement(prepared);
     if (prepareRc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
         if (prepareRc == SQLITE_ERROR)
             return fail(error, SqlError::NotADictionary,
                         QStringLiteral("\"%1\" is not a code dictionary (%2).").arg(path, message));
         return fail(error, prepareRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
-    const int stepRc = sqlite3_step(statement);
+    const int stepRc = sqlite3_step(statement.get());
     QByteArray plain;
     bool keyFits = false;
     if (stepRc == SQLITE_ROW)
-        keyFits = m_keys->decrypt(sqlite3_column_blob(statement, 0), sqlite3_column_bytes(statement, 0), plain) &&
-                  plain == DictionaryKeys::checkValue();
-    sqlite3_finalize(statement);
+        keyFits =
+            m_keys->decrypt(sqlite3_column_blob(statement.get(), 0), sqlite3_column_bytes(statement.get(), 0), plain) &&
+            plain == DictionaryKeys::checkValue();
+    statement.reset();
     if (stepRc == SQLITE_ROW && !keyFits)
         return fail(error, SqlError::WrongKey,
                     QStringLiteral("The dictionary key in \"%1\" does not open \"%2\".").arg(iniPath, path));
     if (stepRc == SQLITE_DONE)
         return fail(error, SqlError::NotADictionary, QStringLiteral("\"%1\" is not a code dictionary.").arg(path));
     if (stepRc != SQLITE_ROW)
-        return fail(error, stepRc, QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), path));
+        return fail(error, stepRc,
+                    QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(m_db.get())), path));
     return true;
 }
 
@@ -116,17 +112,21 @@ bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStrin
         error = {SqlError::NotConnected, QStringLiteral("No dictionary is open.")};
         return false;
     }
-    sqlite3_stmt* statement = m_statements.value(sql);
-    if (!statement) {
+    sqlite3* db = m_db.get();
+    Sqlite::Statement& kept = m_statements[sql];
+    if (!kept) {
         const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &statement, nullptr);
+        sqlite3_stmt* prepared = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        kept.reset(prepared);
         if (rc != SQLITE_OK) {
-            error = {rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+            m_statements.erase(sql);
+            error = {rc, QString::fromUtf8(sqlite3_errmsg(db))};
             return false;
         }
-        m_statements.insert(sql, statement);
     }
+    sqlite3_stmt* statement = kept.get();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& value = params.at(i);
         int rc;
@@ -138,7 +138,7 @@ bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStrin
             rc = sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) {
-            error = {rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+            error = {rc, QString::fromUtf8(sqlite3_errmsg(db))};
             sqlite3_clear_bindings(statement);
             return false;
         }
@@ -156,7 +156,7 @@ bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStrin
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok) {
-        error = {sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+        error = {sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
         rows.clear();
     }
     sqlite3_reset(statement);
@@ -164,23 +164,20 @@ bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStrin
     return ok;
 }
 
-void clsSqlDb::finalizeStatements() {
-    for (sqlite3_stmt* statement : std::as_const(m_statements))
-        sqlite3_finalize(statement);
+int clsSqlDb::closeConnection() {
     m_statements.clear();
+    const int rc = Sqlite::close(m_db);
+    if (rc == SQLITE_OK)
+        m_keys.reset();
+    return rc;
 }
 
 bool clsSqlDb::CloseDB() {
-    if (!m_db)
-        return true;
-    finalizeStatements();
-    const int rc = sqlite3_close(m_db);
+    const int rc = closeConnection();
     if (rc != SQLITE_OK) {
-        showError({rc, QString::fromUtf8(sqlite3_errmsg(m_db))});
+        showError({rc, QString::fromUtf8(sqlite3_errmsg(m_db.get()))});
         return false;
     }
-    m_db = nullptr;
-    m_keys.reset();
     return true;
 }
 

@@ -5,16 +5,16 @@
 // checks the key against the dictionary's meta table, so a wrong key fails here and not in a lookup.
 // Errors carry a number and a description; ConnectDB(path) and CloseDB() show them
 // as "Error: " + number + CR LF + description with no icon.
+#include "export/sqlitehandle.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
 class DictionaryKeys;
 
 struct SqlError {
@@ -56,7 +56,7 @@ public:
     // was open.
     bool CloseDB();
 
-    bool isConnected() const { return m_db != nullptr; }
+    bool isConnected() const { return bool(m_db); }
     // The blind index of text under this connection's key (empty when not connected).
     QByteArray blindIndex(const QString& text) const;
 
@@ -65,10 +65,13 @@ public:
 
 private:
     bool fail(SqlError& error, int number, const QString& description);
-    void finalizeStatements();
+    // The one place the connection closes: its statements first, then the connection, then the
+    // key its DECRYPT function uses. Returns SQLite's result; on failure the connection stays.
+    int closeConnection();
 
     QString m_iniPath;
-    sqlite3* m_db = nullptr;
+    // Declared before the connection and the statements, so that it outlives them.
     std::unique_ptr<DictionaryKeys> m_keys;
-    QHash<QString, sqlite3_stmt*> m_statements;
+    Sqlite::Connection m_db;
+    std::unordered_map<QString, Sqlite::Statement> m_statements;
 };

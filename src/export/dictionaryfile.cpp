@@ -2,6 +2,7 @@
 
 #include "export/clssqldb.h"
 #include "export/dictionarykeys.h"
+#include "export/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,18 @@ bool run(sqlite3* db, const char* sql, QString& error) {
     return false;
 }
 
+// The statement sql prepared on db; null with error when SQLite refuses it.
+Sqlite::Statement prepare(sqlite3* db, const char* sql, QString& error) {
+    sqlite3_stmt* prepared = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &prepared, nullptr);
+    Sqlite::Statement statement(prepared);
+    if (rc != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        statement.reset();
+    }
+    return statement;
+}
+
 bool bindBlob(sqlite3_stmt* statement, int index, const QByteArray& value) {
     return sqlite3_bind_blob(statement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
@@ -101,38 +114,31 @@ bool fill(sqlite3* db, const DictionaryKeys& keys, const QString& table, const Q
     if (!run(db, schema.constData(), error))
         return false;
 
-    sqlite3_stmt* meta = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO Meta (Name, Value) VALUES ('check', ?1)", -1, &meta, nullptr) !=
-        SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+    Sqlite::Statement meta = prepare(db, "INSERT INTO Meta (Name, Value) VALUES ('check', ?1)", error);
+    if (!meta)
         return false;
-    }
-    bindBlob(meta, 1, keys.encrypt(DictionaryKeys::checkValue()));
-    const int metaRc = sqlite3_step(meta);
-    sqlite3_finalize(meta);
-    if (metaRc != SQLITE_DONE) {
+    bindBlob(meta.get(), 1, keys.encrypt(DictionaryKeys::checkValue()));
+    if (sqlite3_step(meta.get()) != SQLITE_DONE) {
         error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
 
-    sqlite3_stmt* insert = nullptr;
     const QByteArray insertSql = "INSERT INTO " + name + " (TextKey, Text, Code) VALUES (?1, ?2, ?3)";
-    if (sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+    Sqlite::Statement insert = prepare(db, insertSql.constData(), error);
+    if (!insert)
         return false;
-    }
     for (const Entry& entry : entries) {
         const QByteArray text = entry.first.toUtf8();
-        const bool bound = bindBlob(insert, 1, keys.blindIndex(text)) && bindBlob(insert, 2, keys.encrypt(text)) &&
-                           bindBlob(insert, 3, keys.encrypt(entry.second.toUtf8()));
-        if (!bound || sqlite3_step(insert) != SQLITE_DONE) {
+        const bool bound = bindBlob(insert.get(), 1, keys.blindIndex(text)) &&
+                           bindBlob(insert.get(), 2, keys.encrypt(text)) &&
+                           bindBlob(insert.get(), 3, keys.encrypt(entry.second.toUtf8()));
+        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(insert);
             return false;
         }
-        sqlite3_reset(insert);
+        sqlite3_reset(insert.get());
     }
-    sqlite3_finalize(insert);
+    insert.reset();
     // The index is made after the rows: one sort instead of 100,000 tree inserts.
     const QByteArray index = "CREATE INDEX " + name + "_TextKey ON " + name + " (TextKey); COMMIT";
     return run(db, index.constData(), error);
@@ -162,13 +168,14 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
     const QString temporaryPath = temporary.fileName();
     temporary.close();
 
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(temporaryPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3* opened = nullptr;
+    bool ok = sqlite3_open_v2(temporaryPath.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    Sqlite::Connection db(opened);
     if (!ok)
-        error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open the database");
+        error = QString::fromUtf8(db ? sqlite3_errmsg(db.get()) : "cannot open the database");
     else
-        ok = fill(db, keys, table, entries, error);
-    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = fill(db.get(), keys, table, entries, error);
+    if (Sqlite::close(db) != SQLITE_OK && ok) {
         error = QStringLiteral("Cannot close \"%1\".").arg(temporaryPath);
         ok = false;
     }

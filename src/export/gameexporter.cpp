@@ -90,7 +90,8 @@ QString head() {
 
 bool writeUtf8(const QString& text, const QString& path) {
     QString errorText;
-    return modReadWriteFile_ADO::WriteTextFile(text, path, QStringLiteral("W"), QStringLiteral("UTF-8"), errorText);
+    return modReadWriteFile_ADO::WriteTextFile(text, path, modReadWriteFile_ADO::ModeReplace, QStringLiteral("UTF-8"),
+                                               errorText);
 }
 
 NoProgress& noProgress() {
@@ -145,7 +146,7 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
     case 2:
     case 3:
         if (LoadGameData(game)) {
-            DictMode = game - 1;
+            DictMode = game == 2 ? CharDictionary : PhraseDictionary;
             result = ExportGame23(F, lang);
         }
         break;
@@ -201,7 +202,7 @@ bool GameExporter::ExportGame23(const QString& F, const QString& lang) {
     if (!OpenDictionary())
         return false;
     step();
-    const int game = DictMode == 1 ? 2 : 3;
+    const int game = DictMode == CharDictionary ? 2 : 3;
     if (!copyDataAndMovie(game, F))
         return false;
     const bool result = writeGame23Xml(game, F + QStringLiteral("data/"), lang);
@@ -340,12 +341,12 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
 
 bool GameExporter::OpenDictionary() {
     QString file, missingMessage;
-    if (DictMode == 1) {
+    if (DictMode == CharDictionary) {
         file = QStringLiteral("data/jex_char.db");
         missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_char.db not found.");
-    } else if (DictMode == 2) {
+    } else if (DictMode == PhraseDictionary) {
         file = QStringLiteral("data/jex_phrase.db");
-        // The message has always named the phrase dictionary this way; users and help texts know it so.
+        // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_phrease.db not found.");
     } else {
         DictDb.reset();
@@ -362,14 +363,14 @@ bool GameExporter::OpenDictionary() {
 }
 
 QString GameExporter::LookupCode(const QString& text) {
-    if (!DictDb || (DictMode != 1 && DictMode != 2))
+    if (!DictDb || (DictMode != CharDictionary && DictMode != PhraseDictionary))
         return QString();
     // The blind index (a keyed 256-bit hash of the text) finds the text's rows through the table's index,
     // so only their codes are ever decrypted. The text reaches the query as a bound value, never as SQL.
     static const QString charSql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE TextKey = ?1 ORDER BY rowid");
     static const QString phraseSql =
         QStringLiteral("SELECT DECRYPT(Code) FROM Phrase WHERE TextKey = ?1 ORDER BY rowid");
-    const QString& sql = DictMode == 1 ? charSql : phraseSql;
+    const QString& sql = DictMode == CharDictionary ? charSql : phraseSql;
     QList<QStringList> rows;
     SqlError error;
     if (!DictDb->Exec(sql, {DictDb->blindIndex(text)}, rows, error)) {

@@ -48,8 +48,10 @@ public:
     bool WriteGame4Xml(const QString& dir);
     bool WriteGame5Xml(const QString& dir);
 
-    // 1 = character dictionary (game 2), 2 = phrase dictionary (game 3); ExportGame sets it.
-    int DictMode = 0;
+    // Which code dictionary OpenDictionary opens: the characters of game 2 or the phrases of game 3.
+    enum DictionaryMode { NoDictionary = 0, CharDictionary = 1, PhraseDictionary = 2 };
+    // ExportGame sets it for games 2 and 3.
+    DictionaryMode DictMode = NoDictionary;
     // Opens the dictionary of DictMode into DictDb (replacing the previous connection).
     bool OpenDictionary();
     // The codes of text in the open dictionary joined by "|", or the empty text.

@@ -18,9 +18,9 @@ QString canonicalDir(const QString& dir) {
     return c;
 }
 
-// Finds rel under root, matching each missing segment without regard to letter case as the
-// movies' home platform does ("Data/Typing.xml" finds "data/typing.xml"). Returns the path as
-// found, or root + rel when nothing matches.
+// Finds rel under root, matching each missing segment without regard to letter case, as Windows
+// file systems do, where the movies and their packages are made ("Data/Typing.xml" finds
+// "data/typing.xml"). Returns the path as found, or root + rel when nothing matches.
 QString findUnder(const QString& root, const QStringList& segments) {
     QString path = root;
     for (const QString& seg : segments) {

@@ -15,8 +15,8 @@
 namespace {
 // Ruffle types an input method's composition into the movie's text field as if it were text, so
 // the field would fill with the codes and half-built characters of every composition. The movie
-// gets only the committed text, as the movies' home platform gave it; the composing is left to the
-// input method's own window.
+// gets only the committed text, as the Flash Player of Windows desktops gave it; the composing is
+// left to the input method's own window.
 class CommittedTextFilter : public QObject {
 public:
     explicit CommittedTextFilter(QObject* root) : QObject(root) { hook(root); }

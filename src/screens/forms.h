@@ -1,7 +1,7 @@
 #pragma once
-// Forms: the launcher's windows with the life cycle of classic forms. Each accessor creates its
-// window when it does not exist (its load steps run then) and forgets it when it is destroyed, so the
-// next use loads it afresh. Screens hidden behind the player keep their state.
+// Forms: one accessor per launcher window. An accessor creates its window when it does not exist
+// yet and forgets it when it is destroyed, so the next use makes a fresh one; a window that is only
+// hidden (the screens behind the player) keeps its state.
 //
 // Also here: the long-lived export state (the GameExporter and pGame/pLang/pReturn, which outlive the
 // export window) and the hand-off of a finished export to a new game player window, whose closing

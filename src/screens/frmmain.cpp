@@ -13,8 +13,8 @@
 frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"GameFrame", "btnGame", 2760, 2760, "玩遊戲", 97, "main_game"},
-        {"EditFrame", "btnEdit", 8880, 2760, "編輯內容", 98, "main_edit"},
+        {"GameFrame", "btnGame", 2760, 2760, "玩遊戲", Keypad1, "main_game"},
+        {"EditFrame", "btnEdit", 8880, 2760, "編輯內容", Keypad2, "main_edit"},
     };
     addButton(Buttons[0], [this] { SwitchScreen(QStringLiteral("Show")); });
     addButton(Buttons[1], [this] { startEditor(); });

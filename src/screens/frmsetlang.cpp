@@ -22,9 +22,9 @@ PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
 frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"CantFrame", "btnCant", 1560, 7440, "粵語", 97, "lang_cant"},
-        {"MandFrame", "btnMand", 6480, 7440, "普通話", 98, "lang_mand"},
-        {"MusicFrame", "btnNoMusic", 11040, 7440, "靜音", 99, "lang_mute"},
+        {"CantFrame", "btnCant", 1560, 7440, "粵語", Keypad1, "lang_cant"},
+        {"MandFrame", "btnMand", 6480, 7440, "普通話", Keypad2, "lang_mand"},
+        {"MusicFrame", "btnNoMusic", 11040, 7440, "靜音", Keypad3, "lang_mute"},
     };
     // Name, caption, place and size (twips), right-aligned, points.
     static const LabelSpec Labels[] = {

@@ -105,8 +105,8 @@ QPoint clampToDisplay(QPoint topLeft, QSize size, const QRect& display) {
 
 int keypadCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & Qt::KeypadModifier) && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return 96 + (qtKey - Qt::Key_0);
-    return -1;
+        return Keypad0 + (qtKey - Qt::Key_0);
+    return NotKeypad;
 }
 
 QRect ScreenBase::displayGeometry() {
@@ -186,7 +186,7 @@ QLabel* ScreenBase::addNumberLabel(const LabelSpec& entry) {
 
 void ScreenBase::addCommonControls(bool back, std::function<void()> backAction) {
     if (back) {
-        addButton({"BackFrame", "btnBack", 14040, 10080, "返回", 105, "back"}, std::move(backAction));
+        addButton({"BackFrame", "btnBack", 14040, 10080, "返回", Keypad9, "back"}, std::move(backAction));
         addNumberLabel({"Label6", "9", 14220, 10620, 285, 570, false, 20.25});
     }
     m_btnHelp = addButton({nullptr, "btnHelp", 14085, 405, "說明", 0, "help"}, [this] { onHelp(); });
@@ -245,7 +245,7 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
         return;
     m_pendingKey = code;
     m_pendingScanCode = event->nativeScanCode();
-    it->button->ChangeBmp(2);
+    it->button->ChangeBmp(HotButton::Down);
     LockButtons(true);
 }
 
@@ -265,7 +265,7 @@ void ScreenBase::keyReleaseEvent(QKeyEvent* event) {
         return;
     m_pendingKey = 0;
     QPointer<ScreenBase> self(this);
-    it->button->ChangeBmp(0);
+    it->button->ChangeBmp(HotButton::Normal);
     const std::function<void()> action = it->action;
     action();
     if (self)

@@ -35,7 +35,21 @@ void DragMove(QWidget* window, Qt::MouseButtons button, Qt::KeyboardModifiers sh
 void DragEnd(QWidget* window, Qt::MouseButtons button, Qt::KeyboardModifiers shift, double x, double y);
 bool isDragging();
 
-// Keypad codes: 96 + digit for a digit key from the numeric keypad, -1 for every other key.
+// Keypad codes: 96 + digit for a digit key from the numeric keypad (the numbers the layout tables
+// hold), -1 for every other key.
+enum KeypadCode : int {
+    NotKeypad = -1,
+    Keypad0 = 96,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9, // 105
+};
 int keypadCode(int qtKey, Qt::KeyboardModifiers modifiers);
 
 class ScreenBase : public QWidget {
@@ -76,7 +90,7 @@ protected:
         const char* name;
         int left, top; // twips
         const char* tooltip;
-        int key;         // keypad code, 0 for none
+        int key;         // KeypadCode, 0 for none
         const char* art; // picture base name: art_normal, art_hot, ...
     };
     struct LabelSpec {
@@ -94,8 +108,8 @@ protected:
     QLabel* addNumberLabel(const LabelSpec& entry);
     // Help and exit; with back = true also BackFrame/btnBack (keypad 9, action back) and Label6.
     void addCommonControls(bool back, std::function<void()> backAction = {});
-    // The load steps after the screen's controls exist: strip over the client area, frames sized
-    // to their buttons, state cleared.
+    // The last steps of making a screen, after its controls exist: strip over the client area,
+    // frames sized to their buttons, state cleared.
     void finishLoad();
     // Moves target to this screen's place, shows it, and closes this screen.
     void handOver(ScreenBase* target);

@@ -77,12 +77,12 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
                    QString& errorText) {
     QString oldText;
-    if (mode == QLatin1String("A")) {
+    if (mode == ModeAppend) {
         if (QFileInfo(path).isFile()) {
             QString ignored;
             ReadTextFile(oldText, path, charset, ignored);
         }
-    } else if (mode != QLatin1String("W")) {
+    } else if (mode != ModeReplace) {
         errorText = QStringLiteral("Write File: Invalid Mode.");
         endAtOnce(errorText);
     }

@@ -93,36 +93,36 @@ void HotButton::setPictureDisabled(const QPixmap& picture) {
 
 int HotButton::ChangeBmp(int pictureId) {
     const auto orNormal = [this](const QPixmap& p) { return p.isNull() ? m_normal : p; };
-    int state = 1;
+    int state = Hot;
     switch (pictureId) {
-    case -1:
+    case Disabled:
         showPicture(orNormal(m_disabled));
-        state = -1;
+        state = Disabled;
         break;
-    case 0:
+    case Normal:
         showPicture(m_normal);
-        state = 0;
+        state = Normal;
         break;
-    case 1:
-    case 3:
+    case Hot:
+    case HotAfterRelease:
         showPicture(orNormal(m_hot));
         state = pictureId;
         break;
-    case 2:
+    case Down:
         showPicture(orNormal(m_down));
-        state = 2;
+        state = Down;
         break;
     default:
         break;
     }
-    setHandCursor(state >= 0);
+    setHandCursor(state != Disabled);
     return state;
 }
 
 void HotButton::setEnabledState(bool enabled) {
     m_ownEnabled = enabled;
     setEnabled(enabled);
-    ChangeBmp(enabled ? 0 : -1);
+    ChangeBmp(enabled ? Normal : Disabled);
 }
 
 bool HotButton::isEnabledState() const {
@@ -153,7 +153,7 @@ void HotButton::mouseMoveEvent(QMouseEvent* event) {
     emit MouseIn();
     if (!self)
         return;
-    ChangeBmp(1);
+    ChangeBmp(Hot);
     m_timerMouseInside.start();
 }
 
@@ -165,7 +165,7 @@ void HotButton::mousePressEvent(QMouseEvent* event) {
     m_isDown = true;
     m_timerIsDown.start();
     m_timerMouseInside.stop();
-    ChangeBmp(2);
+    ChangeBmp(Down);
     emit MouseDown(Qt::LeftButton, event->modifiers(), event->position());
 }
 
@@ -175,17 +175,17 @@ void HotButton::mouseReleaseEvent(QMouseEvent* event) {
         return;
     QPointer<HotButton> self(this);
     if (isEnabledState())
-        ChangeBmp(3);
+        ChangeBmp(HotAfterRelease);
     emit MouseUp(Qt::LeftButton, event->modifiers(), event->position());
     if (!self)
         return;
     if (IsMouseInside()) {
         m_timerMouseInside.start();
-        ChangeBmp(1);
+        ChangeBmp(Hot);
         if (m_isDown)
             emit Click();
     } else {
-        ChangeBmp(0);
+        ChangeBmp(Normal);
         emit MouseOut();
     }
 }
@@ -195,7 +195,7 @@ void HotButton::changeEvent(QEvent* event) {
     // change arrives here too but leaves WA_ForceDisabled, and so the picture, alone.
     if (event->type() == QEvent::EnabledChange && isEnabledState() != m_ownEnabled) {
         m_ownEnabled = isEnabledState();
-        ChangeBmp(m_ownEnabled ? 0 : -1);
+        ChangeBmp(m_ownEnabled ? Normal : Disabled);
     }
     QWidget::changeEvent(event);
 }
@@ -222,7 +222,7 @@ void HotButton::onMouseInsideTick() {
     }
     if (!IsMouseInside()) {
         m_timerMouseInside.stop();
-        ChangeBmp(0);
+        ChangeBmp(Normal);
         emit MouseOut();
     }
 }

@@ -27,8 +27,10 @@ public:
     QPixmap PictureDown() const { return m_down; }
     QPixmap PictureDisabled() const { return m_disabled; }
 
-    // -1 disabled, 0 normal, 1 hot, 2 down, 3 hot after a release; returns the state shown
-    // (1 for an unknown id, leaving the picture as it was).
+    // The picture states of ChangeBmp; the numbers are the ones the button's hosts pass.
+    enum PictureState { Disabled = -1, Normal = 0, Hot = 1, Down = 2, HotAfterRelease = 3 };
+    // Shows the picture of state pictureId; returns the state shown (Hot for an unknown id, leaving
+    // the picture as it was).
     int ChangeBmp(int pictureId);
     // Setting shows the normal (true) or disabled (false) picture.
     void setEnabledState(bool enabled);

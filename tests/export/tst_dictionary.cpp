@@ -56,7 +56,7 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
     GameExporter exporter;
-    exporter.DictMode = mode;
+    exporter.DictMode = GameExporter::DictionaryMode(mode);
     QVERIFY(exporter.OpenDictionary());
     QCOMPARE(exporter.LookupCode(text), codes);
     QVERIFY(recorder.messages.isEmpty());
@@ -113,7 +113,7 @@ void TestDictionary::connectFailuresShowErrorMessage() {
         package.write("data/jex_char.db", database);
     }
     GameExporter exporter;
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(!exporter.OpenDictionary());
     QCOMPARE(recorder.messages.size(), 1);
     const RecordedMessage& message = recorder.messages.at(0);
@@ -132,7 +132,7 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
     // A character dictionary in the phrase dictionary's place: its table is missing.
     package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
     GameExporter exporter;
-    exporter.DictMode = 2;
+    exporter.DictMode = GameExporter::PhraseDictionary;
     QVERIFY(exporter.OpenDictionary());
     QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
     QCOMPARE(exporter.LookupCode(u"你"_qs), QString());
@@ -154,7 +154,7 @@ void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
     sqlite3_close(db);
 
     GameExporter exporter;
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
     QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
     QCOMPARE(exporter.LookupCode("it's"), "Q");
@@ -181,7 +181,7 @@ void TestDictionary::missingDictionaryFile() {
     MessageRecorder recorder;
     package.writeKey();
     GameExporter exporter;
-    exporter.DictMode = mode;
+    exporter.DictMode = GameExporter::DictionaryMode(mode);
     QVERIFY(!exporter.OpenDictionary());
     QCOMPARE(recorder.texts(), QStringList{"File " + package.app + file + " not found."});
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
@@ -193,9 +193,9 @@ void TestDictionary::unknownModeLeavesNoConnection() {
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     GameExporter exporter;
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
-    exporter.DictMode = 0;
+    exporter.DictMode = GameExporter::NoDictionary;
     QVERIFY(!exporter.OpenDictionary());
     QVERIFY(!exporter.dictionary());
     QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
@@ -207,7 +207,7 @@ void TestDictionary::reopeningReplacesConnection() {
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     GameExporter exporter;
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
     QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
     // The file is rebuilt between the exports: the new connection must see the new rows.

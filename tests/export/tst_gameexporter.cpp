@@ -5,6 +5,7 @@
 #include "support/messagerecorder.h"
 
 #include <QTest>
+#include <memory>
 
 namespace {
 struct Handoff : MovieHandoff {
@@ -19,12 +20,23 @@ QStringList lines(const QString& pattern, int count) {
     return out;
 }
 
+QString game1File(int i) {
+    return QStringLiteral("data/game1/data/content/c%1.png").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// Game 1's content folder holds exactly count pictures.
+void setGame1Files(const FixturePackage& package, int count) {
+    for (int i = 0; i < count; ++i)
+        package.write(game1File(i), "png");
+    for (int i = count; QFile::exists(package.app + game1File(i)); ++i)
+        QVERIFY(QFile::remove(package.app + game1File(i)));
+}
+
 // A package with everything the five games need; each game's question material is 20 entries.
-void writeCompletePackage(const FixturePackage& package, int game1Files = 20) {
+void writeCompletePackage(const FixturePackage& package) {
     for (int game = 1; game <= 5; ++game)
         package.writeEngine(game);
-    for (int i = 0; i < game1Files; ++i)
-        package.write(QStringLiteral("data/game1/data/content/c%1.png").arg(i, 2, 10, QLatin1Char('0')), "png");
+    setGame1Files(package, 20);
     package.writeGameText(2, lines("s%1\tc%1", 20));
     package.writeGameText(3, lines("s%1\tp%1", 20));
     package.writeGameText(4, lines("f%1\tq%1", 20));
@@ -49,7 +61,10 @@ QStringList contentFiles(const QString& pattern, int count) {
 class TestGameExporter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { seed = 99; }
+    // Every test starts from a complete package, messages recorded, and an exporter that reports
+    // to a recording bar and hand-off, its random source seeded.
+    void init();
+    void cleanup();
     void progressPlan_data();
     void progressPlan();
     void whatEachStopLeaves_data();
@@ -61,8 +76,33 @@ private slots:
     void noFreeFolderOrUnknownGame();
 
 private:
-    quint64 seed = 0;
+    static constexpr quint64 kSeed = 99;
+    std::unique_ptr<FixturePackage> m_package;
+    std::unique_ptr<MessageRecorder> m_recorder;
+    std::unique_ptr<GameExporter> m_exporter;
+    std::unique_ptr<RecordingProgress> m_progress;
+    std::unique_ptr<Handoff> m_handoff;
 };
+
+void TestGameExporter::init() {
+    m_package = std::make_unique<FixturePackage>();
+    m_recorder = std::make_unique<MessageRecorder>();
+    writeCompletePackage(*m_package);
+    m_exporter = std::make_unique<GameExporter>();
+    m_progress = std::make_unique<RecordingProgress>();
+    m_handoff = std::make_unique<Handoff>();
+    m_exporter->setProgress(m_progress.get());
+    m_exporter->setHandoff(m_handoff.get());
+    m_exporter->seedRandom(kSeed);
+}
+
+void TestGameExporter::cleanup() {
+    m_exporter.reset();
+    m_handoff.reset();
+    m_progress.reset();
+    m_recorder.reset();
+    m_package.reset();
+}
 
 void TestGameExporter::progressPlan_data() {
     QTest::addColumn<int>("game");
@@ -84,14 +124,10 @@ void TestGameExporter::progressPlan() {
     QFETCH(int, game1Files);
     QFETCH(double, max);
     QFETCH(int, steps);
-    FixturePackage package;
-    MessageRecorder recorder;
-    writeCompletePackage(package, game1Files);
-    GameExporter exporter;
-    RecordingProgress progress;
-    exporter.setProgress(&progress);
-    exporter.seedRandom(seed);
-    QVERIFY(exporter.ExportGame(game, lang));
+    setGame1Files(*m_package, game1Files);
+    RecordingProgress& progress = *m_progress;
+    MessageRecorder& recorder = *m_recorder;
+    QVERIFY(m_exporter->ExportGame(game, lang));
 
     QList<double> expected{0};
     for (int i = 1; i <= steps; ++i)
@@ -155,9 +191,9 @@ void TestGameExporter::whatEachStopLeaves() {
     QFETCH(QStringList, left);
     QFETCH(QStringList, messages);
     QFETCH(QList<double>, bar);
-    FixturePackage package;
-    MessageRecorder recorder;
-    writeCompletePackage(package, breakage == "game1-19" ? 19 : 20);
+    const FixturePackage& package = *m_package;
+    if (breakage == "game1-19")
+        setGame1Files(package, 19);
     QString lang = game == 2 ? "CANT" : "";
     if (breakage == "no-workspace")
         QVERIFY(QDir(package.work).removeRecursively());
@@ -174,13 +210,10 @@ void TestGameExporter::whatEachStopLeaves() {
     if (breakage == "package-content")
         package.write("data/game2/data/content/keep.txt", "kept");
 
-    GameExporter exporter;
-    RecordingProgress progress;
-    Handoff handoff;
-    exporter.setProgress(&progress);
-    exporter.setHandoff(&handoff);
-    exporter.seedRandom(seed);
-    const bool complete = exporter.ExportGame(game, lang);
+    const bool complete = m_exporter->ExportGame(game, lang);
+    const RecordingProgress& progress = *m_progress;
+    const MessageRecorder& recorder = *m_recorder;
+    const Handoff& handoff = *m_handoff;
 
     QCOMPARE(complete, breakage.isEmpty() || breakage == "package-content");
     std::sort(left.begin(), left.end());
@@ -204,28 +237,19 @@ void TestGameExporter::successHandsMovieToPlayer_data() {
 
 void TestGameExporter::successHandsMovieToPlayer() {
     QFETCH(int, game);
-    FixturePackage package;
-    MessageRecorder recorder;
-    writeCompletePackage(package);
-    GameExporter exporter;
-    Handoff handoff;
-    exporter.setHandoff(&handoff);
-    exporter.seedRandom(seed);
-    QVERIFY(exporter.ExportGame(game, game == 3 ? "MAND" : "CANT"));
-    const QString F = package.work + "game001/";
-    QCOMPARE(handoff.calls, QStringList{F + "start.swf|Game" + QString::number(game)});
+    QVERIFY(m_exporter->ExportGame(game, game == 3 ? "MAND" : "CANT"));
+    const QString F = m_package->work + "game001/";
+    QCOMPARE(m_handoff->calls, QStringList{F + "start.swf|Game" + QString::number(game)});
     QCOMPARE(FixturePackage::read(F + "start.swf"), "FWS-movie-" + QByteArray::number(game));
     QVERIFY(FixturePackage::read(F + "data/typing.xml").startsWith("\xEF\xBB\xBF<?xml"));
-    QVERIFY(recorder.messages.isEmpty());
+    QVERIFY(m_recorder->messages.isEmpty());
 }
 
 void TestGameExporter::takesLowestFreeFolder() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    writeCompletePackage(package);
+    const FixturePackage& package = *m_package;
+    GameExporter& exporter = *m_exporter;
     QDir().mkpath(package.work + "game001");
     QDir().mkpath(package.work + "game003");
-    GameExporter exporter;
     QVERIFY(exporter.ExportGame(4, ""));
     QVERIFY(QFileInfo::exists(package.work + "game002/start.swf"));
     // A failed export keeps its folder, so the next one moves on.
@@ -247,24 +271,17 @@ void TestGameExporter::noFreeFolderOrUnknownGame_data() {
 void TestGameExporter::noFreeFolderOrUnknownGame() {
     QFETCH(int, game);
     QFETCH(bool, workspaceFull);
-    FixturePackage package;
-    MessageRecorder recorder;
-    writeCompletePackage(package);
+    const FixturePackage& package = *m_package;
     if (workspaceFull) {
         for (int n = 1; n <= 999; ++n)
             QDir().mkdir(package.work + QStringLiteral("game%1").arg(n, 3, 10, QLatin1Char('0')));
     }
     const QStringList before = FixturePackage::tree(package.work);
-    GameExporter exporter;
-    RecordingProgress progress;
-    Handoff handoff;
-    exporter.setProgress(&progress);
-    exporter.setHandoff(&handoff);
-    QVERIFY(!exporter.ExportGame(game, ""));
+    QVERIFY(!m_exporter->ExportGame(game, ""));
     QCOMPARE(FixturePackage::tree(package.work), before);
-    QVERIFY(recorder.messages.isEmpty());
-    QVERIFY(handoff.calls.isEmpty());
-    QVERIFY(progress.maxima.isEmpty());
+    QVERIFY(m_recorder->messages.isEmpty());
+    QVERIFY(m_handoff->calls.isEmpty());
+    QVERIFY(m_progress->maxima.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGameExporter)

@@ -158,7 +158,7 @@ void TestQuestionFiles::game23() {
     progress.setMax(100);
     exporter.setProgress(&progress);
     exporter.seedRandom(kSeed);
-    exporter.DictMode = game - 1;
+    exporter.DictMode = GameExporter::DictionaryMode(game - 1);
     QVERIFY(exporter.OpenDictionary());
     QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, lang) : exporter.WriteGame3Xml(dir, lang));
 
@@ -193,7 +193,7 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
 
     GameExporter exporter;
     exporter.seedRandom(kSeed);
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
     QVERIFY(exporter.WriteGame2Xml(dir, ""));
     QStringList lines;
@@ -238,7 +238,7 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
 
     GameExporter exporter;
     exporter.seedRandom(kSeed);
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
     QVERIFY(exporter.WriteGame2Xml(dir, "CANT"));
 

@@ -201,7 +201,7 @@ void TestPackage::everyTextHasCodes() {
     QFETCH(int, game);
     MessageRecorder recorder;
     GameExporter exporter;
-    exporter.DictMode = dictMode;
+    exporter.DictMode = GameExporter::DictionaryMode(dictMode);
     QVERIFY(exporter.OpenDictionary());
     static const QRegularExpression codes(QStringLiteral("^[a-z]+(\\|[a-z]+)*$"));
     const QList<QStringList> lines = records(m_package + QStringLiteral("data/GameData/game%1.txt").arg(game));

@@ -156,8 +156,8 @@ void TestExportWindow::parametersOutliveWindow() {
     ExportParameters params;
     {
         frmExporting first(m_exporter, nullptr, params);
-        first.setpGame(3);
-        first.setpLang("CANT");
+        first.setPGame(3);
+        first.setPLang("CANT");
     }
     frmExporting second(m_exporter, nullptr, params);
     QCOMPARE(second.pGame(), 3);

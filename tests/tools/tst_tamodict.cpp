@@ -81,7 +81,7 @@ void TestTamoDict::buildThenDumpAndLookUp() {
     {
         MessageRecorder recorder;
         GameExporter exporter;
-        exporter.DictMode = 2;
+        exporter.DictMode = GameExporter::PhraseDictionary;
         QVERIFY(exporter.OpenDictionary());
         QCOMPARE(exporter.LookupCode(u"我"_qs), "HI|HQI");
         QCOMPARE(exporter.LookupCode("it's"), "Q");

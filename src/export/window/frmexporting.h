@@ -33,15 +33,15 @@ public:
     using Runner = std::function<bool(int game, const QString& lang, ExportProgress& progress)>;
 
     // Runs exports with exporter, which hands finished games to handoff. Both outlive the window.
-    // Seeds the exporter's random source from the clock (the window's load).
+    // Seeds the exporter's random source from the clock, once per window.
     frmExporting(GameExporter& exporter, MovieHandoff* handoff, ExportParameters& parameters,
                  QWidget* parent = nullptr);
     ~frmExporting() override;
 
     int pGame() const { return m_parameters.pGame; }
-    void setpGame(int game) { m_parameters.pGame = game; }
+    void setPGame(int game) { m_parameters.pGame = game; }
     QString pLang() const { return m_parameters.pLang; }
-    void setpLang(const QString& lang) { m_parameters.pLang = lang; }
+    void setPLang(const QString& lang) { m_parameters.pLang = lang; }
     bool pReturn() const { return m_parameters.pReturn; }
 
     // Shows the window modally over owner (centred on it; on the primary screen without one) and

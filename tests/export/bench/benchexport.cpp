@@ -144,7 +144,7 @@ void benchLookup(const QString& root) {
 
     modMain::AppPath = app;
     GameExporter exporter;
-    exporter.DictMode = 1;
+    exporter.DictMode = GameExporter::CharDictionary;
     if (!exporter.OpenDictionary())
         std::exit(1);
     qsizetype found = 0;
