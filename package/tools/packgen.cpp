@@ -13,8 +13,9 @@
 //       The background picture of the poem game.
 //   tamo-packgen dictinput <cangjie5.db> <game2 source> <game3 source> <char output> <phrase output>
 //       The inputs of the dictionary builder ("text<TAB>code" lines): every character of the Cangjie 5 table
-//       with all its codes, and a code for every phrase of game 3. Fails when a character of game 2 or of a
-//       game 3 phrase has no code.
+//       with all its codes, and every phrase of game 3 with its codes as typed in a Cangjie input method (each
+//       character's full code, a space between characters, one line per combination of the characters'
+//       codes). Fails when a character of game 2 or of a game 3 phrase has no code.
 
 #include <QColor>
 #include <QDir>
@@ -85,6 +86,8 @@ struct Record {
 };
 
 // Source records: "name<TAB>text", the name plain ASCII (it becomes a sound file name), the text not empty.
+// The spoken games' lists carry two more fields, the Cantonese and the Mandarin reading the sounds are spoken
+// from; they stay in the sources (the package's lists hold name and text only).
 bool readRecords(const QString& path, QList<Record>& records, QString& error) {
     QStringList lines;
     if (!readLines(path, lines, error))
@@ -93,8 +96,8 @@ bool readRecords(const QString& path, QList<Record>& records, QString& error) {
     for (int i = 0; i < lines.size(); ++i) {
         const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
-        if (fields.size() != 2) {
-            error = where + QStringLiteral(": expected \"name<TAB>text\"");
+        if (fields.size() != 2 && fields.size() != 4) {
+            error = where + QStringLiteral(": expected \"name<TAB>text\" or \"name<TAB>text<TAB>jyutping<TAB>pinyin\"");
             return false;
         }
         const Record record{fields.at(0).trimmed(), fields.at(1).trimmed()};
@@ -361,31 +364,37 @@ bool isLetterCode(const QString& code) {
     return std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
 
-// A character's main code: its first code made of letters only (punctuation has codes of symbol keys).
-QString mainCode(const CodeTable& table, const QString& character) {
+// A character's codes made of letters only (punctuation also has codes of symbol keys), in lookup order.
+QStringList letterCodes(const CodeTable& table, const QString& character) {
+    QStringList codes;
     for (const CodeRow& row : table.value(character)) {
         if (isLetterCode(row.code))
-            return row.code;
+            codes << row.code;
     }
-    return {};
+    return codes;
 }
 
-// A phrase's code, the Cangjie quick way: per character the first and last letters of its main code (a
-// one-letter code gives its one letter). 我們 (hqi, oan) gives "hion".
-QString phraseCode(const CodeTable& table, const QString& phrase, QString& missing) {
-    QString code;
+// A phrase's codes as a pupil types the phrase in a Cangjie input method: every character's full code in turn,
+// each followed by the space that commits it (the last space left off), so 學校 gives "hbnd dyck". A character
+// with several codes multiplies the phrase's codes: every combination, the first character's codes varying
+// slowest, each in the order the character dictionary offers them.
+QStringList phraseCodes(const CodeTable& table, const QString& phrase, QString& missing) {
+    QStringList codes{QString()};
     for (const uint ucs4 : phrase.toUcs4()) {
         const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ucs4), 1);
-        const QString main = mainCode(table, character);
-        if (main.isEmpty()) {
+        const QStringList own = letterCodes(table, character);
+        if (own.isEmpty()) {
             missing += character;
             continue;
         }
-        code += main.front();
-        if (main.size() > 1)
-            code += main.back();
+        QStringList longer;
+        for (const QString& start : std::as_const(codes)) {
+            for (const QString& code : own)
+                longer << (start.isEmpty() ? code : start + QLatin1Char(' ') + code);
+        }
+        codes = longer;
     }
-    return code;
+    return codes;
 }
 
 int makeDictInput(const QString& cangjie, const QString& game2, const QString& game3, const QString& charOutput,
@@ -415,19 +424,14 @@ int makeDictInput(const QString& cangjie, const QString& game2, const QString& g
                             .arg(record.text, record.name);
             continue;
         }
-        // A phrase the table itself knows keeps the table's codes.
-        if (table.contains(record.text)) {
-            for (const CodeRow& row : table.value(record.text))
-                phraseBytes += record.text.toUtf8() + '\t' + row.code.toUtf8() + '\n';
-            continue;
-        }
         QString missing;
-        const QString code = phraseCode(table, record.text, missing);
+        const QStringList codes = phraseCodes(table, record.text, missing);
         if (!missing.isEmpty()) {
             problems << QStringLiteral("game 3 phrase %1 (%2): no code for %3").arg(record.text, record.name, missing);
             continue;
         }
-        phraseBytes += record.text.toUtf8() + '\t' + code.toUtf8() + '\n';
+        for (const QString& code : codes)
+            phraseBytes += record.text.toUtf8() + '\t' + code.toUtf8() + '\n';
     }
     if (!problems.isEmpty())
         return fail(problems.join(QStringLiteral("\ntamo-packgen: ")));
