@@ -1,6 +1,7 @@
 // The sample package as the build lays it out (TAMO_PACKAGE_DIR): its layout, the byte form of its data
 // files, the sounds and pictures the games name, and codes for every text of the two coding games, read
-// through the launcher's own loader and dictionary lookup.
+// through the launcher's own loader and dictionary lookup; the phrase codes against Debian's Cangjie 5 table,
+// and what espeak-ng makes of every sound's input against the reading the package's lists give.
 #include "export/gamedata.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 class TestPackage : public QObject {
     Q_OBJECT
@@ -29,6 +33,10 @@ private slots:
     void everyTextHasCodes();
     void everyGameExports_data();
     void everyGameExports();
+    void phraseCodesAreTypedInCangjie();
+    void readingsComeFromTheDictionaries();
+    void soundsSayTheListedReading_data();
+    void soundsSayTheListedReading();
 
 private:
     QString m_package;
@@ -49,6 +57,88 @@ QList<QStringList> records(const QString& path) {
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         out << line.split(QLatin1Char('\t'));
     return out;
+}
+
+// Debian's Cangjie 5 table: every character's codes made of letters only (the others are for symbol keys).
+QHash<QString, QSet<QString>> cangjieCodes(const QString& path) {
+    QHash<QString, QSet<QString>> table;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT phrase, tabkeys FROM phrases", -1, &query, nullptr) == SQLITE_OK) {
+        static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)));
+            if (text.toUcs4().size() == 1 && letters.match(code).hasMatch())
+                table[text].insert(code);
+        }
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return table;
+}
+
+// Runs a program to its end; its standard output, or a null string when it could not run or failed.
+QString output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// espeak-ng's phoneme words for each of several texts, read in one run as sentences of their own: one list of
+// words per text, one word per syllable of a romanised reading, stress marks and word ends left out
+// ("t'i1N_|" gives "ti1N").
+QList<QStringList> phonemes(const QString& voice, const QStringList& texts) {
+    const QString said = output(QStringLiteral("espeak-ng"), {QStringLiteral("-q"), QStringLiteral("-x"),
+                                                              QStringLiteral("-v"), voice, texts.join(QStringLiteral(".\n"))});
+    static const QRegularExpression marks(QStringLiteral("[',_|]"));
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    QList<QStringList> out;
+    for (QString line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << line.remove(marks).split(space, Qt::SkipEmptyParts);
+    return out;
+}
+
+// Whether espeak-ng's Cantonese phonemes say a Jyutping syllable: they are the syllable's letters with the
+// tone number moved in after the vowel ("ting1" is "ti1N", N being "ng").
+bool saysJyutping(QString said, const QString& syllable) {
+    said = said.replace(QLatin1Char('N'), QStringLiteral("ng")).toLower();
+    QString tone;
+    QString letters;
+    for (const QChar c : std::as_const(said))
+        (c.isDigit() ? tone : letters) += c;
+    return letters + tone == syllable;
+}
+
+// Whether espeak-ng's Mandarin phonemes say a Pinyin syllable: the same initial consonant and the tone's
+// pitch contour. A third tone before another third tone is said rising, as Mandarin does.
+bool saysPinyin(const QString& said, const QString& syllable, bool thirdToneFollows) {
+    // espeak-ng's initials for Pinyin's, longest first; a syllable without one (a, y, w) has none of them.
+    static const QList<QPair<QString, QString>> initials = {
+        {"tS;h", "q"}, {"ts.h", "ch"}, {"tS;", "j"}, {"ts.", "zh"}, {"tsh", "c"}, {"S;", "x"}, {"s.", "sh"},
+        {"z.", "r"},   {"ts", "z"},    {"ph", "p"},  {"th", "t"},   {"kh", "k"},  {"p", "b"},   {"t", "d"},
+        {"k", "g"},    {"X", "h"},     {"m", "m"},   {"f", "f"},    {"n", "n"},   {"l", "l"},   {"s", "s"}};
+    QString saidInitial;
+    for (const auto& [phoneme, initial] : initials) {
+        if (said.startsWith(phoneme)) {
+            saidInitial = initial;
+            break;
+        }
+    }
+    static const QRegularExpression pinyinInitial(QStringLiteral("^(zh|ch|sh|[bpmfdtnlgkhjqxrzcs])"));
+    if (saidInitial != pinyinInitial.match(syllable).captured(1))
+        return false;
+    static const QHash<QString, QChar> contours = {
+        {"55", u'1'}, {"35", u'2'}, {"214", u'3'}, {"21", u'3'}, {"51", u'4'}};
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QString contour = digits.match(said).captured();
+    const QChar tone = syllable.back();
+    if (tone == u'3' && thirdToneFollows && contour == QLatin1String("35"))
+        return true;
+    return contours.value(contour, u'5') == tone;
 }
 } // namespace
 
@@ -190,8 +280,10 @@ void TestPackage::game1PicturesNameTheirKey() {
 void TestPackage::everyTextHasCodes_data() {
     QTest::addColumn<int>("dictMode");
     QTest::addColumn<int>("game");
-    QTest::newRow("characters of game 2") << 1 << 2;
-    QTest::newRow("phrases of game 3") << 2 << 3;
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("characters of game 2") << 1 << 2 << QStringLiteral("^[a-z]+(\\|[a-z]+)*$");
+    // A phrase's codes are the characters' codes as typed, a space between characters.
+    QTest::newRow("phrases of game 3") << 2 << 3 << QStringLiteral("^[a-z]+( [a-z]+)+(\\|[a-z]+( [a-z]+)+)*$");
 }
 
 // Through the launcher's own lookup: the dictionary opens with the package's key and answers every text
@@ -199,11 +291,12 @@ void TestPackage::everyTextHasCodes_data() {
 void TestPackage::everyTextHasCodes() {
     QFETCH(int, dictMode);
     QFETCH(int, game);
+    QFETCH(QString, pattern);
     MessageRecorder recorder;
     GameExporter exporter;
     exporter.DictMode = GameExporter::DictionaryMode(dictMode);
     QVERIFY(exporter.OpenDictionary());
-    static const QRegularExpression codes(QStringLiteral("^[a-z]+(\\|[a-z]+)*$"));
+    const QRegularExpression codes(pattern);
     const QList<QStringList> lines = records(m_package + QStringLiteral("data/GameData/game%1.txt").arg(game));
     QVERIFY(!lines.isEmpty());
     for (const QStringList& fields : lines) {
@@ -257,6 +350,112 @@ void TestPackage::everyGameExports() {
     QVERIFY2(!xml.contains(QStringLiteral("ans=\"\"")), qPrintable(xml));
     const QStringList mp3 = QDir(folder + QStringLiteral("data/content")).entryList({QStringLiteral("*.mp3")});
     QCOMPARE(mp3.size(), sounds);
+}
+
+// A phrase's codes are what a pupil types in a Cangjie input method: every character's full code from
+// Debian's Cangjie 5 table, a space between characters, and every combination of the characters' codes in the
+// order the character dictionary offers them.
+void TestPackage::phraseCodesAreTypedInCangjie() {
+    const auto table = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE));
+    QVERIFY2(table.size() > 20000, TAMO_CANGJIE_TABLE " is not Debian's Cangjie 5 table");
+    MessageRecorder recorder;
+    GameExporter characters;
+    characters.DictMode = GameExporter::CharDictionary;
+    GameExporter phrases;
+    phrases.DictMode = GameExporter::PhraseDictionary;
+    QVERIFY(characters.OpenDictionary());
+    QVERIFY(phrases.OpenDictionary());
+    static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
+    const QList<QStringList> lines = records(m_package + QStringLiteral("data/GameData/game3.txt"));
+    QVERIFY(lines.size() >= 60);
+    for (const QStringList& fields : lines) {
+        const QString phrase = fields.value(1);
+        QStringList expected{QString()};
+        for (const uint ucs4 : phrase.toUcs4()) {
+            const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ucs4), 1);
+            const QStringList own = characters.LookupCode(character).split(QLatin1Char('|')).filter(letters);
+            QVERIFY2(!own.isEmpty(), qPrintable(character));
+            QCOMPARE(QSet<QString>(own.cbegin(), own.cend()), table.value(character));
+            QStringList longer;
+            for (const QString& start : std::as_const(expected))
+                for (const QString& code : own)
+                    longer << (start.isEmpty() ? code : start + QLatin1Char(' ') + code);
+            expected = longer;
+        }
+        QCOMPARE(phrases.LookupCode(phrase).split(QLatin1Char('|')), expected);
+    }
+    // 學校 as the input method takes it, not the first and last letters run together (hddk is another character).
+    QCOMPARE(phrases.LookupCode(QStringLiteral("學校")), QStringLiteral("hbnd dyck"));
+    QCOMPARE(recorder.texts(), QStringList());
+}
+
+// The lists' readings are the reading dictionaries' (rime-data-jyut6ping3, rime-data-terra-pinyin), with the
+// choices checked by hand where a character has several: the script that wrote them finds nothing to change.
+void TestPackage::readingsComeFromTheDictionaries() {
+    const QString package = qEnvironmentVariable("TAMO_SOURCE_DIR") + QStringLiteral("/package/");
+    QProcess script;
+    script.start(QStringLiteral("python3"), {package + QStringLiteral("tools/readings.py"), QStringLiteral("--check"),
+                                             package + QStringLiteral("content/game2.txt"),
+                                             package + QStringLiteral("content/game3.txt")});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+             script.readAllStandardError().constData());
+    QCOMPARE(script.readAllStandardOutput(), QByteArray()); // no reading left to be checked by hand
+}
+
+void TestPackage::soundsSayTheListedReading_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("voice");
+    QTest::addColumn<int>("field"); // the list's field of the reading the voice speaks
+    for (int game : {2, 3}) {
+        QTest::newRow(qPrintable(QStringLiteral("game %1 in Cantonese").arg(game)))
+            << game << QStringLiteral("yue-Latn-jyutping") << 3;
+        QTest::newRow(qPrintable(QStringLiteral("game %1 in Mandarin").arg(game)))
+            << game << QStringLiteral("cmn-latn-pinyin") << 4;
+    }
+}
+
+// The build hands espeak-ng each entry's input through speak.sh; the phonemes espeak-ng makes of it say the
+// reading the list gives, syllable by syllable (a character read on its own would let the voice guess).
+void TestPackage::soundsSayTheListedReading() {
+    QFETCH(int, game);
+    QFETCH(QString, voice);
+    QFETCH(int, field);
+    const QString package = qEnvironmentVariable("TAMO_SOURCE_DIR") + QStringLiteral("/package/");
+    const QString list = package + QStringLiteral("content/game%1.txt").arg(game);
+    QHash<QString, QString> readings;
+    const QString source = QString::fromUtf8(readAll(list));
+    for (const QString& line : source.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        readings.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), field - 1, field - 1));
+    QVERIFY2(readings.size() >= 60, qPrintable(list));
+
+    const QString inputs = output(QStringLiteral("bash"), {package + QStringLiteral("tools/speak.sh"), QStringLiteral("--inputs"),
+                                                          voice, QString::number(field), list});
+    const QStringList lines = inputs.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), readings.size());
+    QStringList names;
+    QStringList texts;
+    for (const QString& line : lines) {
+        names << line.section(QLatin1Char('\t'), 0, 0);
+        texts << line.section(QLatin1Char('\t'), 1);
+    }
+    const QList<QStringList> saidAll = phonemes(voice, texts);
+    QCOMPARE(saidAll.size(), texts.size());
+    const bool cantonese = field == 3;
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        const QString& name = names.at(n);
+        const QStringList syllables = readings.value(name).split(QLatin1Char(' '));
+        const QStringList& said = saidAll.at(n);
+        const QString what = name + QStringLiteral(": ") + readings.value(name) + QStringLiteral(" said as ") +
+                             said.join(QLatin1Char(' '));
+        QVERIFY2(said.size() == syllables.size(), qPrintable(what));
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            const bool thirdFollows = i + 1 < syllables.size() && syllables.at(i + 1).endsWith(QLatin1Char('3'));
+            const bool says = cantonese ? saysJyutping(said.at(i), syllables.at(i))
+                                        : saysPinyin(said.at(i), syllables.at(i), thirdFollows);
+            QVERIFY2(says, qPrintable(what));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
