@@ -5,6 +5,6 @@ class Main extends tamo.CodeGame {
     }
 
     function new() {
-        super("單字練習區");
+        super("單字練習區", false);
     }
 }

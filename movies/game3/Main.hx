@@ -5,6 +5,6 @@ class Main extends tamo.CodeGame {
     }
 
     function new() {
-        super("詞組訓練營");
+        super("詞組訓練營", true);
     }
 }

@@ -51,6 +51,44 @@ QString lastArgs(const QSignalSpy& spy, const QString& command) {
     return {};
 }
 
+
+// The keyboard picture of the code games, as the engines draw it: three rows of letter keys, the space bar
+// and Backspace. Each key is sampled at a blank spot near its right edge.
+struct PictureKey {
+    QChar name; // a letter, ' ' or '\b'
+    QRect rect;
+};
+
+QList<PictureKey> keyboardPicture() {
+    const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    const int rowX[] = {212, 227, 257};
+    const int rowY[] = {440, 494, 548};
+    QList<PictureKey> keys;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; rows[r][i]; ++i)
+            keys.append({QChar(rows[r][i]), QRect(rowX[r] + i * 60, rowY[r], 56, 50)});
+    keys.append({QChar(' '), QRect(332, 602, 360, 44)});
+    keys.append({QChar('\b'), QRect(677, 548, 116, 50)});
+    return keys;
+}
+
+bool near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// The keys of the picture shown in the colour `colour` (lit: amber; a wrong key: red).
+QString keysIn(const QImage& shot, QRgb colour) {
+    QString out;
+    for (const PictureKey& key : keyboardPicture()) {
+        const QPoint spot(key.rect.right() - 6, key.rect.center().y());
+        if (near(shot.pixel(spot), colour))
+            out += key.name;
+    }
+    return out;
+}
+
+const QRgb Lit = qRgb(0xFF, 0xC9, 0x4A);
+const QRgb Wrong = qRgb(0xE5, 0x48, 0x4D);
 } // namespace
 
 class TestMovies : public QObject {
@@ -89,6 +127,11 @@ class TestMovies : public QObject {
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(target, &commit);
+    }
+
+    static QImage grab(swf& player) {
+        const QPoint at = player.mapToGlobal(QPoint(0, 0));
+        return player.screen()->grabWindow(0, at.x(), at.y(), player.width(), player.height()).toImage();
     }
 
     static void shoot(swf& player, const QString& name) {
@@ -194,6 +237,11 @@ private slots:
         QVERIFY2(!commandsOf(spy).contains("ERROR"), qPrintable(lastArgs(spy, "ERROR")));
         QWidget* target = keyTarget(player);
         shoot(player, QString("game%1-start").arg(game));
+        if (game == 2 || game == 3) {
+            // The code games open on their start screen (full Cangjie, hints on); Enter starts them.
+            QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("INTRO"), 10000);
+            QTest::keyClick(target, Qt::Key_Return);
+        }
 
         for (qsizetype i = 0; i < scores.size(); ++i) {
             // Keys between two questions (while the last answer is shown) are not the next answer.
@@ -221,6 +269,84 @@ private slots:
         QVERIFY(!commandsOf(spy).contains("QUIT"));
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_VERIFY(commandsOf(spy).contains("QUIT"));
+    }
+
+    // Game 2 with its hints on, in each mode chosen on the start screen: the pupil presses whatever key the
+    // keyboard picture lights, and that spells each character's code of the mode (Quick: first and last
+    // letter). A wrong key flashes red and lights Backspace, which leads back onto the code.
+    void game2FollowsTheLitKeys_data() {
+        QTest::addColumn<QString>("modeKey");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("pressed");
+        QTest::newRow("full Cangjie") << "1" << "cangjie,hints" << QStringList{"h\bbnd", "hqi", "a", "ab"};
+        QTest::newRow("Quick") << "2" << "quick,hints" << QStringList{"h\bd", "hi", "a", "ab"};
+    }
+
+    void game2FollowsTheLitKeys() {
+        QFETCH(QString, modeKey);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, pressed);
+        const QString folder = gameFolder(2, questionList({R"(<question time="60" qn="學" ans="hbnd" audio="content/" />)",
+                                                           R"(<question time="60" qn="我" ans="hqi" audio="content/" />)",
+                                                           R"(<question time="60" qn="日" ans="a" audio="content/" />)",
+                                                           R"(<question time="60" qn="明" ans="ab|aab" audio="content/" />)"}));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QWidget* target = keyTarget(player);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("INTRO"), 10000);
+        QTest::keyClick(target, modeKey.at(0).toLatin1());
+        QTest::qWait(300);
+        shoot(player, "game2-" + QString(mode).replace(',', '-') + "-start");
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "MODE"), mode, 10000);
+
+        for (qsizetype round = 0; round < pressed.size(); ++round) {
+            QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString::number(round + 1), 10000);
+            const qsizetype scores = commandsOf(spy).count("SCORE");
+            QString followed;
+            QString typed;
+            while (commandsOf(spy).count("SCORE") == scores) {
+                QVERIFY2(followed.size() < 12, qPrintable(followed));
+                QTest::qWait(250); // the picture is drawn on the movie's next frame
+                const QImage shot = grab(player);
+                const QString lit = keysIn(shot, Lit);
+                if (lit.isEmpty() && typed != "" && !followed.endsWith('\b')) {
+                    // The code is complete: the round's score is on its way.
+                    QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).count("SCORE") > scores, 10000);
+                    break;
+                }
+                QVERIFY2(lit.size() == 1, qPrintable(QString("lit keys \"%1\" after \"%2\"").arg(lit, followed)));
+                if (followed.isEmpty())
+                    shoot(player, QString("game2-%1-round%2").arg(QString(mode).replace(',', '-')).arg(round + 1));
+                const QChar key = lit.at(0);
+                followed += key.toLower();
+                if (key == '\b') {
+                    QTest::keyClick(target, Qt::Key_Backspace);
+                    typed.chop(1);
+                } else {
+                    QTest::keyClick(target, key.toLower().toLatin1());
+                    typed += key.toLower();
+                }
+                QTRY_VERIFY_WITH_TIMEOUT(lastArgs(spy, "TYPED") == typed || commandsOf(spy).count("SCORE") > scores,
+                                         10000);
+                if (round == 0 && followed.size() == 1) {
+                    // A key off the code: it flashes red, and Backspace is the key to press next.
+                    const char wrong = key == 'Z' ? 'x' : 'z';
+                    QTest::keyClick(target, wrong);
+                    typed += QChar(wrong);
+                    QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "TYPED"), typed, 10000);
+                    QTest::qWait(200);
+                    const QImage flash = grab(player);
+                    shoot(player, "game2-" + QString(mode).replace(',', '-') + "-wrong-key");
+                    QCOMPARE(keysIn(flash, Wrong), QString(QChar(wrong).toUpper()));
+                }
+            }
+            QCOMPARE(followed, pressed.at(round));
+            QCOMPARE(lastArgs(spy, "SCORE"), QString("%1/%1").arg(round + 1));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(pressed.size()), 10000);
     }
 
     // An input method shows the code being typed before it hands over the character, and the player

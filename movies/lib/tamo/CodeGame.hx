@@ -4,57 +4,167 @@ import flash.events.KeyboardEvent;
 import flash.text.TextField;
 import flash.ui.Keyboard;
 
-/** Typing the input code of a character or phrase: the question shows the text (and plays its sound), the
+/** Typing the Cangjie code of a character or phrase: the question shows the text (and plays its sound), the
     player types the code's letters, which appear as typed, and any of the "|"-separated codes of the answer
-    is right (letter case does not matter). A typed code that matches ends the round at once; Space or Enter
-    gives up the round with whatever was typed, or, before anything is typed, plays the sound again. **/
+    is right (letter case does not matter). A phrase's code has a space between its characters' codes, typed
+    with the space bar as in a Cangjie input method. A typed code that matches ends the round at once; Enter
+    (or Space where no code has a space) gives up the round with whatever was typed, or, before anything is
+    typed, plays the sound again.
+
+    The start screen offers full Cangjie or Quick (速成: the first and last letter of each character's code,
+    derived here from the codes the file gives) and the hints: the code spelled with its keys' radicals and a
+    keyboard with the next key lit and a wrong key flashing red. Keys there: 1 倉頡, 2 速成, 3 hints on or off,
+    Enter starts. The choice is reported as command "MODE" (args: "cangjie" or "quick", then ",hints" or
+    ",nohints"), and every change of what is typed as "TYPED" (args: the typed text), for tests and tools. **/
 class CodeGame extends Game {
     var codes:Array<String> = [];
     var typed = "";
     var typedText:TextField;
     var longest = 0;
     var sound = "";
+    var phrases:Bool;
+    var quickMode = false;
+    var hints = true;
+    var keyboard:KeyboardPicture;
+    var spelledText:TextField;
 
-    public function new(title:String) {
+    public function new(title:String, phrases:Bool) {
         super(title);
+        this.phrases = phrases;
+    }
+
+    function modeName():String {
+        return quickMode ? "速成" : "倉頡";
+    }
+
+    // ---- start screen ----
+
+    override function intro():Bool {
+        Ui.clear(layer);
+        var g = layer.graphics;
+        g.clear();
+        Ui.panel(g, 162, 140, 700, 470, 0xFFFFFF, 1.0, 0xB9C6D3, 40);
+        layer.addChild(Ui.centered("選擇輸入法", 40, Ui.ACCENT, 162, 166, 700, true));
+        var modes = [
+            {quick: false, name: "1　倉頡", note: phrases ? "每個字打完整的倉頡碼，字與字之間按空白鍵" : "打完整的倉頡碼"},
+            {quick: true, name: "2　速成", note: phrases ? "每個字打倉頡碼的第一碼和最後一碼，字與字之間按空白鍵" : "打倉頡碼的第一碼和最後一碼"}
+        ];
+        var y = 240;
+        for (m in modes) {
+            var chosen = m.quick == quickMode;
+            var b = new Button(m.name, 200, 60, chosen ? Ui.ACCENT : 0xA7B4C2, function() {
+                quickMode = m.quick;
+                intro();
+            });
+            b.x = 200;
+            b.y = y;
+            layer.addChild(b);
+            var note = Ui.label(m.note + (chosen ? "　✔" : ""), 22, chosen ? Ui.INK : Ui.MUTED, 420);
+            note.x = 420;
+            note.y = y + 4;
+            layer.addChild(note);
+            y += 90;
+        }
+        var h = new Button(hints ? "3　提示：開" : "3　提示：關", 200, 60, hints ? Ui.GOOD : 0xA7B4C2, function() {
+            hints = !hints;
+            intro();
+        });
+        h.x = 200;
+        h.y = y;
+        layer.addChild(h);
+        var hnote = Ui.label("顯示字根和鍵盤，亮起的鍵是下一個要按的鍵", 22, hints ? Ui.INK : Ui.MUTED, 420);
+        hnote.x = 420;
+        hnote.y = y + 4;
+        layer.addChild(hnote);
+        var go = new Button("開始", 180, 56, Ui.GOOD, start);
+        go.x = Ui.WIDTH / 2 - 90;
+        go.y = 530;
+        layer.addChild(go);
+        layer.addChild(Ui.centered("按 1、2 選擇輸入法，按 3 開關提示，按 Enter 開始", 22, Ui.MUTED, 0, 630, Ui.WIDTH));
+        return true;
+    }
+
+    override function introKey(e:KeyboardEvent):Void {
+        switch (e.charCode) {
+            case "1".code:
+                quickMode = false;
+                intro();
+            case "2".code:
+                quickMode = true;
+                intro();
+            case "3".code:
+                hints = !hints;
+                intro();
+            default:
+                if (e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.SPACE)
+                    start();
+        }
+    }
+
+    function start():Void {
+        if (state != Intro)
+            return;
+        Commands.send("MODE", (quickMode ? "quick" : "cangjie") + (hints ? ",hints" : ",nohints"));
+        begin();
+    }
+
+    // ---- rounds ----
+
+    override function next():Void {
+        if (keyboard != null)
+            keyboard.dispose();
+        keyboard = null;
+        super.next();
     }
 
     override function show(i:Int):Void {
         var q = file.questions[i];
-        codes = [];
+        codes = Cangjie.codes(q.ans, quickMode);
         longest = 0;
-        for (c in q.ans.split("|")) {
-            c = StringTools.trim(c).toLowerCase();
-            if (c != "") {
-                codes.push(c);
-                longest = Std.int(Math.max(longest, c.length));
-            }
-        }
+        for (c in codes)
+            longest = Std.int(Math.max(longest, c.length));
         typed = "";
+        var showHints = hints && codes.length > 0;
 
         var g = layer.graphics;
-        var size = Math.min(170, 760 / Math.max(1, q.qn.length));
-        Ui.panel(g, 162, 150, 700, 270, 0xFFFFFF, 1.0, 0xB9C6D3, 40);
+        g.clear();
+        var top = showHints ? 136 : 150;
+        var high = showHints ? 160 : 270;
+        var size = Math.min(showHints ? 120 : 170, 660 / Math.max(1, q.qn.length));
+        Ui.panel(g, 162, top, 700, high, 0xFFFFFF, 1.0, 0xB9C6D3, 40);
         var shown = Ui.centered(q.qn, size, Ui.INK, 162, 0, 700, true);
-        shown.y = 285 - shown.height / 2;
+        shown.y = top + high / 2 - shown.height / 2;
         layer.addChild(shown);
 
-        typedText = Ui.centered("", 52, Ui.ACCENT, 312, 454, 400, true);
+        var typedY = showHints ? 306 : 446;
+        var typedH = showHints ? 64 : 86;
+        typedText = Ui.centered("", showHints ? 40 : 52, Ui.ACCENT, 262, typedY + 6, 500, true);
         if (codes.length > 0) {
-            Ui.panel(g, 312, 446, 400, 86, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
+            Ui.panel(g, 262, typedY, 500, typedH, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
             layer.addChild(typedText);
         }
         sound = hasSound(q.audio) ? QuestionFile.DATA + StringTools.trim(q.audio) : "";
+        var what = phrases ? "每個字的" + modeName() + "碼，字與字之間按空白鍵" : "它的" + modeName() + "碼";
         var hint = if (codes.length == 0) "這一題沒有輸入碼，按 Enter 繼續"
-            else if (sound != "") "打出它的倉頡碼（未打字時按空白鍵再聽一次）"
-            else "打出它的倉頡碼（按空白鍵或 Enter 放棄）";
-        layer.addChild(Ui.centered(hint, 24, Ui.MUTED, 0, 556, Ui.WIDTH));
+            else if (sound != "") "打出" + what + "（未打字時按 Enter 再聽一次）"
+            else "打出" + what + "（按 Enter 放棄）";
+        if (showHints) {
+            spelledText = Ui.centered("", 24, Ui.INK, 40, 376, Ui.WIDTH - 80, true);
+            layer.addChild(spelledText);
+            layer.addChild(Ui.centered(hint, 18, Ui.MUTED, 0, 410, Ui.WIDTH));
+            keyboard = new KeyboardPicture();
+            layer.addChild(keyboard);
+            updateHints();
+        } else {
+            spelledText = null;
+            layer.addChild(Ui.centered(hint, 24, Ui.MUTED, 0, 556, Ui.WIDTH));
+        }
 
         if (sound != "") {
             Media.play(sound);
             var again = new Button("再聽一次", 150, 46, 0xF08A24, function() Media.play(sound));
-            again.x = 736;
-            again.y = 466;
+            again.x = 786;
+            again.y = typedY + (typedH - 46) / 2;
             layer.addChild(again);
         } else {
             Media.stop();
@@ -66,6 +176,31 @@ class CodeGame extends Game {
         return audio != "" && !StringTools.endsWith(audio, "/");
     }
 
+    /** The spelled code and the lit key for what is typed so far: the code being followed, or Backspace
+        when what is typed leads to no code. **/
+    function updateHints():Void {
+        if (keyboard == null)
+            return;
+        var t = typed.toLowerCase();
+        var code = Cangjie.following(codes, t);
+        if (code == null) {
+            keyboard.light("\x08");
+            spelledText.textColor = Ui.BAD;
+            spelledText.text = "打錯了，按退格鍵改正　" + Cangjie.spelled(codes[0]);
+            return;
+        }
+        keyboard.light(t.length < code.length ? code.charAt(t.length) : "");
+        spelledText.textColor = Ui.INK;
+        spelledText.htmlText = "<font color='#2E9E44'>" + Cangjie.spelled(code.substr(0, t.length)) + "</font>"
+            + Cangjie.spelled(code.substr(t.length));
+    }
+
+    function typedChanged():Void {
+        typedText.text = typed.toUpperCase();
+        updateHints();
+        Commands.send("TYPED", typed);
+    }
+
     override function key(e:KeyboardEvent):Void {
         if (codes.length == 0) {
             if (e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.SPACE)
@@ -74,10 +209,12 @@ class CodeGame extends Game {
         }
         if (e.keyCode == Keyboard.BACKSPACE) {
             typed = typed.substr(0, typed.length - 1);
-            typedText.text = typed;
+            typedChanged();
             return;
         }
-        if (e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.SPACE) {
+        var spaced = Lambda.exists(codes, function(c) return c.indexOf(" ") >= 0);
+        var isSpace = e.keyCode == Keyboard.SPACE;
+        if (e.keyCode == Keyboard.ENTER || (isSpace && (!spaced || typed == ""))) {
             if (codes.indexOf(typed.toLowerCase()) >= 0)
                 hit();
             else if (typed != "")
@@ -88,15 +225,21 @@ class CodeGame extends Game {
         }
         var c = e.charCode;
         var letter = (c >= "a".code && c <= "z".code) || (c >= "A".code && c <= "Z".code);
-        if (!letter || typed.length >= longest + 2)
+        if ((!letter && !isSpace) || typed.length >= longest + 2)
             return;
-        typed += String.fromCharCode(c);
-        typedText.text = typed;
+        var ch = isSpace ? " " : String.fromCharCode(c);
+        if (keyboard != null) {
+            var code = Cangjie.following(codes, typed.toLowerCase());
+            if (code == null || code.charAt(typed.length) != ch.toLowerCase())
+                keyboard.flash(ch);
+        }
+        typed += ch;
+        typedChanged();
         if (codes.indexOf(typed.toLowerCase()) >= 0)
             hit();
     }
 
     override function answerOf(i:Int):String {
-        return [for (c in codes) c.toUpperCase()].join(" 或 ");
+        return [for (c in codes) c.toUpperCase() + (hints ? "（" + Cangjie.radicals(c) + "）" : "")].join(" 或 ");
     }
 }

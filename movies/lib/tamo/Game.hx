@@ -11,6 +11,7 @@ import flash.ui.Keyboard;
 enum State {
     Loading;
     Failed;
+    Intro;
     Playing;
     Feedback;
     Result;
@@ -23,12 +24,14 @@ enum State {
 
     A game overrides prepare() (how many rounds the file gives), secondsFor(), show() (draw round i into
     `layer`), key() (a key while a round runs) and answerOf() (the answer shown after a miss), and ends each
-    round with settle().
+    round with settle(). A game with choices before the first round overrides intro() (draw its start screen
+    into `layer` and return true; keys then go to introKey() until it calls begin()).
 
     Commands besides "QUIT", for tests and tools (the launcher ignores them): "READY" (args: number of
     rounds) once the file is read, "QUESTION" (args: the round's number, from 1) when a round starts taking
     keys, "SCORE" (args: "score/total" so far) after each round, "RESULT" (args: "score/total") on the
-    result screen, "ERROR" (args: the reason) when the file cannot be used. **/
+    result screen, "ERROR" (args: the reason) when the file cannot be used, "INTRO" when a start screen
+    waits for its choices. **/
 class Game extends Sprite {
     var title:String;
     var verb = "答對";
@@ -75,6 +78,12 @@ class Game extends Sprite {
         return "";
     }
 
+    function intro():Bool {
+        return false;
+    }
+
+    function introKey(e:KeyboardEvent):Void {}
+
     /** The time of round i ran out: a miss. **/
     function timeUp():Void {
         miss("時間到！");
@@ -111,7 +120,12 @@ class Game extends Sprite {
             return;
         }
         Commands.send("READY", Std.string(rounds));
-        begin();
+        Ui.clear(overlay);
+        state = Intro;
+        if (intro())
+            Commands.send("INTRO");
+        else
+            begin();
     }
 
     function failed(reason:String):Void {
@@ -210,6 +224,8 @@ class Game extends Sprite {
             return;
         }
         switch (state) {
+            case Intro:
+                introKey(e);
             case Playing:
                 key(e);
             case Feedback:
