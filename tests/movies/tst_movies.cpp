@@ -198,6 +198,13 @@ private slots:
             << questionList({R"(<question time="30" qn="我們" ans="hihqo|hior" audio="content/" />)",
                              R"(<question time="30" qn="某某" ans="" audio="content/" />)"})
             << QStringList{"hior", "\r"} << QStringList{"", ""} << QStringList{"1/1", "1/1"} << "1/1";
+        QTest::newRow("game 3: a phrase typed as in an input method, a space between the characters' codes")
+            << 3
+            << questionList({R"(<question time="30" qn="學校" ans="hbnd dyck|hbnd dyk" audio="content/" />)",
+                             R"(<question time="30" qn="學校" ans="hbnd dyck" audio="content/" />)",
+                             R"(<question time="30" qn="朋友" ans="bb ke" audio="content/" />)"})
+            << QStringList{"hbnd dyk", "hbnddyck\r", "bb x\bke"} << QStringList{"", "", ""}
+            << QStringList{"1/1", "1/2", "2/3"} << "2/3";
         QTest::newRow("game 4: characters that match score, punctuation aside")
             << 4 << questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}) << QStringList{"\r"}
             << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6";
