@@ -1,11 +1,17 @@
 // The launcher's entry point: start-up checks, the application context, the workspace, then the
 // opening window; from there on the program lives in its windows.
+#include "app/commandline.h"
 #include "player/frmopening.h"
+#include "player/helpwindow.h"
 #include "player/playerprocess.h"
 #include "screens/forms.h"
+#include "shell/desktopopener.h"
 #include "shell/lifecycle.h"
+#include "widgets/artwork.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
 
 namespace {
 // The opening movie plays first; whenever it closes, the home screen takes its place.
@@ -14,14 +20,31 @@ void showOpeningWindow() {
     QObject::connect(opening, &frmOpening::closedAt, [](QPoint topLeft) { Forms::showHomeAt(topLeft); });
     opening->show();
 }
+
+// An HTML page (the help page) that the desktop cannot show is shown in the launcher's own window.
+void showWhereTheDesktopCannot(const QUrl& url) {
+    const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+    if (url.isLocalFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html")))
+        HelpWindow::showPage(url.toLocalFile());
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display; the launcher itself takes no arguments.
+    if (const int code = CommandLine::handle(argc, argv); code >= 0)
+        return code;
+    CommandLine::allowRootWithoutSandbox();
+
     // The movies' URL scheme must be registered before the QApplication exists.
     Player::registerScheme();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(modMain::AppTitle);
+    QApplication::setApplicationVersion(QStringLiteral(TAMO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tamo"));
+    QApplication::setWindowIcon(QIcon(Artwork::pixmap(QStringLiteral("app_icon"))));
+    DesktopOpener opener(showWhereTheDesktopCannot);
+    opener.install();
     modMain::installMessageBoxSink();
 
     modMain::CheckPrevInstance();

@@ -1,0 +1,72 @@
+#include "app/commandline.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+const char* const Context = "CommandLine";
+
+QString tr(const char* text) {
+    return QCoreApplication::translate(Context, text);
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString helpText(const QString& program) {
+    return tr("Usage: %1 [--help | --version]\n"
+              "Tamo, a Chinese typing-practice launcher: plays the package in the folder of its own\n"
+              "executable (an opening movie, then picture screens and five typing games).\n"
+              "\n"
+              "  --help     show this text and exit\n"
+              "  --version  show the version and exit\n"
+              "\n"
+              "Started without arguments, it needs a display of at least 1024 x 768 pixels. Each chosen\n"
+              "game is exported into the folder jextemp of the user's temporary folder ($TMPDIR when set).\n")
+        .arg(program);
+}
+} // namespace
+
+namespace CommandLine {
+
+int handle(int argc, char* argv[]) {
+    if (argc <= 1)
+        return -1;
+    const QString program = QStringLiteral("tamo");
+    const QByteArray arg(argv[1]);
+    if (argc == 2 && (arg == "--help" || arg == "-h")) {
+        print(stdout, helpText(program));
+        return 0;
+    }
+    if (argc == 2 && arg == "--version") {
+        print(stdout, QStringLiteral("tamo %1\n").arg(QStringLiteral(TAMO_VERSION)));
+        return 0;
+    }
+    // Name the first argument that is not an option at all, else the one too many.
+    QByteArray wrong(argv[2 <= argc - 1 ? 2 : 1]);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a != "--help" && a != "-h" && a != "--version") {
+            wrong = a;
+            break;
+        }
+    }
+    print(stderr, tr("%1: unexpected argument '%2' (try '%1 --help')\n").arg(program, QString::fromLocal8Bit(wrong)));
+    return 2;
+}
+
+void allowRootWithoutSandbox() {
+    if (::geteuid() != 0)
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    print(stderr, tr("tamo: warning: running as root, so the web engine's sandbox is turned off\n"));
+}
+
+} // namespace CommandLine

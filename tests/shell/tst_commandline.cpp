@@ -1,0 +1,114 @@
+// Runs the built launcher with arguments and without a display: --help and --version answer and
+// end, anything else is refused with one line and exit code 2; as root the launcher turns the web
+// engine's sandbox off itself and says so.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+// A launcher's environment with no display at all and nothing of the web engine's.
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+Run run(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/tamo", args);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.status = p.exitStatus();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_data();
+    void arguments();
+    void rootTurnsTheSandboxOff();
+};
+
+void TestCommandLine::arguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");    // the start of standard output
+    QTest::addColumn<QString>("errArg"); // the argument the one-line error names; empty: no error
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: tamo [--help | --version]\n" << QString();
+    QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: tamo" << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("tamo %1\n").arg(TAMO_VERSION)
+                             << QString();
+    QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << QString() << "--fullscreen";
+    QTest::newRow("a file") << QStringList{"lesson.swf"} << 2 << QString() << "lesson.swf";
+    // Qt's own options are not taken either: the launcher reads no arguments.
+    QTest::newRow("Qt option") << QStringList{"-platform", "offscreen"} << 2 << QString() << "-platform";
+    QTest::newRow("help and more") << QStringList{"--help", "--version"} << 2 << QString() << "--version";
+}
+
+void TestCommandLine::arguments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, errArg);
+
+    const Run r = run(args, withoutDisplay());
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.exitCode, exitCode);
+    if (errArg.isEmpty()) {
+        QVERIFY2(r.out.startsWith(out), qPrintable(r.out));
+        QCOMPARE(r.err, QString());
+    } else {
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
+        QVERIFY2(r.err.contains("'" + errArg + "'") && r.err.contains("--help"), qPrintable(r.err));
+    }
+}
+
+void TestCommandLine::rootTurnsTheSandboxOff() {
+    if (::geteuid() != 0)
+        QSKIP("runs only as root");
+    // Started as root without the sandbox variable, on a display too small to play: the web
+    // engine's warning comes first, then the ordinary refusal of the display (not Chromium's).
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcessEnvironment env = withoutDisplay();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    env.insert("TMPDIR", tmp.path());
+    env.insert("TAMO_MESSAGE_LOG", tmp.filePath("messages.log"));
+    const Run r = run({}, env);
+    QCOMPARE(r.status, QProcess::NormalExit);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith("tamo: warning: running as root") &&
+                 lines.first().contains("sandbox"),
+             qPrintable(r.err));
+    QFile log(tmp.filePath("messages.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(log.readAll().contains("screen resolution"), "the display check did not run");
+    QCOMPARE(r.exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
