@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -297,7 +299,14 @@ void ScreenBase::handOver(ScreenBase* target) {
 }
 
 void ScreenBase::onHelp() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(modMain::AppPath + QStringLiteral("help/help.htm")));
+    const QString page = modMain::AppPath + QStringLiteral("help/help.htm");
+    if (!QFileInfo(page).isFile()) {
+        Msg::ShowMessage(tr("The help page cannot be found: %1").arg(QDir::toNativeSeparators(page)),
+                         MsgIcon::Exclamation);
+        return;
+    }
+    // The desktop's opener; where it fails, the launcher shows the page itself (see main()).
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 void ScreenBase::onExit() {

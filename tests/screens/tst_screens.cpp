@@ -10,6 +10,7 @@
 #include "screens/pointer.h"
 #include "services/appcontext.h"
 #include "support/messagerecorder.h"
+#include "support/testfiles.h"
 #include "widgets/hotbutton.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ private slots:
     void dragging();
     void editorMissing();
     void helpOpensPage();
+    void helpPageMissing();
 
 private:
     ScreenBase* visibleScreen() const;
@@ -86,6 +88,7 @@ void TestScreens::initTestCase() {
     silenceOffscreenRaise();
     QVERIFY(m_app.isValid());
     modMain::AppPath = m_app.path() + '/';
+    QVERIFY(TestFiles::writeFile(modMain::AppPath + "help/help.htm", "<title>help</title>"));
     Forms::setExportRunner([this](int game, const QString& lang) {
         m_exports << QString::number(game) + ':' + lang;
         if (m_exportSucceeds)
@@ -506,6 +509,23 @@ void TestScreens::helpOpensPage() {
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(modMain::AppPath + "help/help.htm")});
     QVERIFY(!lang->MouseHeld());
     QCOMPARE(visibleScreen(), lang);
+}
+
+void TestScreens::helpPageMissing() {
+    const QString page = modMain::AppPath + "help/help.htm";
+    QVERIFY(QFile::rename(page, page + ".away"));
+    frmMain* home = Forms::frmMain();
+    home->showScreen();
+    Pointer pointer(home);
+    pointer.click(home->button("btnHelp"));
+    QVERIFY(QFile::rename(page + ".away", page));
+    // A clear message naming the page; the desktop is not asked, the screen stays usable.
+    QCOMPARE(m_urls.urls.size(), 0);
+    QCOMPARE(m_messages->messages.size(), 1);
+    QVERIFY2(m_messages->messages[0].text.contains(page), qPrintable(m_messages->messages[0].text));
+    QCOMPARE(m_messages->messages[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(visibleScreen(), home);
+    QVERIFY(!home->MouseHeld());
 }
 
 QTEST_MAIN(TestScreens)
