@@ -8,6 +8,8 @@
 #include "shell/lifecycle.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false, parent) {
@@ -36,8 +38,14 @@ void frmMain::SwitchScreen(const QString& command) {
 void frmMain::startEditor() {
     const QString path = editorPath();
     if (modFSO::FileExists_FSO(path)) {
-        // Whether or not the editor starts, the launcher gives way to it.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        // A program is started as one, in the package folder; any other file goes to the desktop's
+        // opener (which on Linux runs no programs). Whether or not the editor starts, the launcher
+        // gives way to it.
+        const QFileInfo editor(path);
+        if (editor.isFile() && editor.isExecutable())
+            QProcess::startDetached(path, {}, modMain::AppPath);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         modMain::QuitApp();
     } else {
         Msg::ShowMessage(QStringLiteral("File not exists: ") + path, MsgIcon::Critical);

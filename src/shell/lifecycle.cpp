@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -80,7 +81,9 @@ void CheckResolution(int width, int height) {
 }
 
 void InitContext() {
-    AppPath = withTrailingSlash(QCoreApplication::applicationDirPath());
+    // The folder of the real executable, links resolved: a link to the launcher (bin/tamo) still
+    // plays the package beside the executable itself.
+    AppPath = withTrailingSlash(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
     TempPath = withTrailingSlash(clsFile().GetTempFolder());
     WorkPath = TempPath + WorkName + QLatin1Char('/');
 }

@@ -22,8 +22,8 @@ void CheckPrevInstance();
 // critical icon and ends the process with exit code 1.
 void CheckResolution(int width, int height);
 
-// Fills AppPath (the executable's folder), TempPath (the user's temporary folder) and WorkPath
-// (TempPath + WorkName + '/'), each ending in '/'.
+// Fills AppPath (the folder of the executable, links resolved), TempPath (the user's temporary
+// folder) and WorkPath (TempPath + WorkName + '/'), each ending in '/'.
 void InitContext();
 
 // Closes every top-level window with its usual close handling (deleting those that delete
