@@ -1,5 +1,5 @@
 // Draws every picture of the launcher's screens (backgrounds, the four pictures of each button,
-// the export window's panel) into PNG files and writes a Qt resource list naming them.
+// the export window's panel, the application icon) into PNG files and writes a Qt resource list naming them.
 // Run at build time on the offscreen platform: drawartwork <output folder>
 // The drawing is deterministic, so the same sources always give the same pictures.
 #include <QDir>
@@ -420,6 +420,23 @@ QImage drawExporting() {
     return img;
 }
 
+// The application icon (256 x 256): the character 打 ("type") above a small keyboard on an orange
+// rounded square, readable down to the 16-pixel size of a task bar.
+QImage drawAppIcon() {
+    QImage img = newImage({256, 256});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, 256);
+    fill.setColorAt(0, QColor(255, 170, 70));
+    fill.setColorAt(1, QColor(240, 110, 40));
+    p.setPen(QPen(QColor(255, 255, 255), 8));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
+    outlinedText(p, QStringLiteral("打"), cjkFont(128), QPointF(128, 100), Qt::white, QColor(170, 70, 20), 10);
+    keyboardIcon(p, QRectF(48, 170, 160, 62));
+    return img;
+}
+
 class Writer {
 public:
     explicit Writer(const QString& dir) : m_dir(dir) {}
@@ -521,6 +538,7 @@ int main(int argc, char** argv) {
     out.states("exit", [](State s) { return drawRound({24, 24}, QColor(235, 70, 70), s, crossSymbol); });
     out.states("player_exit", [](State s) { return drawRound({21, 21}, QColor(235, 70, 70), s, crossSymbol); });
     out.save("exporting", drawExporting());
+    out.save("app_icon", drawAppIcon());
 
     return out.finish() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -19,6 +20,8 @@
 
 #include <climits>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 // The first movie of a run waits for Ruffle to compile: several seconds on a slow machine.
@@ -95,15 +98,19 @@ private slots:
 
     void gameFourPlaysAndReturnsToGameSelection();
     void gameFourWithoutItsDataStaysOnGameSelection();
+    void editorStartsAsAProgramInThePackageFolder();
+    void installedLauncherPlaysTheSample();
 
 private:
     void makePackage(bool withGame4Text);
     void startDisplay();
     void startTamo();
+    void reachHome(QString* home);
     void reachGameSelection(QString* gameSelection);
     void pressKeypad(const QString& window, const QString& key);
     void clickAt(const QString& window, QPoint inWindow);
     void exitByButton(const QString& screen);
+    void quitGameByClicking(const QString& player, QPoint inWindow);
 
     QString xdotool(const QStringList& args) const;
     QStringList visibleWindows(const QString& title) const;
@@ -114,6 +121,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_package; // the fixture package folder, with the launcher's copy in it
+    QString m_launcher; // the program started: the copy in m_package unless a test says otherwise
+    bool m_withoutSandboxVariable = false;
     QString m_tmpDir;  // the launcher's TMPDIR
     QString m_log;     // the message log
     QString m_display;
@@ -134,7 +143,9 @@ void TestEndToEnd::init() {
     QVERIFY(QDir().mkpath(m_tmpDir));
     // A copy, not a link: the launcher finds its package beside the executable it was started from.
     QVERIFY(QDir().mkpath(m_package));
-    QVERIFY(QFile::copy(built + "/tamo", m_package + "tamo"));
+    m_launcher = m_package + "tamo";
+    m_withoutSandboxVariable = false;
+    QVERIFY(QFile::copy(built + "/tamo", m_launcher));
     QVERIFY(QFileInfo(m_package + "tamo").isExecutable());
     QVERIFY(copyTree(built + "/ruffle/", m_package + "ruffle/"));
 }
@@ -219,11 +230,14 @@ void TestEndToEnd::startTamo() {
     env.insert("TAMO_MESSAGE_LOG", m_log);
     env.insert("DISPLAY", m_display);
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (m_withoutSandboxVariable)
+        env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    else
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     m_tamo->setProcessEnvironment(env);
     m_tamo->setStandardOutputFile(QProcess::nullDevice());
     m_tamo->setStandardErrorFile(m_root->filePath("tamo.err"));
-    m_tamo->start(m_package + "tamo", {});
+    m_tamo->start(m_launcher, {});
     QVERIFY(m_tamo->waitForStarted());
 }
 
@@ -273,8 +287,8 @@ void TestEndToEnd::clickAt(const QString& window, QPoint inWindow) {
     xdotool({"click", "1"});
 }
 
-// Starts the launcher and goes from the opening movie through home to game selection by the keypad.
-void TestEndToEnd::reachGameSelection(QString* gameSelection) {
+// Starts the launcher and goes from the opening movie to home.
+void TestEndToEnd::reachHome(QString* home) {
     startDisplay();
     if (QTest::currentTestFailed())
         return;
@@ -286,12 +300,18 @@ void TestEndToEnd::reachGameSelection(QString* gameSelection) {
     QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle)).isEmpty(), StartTimeoutMs);
     QCOMPARE(position(opening), Centred);
 
-    // The opening movie ends at once; two seconds later home takes the opening window's place.
-    QString home;
-    QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != opening, StartTimeoutMs);
-    QCOMPARE(position(home), Centred);
+    // The opening movie ends (the fixture's at once); two seconds later home takes its place.
+    QTRY_VERIFY_WITH_TIMEOUT(!(*home = theVisibleWindow(ScreenTitle)).isEmpty() && *home != opening, StartTimeoutMs);
+    QCOMPARE(position(*home), Centred);
     QVERIFY(!visibleWindows(ScreenTitle).contains(opening));
+}
 
+// Starts the launcher and goes from the opening movie through home to game selection by the keypad.
+void TestEndToEnd::reachGameSelection(QString* gameSelection) {
+    QString home;
+    reachHome(&home);
+    if (QTest::currentTestFailed())
+        return;
     pressKeypad(home, "KP_1");
     if (QTest::currentTestFailed())
         return;
@@ -306,6 +326,19 @@ void TestEndToEnd::exitByButton(const QString& screen) {
     QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the exit button did not end the launcher");
     QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_tamo->exitCode(), 0);
+}
+
+// Clicks the game's point that sends QUIT until the player window closes: until Ruffle has
+// started the movie, clicks go unheard.
+void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow) {
+    QElapsedTimer waited;
+    waited.start();
+    while (visibleWindows(PlayerTitle).contains(player) && waited.elapsed() < StartTimeoutMs) {
+        clickAt(player, inWindow);
+        for (int i = 0; i < 10 && visibleWindows(PlayerTitle).contains(player); ++i)
+            QTest::qWait(100);
+    }
+    QVERIFY2(!visibleWindows(PlayerTitle).contains(player), "the game's QUIT did not close the player window");
 }
 
 void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
@@ -330,15 +363,10 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     xdotool({"windowmove", player, QString::number(moved.x()), QString::number(moved.y())});
     QTRY_COMPARE_WITH_TIMEOUT(position(player), moved, StepTimeoutMs);
 
-    // The movie quits on a click once it plays; until Ruffle has started it, clicks go unheard.
-    QElapsedTimer waited;
-    waited.start();
-    while (visibleWindows(PlayerTitle).contains(player) && waited.elapsed() < StartTimeoutMs) {
-        clickAt(player, MovieArea);
-        for (int i = 0; i < 10 && visibleWindows(PlayerTitle).contains(player); ++i)
-            QTest::qWait(100);
-    }
-    QVERIFY2(!visibleWindows(PlayerTitle).contains(player), "the game's QUIT did not close the player window");
+    // The movie quits on a click once it plays.
+    quitGameByClicking(player, MovieArea);
+    if (QTest::currentTestFailed())
+        return;
 
     QString back;
     QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
@@ -395,6 +423,79 @@ void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(messages(), expected);
+}
+
+void TestEndToEnd::editorStartsAsAProgramInThePackageFolder() {
+    makePackage(true);
+    // The editor: a program that notes the folder it was started in, beside itself.
+    const QString editor = m_package + "ZEVerurede/ZEVErurede.exe";
+    QVERIFY(writeFile(editor, "#!/bin/sh\npwd > \"$0.started\"\n"));
+    QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString home;
+    reachHome(&home);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Keypad 2 starts the editor and the launcher gives way to it.
+    pressKeypad(home, "KP_2");
+    QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the launcher did not end after starting the editor");
+    QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tamo->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(editor + ".started").trimmed(),
+                              QFileInfo(m_package).canonicalFilePath().toLocal8Bit(), StepTimeoutMs);
+    QCOMPARE(messages(), QByteArray());
+}
+
+// Installs the build into a prefix of its own and plays the installed sample package through its
+// link bin/tamo: opening movie, home, game 4 and its 離開 button, the exit button. As root the
+// launcher is started without the sandbox variable: it turns the sandbox off itself.
+void TestEndToEnd::installedLauncherPlaysTheSample() {
+    const QString build = qEnvironmentVariable("TAMO_BUILD_DIR");
+    QVERIFY2(!build.isEmpty(), "TAMO_BUILD_DIR must name the build folder");
+    const QString prefix = m_root->filePath("prefix/");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start("cmake", {"--install", build, "--prefix", prefix});
+    QVERIFY(install.waitForFinished(300000));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+
+    const QString package = prefix + "lib/tamo/";
+    QCOMPARE(QFileInfo(prefix + "bin/tamo").symLinkTarget(), QFileInfo(package + "tamo").absoluteFilePath());
+    for (const char* file : {"ruffle/ruffle.js", "tamo.ini", "opening.swf", "help/help.htm", "data/jex_char.db",
+                             "data/game4/typing04.swf", "data/GameData/game4.txt"})
+        QVERIFY2(QFileInfo(package + file).isFile(), file);
+    for (const char* file : {"share/applications/org.tamo.Tamo.desktop", "share/metainfo/org.tamo.Tamo.metainfo.xml",
+                             "share/doc/tamo/README.md", "share/doc/tamo/COPYING", "share/doc/tamo/THIRD-PARTY.md"})
+        QVERIFY2(QFileInfo(prefix + file).isFile(), file);
+    QCOMPARE(QImage(prefix + "share/icons/hicolor/256x256/apps/org.tamo.Tamo.png").size(), QSize(256, 256));
+
+    m_launcher = prefix + "bin/tamo";
+    if (::geteuid() == 0)
+        m_withoutSandboxVariable = true;
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    pressKeypad(games, "KP_4");
+    if (QTest::currentTestFailed())
+        return;
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    // The sample games' 離開 button (110 x 46 at the top right of the 1024-wide stage) sends QUIT.
+    quitGameByClicking(player, QPoint(1024 - 44 - 55, 17 + 23));
+    if (QTest::currentTestFailed())
+        return;
+    QString back;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(back);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(readFile(workspace() + "game001/start.swf"), readFile(package + "data/game4/typing04.swf"));
+    QVERIFY(readFile(workspace() + "game001/data/typing.xml").contains("<question "));
+    QCOMPARE(messages(), QByteArray());
+    if (::geteuid() == 0)
+        QVERIFY(readFile(m_root->filePath("tamo.err")).startsWith("tamo: warning: running as root"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
