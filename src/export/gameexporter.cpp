@@ -88,9 +88,31 @@ QString head() {
                           "   <questions total_que=\"20\">\r\n");
 }
 
+// XML 1.0 allows tab, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF; a package's
+// text may hold anything else (NUL, control characters, U+FFFE, a lone surrogate), which would leave
+// the question file not well-formed. Those characters are dropped.
+QString withoutXmlInvalid(const QString& text) {
+    auto allowed = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+               (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (!c.isSurrogate() && allowed(c.unicode())) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool writeUtf8(const QString& text, const QString& path) {
     QString errorText;
-    return modReadWriteFile_ADO::WriteTextFile(text, path, modReadWriteFile_ADO::ModeReplace, QStringLiteral("UTF-8"),
+    return modReadWriteFile_ADO::WriteTextFile(withoutXmlInvalid(text), path, modReadWriteFile_ADO::ModeReplace, QStringLiteral("UTF-8"),
                                                errorText);
 }
 
@@ -178,13 +200,16 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
     return true;
 }
 
+// Every assembly makes its game folder with modMain::CreateGameFolder, which writes only into the
+// user's own private workspace: a linked or shared one could hand the files to someone else, who
+// could then swap the movie before it plays.
 bool GameExporter::ExportGame1(const QString& F) {
     // One listing gives both the count for the plan and the table's names.
     const QStringList names = modFSO::ListFiles_FSO(modMain::AppPath + GameSources::Game1Content, QString());
     startPlan(double(names.size()) + kQuestions + 3 + 1);
     if (!LoadGame1Files(names, &progress()))
         return false;
-    if (!modFSO::CreateFolder_FSO(F))
+    if (!modMain::CreateGameFolder(F))
         return false;
     step();
     if (!copyDataAndMovie(1, F))
@@ -196,7 +221,7 @@ bool GameExporter::ExportGame1(const QString& F) {
 
 bool GameExporter::ExportGame23(const QString& F, const QString& lang) {
     startPlan(26);
-    if (!modFSO::CreateFolder_FSO(F))
+    if (!modMain::CreateGameFolder(F))
         return false;
     step();
     if (!OpenDictionary())
@@ -212,7 +237,7 @@ bool GameExporter::ExportGame23(const QString& F, const QString& lang) {
 
 bool GameExporter::ExportGame4(const QString& F) {
     startPlan(24);
-    if (!modFSO::CreateFolder_FSO(F))
+    if (!modMain::CreateGameFolder(F))
         return false;
     step();
     if (!copyDataAndMovie(4, F))
@@ -224,7 +249,7 @@ bool GameExporter::ExportGame4(const QString& F) {
 
 bool GameExporter::ExportGame5(const QString& F) {
     startPlan(9);
-    if (!modFSO::CreateFolder_FSO(F))
+    if (!modMain::CreateGameFolder(F))
         return false;
     step();
     if (!copyDataAndMovie(5, F))

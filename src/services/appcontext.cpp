@@ -95,6 +95,39 @@ bool PrepareWorkFolder(const QString& path) {
     return true;
 }
 
+bool CheckWorkspace(const QString& path) {
+    if (isSafeWorkspacePath(path)) {
+        if (WorkspacePlatform::isPrivateFolder(path))
+            return true;
+        // A workspace that is simply not there fails the export as a folder that cannot be made
+        // does, without a message of its own.
+        if (WorkspacePlatform::folderKind(path) == FolderKind::Missing)
+            return false;
+    }
+    modFSO::ShowInUseMessage(path);
+    return false;
+}
+
+bool CreateGameFolder(const QString& F) {
+    QString folder = F;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    const QString workspace = folder.left(slash + 1);
+    if (!CheckWorkspace(workspace) || slash < 0)
+        return false;
+    switch (WorkspacePlatform::createFolderIn(workspace, folder.mid(slash + 1))) {
+    case WorkspacePlatform::CreateResult::Created:
+        return true;
+    case WorkspacePlatform::CreateResult::Exists:
+        return false;
+    case WorkspacePlatform::CreateResult::Refused:
+        break;
+    }
+    modFSO::ShowInUseMessage(workspace);
+    return false;
+}
+
 QString GetFreeGameFolder(const QString& base, const QString& prefix) {
     for (int n = 1; n <= MaxGameFolders; ++n) {
         const QString candidate = numbered(base, prefix, n);

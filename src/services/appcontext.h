@@ -28,6 +28,18 @@ inline QString WorkPath;
 // left alone. True when the workspace was cleared or newly created.
 bool PrepareWorkFolder(const QString& path);
 
+// True when path (a folder path ending in '/') is a workspace an export may write into: the
+// user's own real folder, not a link, that nobody else may write. Otherwise the in-use message
+// "<path> 正在使用，請選擇其他路徑儲存。" is shown and the result is false; a workspace that does
+// not exist is false without a message.
+bool CheckWorkspace(const QString& path);
+
+// Makes the game folder F (a path ending in '/', directly inside a workspace) for an export. The
+// workspace is checked again as CheckWorkspace does, on the very folder the new one is made in, so
+// a workspace swapped for a link or another user's folder in the meantime gets nothing. False when
+// F exists already or the workspace is refused (with the in-use message).
+bool CreateGameFolder(const QString& F);
+
 // base + prefix + the lowest three-digit number from 001 to 999 with no such folder + '/', or the
 // empty text when all 999 exist. Creates nothing.
 QString GetFreeGameFolder(const QString& base, const QString& prefix);

@@ -1,14 +1,18 @@
 #include "services/modfso.h"
 
+#include "services/appcontext.h"
 #include "services/message.h"
+#include "services/workspaceplatform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -150,10 +154,51 @@ std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
     return std::error_code();
 }
 
-// Copies source's tree into target (created when missing), merging with what is there.
-std::error_code copyTree(const fs::path& source, const fs::path& target, int depth) {
-    // Symbolic links are followed; the depth limit keeps a link loop from running forever.
-    if (depth > 64)
+// Where the links met in a copy may lead: the real folder of the package (AppPath) when the source
+// lies in it, else the real folder being copied (for a file: its folder). A link that resolves
+// outside is not followed; a package cannot copy the rest of the disk into the workspace.
+fs::path confinementRoot(const QString& source, bool sourceIsFolder) {
+    std::error_code ec;
+    if (!modMain::AppPath.isEmpty() && QDir::cleanPath(source).startsWith(modMain::AppPath)) {
+        const fs::path app = fs::canonical(toPath(modMain::AppPath), ec);
+        if (!ec)
+            return app;
+    }
+    const QString folder = sourceIsFolder ? stripTrailingSlash(source) : stripTrailingSlash(GetFolderPart(source));
+    const fs::path own = fs::canonical(toPath(folder.isEmpty() ? QStringLiteral(".") : folder), ec);
+    return ec ? fs::path() : own;
+}
+
+bool isWithin(const fs::path& root, const fs::path& path) {
+    if (root.empty())
+        return false;
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (p == path.end() || *r != *p)
+            return false;
+    }
+    return true;
+}
+
+// The real path of source when it lies inside root; else an error that reads like a missing file.
+std::error_code resolveInside(const fs::path& root, const fs::path& source, fs::path& real) {
+    std::error_code ec;
+    real = fs::canonical(source, ec);
+    if (ec)
+        return ec;
+    if (!isWithin(root, real))
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return std::error_code();
+}
+
+// Copies source's tree into target (created when missing), merging with what is there. Links are
+// copied as what they point to when that lies inside root, and fail the copy like a missing file
+// otherwise; a link back to a folder being copied (a loop) is left out. ancestors holds the real
+// folders from the top of the copy down to source.
+std::error_code copyTree(const fs::path& source, const fs::path& target, const fs::path& root,
+                         std::vector<fs::path>& ancestors) {
+    if (ancestors.size() > 64)
         return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     std::error_code ec;
     if (!fs::is_directory(target, ec)) {
@@ -165,11 +210,19 @@ std::error_code copyTree(const fs::path& source, const fs::path& target, int dep
         if (ec)
             return ec;
         const fs::path to = target / it->path().filename();
+        fs::path real;
+        if (const std::error_code outside = resolveInside(root, it->path(), real))
+            return outside;
         std::error_code typeEc;
-        if (it->is_directory(typeEc))
-            ec = copyTree(it->path(), to, depth + 1);
-        else
-            ec = copyOneFile(it->path(), to);
+        if (fs::is_directory(real, typeEc)) {
+            if (std::find(ancestors.begin(), ancestors.end(), real) != ancestors.end())
+                continue;
+            ancestors.push_back(real);
+            ec = copyTree(real, to, root, ancestors);
+            ancestors.pop_back();
+        } else {
+            ec = copyOneFile(real, to);
+        }
         if (ec)
             return ec;
     }
@@ -206,7 +259,7 @@ std::error_code removeTree(const fs::path& path) {
 }
 
 void showInUse(const QString& path) {
-    Msg::ShowMessage(path + QStringLiteral(" 正在使用，請選擇其他路徑儲存。"), MsgIcon::None);
+    modFSO::ShowInUseMessage(path);
 }
 
 } // namespace
@@ -314,6 +367,8 @@ bool CopyFile_FSO(const QString& source, const QString& destination) {
     if (d.isEmpty())
         return false;
 
+    const fs::path root = confinementRoot(s, false);
+    fs::path real;
     std::error_code ec;
     if (pattern) {
         const QString folder = GetFolderPart(s);
@@ -323,10 +378,11 @@ bool CopyFile_FSO(const QString& source, const QString& destination) {
         const QString into = d.endsWith(QLatin1Char('/')) ? d : d + QLatin1Char('/');
         bool any = false;
         for (const QString& name : filesIn(folder)) {
-            if (!matchesPattern(name, filePattern))
+            // A name whose link leads out of the package is passed over like a name that is not there.
+            if (!matchesPattern(name, filePattern) || resolveInside(root, toPath(folder + name), real))
                 continue;
             any = true;
-            ec = copyOneFile(toPath(folder + name), toPath(into + name));
+            ec = copyOneFile(real, toPath(into + name));
             if (ec)
                 break;
         }
@@ -334,7 +390,10 @@ bool CopyFile_FSO(const QString& source, const QString& destination) {
             return false;
     } else {
         const QString target = d.endsWith(QLatin1Char('/')) ? d + GetFilePart(s) : d;
-        ec = copyOneFile(toPath(s), toPath(target));
+        // A file whose link leads out of the package counts as missing.
+        if (resolveInside(root, toPath(s), real))
+            return false;
+        ec = copyOneFile(real, toPath(target));
     }
     if (classify(ec) == Failure::AccessDenied)
         showInUse(d);
@@ -362,17 +421,31 @@ bool CopyFolder_FSO(const QString& source, const QString& destination) {
             return false;
     }
 
-    const std::error_code ec = copyTree(from, to, 0);
+    const fs::path root = confinementRoot(source, true);
+    fs::path realFrom;
+    std::error_code ec = resolveInside(root, from, realFrom);
+    if (!ec) {
+        std::vector<fs::path> ancestors{realFrom};
+        ec = copyTree(realFrom, to, root, ancestors);
+    }
     if (classify(ec) == Failure::AccessDenied)
         showInUse(destination);
     return !ec;
 }
 
+void ShowInUseMessage(const QString& path) {
+    Msg::ShowMessage(path + QStringLiteral(" 正在使用，請選擇其他路徑儲存。"), MsgIcon::None);
+}
+
 } // namespace modFSO
 
 QString clsFile::GetTempFolder() const {
-    QString temp = QDir::tempPath();
-    if (!temp.endsWith(QLatin1Char('/')))
+    QString note;
+    QString temp = WorkspacePlatform::userTempFolder(&note);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "Tamo: %s\n", qPrintable(note));
+    // No folder at all stays empty: a lone '/' would make the root the temporary folder.
+    if (!temp.isEmpty() && !temp.endsWith(QLatin1Char('/')))
         temp += QLatin1Char('/');
     return temp;
 }

@@ -8,7 +8,10 @@
 // everyone, root included: it cannot be overwritten by a copy, and DeleteFolder_FSO leaves it (and
 // so fails) while DeleteFile_FSO deletes it. Copies are made writable by their owner, so a game
 // folder copied from a read-only package can be cleared again. Symbolic links are followed when
-// reading and copying, never when deleting: a link is removed, not what it points to.
+// reading, never when deleting: a link is removed, not what it points to. A copy follows a link
+// only when it resolves inside the package folder (AppPath) if the source lies there, else inside
+// the folder being copied; a link leading elsewhere counts as a missing file, and a link back to a
+// folder being copied is left out.
 #include <QString>
 #include <QStringList>
 
@@ -33,11 +36,16 @@ bool CopyFile_FSO(const QString& source, const QString& destination);
 // Copies source's tree into destination (the folder itself, with or without a trailing '/'),
 // creating it when missing and merging with what is there.
 bool CopyFolder_FSO(const QString& source, const QString& destination);
+
+// The in-use message these operations show on access denied: path + " 正在使用，請選擇其他路徑儲存。".
+void ShowInUseMessage(const QString& path);
 } // namespace modFSO
 
 // Platform folder queries.
 class clsFile {
 public:
-    // The user's temporary folder, ending in '/'.
+    // The user's own temporary folder, ending in '/': TMPDIR when it names a folder, else a private
+    // folder of the user's that no other user can take first. Empty, never "/", when there is none;
+    // why another folder was used is said on standard error.
     QString GetTempFolder() const;
 };

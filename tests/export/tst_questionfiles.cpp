@@ -6,6 +6,7 @@
 #include "support/messagerecorder.h"
 
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QTest>
 
 namespace {
@@ -50,6 +51,8 @@ private slots:
     void game5();
     void tooFewEntriesWriteNothing_data();
     void tooFewEntriesWriteNothing();
+    void charactersXmlForbidsAreDropped_data();
+    void charactersXmlForbidsAreDropped();
 };
 
 void TestQuestionFiles::shuffleIsPermutationReachingEveryPosition() {
@@ -373,3 +376,53 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
 
 QTEST_GUILESS_MAIN(TestQuestionFiles)
 #include "tst_questionfiles.moc"
+
+void TestQuestionFiles::charactersXmlForbidsAreDropped_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("text");    // the package's text
+    QTest::addColumn<QString>("written"); // what the question file holds once read back
+    const QString controls = QString(QChar(0)) + "a" + QChar(0x01) + "b" + QChar(0x1F) + "c" + QChar(0x7F);
+    const QString nonCharacters = QString("d") + QChar(0xFFFE) + "e" + QChar(0xFFFF) + "f";
+    const QString loneSurrogates = QString("g") + QChar(0xD800) + "h" + QChar(0xDC00) + "i";
+    const QString kept = QString("jk") + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xE000) + QChar(0xFFFD);
+    QTest::newRow("game 4: NUL and C0 controls") << 4 << controls << QString("abc") + QChar(0x7F);
+    QTest::newRow("game 4: U+FFFE and U+FFFF") << 4 << nonCharacters << "def";
+    QTest::newRow("game 4: lone surrogates") << 4 << loneSurrogates << "ghi";
+    QTest::newRow("game 4: a character beyond U+FFFF, private use and U+FFFD kept") << 4 << kept << kept;
+    QTest::newRow("game 5: NUL in a poem") << 5 << QString("poem") + QChar(0) + "line" << "poemline";
+}
+
+void TestQuestionFiles::charactersXmlForbidsAreDropped() {
+    QFETCH(int, game);
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    FixturePackage package;
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir);
+    GameExporter exporter;
+    exporter.seedRandom(kSeed);
+    if (game == 4) {
+        QStringList records;
+        for (int i = 0; i < 20; ++i)
+            records << "f|" + text;
+        modMain::Game4Items = records;
+        QVERIFY(exporter.WriteGame4Xml(dir));
+    } else {
+        package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + text.toUtf8());
+        QVERIFY(LoadGameData(5));
+        QVERIFY(exporter.WriteGame5Xml(dir));
+    }
+
+    // Well-formed, and every text is the package's without the forbidden characters.
+    QXmlStreamReader xml(FixturePackage::read(dir + "typing.xml"));
+    QStringList texts;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("question"))
+            texts << xml.attributes().value("qn").toString();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(texts, QStringList(game == 4 ? 20 : 1, written));
+}

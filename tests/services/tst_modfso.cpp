@@ -1,9 +1,12 @@
+#include "services/appcontext.h"
 #include "services/fixture.h"
 #include "services/modfso.h"
 #include "support/messagerecorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace modFSO;
 
@@ -32,8 +35,12 @@ private slots:
     void copyFolder();
     void copyFolderFailures_data();
     void copyFolderFailures();
+    void copyFollowsLinksInsideThePackageOnly_data();
+    void copyFollowsLinksInsideThePackageOnly();
     void tempFolder_data();
     void tempFolder();
+    void tempFolderNeverTheRoot_data();
+    void tempFolderNeverTheRoot();
 
 private:
     QString m_root;
@@ -377,6 +384,50 @@ void TestModFso::copyFolderFailures() {
     QCOMPARE(recorder.texts(), expected);
 }
 
+void TestModFso::copyFollowsLinksInsideThePackageOnly_data() {
+    QTest::addColumn<QString>("target"); // of the link pkg/data/link; "@" stands for the fixture
+    QTest::addColumn<bool>("copied");    // CopyFolder_FSO and CopyFile_FSO of the link succeed
+    QTest::addColumn<QString>("expected"); // what out/link holds afterwards (a file, or a file in a folder)
+    QTest::newRow("a file elsewhere in the package: copied as the file") << "@pkg/shared/s.txt" << true
+                                                                         << "link";
+    QTest::newRow("a folder elsewhere in the package: copied as the folder")
+        << "../shared" << true << "link/s.txt";
+    QTest::newRow("a file outside the package: like a missing file") << "@outside/secret.txt" << false << "";
+    QTest::newRow("a folder outside the package: not followed") << "@outside" << false << "";
+    QTest::newRow("the root folder: not followed") << "/" << false << "";
+    QTest::newRow("a link to a folder being copied: the loop stops") << "." << true << "";
+}
+
+void TestModFso::copyFollowsLinksInsideThePackageOnly() {
+    QFETCH(QString, target);
+    QFETCH(bool, copied);
+    QFETCH(QString, expected);
+    Fixture::make(m_root, {"pkg/data/a.txt", "pkg/shared/s.txt", "outside/secret.txt", "out/", "files/"});
+    QVERIFY(QFile::link(target.replace("@", m_root), m_root + "pkg/data/link"));
+    const QString oldApp = modMain::AppPath;
+    modMain::AppPath = m_root + "pkg/";
+    MessageRecorder recorder;
+    const bool folderCopied = CopyFolder_FSO(m_root + "pkg/data", m_root + "out");
+    const bool fileCopied = CopyFile_FSO(m_root + "pkg/data/link", m_root + "files/link");
+    modMain::AppPath = oldApp;
+
+    QCOMPARE(folderCopied, copied);
+    QCOMPARE(recorder.texts(), QStringList());
+    QVERIFY(!QFileInfo::exists(m_root + "out/link/secret.txt") && !QFileInfo::exists(m_root + "out/link/etc"));
+    if (copied) {
+        QCOMPARE(Fixture::contents(m_root + "out/a.txt"), QByteArray("pkg/data/a.txt"));
+        // Copies are real files and folders, never links.
+        QVERIFY(!QFileInfo(m_root + "out/link").isSymLink());
+        if (expected.isEmpty())
+            QVERIFY(!QFileInfo::exists(m_root + "out/link"));
+        else
+            QCOMPARE(Fixture::contents(m_root + "out/" + expected), QByteArray("pkg/shared/s.txt"));
+    }
+    // A single file is copied only when the link leads to a file inside the package.
+    QCOMPARE(fileCopied, expected == "link");
+    QCOMPARE(QFileInfo::exists(m_root + "files/link"), expected == "link");
+}
+
 void TestModFso::tempFolder_data() {
     QTest::addColumn<QString>("tmpdir"); // relative to the fixture
     QTest::newRow("without slash") << "t";
@@ -394,6 +445,33 @@ void TestModFso::tempFolder() {
     else
         qputenv("TMPDIR", saved);
     QCOMPARE(temp, m_root + "t/");
+}
+
+void TestModFso::tempFolderNeverTheRoot_data() {
+    QTest::addColumn<QString>("tmpdir"); // "@" stands for the fixture
+    QTest::newRow("missing folder") << "@nothing";
+    QTest::newRow("a file") << "@file";
+    QTest::newRow("relative") << "t";
+    QTest::newRow("empty") << "";
+}
+
+void TestModFso::tempFolderNeverTheRoot() {
+    QFETCH(QString, tmpdir);
+    Fixture::make(m_root, {"file", "t/"});
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmpdir.replace("@", m_root).toLocal8Bit());
+    const QString temp = clsFile().GetTempFolder();
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    // The user's own folder takes its place: a private real folder, never "/" or the bad one.
+    QVERIFY2(temp.size() > 1 && temp.endsWith('/') && QDir::isAbsolutePath(temp), qPrintable(temp));
+    QVERIFY(!temp.startsWith(m_root));
+    const QFileInfo info(temp.chopped(1));
+    QVERIFY(info.isDir() && !info.isSymLink());
+    QCOMPARE(info.ownerId(), uint(::geteuid()));
+    QCOMPARE(info.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestModFso)

@@ -46,6 +46,8 @@ private slots:
     void unsafeWorkspace_data();
     void unsafeWorkspace();
     void foreignWorkspace();
+    void createGameFolder_data();
+    void createGameFolder();
     void freeGameFolder_data();
     void freeGameFolder();
 
@@ -167,6 +169,16 @@ void TestWorkspace::unsafeWorkspace() {
     QVERIFY(QFileInfo(m_root + "jextemp").isSymLink());
     QVERIFY(!QFileInfo::exists("/jextemp"));
     QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/jextemp"));
+
+    // An export into it is refused with the in-use message, and writes nothing there either.
+    recorder.messages.clear();
+    QVERIFY(!CheckWorkspace(path));
+    QVERIFY(!CreateGameFolder(path + game(2)));
+    const QString inUse = path + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。");
+    QCOMPARE(recorder.texts(), (QStringList{inUse, inUse}));
+    QCOMPARE(entriesOf(m_root), before);
+    QCOMPARE(entriesOf(m_root + "outside"), (QStringList{"game001", "keep.txt"}));
+    QVERIFY(!QFileInfo::exists("/game002"));
 }
 
 void TestWorkspace::foreignWorkspace() {
@@ -182,6 +194,43 @@ void TestWorkspace::foreignWorkspace() {
     QCOMPARE(entriesOf(m_work), (QStringList{"game001", "loose.txt"}));
     QVERIFY(QFileInfo::exists(m_work + "game001/start.swf"));
     QCOMPARE(modeOf(m_work), mode);
+}
+
+void TestWorkspace::createGameFolder_data() {
+    QTest::addColumn<int>("mode");   // of the workspace, which the test makes
+    QTest::addColumn<int>("owner");  // -1: the user running the test
+    QTest::addColumn<bool>("exists"); // game001 is there already
+    QTest::addColumn<bool>("created");
+    QTest::newRow("the user's private workspace") << 0700 << -1 << false << true;
+    QTest::newRow("readable by others, writable only by the user") << 0755 << -1 << false << true;
+    QTest::newRow("the game folder exists already: no message") << 0700 << -1 << true << false;
+    QTest::newRow("writable by the group") << 0770 << -1 << false << false;
+    QTest::newRow("writable by everyone") << 0777 << -1 << false << false;
+    QTest::newRow("another user's folder") << 0755 << 65534 << false << false;
+}
+
+void TestWorkspace::createGameFolder() {
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    QFETCH(bool, exists);
+    QFETCH(bool, created);
+    if (owner >= 0 && ::geteuid() != 0)
+        QSKIP("handing the workspace to another user needs root");
+    QVERIFY(QDir().mkpath(m_work));
+    if (exists)
+        QVERIFY(QDir().mkpath(m_work + game(1)));
+    QCOMPARE(::chmod(QFile::encodeName(m_work).constData(), mode_t(mode)), 0);
+    if (owner >= 0)
+        QCOMPARE(::chown(QFile::encodeName(m_work).constData(), uid_t(owner), gid_t(owner)), 0);
+
+    MessageRecorder recorder;
+    QCOMPARE(CreateGameFolder(m_work + game(1)), created);
+    const bool refused = !created && !exists;
+    QCOMPARE(recorder.texts(), refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}
+                                       : QStringList{});
+    QCOMPARE(entriesOf(m_work), exists || created ? QStringList{"game001"} : QStringList{});
+    if (created)
+        QCOMPARE(modeOf(m_work + game(1)), 0700);
 }
 
 void TestWorkspace::freeGameFolder_data() {
