@@ -7,10 +7,12 @@
 #include "export/dictionarykeys.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 enum Exit { Ok = 0, Failed = 1, Usage = 2 };
@@ -26,7 +28,21 @@ int usage() {
     return Usage;
 }
 
+// True when both paths name one existing file (through links, hard links or other spellings).
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                       std::filesystem::path(QFile::encodeName(b).toStdString()), ec) &&
+           !ec;
+}
+
 int build(const QString& iniPath, const QString& table, const QString& inputPath, const QString& outputPath) {
+    // Building replaces the output: over an input it would destroy the word list or the key.
+    for (const QString& input : {iniPath, inputPath}) {
+        if (sameFile(outputPath, input))
+            return fail(QStringLiteral("the output %1 is the same file as the input %2; choose another output")
+                            .arg(outputPath, input));
+    }
     QString keyText, error;
     if (!DictionaryKeys::readKeyText(iniPath, keyText, error))
         return fail(error);

@@ -42,6 +42,8 @@ private slots:
     void badInputExitsWithMessage_data();
     void badInputExitsWithMessage();
     void failedBuildLeavesNothingBehind();
+    void outputOverAnInputRefused_data();
+    void outputOverAnInputRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -157,6 +159,41 @@ void TestTamoDict::failedBuildLeavesNothingBehind() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(m_root).entryList(QDir::Files), filesBefore); // no temporary file left
+}
+
+void TestTamoDict::outputOverAnInputRefused_data() {
+    QTest::addColumn<QString>("output"); // in the test folder
+    QTest::addColumn<QString>("link");   // "" or the input the output is made a link to first
+    QTest::newRow("the key file itself") << "tamo.ini" << "";
+    QTest::newRow("the word list itself") << "input.txt" << "";
+    QTest::newRow("another spelling of the key file") << "data/../tamo.ini" << "";
+    QTest::newRow("a link to the key file") << "key-link.ini" << "tamo.ini";
+    QTest::newRow("a link to the word list") << "words.db" << "input.txt";
+}
+
+void TestTamoDict::outputOverAnInputRefused() {
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    QVERIFY(QDir().mkpath(m_root + "data"));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(m_root + link, m_root + output));
+    const QByteArray keyBefore = [&] {
+        QFile file(m_root + "tamo.ini");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QFile words(m_root + "input.txt");
+    QVERIFY(words.open(QIODevice::ReadOnly));
+    const QByteArray wordsBefore = words.readAll();
+    words.close();
+
+    const Run run = tamoDict({"build", m_root + "tamo.ini", "Char", m_root + "input.txt", m_root + output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("is the same file as the input"), run.err.constData());
+    QFile key(m_root + "tamo.ini");
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    QCOMPARE(key.readAll(), keyBefore);
+    QVERIFY(words.open(QIODevice::ReadOnly));
+    QCOMPARE(words.readAll(), wordsBefore);
 }
 
 QTEST_GUILESS_MAIN(TestTamoDict)
