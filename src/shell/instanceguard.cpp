@@ -1,5 +1,8 @@
 #include "shell/instanceguard.h"
 
+#include "services/modfso.h"
+#include "services/workspaceplatform.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,6 +21,7 @@ namespace {
 const QByteArray RaiseRequest("raise\n");
 const QByteArray Acknowledged("ok\n");
 constexpr int AnswerTimeoutMs = 2000;
+constexpr int ReplyTimeoutMs = 5000; // a busy copy (in the middle of an export) may be slow to reply
 
 bool isOrdinaryWindow(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
@@ -26,8 +30,11 @@ bool isOrdinaryWindow(const QWidget* w) {
 } // namespace
 
 InstanceGuard::InstanceGuard(const QString& name, QObject* parent)
-    : QObject(parent), m_name(name), m_lock(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".lock")),
-      m_server(new QLocalServer(this)) {
+    : InstanceGuard(name, clsFile().GetTempFolder(), parent) {}
+
+InstanceGuard::InstanceGuard(const QString& name, const QString& folder, QObject* parent)
+    : QObject(parent), m_name(folder.isEmpty() ? QString() : folder + name),
+      m_lock(folder.isEmpty() ? QString() : m_name + QStringLiteral(".lock")), m_server(new QLocalServer(this)) {
     // A running copy keeps its lock however long it runs; only a lock whose process is gone is stale.
     m_lock.setStaleLockTime(0);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -46,20 +53,36 @@ QString InstanceGuard::defaultName() {
 #endif
 }
 
+bool InstanceGuard::take() {
+    if (!m_lock.tryLock(0))
+        return false;
+    // A socket left by a copy that crashed answers no one; it is replaced.
+    QLocalServer::removeServer(m_name);
+    if (!m_server->listen(m_name))
+        std::fprintf(stderr, "Tamo: cannot listen for a second copy: %s\n", qPrintable(m_server->errorString()));
+    return true;
+}
+
 bool InstanceGuard::claim() {
-    if (m_lock.tryLock(0)) {
-        // A socket left by a copy that crashed answers no one; it is replaced.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            std::fprintf(stderr, "Tamo: cannot listen for a second copy: %s\n", qPrintable(m_server->errorString()));
+    if (m_name.isEmpty()) {
+        std::fprintf(stderr, "Tamo: no temporary folder for the single-copy lock; starting without it\n");
         return true;
     }
-    if (m_lock.error() != QLockFile::LockFailedError) {
-        std::fprintf(stderr, "Tamo: cannot tell whether another copy runs (lock file error %d)\n", int(m_lock.error()));
+    if (take())
         return true;
+    const QLockFile::LockError error = m_lock.error();
+    if (error == QLockFile::LockFailedError) {
+        if (askRunningCopy())
+            return false;
+        // Held, but no copy of this user answers for it: a stale lock the usual check could not
+        // remove, or one planted by someone else. Taken over where possible.
+        m_lock.removeStaleLockFile();
+        if (take())
+            return true;
     }
-    askRunningCopy();
-    return false;
+    std::fprintf(stderr, "Tamo: cannot tell whether another copy runs (lock %s, error %d); starting anyway\n",
+                 qPrintable(m_name + QStringLiteral(".lock")), int(m_lock.error() ? m_lock.error() : error));
+    return true;
 }
 
 void InstanceGuard::release() {
@@ -67,7 +90,7 @@ void InstanceGuard::release() {
     m_lock.unlock();
 }
 
-void InstanceGuard::askRunningCopy() const {
+bool InstanceGuard::askRunningCopy() const {
     // The running copy may have taken its lock a moment ago and not be listening yet.
     const QDeadlineTimer deadline(AnswerTimeoutMs);
     QLocalSocket socket;
@@ -78,12 +101,16 @@ void InstanceGuard::askRunningCopy() const {
         socket.abort();
         QThread::msleep(50);
     } while (!deadline.hasExpired());
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return;
+    // Only a copy of this very user counts: a socket someone else put in the folder proves nothing.
+    if (socket.state() != QLocalSocket::ConnectedState ||
+        !WorkspacePlatform::peerIsUser(qintptr(socket.socketDescriptor())))
+        return false;
     socket.write(RaiseRequest);
     socket.waitForBytesWritten(AnswerTimeoutMs);
-    // The answer only tells that the request arrived; a copy that is slow to answer still runs.
-    socket.waitForReadyRead(AnswerTimeoutMs);
+    const QDeadlineTimer answerDeadline(ReplyTimeoutMs);
+    while (!socket.canReadLine() && socket.waitForReadyRead(int(answerDeadline.remainingTime())))
+        ;
+    return socket.canReadLine() && socket.readLine() == Acknowledged;
 }
 
 void InstanceGuard::onNewConnection() {

@@ -4,6 +4,9 @@
 // sends "raise" and learns that it must end. The lock decides who is first (two copies started at
 // the same moment cannot both win); the socket only carries the request. A copy that crashed
 // leaves a lock whose process is gone and a socket no one answers: the next copy takes both over.
+// A later copy ends only when a running copy of the same user answered; a lock that no copy
+// answers for and that cannot be taken over (planted by someone else, or on a full disk) never
+// keeps the launcher from starting: it starts with a one-line warning on standard error.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -14,13 +17,16 @@ class InstanceGuard : public QObject {
     Q_OBJECT
 public:
     // name: the socket's name (the lock file is the same name + ".lock" beside it); by default
-    // defaultName(). Both live in the temporary folder.
+    // defaultName(). Both live in folder (ending in '/'), by default the user's own temporary
+    // folder (clsFile::GetTempFolder), which no other user can write.
     explicit InstanceGuard(const QString& name = defaultName(), QObject* parent = nullptr);
+    InstanceGuard(const QString& name, const QString& folder, QObject* parent);
     ~InstanceGuard() override;
 
     // True when this is the first copy: it now listens and brings its windows forward whenever a
-    // later copy asks. False when another copy runs; that copy has been asked to come forward.
-    // Also true when the lock cannot be taken for lack of rights or room, so the launcher starts.
+    // later copy asks. False when another copy of the user runs and answered; it has been asked to
+    // come forward. Also true, after a warning on standard error, when there is no folder for the
+    // lock or the lock can be neither taken nor taken over and no copy answers.
     bool claim();
 
     // Gives up the lock and the socket (before the process ends without destructors).
@@ -35,9 +41,10 @@ public:
 
 private:
     void onNewConnection();
-    void askRunningCopy() const;
+    bool askRunningCopy() const;
+    bool take();
 
-    QString m_name;
+    QString m_name; // the socket's full path
     QLockFile m_lock;
     QLocalServer* m_server = nullptr;
 };

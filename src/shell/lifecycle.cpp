@@ -14,8 +14,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
+
+// The user's temporary folder as the single-copy check asked for it: the application context
+// takes the same one, so a remark about it is printed once and both agree.
+std::optional<QString>& askedTempFolder() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+QString userTempFolder() {
+    if (!askedTempFolder())
+        askedTempFolder() = clsFile().GetTempFolder();
+    return *askedTempFolder();
+}
 
 QPointer<InstanceGuard>& instanceGuard() {
     static QPointer<InstanceGuard> guard;
@@ -64,7 +78,7 @@ QString withTrailingSlash(const QString& path) {
 
 void CheckPrevInstance() {
     // Parented to the application, the guard listens for later copies for the whole run.
-    instanceGuard() = new InstanceGuard(InstanceGuard::defaultName(), qApp);
+    instanceGuard() = new InstanceGuard(InstanceGuard::defaultName(), userTempFolder(), qApp);
     if (!instanceGuard()->claim())
         endProcess(0);
 }
@@ -84,8 +98,10 @@ void InitContext() {
     // The folder of the real executable, links resolved: a link to the launcher (bin/tamo) still
     // plays the package beside the executable itself.
     AppPath = withTrailingSlash(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
-    TempPath = withTrailingSlash(clsFile().GetTempFolder());
-    WorkPath = TempPath + WorkName + QLatin1Char('/');
+    // Without a temporary folder there is no workspace either (never "/" or a relative folder): the
+    // start shows the workspace warning and every export is refused.
+    TempPath = askedTempFolder() ? *askedTempFolder() : clsFile().GetTempFolder();
+    WorkPath = TempPath.isEmpty() ? QString() : TempPath + WorkName + QLatin1Char('/');
 }
 
 void QuitApp() {

@@ -22,8 +22,10 @@ void CheckPrevInstance();
 // critical icon and ends the process with exit code 1.
 void CheckResolution(int width, int height);
 
-// Fills AppPath (the folder of the executable, links resolved), TempPath (the user's temporary
-// folder) and WorkPath (TempPath + WorkName + '/'), each ending in '/'.
+// Fills AppPath (the folder of the executable, links resolved), TempPath (the user's own temporary
+// folder, the one CheckPrevInstance used) and WorkPath (TempPath + WorkName + '/'), each ending in
+// '/'. When the user has no temporary folder at all, TempPath and WorkPath stay empty: nothing is
+// ever made in "/".
 void InitContext();
 
 // Closes every top-level window with its usual close handling (deleting those that delete

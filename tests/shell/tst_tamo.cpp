@@ -1,11 +1,13 @@
 // Runs the launcher itself: one copy per user, and the refusal of small displays. Every copy gets
 // a private temporary folder and a display of its own, and messages go to a log file.
+#include "services/fixture.h"
 #include "shell/instanceguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,10 +31,16 @@ private slots:
     void crashedCopyDoesNotBlock();
     void display_data();
     void display();
+    void lockNoCopyAnswersForDoesNotBlock_data();
+    void lockNoCopyAnswersForDoesNotBlock();
+    void missingTemporaryFolderIsNeverTheRoot();
 
 private:
     QString startDisplay(const QString& size);
-    QProcess* startTamo(const QString& display);
+    // The launcher with TMPDIR set to tmpdir (by default the test's private folder); its error
+    // output goes to errorFile when one is given.
+    QProcess* startTamo(const QString& display, const QString& tmpdir = {}, const QString& errorFile = {});
+    QByteArray errors() const;
     bool answering() const;
     QByteArray messages() const;
     QString workspace() const { return m_tmp->path() + "/jextemp"; }
@@ -77,15 +85,17 @@ QString TestTamo::startDisplay(const QString& size) {
     return number.isEmpty() ? QString() : ":" + QString::fromLatin1(number);
 }
 
-QProcess* TestTamo::startTamo(const QString& display) {
+QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, const QString& errorFile) {
     auto tamo = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", m_tmp->path());
+    env.insert("TMPDIR", tmpdir.isEmpty() ? m_tmp->path() : tmpdir);
     env.insert("TAMO_MESSAGE_LOG", m_tmp->path() + "/messages.log");
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     tamo->setProcessEnvironment(env);
     tamo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!errorFile.isEmpty())
+        tamo->setStandardErrorFile(errorFile);
     tamo->start(m_tamo, {});
     m_processes.push_back(std::move(tamo));
     return m_processes.back().get();
@@ -96,6 +106,11 @@ bool TestTamo::answering() const {
     QLocalSocket socket;
     socket.connectToServer(m_tmp->path() + '/' + InstanceGuard::defaultName());
     return socket.waitForConnected(1000);
+}
+
+QByteArray TestTamo::errors() const {
+    QFile err(m_tmp->path() + "/tamo.err");
+    return err.open(QIODevice::ReadOnly) ? err.readAll() : QByteArray();
 }
 
 QByteArray TestTamo::messages() const {
@@ -176,6 +191,67 @@ void TestTamo::display() {
         QCOMPARE(tamo->state(), QProcess::Running);
         QCOMPARE(messages(), QByteArray());
     }
+}
+
+void TestTamo::lockNoCopyAnswersForDoesNotBlock_data() {
+    QTest::addColumn<bool>("removable");
+    // A lock naming a process that runs but is no copy of the launcher, and no socket: held as far
+    // as the lock file can tell, yet nobody answers for it.
+    QTest::newRow("taken over") << true;
+    QTest::newRow("cannot be removed: starts anyway, with a warning") << false;
+}
+
+void TestTamo::lockNoCopyAnswersForDoesNotBlock() {
+    QFETCH(bool, removable);
+    const QString lock = m_tmp->path() + '/' + InstanceGuard::defaultName() + ".lock";
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // pid, application name, host name: this test process stands for the holder.
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    std::unique_ptr<Fixture::Immutable> pinned;
+    if (!removable) {
+        pinned = std::make_unique<Fixture::Immutable>(lock);
+        if (!pinned->ok())
+            QSKIP("a file nobody can remove needs chattr and root");
+    }
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    // The error output lies in the temporary folder, beside the workspace the launcher clears.
+    QProcess* tamo = startTamo(display, {}, m_tmp->path() + "/tamo.err");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workspace()).isDir(), StartTimeoutMs);
+    QTest::qWait(500);
+    QCOMPARE(tamo->state(), QProcess::Running);
+    QCOMPARE(answering(), removable);
+    QCOMPARE(errors().contains("cannot tell whether another copy runs"), !removable);
+    QCOMPARE(messages(), QByteArray());
+    cleanup();
+}
+
+void TestTamo::missingTemporaryFolderIsNeverTheRoot() {
+    const QString name = InstanceGuard::defaultName();
+    const QStringList inRoot{"/" + name, "/" + name + ".lock", "/jextemp"};
+    for (const QString& path : inRoot) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            QSKIP(qPrintable(path + " exists already: nothing to learn here"));
+    }
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    QProcess* tamo = startTamo(display, m_tmp->path() + "/missing", m_tmp->path() + "/tamo.err");
+    // It starts in the user's own temporary folder and says why on standard error.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(m_tmp->path() + "/tamo.err").size() > 0, StartTimeoutMs);
+    QTest::qWait(2000);
+    QCOMPARE(tamo->state(), QProcess::Running);
+    QFile err(m_tmp->path() + "/tamo.err");
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QVERIFY2(err.readAll().contains("is not a folder; the user's own temporary folder is used"), "no remark");
+    for (const QString& path : inRoot)
+        QVERIFY2(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink(), qPrintable(path));
+    QVERIFY(!QFileInfo::exists(m_tmp->path() + "/missing"));
+    QCOMPARE(messages(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestTamo)
