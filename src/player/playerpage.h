@@ -8,14 +8,22 @@
 #include <QJsonObject>
 #include <QWebEnginePage>
 
+// The one object the page reaches through the web channel: three calls of the player page and
+// nothing else (no properties, no other slots). A movie's script may call them too, so they carry
+// only short texts; a larger one cannot come from a movie command and is dropped.
 class PageBridge : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    static constexpr qsizetype MaxCommand = 256;
+    static constexpr qsizetype MaxText = 64 * 1024;
 public slots:
     // Called from the page.
-    void fsCommand(int id, const QString& command, const QString& args) { emit fsCommandSent(id, command, args); }
-    void failed(int id, const QString& reason) { emit failedWith(id, reason); }
+    void fsCommand(int id, const QString& command, const QString& args) {
+        if (command.size() <= MaxCommand && args.size() <= MaxText)
+            emit fsCommandSent(id, command, args);
+    }
+    void failed(int id, const QString& reason) { emit failedWith(id, reason.left(MaxText)); }
     void loaded(int id) { emit loadedMovie(id); }
 signals:
     void fsCommandSent(int id, const QString& command, const QString& args);

@@ -7,7 +7,35 @@
 #include <QWebEngineUrlScheme>
 
 namespace Player {
+QStringList networkSwitches() {
+    return {
+        // Every request that would leave the process goes to a proxy that is not there, loopback
+        // addresses included (Chromium would otherwise go to them directly)...
+        QStringLiteral("--proxy-server=http://127.0.0.1:1"),
+        QStringLiteral("--proxy-bypass-list=<-loopback>"),
+        // ...WebRTC may use proxied connections only, so it sends no UDP at all (no STUN, no TURN
+        // over UDP, no multicast name announcements), and TURN over TCP meets the same proxy...
+        QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
+        // ...and no host name resolves, so not even a name lookup leaves the machine.
+        QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND"),
+        QStringLiteral("--disable-background-networking"),
+        QStringLiteral("--disable-component-update"),
+    };
+}
+
+void closeNetwork() {
+    // The engine reads its switches from this variable when it starts (with double quotes around
+    // an argument that holds spaces); ours come last, so they win over any given before.
+    QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const QString& flag : networkSwitches()) {
+        const bool quoted = flag.contains(QLatin1Char(' '));
+        flags += QLatin1Char(' ') + (quoted ? QLatin1Char('"') + flag + QLatin1Char('"') : flag);
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.toLocal8Bit());
+}
+
 void registerScheme() {
+    closeNetwork();
     QWebEngineUrlScheme scheme(MovieSchemeHandler::Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.
