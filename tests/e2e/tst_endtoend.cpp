@@ -15,11 +15,19 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QNetworkDatagram>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <climits>
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -87,6 +95,43 @@ QByteArray quittingGameMovie() {
     rest.stop();
     return TestSwf::movie({TestSwf::spriteWithHandlers(1, 1, {{TestSwf::MouseDown, quit}}) + TestSwf::doAction(rest)});
 }
+// A game movie that tries to reach the network from the page's JavaScript, by both roads a movie
+// has to it (a "javascript:" URL and ExternalInterface.call): WebRTC with STUN and TURN servers
+// on the loopback listeners, a STUN server by host name (a name lookup, then the same listener),
+// and plain requests. It says in the console (the player's debug log) what it got to.
+QString probeScript(quint16 udpPort, quint16 tcpPort, quint16 webPort) {
+    return QStringLiteral(
+               "(function(road){console.log('tamo-probe ran: '+road);"
+               "try{var pc=new RTCPeerConnection({iceServers:["
+               "{urls:'stun:127.0.0.1:%1'},{urls:'stun:localhost:%1'},"
+               "{urls:'turn:127.0.0.1:%1?transport=udp',username:'u',credential:'p'},"
+               "{urls:'turn:127.0.0.1:%2?transport=tcp',username:'u',credential:'p'}]});"
+               "pc.createDataChannel('d');"
+               "pc.onicecandidate=function(e){if(!e.candidate)console.log('tamo-probe ice done: '+road);};"
+               "pc.createOffer().then(function(o){return pc.setLocalDescription(o);})"
+               ".catch(function(e){console.log('tamo-probe ice done: '+road+' '+e);});"
+               "}catch(e){console.log('tamo-probe ice done: '+road+' '+e);}"
+               "try{fetch('http://127.0.0.1:%3/fetch').catch(function(){});}catch(e){}"
+               "try{new WebSocket('ws://localhost:%3/ws');}catch(e){}"
+               "new Image().src='http://127.0.0.1:%3/img';})")
+        .arg(udpPort)
+        .arg(tcpPort)
+        .arg(webPort);
+}
+
+QByteArray networkProbeMovie(quint16 udpPort, quint16 tcpPort, quint16 webPort) {
+    const QString script = probeScript(udpPort, tcpPort, webPort);
+    TestSwf::Actions a;
+    // getURL("javascript:...")
+    a.withData(0x83, TestSwf::cstr(QStringLiteral("javascript:") + script + QStringLiteral("('url');void(0)")) +
+                         TestSwf::cstr(QString()));
+    // flash.external.ExternalInterface.call("eval", script + "('call')")
+    a.push(script + QStringLiteral("('call')")).push(QStringLiteral("eval")).push(2);
+    a.push(QStringLiteral("flash")).getVariable().push(QStringLiteral("external")).op(0x4E);
+    a.push(QStringLiteral("ExternalInterface")).op(0x4E).push(QStringLiteral("call")).callMethod().pop();
+    a.stop();
+    return TestSwf::movie({TestSwf::doAction(a)});
+}
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -100,6 +145,10 @@ private slots:
     void gameFourWithoutItsDataStaysOnGameSelection();
     void editorStartsAsAProgramInThePackageFolder();
     void installedLauncherPlaysTheSample();
+    void gameMovieReachesNoNetwork();
+    void noExportThroughAnUnsafeWorkspace_data();
+    void noExportThroughAnUnsafeWorkspace();
+    void twoUsersPlayAtOnce();
 
 private:
     void makePackage(bool withGame4Text);
@@ -113,8 +162,17 @@ private:
     void quitGameByClicking(const QString& player, QPoint inWindow);
 
     QString xdotool(const QStringList& args) const;
-    QStringList visibleWindows(const QString& title) const;
-    QString theVisibleWindow(const QString& title) const;
+    // Windows of the launcher m_tamo, or of the process pid when one is given.
+    QStringList visibleWindows(const QString& title, qint64 pid = 0) const;
+    QString theVisibleWindow(const QString& title, qint64 pid = 0) const;
+    struct TestUser {
+        QString name;
+        uint uid = 0;
+        QString home;
+    };
+    TestUser makeUser(const QString& name);
+    QProcess* startTamoAs(const TestUser& user);
+    int runAs(const TestUser& user, const QStringList& command) const;
     QPoint position(const QString& window) const;
     QByteArray messages() const { return readFile(m_log); }
     QString workspace() const { return m_tmpDir + QStringLiteral("jextemp/"); }
@@ -128,6 +186,8 @@ private:
     QString m_display;
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_tamo;
+    std::vector<std::unique_ptr<QProcess>> m_userTamos; // launchers of the test users
+    QList<TestUser> m_users;                            // removed again in cleanup
 };
 
 void TestEndToEnd::init() {
@@ -168,6 +228,16 @@ void TestEndToEnd::cleanup() {
         m_tamo->kill();
         m_tamo->waitForFinished(5000);
     }
+    for (const auto& tamo : m_userTamos) {
+        tamo->kill();
+        tamo->waitForFinished(5000);
+    }
+    m_userTamos.clear();
+    for (const TestUser& user : std::as_const(m_users)) {
+        QDir(QStringLiteral("/tmp/tamo-%1").arg(user.uid)).removeRecursively();
+        QProcess::execute("userdel", {user.name});
+    }
+    m_users.clear();
     if (m_xvfb && m_xvfb->state() != QProcess::NotRunning) {
         m_xvfb->terminate();
         if (!m_xvfb->waitForFinished(5000)) {
@@ -234,6 +304,8 @@ void TestEndToEnd::startTamo() {
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
     else
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The player's trace (the movies' console among it) goes to tamo.err: more to read when a run fails.
+    env.insert("QT_LOGGING_RULES", "tamo.player.debug=true");
     m_tamo->setProcessEnvironment(env);
     m_tamo->setStandardOutputFile(QProcess::nullDevice());
     m_tamo->setStandardErrorFile(m_root->filePath("tamo.err"));
@@ -255,15 +327,67 @@ QString TestEndToEnd::xdotool(const QStringList& args) const {
 }
 
 // The launcher's visible windows whose titles match.
-QStringList TestEndToEnd::visibleWindows(const QString& title) const {
-    const QString pid = m_tamo ? QString::number(m_tamo->processId()) : QStringLiteral("0");
-    return xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).split('\n', Qt::SkipEmptyParts);
+QStringList TestEndToEnd::visibleWindows(const QString& title, qint64 pid) const {
+    if (pid == 0 && m_tamo)
+        pid = m_tamo->processId();
+    return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", title})
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 // The one visible window with this title; empty while there is none or more than one.
-QString TestEndToEnd::theVisibleWindow(const QString& title) const {
-    const QStringList ids = visibleWindows(title);
+QString TestEndToEnd::theVisibleWindow(const QString& title, qint64 pid) const {
+    const QStringList ids = visibleWindows(title, pid);
     return ids.size() == 1 ? ids.first() : QString();
+}
+
+// A user account of the machine for the test (made unless it exists), with a home of its own in
+// the test's folder; removed in cleanup.
+TestEndToEnd::TestUser TestEndToEnd::makeUser(const QString& name) {
+    TestUser user;
+    user.name = name;
+    const int made = QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name});
+    if (made != 0 && made != 9) // 9: the name exists already
+        return user;
+    m_users << user;
+    QProcess id;
+    id.start("id", {"-u", name});
+    id.waitForFinished();
+    user.uid = id.readAllStandardOutput().trimmed().toUInt();
+    m_users.last().uid = user.uid;
+    user.home = m_root->filePath("home-" + name + "/");
+    QDir().mkpath(user.home);
+    if (::chown(QFile::encodeName(user.home).constData(), user.uid, user.uid) != 0)
+        user.uid = 0;
+    return user;
+}
+
+// Runs command as user (its own ids, no other groups); its exit code.
+int TestEndToEnd::runAs(const TestUser& user, const QStringList& command) const {
+    const QStringList ids{QStringLiteral("--reuid=%1").arg(user.uid), QStringLiteral("--regid=%1").arg(user.uid),
+                          "--clear-groups", "--"};
+    return QProcess::execute("setpriv", ids + command);
+}
+
+// The fixture's launcher run by user: no TMPDIR, so it finds the user's own temporary folder.
+QProcess* TestEndToEnd::startTamoAs(const TestUser& user) {
+    auto tamo = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "QTWEBENGINE_CHROMIUM_FLAGS"})
+        env.remove(name);
+    env.insert("HOME", user.home);
+    env.insert("USER", user.name);
+    env.insert("TAMO_MESSAGE_LOG", user.home + "messages.log");
+    env.insert("DISPLAY", m_display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    tamo->setProcessEnvironment(env);
+    tamo->setStandardOutputFile(QProcess::nullDevice());
+    tamo->setStandardErrorFile(m_root->filePath("tamo-" + user.name + ".err"));
+    // setpriv runs the launcher in its own place, so the process is the launcher itself.
+    tamo->start("setpriv", {QStringLiteral("--reuid=%1").arg(user.uid), QStringLiteral("--regid=%1").arg(user.uid),
+                            "--clear-groups", "--", m_package + "tamo"});
+    m_userTamos.push_back(std::move(tamo));
+    return m_userTamos.back().get();
 }
 
 QPoint TestEndToEnd::position(const QString& window) const {
@@ -472,6 +596,8 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
     m_launcher = prefix + "bin/tamo";
     if (::geteuid() == 0)
         m_withoutSandboxVariable = true;
+    // The player's trace (the movies' console among it) goes to tamo.err: more to read when a run fails.
+    env.insert("QT_LOGGING_RULES", "tamo.player.debug=true");
     QString games;
     reachGameSelection(&games);
     if (QTest::currentTestFailed())
@@ -496,6 +622,123 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
     QCOMPARE(messages(), QByteArray());
     if (::geteuid() == 0)
         QVERIFY(readFile(m_root->filePath("tamo.err")).startsWith("tamo: warning: running as root"));
+    QTRY_VERIFY_WITH_TIMEOUT(!theVisibleWindow(PlayerTitle).isEmpty(), StartTimeoutMs);
+
+    // The movie's script ran by both roads, and its WebRTC gathering came to an end...
+    const QString err = m_root->filePath("tamo.err");
+    for (const char* road : {"url", "call"}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(readFile(err).contains("tamo-probe ran: " + QByteArray(road)),
+                                  qPrintable(QStringLiteral("the movie's script did not run by ") + road),
+                                  StartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(err).contains("tamo-probe ice done: " + QByteArray(road)), StartTimeoutMs);
+    }
+    // ...and nothing reached any listener (STUN retries come within a second or two).
+    QTest::qWait(3000);
+    if (!mdnsListens)
+        qInfo("no multicast listener on this machine: mDNS is not watched");
+    QCOMPARE(arrived, QStringList());
+}
+
+void TestEndToEnd::noExportThroughAnUnsafeWorkspace_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to another folder") << "link";
+    QTest::newRow("another user's folder that everyone may write") << "foreign";
+}
+
+void TestEndToEnd::noExportThroughAnUnsafeWorkspace() {
+    QFETCH(QString, kind);
+    const QString elsewhere = m_root->filePath("elsewhere/");
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (kind == "link") {
+        QVERIFY(QFile::link(elsewhere, m_tmpDir + "jextemp"));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QVERIFY(QDir().mkpath(workspace()));
+        QCOMPARE(::chown(QFile::encodeName(workspace()).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(workspace()).constData(), 0777), 0);
+    }
+    makePackage(true);
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    // The start warns and clears nothing; the export then refuses to write there at all.
+    pressKeypad(games, "KP_4");
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray expected = (QStringLiteral("exclamation|請檢查一下是否已經關閉所有有關的程式.\n") + "none|" +
+                                 workspace() + QStringLiteral(" 正在使用，請選擇其他路徑儲存。\nexclamation|注意：無法匯出遊戲。\n"))
+                                    .toUtf8();
+    QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(theVisibleWindow(ScreenTitle), games, StepTimeoutMs);
+    QVERIFY(visibleWindows(PlayerTitle).isEmpty());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(workspace()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    exitByButton(games);
+}
+
+void TestEndToEnd::twoUsersPlayAtOnce() {
+    if (::geteuid() != 0)
+        QSKIP("making user accounts needs root");
+    if (QStandardPaths::findExecutable("useradd").isEmpty() || QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("useradd and setpriv are needed to run the launcher as two users");
+    const TestUser a = makeUser("tamo-pupil-a");
+    const TestUser b = makeUser("tamo-pupil-b");
+    QVERIFY2(a.uid != 0 && b.uid != 0, "the test users could not be made");
+    makePackage(true);
+    // The package and the homes are reached through the test's folder.
+    QCOMPARE(::chmod(QFile::encodeName(m_root->path()).constData(), 0755), 0);
+
+    // The pupil of the previous lesson took the first user's name in the shared /tmp, open to all.
+    const QString squatted = QStringLiteral("/tmp/tamo-%1").arg(a.uid);
+    QDir(squatted).removeRecursively();
+    QVERIFY(QDir().mkdir(squatted));
+    QCOMPARE(::chown(QFile::encodeName(squatted).constData(), b.uid, b.uid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(squatted).constData(), 0777), 0);
+
+    startDisplay();
+    if (QTest::currentTestFailed())
+        return;
+    const QList<TestUser> users{a, b};
+    QList<QProcess*> launchers;
+    for (const TestUser& user : users)
+        launchers << startTamoAs(user);
+    // Both play game 4 at the same time.
+    for (QProcess* tamo : std::as_const(launchers)) {
+        QString opening, home, games;
+        QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty(),
+                                 StartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() &&
+                                     home != opening,
+                                 StartTimeoutMs);
+        pressKeypad(home, "KP_1");
+        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() &&
+                                     games != home,
+                                 StepTimeoutMs);
+        pressKeypad(games, "KP_4");
+        QTRY_VERIFY_WITH_TIMEOUT(!theVisibleWindow(PlayerTitle, tamo->processId()).isEmpty(), StartTimeoutMs);
+    }
+    for (QProcess* tamo : std::as_const(launchers))
+        QCOMPARE(tamo->state(), QProcess::Running);
+
+    // Each user's workspace is their own: the squatted name sent the first to their cache folder.
+    const QStringList workspaces{a.home + ".cache/tamo/jextemp/", QStringLiteral("/tmp/tamo-%1/jextemp/").arg(b.uid)};
+    for (int i = 0; i < users.size(); ++i) {
+        const QString& work = workspaces.at(i);
+        QVERIFY2(QFileInfo::exists(work + "game001/start.swf"), qPrintable(work));
+        QVERIFY(QFileInfo::exists(work + "game001/data/typing.xml"));
+        const QFileInfo folder(work.chopped(1));
+        QCOMPARE(folder.ownerId(), users.at(i).uid);
+        QCOMPARE(int(folder.permissions() & 0x0077), 0); // nothing for the group or others
+        QCOMPARE(readFile(users.at(i).home + "messages.log"), QByteArray());
+        // Neither sees the other's files.
+        QVERIFY(runAs(users.at(1 - i), {"ls", work}) != 0);
+        QVERIFY(runAs(users.at(1 - i), {"cat", work + "game001/start.swf"}) != 0);
+    }
+    QCOMPARE(QDir(squatted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(readFile(m_root->filePath("tamo-tamo-pupil-a.err")).contains(squatted.toUtf8() + " belongs to someone else"));
+    QDir(squatted).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
