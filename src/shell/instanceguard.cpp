@@ -21,7 +21,6 @@ namespace {
 const QByteArray RaiseRequest("raise\n");
 const QByteArray Acknowledged("ok\n");
 constexpr int AnswerTimeoutMs = 2000;
-constexpr int ReplyTimeoutMs = 5000; // a busy copy (in the middle of an export) may be slow to reply
 
 bool isOrdinaryWindow(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
@@ -107,10 +106,12 @@ bool InstanceGuard::askRunningCopy() const {
         return false;
     socket.write(RaiseRequest);
     socket.waitForBytesWritten(AnswerTimeoutMs);
-    const QDeadlineTimer answerDeadline(ReplyTimeoutMs);
+    // The reply only tells that the request arrived: a process of this user that accepted the
+    // connection on this name is a running copy, even one too busy to reply in time.
+    const QDeadlineTimer answerDeadline(AnswerTimeoutMs);
     while (!socket.canReadLine() && socket.waitForReadyRead(int(answerDeadline.remainingTime())))
         ;
-    return socket.canReadLine() && socket.readLine() == Acknowledged;
+    return true;
 }
 
 void InstanceGuard::onNewConnection() {

@@ -4,8 +4,8 @@
 // sends "raise" and learns that it must end. The lock decides who is first (two copies started at
 // the same moment cannot both win); the socket only carries the request. A copy that crashed
 // leaves a lock whose process is gone and a socket no one answers: the next copy takes both over.
-// A later copy ends only when a running copy of the same user answered; a lock that no copy
-// answers for and that cannot be taken over (planted by someone else, or on a full disk) never
+// A later copy ends only when a running copy of the same user answered (accepted its connection:
+// a socket someone else listens on does not count); a lock that no copy answers for and that cannot be taken over (planted by someone else, or on a full disk) never
 // keeps the launcher from starting: it starts with a one-line warning on standard error.
 #include <QLockFile>
 #include <QObject>

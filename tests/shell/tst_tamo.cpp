@@ -93,9 +93,12 @@ QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, con
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     tamo->setProcessEnvironment(env);
-    tamo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (!errorFile.isEmpty())
+    if (errorFile.isEmpty()) {
+        tamo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+        tamo->setStandardOutputFile(QProcess::nullDevice());
         tamo->setStandardErrorFile(errorFile);
+    }
     tamo->start(m_tamo, {});
     m_processes.push_back(std::move(tamo));
     return m_processes.back().get();
