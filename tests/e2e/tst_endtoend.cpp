@@ -156,6 +156,7 @@ private:
     void startTamo();
     void reachHome(QString* home);
     void reachGameSelection(QString* gameSelection);
+    QString chooseGameFour();
     void pressKeypad(const QString& window, const QString& key);
     void clickAt(const QString& window, QPoint inWindow);
     void exitByButton(const QString& screen);
@@ -220,8 +221,10 @@ void TestEndToEnd::cleanup() {
         if (m_tamo)
             qInfo() << "launcher:" << m_tamo->state() << m_tamo->exitStatus() << m_tamo->exitCode();
         qInfo().noquote() << "messages:" << QString::fromUtf8(messages());
-        const QByteArray err = readFile(m_root->filePath("tamo.err"));
-        qInfo().noquote() << "tamo's error output (end):\n" << QString::fromUtf8(err.right(4000));
+        for (const QString& name : QDir(m_root->path()).entryList({"tamo*.err"})) {
+            const QByteArray err = readFile(m_root->filePath(name));
+            qInfo().noquote() << name << "(end):\n" << QString::fromUtf8(err.right(4000));
+        }
     }
     // The launcher first, then its display, which is asked to end so that it frees its number.
     if (m_tamo && m_tamo->state() != QProcess::NotRunning) {
@@ -445,6 +448,17 @@ void TestEndToEnd::reachGameSelection(QString* gameSelection) {
     *gameSelection = games;
 }
 
+// Starts the launcher, reaches game selection and presses keypad 4 there; the game-selection
+// window, or the empty text after a failure.
+QString TestEndToEnd::chooseGameFour() {
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return QString();
+    pressKeypad(games, "KP_4");
+    return QTest::currentTestFailed() ? QString() : games;
+}
+
 void TestEndToEnd::exitByButton(const QString& screen) {
     clickAt(screen, ExitButton);
     QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the exit button did not end the launcher");
@@ -467,15 +481,10 @@ void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow) {
 
 void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     makePackage(true);
-    QString games;
-    reachGameSelection(&games);
-    if (QTest::currentTestFailed())
-        return;
-
     // Keypad 4 exports the game (two seconds after the export window shows) and plays it where
     // game selection stood; game selection hides.
-    pressKeypad(games, "KP_4");
-    if (QTest::currentTestFailed())
+    const QString games = chooseGameFour();
+    if (games.isEmpty())
         return;
     QString player;
     QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
@@ -525,13 +534,8 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
 
 void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
     makePackage(false);
-    QString games;
-    reachGameSelection(&games);
-    if (QTest::currentTestFailed())
-        return;
-
-    pressKeypad(games, "KP_4");
-    if (QTest::currentTestFailed())
+    const QString games = chooseGameFour();
+    if (games.isEmpty())
         return;
     const QByteArray expected =
         QStringLiteral("critical|Cannot find game4 data.\nexclamation|注意：無法匯出遊戲。\n").toUtf8();
@@ -598,12 +602,8 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
         m_withoutSandboxVariable = true;
     // The player's trace (the movies' console among it) goes to tamo.err: more to read when a run fails.
     env.insert("QT_LOGGING_RULES", "tamo.player.debug=true");
-    QString games;
-    reachGameSelection(&games);
-    if (QTest::currentTestFailed())
-        return;
-    pressKeypad(games, "KP_4");
-    if (QTest::currentTestFailed())
+    const QString games = chooseGameFour();
+    if (games.isEmpty())
         return;
     QString player;
     QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
@@ -659,13 +659,9 @@ void TestEndToEnd::noExportThroughAnUnsafeWorkspace() {
         QCOMPARE(::chmod(QFile::encodeName(workspace()).constData(), 0777), 0);
     }
     makePackage(true);
-    QString games;
-    reachGameSelection(&games);
-    if (QTest::currentTestFailed())
-        return;
     // The start warns and clears nothing; the export then refuses to write there at all.
-    pressKeypad(games, "KP_4");
-    if (QTest::currentTestFailed())
+    const QString games = chooseGameFour();
+    if (games.isEmpty())
         return;
     const QByteArray expected = (QStringLiteral("exclamation|請檢查一下是否已經關閉所有有關的程式.\n") + "none|" +
                                  workspace() + QStringLiteral(" 正在使用，請選擇其他路徑儲存。\nexclamation|注意：無法匯出遊戲。\n"))
@@ -702,10 +698,10 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
         return;
     const QList<TestUser> users{a, b};
     QList<QProcess*> launchers;
-    for (const TestUser& user : users)
-        launchers << startTamoAs(user);
-    // Both play game 4 at the same time.
-    for (QProcess* tamo : std::as_const(launchers)) {
+    // The second starts while the first plays game 4; both then play it at the same time.
+    for (const TestUser& user : users) {
+        QProcess* tamo = startTamoAs(user);
+        launchers << tamo;
         QString opening, home, games;
         QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty(),
                                  StartTimeoutMs);
