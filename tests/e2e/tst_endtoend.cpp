@@ -143,12 +143,12 @@ private slots:
 
     void gameFourPlaysAndReturnsToGameSelection();
     void gameFourWithoutItsDataStaysOnGameSelection();
-    void editorStartsAsAProgramInThePackageFolder();
-    void installedLauncherPlaysTheSample();
     void gameMovieReachesNoNetwork();
     void noExportThroughAnUnsafeWorkspace_data();
     void noExportThroughAnUnsafeWorkspace();
     void twoUsersPlayAtOnce();
+    void editorStartsAsAProgramInThePackageFolder();
+    void installedLauncherPlaysTheSample();
 
 private:
     void makePackage(bool withGame4Text);
@@ -553,75 +553,35 @@ void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
     QCOMPARE(messages(), expected);
 }
 
-void TestEndToEnd::editorStartsAsAProgramInThePackageFolder() {
+void TestEndToEnd::gameMovieReachesNoNetwork() {
+    // Listeners on the loopback address for every road: UDP (STUN, TURN over UDP), TCP (TURN over
+    // TCP), TCP for plain requests, and the multicast name announcements of WebRTC.
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+    QTcpServer tcp, web;
+    QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(web.listen(QHostAddress::LocalHost, 0));
+    QUdpSocket mdns;
+    const bool mdnsListens = mdns.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) &&
+                             mdns.joinMulticastGroup(QHostAddress(QStringLiteral("224.0.0.251")));
+    QStringList arrived;
+    connect(&udp, &QUdpSocket::readyRead, this, [&] {
+        while (udp.hasPendingDatagrams())
+            arrived << "UDP " + QString::number(udp.receiveDatagram().data().size()) + " bytes";
+    });
+    connect(&mdns, &QUdpSocket::readyRead, this, [&] {
+        while (mdns.hasPendingDatagrams())
+            arrived << "mDNS from " + mdns.receiveDatagram().senderAddress().toString();
+    });
+    connect(&tcp, &QTcpServer::newConnection, this, [&] { arrived << "TCP connection (TURN)"; });
+    connect(&web, &QTcpServer::newConnection, this, [&] { arrived << "TCP connection (request)"; });
+
     makePackage(true);
-    // The editor: a program that notes the folder it was started in, beside itself.
-    const QString editor = m_package + "ZEVerurede/ZEVErurede.exe";
-    QVERIFY(writeFile(editor, "#!/bin/sh\npwd > \"$0.started\"\n"));
-    QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QString home;
-    reachHome(&home);
-    if (QTest::currentTestFailed())
-        return;
-
-    // Keypad 2 starts the editor and the launcher gives way to it.
-    pressKeypad(home, "KP_2");
-    QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the launcher did not end after starting the editor");
-    QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tamo->exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(editor + ".started").trimmed(),
-                              QFileInfo(m_package).canonicalFilePath().toLocal8Bit(), StepTimeoutMs);
-    QCOMPARE(messages(), QByteArray());
-}
-
-// Installs the build into a prefix of its own and plays the installed sample package through its
-// link bin/tamo: opening movie, home, game 4 and its 離開 button, the exit button. As root the
-// launcher is started without the sandbox variable: it turns the sandbox off itself.
-void TestEndToEnd::installedLauncherPlaysTheSample() {
-    const QString build = qEnvironmentVariable("TAMO_BUILD_DIR");
-    QVERIFY2(!build.isEmpty(), "TAMO_BUILD_DIR must name the build folder");
-    const QString prefix = m_root->filePath("prefix/");
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start("cmake", {"--install", build, "--prefix", prefix});
-    QVERIFY(install.waitForFinished(300000));
-    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
-
-    const QString package = prefix + "lib/tamo/";
-    QCOMPARE(QFileInfo(prefix + "bin/tamo").symLinkTarget(), QFileInfo(package + "tamo").absoluteFilePath());
-    for (const char* file : {"ruffle/ruffle.js", "tamo.ini", "opening.swf", "help/help.htm", "data/jex_char.db",
-                             "data/game4/typing04.swf", "data/GameData/game4.txt"})
-        QVERIFY2(QFileInfo(package + file).isFile(), file);
-    for (const char* file : {"share/applications/org.tamo.Tamo.desktop", "share/metainfo/org.tamo.Tamo.metainfo.xml",
-                             "share/doc/tamo/README.md", "share/doc/tamo/COPYING", "share/doc/tamo/THIRD-PARTY.md"})
-        QVERIFY2(QFileInfo(prefix + file).isFile(), file);
-    QCOMPARE(QImage(prefix + "share/icons/hicolor/256x256/apps/org.tamo.Tamo.png").size(), QSize(256, 256));
-
-    m_launcher = prefix + "bin/tamo";
-    if (::geteuid() == 0)
-        m_withoutSandboxVariable = true;
-    // The player's trace (the movies' console among it) goes to tamo.err: more to read when a run fails.
-    env.insert("QT_LOGGING_RULES", "tamo.player.debug=true");
+    QVERIFY(writeFile(m_package + "data/game4/typing04.swf",
+                      networkProbeMovie(udp.localPort(), tcp.serverPort(), web.serverPort())));
     const QString games = chooseGameFour();
     if (games.isEmpty())
         return;
-    QString player;
-    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
-    // The sample games' 離開 button (110 x 46 at the top right of the 1024-wide stage) sends QUIT.
-    quitGameByClicking(player, QPoint(1024 - 44 - 55, 17 + 23));
-    if (QTest::currentTestFailed())
-        return;
-    QString back;
-    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
-    exitByButton(back);
-    if (QTest::currentTestFailed())
-        return;
-
-    QCOMPARE(readFile(workspace() + "game001/start.swf"), readFile(package + "data/game4/typing04.swf"));
-    QVERIFY(readFile(workspace() + "game001/data/typing.xml").contains("<question "));
-    QCOMPARE(messages(), QByteArray());
-    if (::geteuid() == 0)
-        QVERIFY(readFile(m_root->filePath("tamo.err")).startsWith("tamo: warning: running as root"));
     QTRY_VERIFY_WITH_TIMEOUT(!theVisibleWindow(PlayerTitle).isEmpty(), StartTimeoutMs);
 
     // The movie's script ran by both roads, and its WebRTC gathering came to an end...
@@ -735,6 +695,79 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
     QCOMPARE(QDir(squatted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(readFile(m_root->filePath("tamo-tamo-pupil-a.err")).contains(squatted.toUtf8() + " belongs to someone else"));
     QDir(squatted).removeRecursively();
+}
+
+void TestEndToEnd::editorStartsAsAProgramInThePackageFolder() {
+    makePackage(true);
+    // The editor: a program that notes the folder it was started in, beside itself.
+    const QString editor = m_package + "ZEVerurede/ZEVErurede.exe";
+    QVERIFY(writeFile(editor, "#!/bin/sh\npwd > \"$0.started\"\n"));
+    QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString home;
+    reachHome(&home);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Keypad 2 starts the editor and the launcher gives way to it.
+    pressKeypad(home, "KP_2");
+    QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the launcher did not end after starting the editor");
+    QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tamo->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(editor + ".started").trimmed(),
+                              QFileInfo(m_package).canonicalFilePath().toLocal8Bit(), StepTimeoutMs);
+    QCOMPARE(messages(), QByteArray());
+}
+
+// Installs the build into a prefix of its own and plays the installed sample package through its
+// link bin/tamo: opening movie, home, game 4 and its 離開 button, the exit button. As root the
+// launcher is started without the sandbox variable: it turns the sandbox off itself.
+void TestEndToEnd::installedLauncherPlaysTheSample() {
+    const QString build = qEnvironmentVariable("TAMO_BUILD_DIR");
+    QVERIFY2(!build.isEmpty(), "TAMO_BUILD_DIR must name the build folder");
+    const QString prefix = m_root->filePath("prefix/");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start("cmake", {"--install", build, "--prefix", prefix});
+    QVERIFY(install.waitForFinished(300000));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+
+    const QString package = prefix + "lib/tamo/";
+    QCOMPARE(QFileInfo(prefix + "bin/tamo").symLinkTarget(), QFileInfo(package + "tamo").absoluteFilePath());
+    for (const char* file : {"ruffle/ruffle.js", "tamo.ini", "opening.swf", "help/help.htm", "data/jex_char.db",
+                             "data/game4/typing04.swf", "data/GameData/game4.txt"})
+        QVERIFY2(QFileInfo(package + file).isFile(), file);
+    for (const char* file : {"share/applications/org.tamo.Tamo.desktop", "share/metainfo/org.tamo.Tamo.metainfo.xml",
+                             "share/doc/tamo/README.md", "share/doc/tamo/COPYING", "share/doc/tamo/THIRD-PARTY.md"})
+        QVERIFY2(QFileInfo(prefix + file).isFile(), file);
+    QCOMPARE(QImage(prefix + "share/icons/hicolor/256x256/apps/org.tamo.Tamo.png").size(), QSize(256, 256));
+
+    m_launcher = prefix + "bin/tamo";
+    if (::geteuid() == 0)
+        m_withoutSandboxVariable = true;
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    pressKeypad(games, "KP_4");
+    if (QTest::currentTestFailed())
+        return;
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    // The sample games' 離開 button (110 x 46 at the top right of the 1024-wide stage) sends QUIT.
+    quitGameByClicking(player, QPoint(1024 - 44 - 55, 17 + 23));
+    if (QTest::currentTestFailed())
+        return;
+    QString back;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(back);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(readFile(workspace() + "game001/start.swf"), readFile(package + "data/game4/typing04.swf"));
+    QVERIFY(readFile(workspace() + "game001/data/typing.xml").contains("<question "));
+    QCOMPARE(messages(), QByteArray());
+    if (::geteuid() == 0)
+        QVERIFY(readFile(m_root->filePath("tamo.err")).startsWith("tamo: warning: running as root"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
