@@ -38,8 +38,9 @@ bool RightClickFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!isMouseButtonEvent(event->type()))
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only single right presses and releases are eaten; a right double click goes on to the movie.
     if (mouse->button() == Qt::RightButton)
-        return true;
+        return event->type() != QEvent::MouseButtonDblClick;
     if (!(mouse->buttons() & Qt::RightButton))
         return false;
     // Another mouse event while the right button is held still lists it among the held buttons.
