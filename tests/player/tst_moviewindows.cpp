@@ -231,7 +231,8 @@ private slots:
     }
 
     // Real X clicks over a hooked window: single right presses and releases are eaten, a right double
-    // click goes on (its second press arrives as a double click), left clicks are untouched.
+    // click goes on (its second press arrives as a double click) with the release that ends it, left
+    // clicks are untouched.
     void onlySingleRightClicksAreEaten() {
         QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
         host.setGeometry(100, 100, 300, 200);
@@ -250,7 +251,8 @@ private slots:
         xdotool({"click", "1"});
         const QString right = QString::number(int(Qt::RightButton));
         const QString left = QString::number(int(Qt::LeftButton));
-        QTRY_COMPARE(movie->seen, (QStringList{"double:" + right, "press:" + left, "release:" + left}));
+        QTRY_COMPARE(movie->seen,
+                     (QStringList{"double:" + right, "release:" + right, "press:" + left, "release:" + left}));
     }
 
     // Each export loads the window anew, and the new window plays the new folder's movie.
