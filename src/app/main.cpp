@@ -6,6 +6,7 @@
 #include "player/playerprocess.h"
 #include "screens/forms.h"
 #include "shell/desktopopener.h"
+#include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
 #include "widgets/artwork.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
     opener.install();
     modMain::installMessageBoxSink();
 
+    // A second start always finds a window to bring forward.
+    InstanceGuard::setWhenNothingShows(&Forms::showSomeScreen);
     modMain::CheckPrevInstance();
     modMain::CheckResolution(1024, 768);
     modMain::InitContext();

@@ -6,6 +6,8 @@
 #include "services/modfso.h"
 #include "services/modreadwritefile_ado.h"
 
+#include <QRegularExpression>
+
 namespace GameSources {
 QString textFile(int game) {
     return QStringLiteral("data/GameData/game%1.txt").arg(game);
@@ -40,7 +42,9 @@ bool loadTextTable(int game, QStringList& table, int& count) {
     modReadWriteFile_ADO::ReadTextFile(text, path, QStringLiteral("UTF-8"), errorText);
 
     QStringList records;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    // A line ends at CR LF or at a lone LF (a file saved by a Linux editor); a lone CR stays text.
+    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+    const QStringList lines = text.split(lineEnd);
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;

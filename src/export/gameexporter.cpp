@@ -7,6 +7,11 @@
 #include "services/modfso.h"
 #include "services/modreadwritefile_ado.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cctype>
+
 namespace {
 constexpr int kQuestions = 20;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -25,15 +30,55 @@ private:
     double m_value = 0;
 };
 
-// Values from the package's data go into attribute values and element text: the four characters that
-// would end or break them become entities.
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':');
+}
+
+bool isNameChar(QChar c) {
+    return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// The length of the well-formed entity reference ("&name;", "&#digits;" or "&#xhex;") that starts at
+// the '&' at from, or 0 when that '&' starts none.
+qsizetype referenceLength(const QString& value, qsizetype from) {
+    qsizetype i = from + 1;
+    const qsizetype n = value.size();
+    if (i < n && value.at(i) == QLatin1Char('#')) {
+        ++i;
+        const bool hex = i < n && value.at(i) == QLatin1Char('x');
+        if (hex)
+            ++i;
+        const qsizetype digits = i;
+        while (i < n && value.at(i).unicode() < 128 &&
+               (hex ? std::isxdigit(value.at(i).unicode()) != 0 : std::isdigit(value.at(i).unicode()) != 0))
+            ++i;
+        if (i == digits)
+            return 0;
+    } else {
+        if (i >= n || !isNameStart(value.at(i)))
+            return 0;
+        while (i < n && isNameChar(value.at(i)))
+            ++i;
+    }
+    return i < n && value.at(i) == QLatin1Char(';') ? i + 1 - from : 0;
+}
+
+// Values from the package's data go into attribute values and element text: the characters that would
+// end or break them become entities. An entity reference that a package author wrote on purpose
+// ("&quot;", "&#12288;") is already one and stays as written.
 QString escaped(const QString& value) {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         switch (c.unicode()) {
         case '&':
-            out += QLatin1String("&amp;");
+            if (const qsizetype length = referenceLength(value, i)) {
+                out += QStringView(value).mid(i, length);
+                i += length - 1;
+            } else {
+                out += QLatin1String("&amp;");
+            }
             break;
         case '<':
             out += QLatin1String("&lt;");
@@ -52,15 +97,31 @@ QString escaped(const QString& value) {
 }
 
 // A sound name from a data file becomes part of a source and a destination path: it must name a file in
-// the sound folder and nothing else (no separator, no parent step, no drive or root, no wildcard).
+// the sound folder and nothing else. What could leave the folder is refused: a whole ".." component, a
+// separator, a root or a drive ("C:" at the start, alone or before a separator), a wildcard, a NUL.
+// Anything else ("a..b", "x:1") is an ordinary name.
 bool isPlainFileName(const QString& name) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (name == QLatin1String(".."))
         return false;
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QChar(0)))
         return false;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+    if (name.size() == 2 && name.at(0).isLetter() && name.at(0).unicode() < 128 && name.at(1) == QLatin1Char(':'))
         return false;
     return true;
+}
+
+// Says why a game of a text file cannot be exported: the file and how many usable lines it gave (a
+// table loaded from a file without any holds one empty placeholder). The screen's warning follows.
+bool tooFewLines(int game, const QStringList& table) {
+    const int usable = table.size() == 1 && table.first().isEmpty() ? 0 : int(table.size());
+    Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
+                         .arg(QDir::toNativeSeparators(modMain::AppPath + GameSources::textFile(game)))
+                         .arg(usable)
+                         .arg(kQuestions),
+                     MsgIcon::Critical);
+    return false;
 }
 
 // The second character of a file name (a whole code point, never half a surrogate pair).
@@ -283,7 +344,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
 bool GameExporter::WriteGame4Xml(const QString& dir) {
     QStringList& table = modMain::Game4Items;
     if (table.size() < kQuestions)
-        return false;
+        return tooFewLines(4, table);
     ShuffleArray(table, m_random);
     QStringList lines;
     for (int i = 0; i < kQuestions; ++i) {
@@ -312,7 +373,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 
     QStringList& table = game == 2 ? modMain::Game2Items : modMain::Game3Items;
     if (table.size() < kQuestions)
-        return false;
+        return tooFewLines(game, table);
     ShuffleArray(table, m_random);
     step();
     const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");

@@ -1,5 +1,6 @@
 #include "player/frmopening.h"
 
+#include "player/swf.h"
 #include "services/appcontext.h"
 
 #include <QScreen>
@@ -12,6 +13,8 @@ frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent) {
     m_timer1->setSingleShot(true);
     m_timer1->setInterval(2000);
     connect(m_timer1, &QTimer::timeout, this, &QWidget::close);
+    // A missing opening movie, or one that Ruffle cannot play, ends as if it had sent "END".
+    connect(player(), &swf::movieFailed, this, [this] { onFSCommand(QStringLiteral("END"), QString()); });
 
     playMovie(modMain::AppPath + QStringLiteral("opening.swf"));
 }

@@ -6,6 +6,7 @@
 #include "player/moviewindow.h"
 
 class HotButton;
+class QLabel;
 
 class frmShowSwf : public MovieWindow {
     Q_OBJECT
@@ -22,4 +23,5 @@ protected:
 private:
     const QString m_moviePath;
     HotButton* m_btnExit = nullptr;
+    QLabel* m_failure = nullptr;
 };

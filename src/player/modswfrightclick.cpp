@@ -38,8 +38,19 @@ bool RightClickFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!isMouseButtonEvent(event->type()))
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton)
+    // Only single right presses and releases are eaten; a right double click goes on to the movie,
+    // and so does the release that ends it, so the movie never sees a right button left held.
+    if (mouse->button() == Qt::RightButton) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_doubleClickHeld = true;
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_doubleClickHeld) {
+            m_doubleClickHeld = false;
+            return false;
+        }
         return true;
+    }
     if (!(mouse->buttons() & Qt::RightButton))
         return false;
     // Another mouse event while the right button is held still lists it among the held buttons.

@@ -24,4 +24,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A right double click went on to the movie; its release goes on too.
+    bool m_doubleClickHeld = false;
 };

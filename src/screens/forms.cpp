@@ -114,6 +114,19 @@ void showGameSelectionAt(QPoint topLeft) {
     games->showScreen();
 }
 
+void showSomeScreen() {
+    for (ScreenBase* screen : {static_cast<ScreenBase*>(g_setLang), static_cast<ScreenBase*>(g_setGame),
+                               static_cast<ScreenBase*>(g_main)}) {
+        if (screen) {
+            screen->showScreen();
+            return;
+        }
+    }
+    const QRect display = ScreenBase::displayGeometry();
+    ::frmMain* home = frmMain();
+    showHomeAt(display.topLeft() + QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
+}
+
 void setPlayerFactory(PlayerFactory factory) {
     g_playerFactory = std::move(factory);
 }

@@ -42,6 +42,9 @@ QWidget* player();
 void showHomeAt(QPoint topLeft);
 // Shows game selection at topLeft (the player's place when it closes).
 void showGameSelectionAt(QPoint topLeft);
+// Shows a screen when the launcher has none on the display: the one that was left hidden, at its
+// place, else home in the middle of the primary display.
+void showSomeScreen();
 
 // Makes the player window for a movie; the window must have the signal closedAt(QPoint) and delete
 // itself when closed. The default makes a frmShowSwf. Tests put a light window in its place.

@@ -18,9 +18,16 @@ frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false,
         {"GameFrame", "btnGame", 2760, 2760, "玩遊戲", Keypad1, "main_game"},
         {"EditFrame", "btnEdit", 8880, 2760, "編輯內容", Keypad2, "main_edit"},
     };
+    // The digit of each button's key, centred under its card as on the other screens.
+    static const LabelSpec Labels[] = {
+        {"Label1", "1", 4230, 8070, 405, 780, false, 27.75},
+        {"Label2", "2", 10560, 8070, 405, 780, false, 27.75},
+    };
     addButton(Buttons[0], [this] { SwitchScreen(QStringLiteral("Show")); });
     addButton(Buttons[1], [this] { startEditor(); });
     addCommonControls(false);
+    for (const LabelSpec& label : Labels)
+        addNumberLabel(label);
     finishLoad();
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/window/frmexporting.h"
 #include "screens/forms.h"
+#include "screens/keyboardstate.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "shell/lifecycle.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,10 +40,15 @@ int px(int twips) {
 // The transparent strip beneath every control that lets the background drag its window.
 class DragStrip : public QWidget {
 public:
-    explicit DragStrip(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("lblDrag")); }
+    DragStrip(QWidget* parent, std::function<bool(QPoint)> covered) : QWidget(parent), m_covered(std::move(covered)) {
+        setObjectName(QStringLiteral("lblDrag"));
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        // Only the uncovered background is a handle.
+        if (m_covered(mapToParent(e->position().toPoint())))
+            return;
         DragStart(window(), e->button(), e->modifiers(), e->position().x(), e->position().y());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -50,6 +57,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         DragEnd(window(), e->button(), e->modifiers(), e->position().x(), e->position().y());
     }
+
+private:
+    std::function<bool(QPoint)> m_covered;
 };
 
 QFont numberFont(double points) {
@@ -63,6 +73,25 @@ QFont numberFont(double points) {
 }
 
 const QString ExportFailedText = QStringLiteral("注意：無法匯出遊戲。");
+
+// The screen shown last; keys go to it.
+QPointer<ScreenBase>& shownLast() {
+    static QPointer<ScreenBase> screen;
+    return screen;
+}
+
+// The release that last fired an action. X repeats a held key as a release and a press with one
+// timestamp: a press of that key with that timestamp is the second half of a repeat, not a new press.
+struct FiredRelease {
+    quint32 scanCode = 0;
+    quint64 timestamp = 0;
+};
+FiredRelease lastFired;
+
+bool isRepeatOfFiredRelease(const QKeyEvent* press) {
+    return press->nativeScanCode() != 0 && press->nativeScanCode() == lastFired.scanCode &&
+           press->timestamp() == lastFired.timestamp;
+}
 } // namespace
 
 void DragStart(QWidget*, Qt::MouseButtons button, Qt::KeyboardModifiers, double x, double y) {
@@ -105,8 +134,8 @@ QPoint clampToDisplay(QPoint topLeft, QSize size, const QRect& display) {
     return {left, top};
 }
 
-int keypadCode(int qtKey, Qt::KeyboardModifiers modifiers) {
-    if ((modifiers & Qt::KeypadModifier) && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+int keypadCode(int qtKey, Qt::KeyboardModifiers) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return Keypad0 + (qtKey - Qt::Key_0);
     return NotKeypad;
 }
@@ -128,6 +157,7 @@ ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(1024, 768);
     setWindowTitle(modMain::AppTitle);
+    KeyboardState::useDetectableAutoRepeat();
 
     m_picBg = new QLabel(this);
     m_picBg->setObjectName(QStringLiteral("PicBg"));
@@ -135,7 +165,10 @@ ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
     m_picBg->setPixmap(Artwork::pixmap(background));
     m_picBg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_lblDrag = new DragStrip(m_picBg);
+    m_lblDrag = new DragStrip(m_picBg, [this](QPoint at) {
+        return std::any_of(m_numberLabels.cbegin(), m_numberLabels.cend(),
+                           [at](const QLabel* label) { return label->geometry().contains(at); });
+    });
 
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, [this] {
@@ -156,7 +189,10 @@ HotButton* ScreenBase::addButton(const ButtonSpec& entry, std::function<void()> 
     auto* b = new HotButton(holder);
     b->setObjectName(QString::fromLatin1(entry.name));
     Artwork::setButtonPictures(*b, QString::fromLatin1(entry.art));
+    // The tooltip is also the button's Chinese label, drawn on its picture: screen readers get both.
     b->setToolTip(QString::fromUtf8(entry.tooltip));
+    b->setAccessibleName(b->toolTip());
+    b->setAccessibleDescription(b->toolTip());
     if (!entry.frame)
         b->move(px(entry.left), px(entry.top));
     m_buttons.insert(b->objectName(), b);
@@ -182,7 +218,10 @@ QLabel* ScreenBase::addNumberLabel(const LabelSpec& entry) {
     label->setFont(numberFont(entry.points));
     label->setGeometry(px(entry.left), px(entry.top), px(entry.width), px(entry.height));
     label->setAlignment(entry.rightAligned ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignHCenter | Qt::AlignTop));
+    // Clicks go through to a button that the digit overlaps; on the background, a press on a digit
+    // does not drag the window (the drag strip asks coveredByLabel).
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_numberLabels << label;
     return label;
 }
 
@@ -209,6 +248,7 @@ void ScreenBase::finishLoad() {
 }
 
 void ScreenBase::showScreen() {
+    shownLast() = this;
     show();
     raise();
     activateWindow();
@@ -235,9 +275,18 @@ void ScreenBase::LockButtons(bool locked) {
         m_btnHelp->setEnabledState(!locked);
 }
 
+ScreenBase* ScreenBase::keyOwner() {
+    ScreenBase* shown = shownLast();
+    return shown && shown != this && shown->isVisible() ? shown : this;
+}
+
 void ScreenBase::keyPressEvent(QKeyEvent* event) {
+    if (ScreenBase* owner = keyOwner(); owner != this) {
+        owner->keyPressEvent(event);
+        return;
+    }
     // Auto-repeat brings no new key: the first press armed it, only the real release counts.
-    if (event->isAutoRepeat())
+    if (event->isAutoRepeat() || isRepeatOfFiredRelease(event))
         return;
     const int code = keypadCode(event->key(), event->modifiers());
     if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != 0)
@@ -252,20 +301,30 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void ScreenBase::keyReleaseEvent(QKeyEvent* event) {
+    if (ScreenBase* owner = keyOwner(); owner != this) {
+        owner->keyReleaseEvent(event);
+        return;
+    }
     if (event->isAutoRepeat())
         return;
+    // A release of a key that the server still holds down is the first half of a repeat that Qt did
+    // not flag; the real release comes when the key goes up.
+    if (KeyboardState::isPhysicallyDown(event->nativeScanCode()))
+        return;
     int code = keypadCode(event->key(), event->modifiers());
-    // The release of the armed physical key is that key's release even when NumLock changed while it
-    // was held (X translates the release with the new state: keypad 4 comes back as an arrow key).
-    if (m_pendingKey != 0 && code != m_pendingKey && m_pendingScanCode != 0 &&
-        event->nativeScanCode() == m_pendingScanCode)
-        code = m_pendingKey;
+    if (m_pendingKey != 0 && m_pendingScanCode != 0 && event->nativeScanCode() != 0) {
+        // The armed physical key decides: the other row's same digit is another key, and the armed
+        // key's release counts even when NumLock changed while it was held (X translates the release
+        // with the new state: keypad 4 comes back as an arrow key).
+        code = event->nativeScanCode() == m_pendingScanCode ? m_pendingKey : -1;
+    }
     if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != code)
         return;
     const auto it = m_keys.constFind(code);
     if (it == m_keys.constEnd())
         return;
     m_pendingKey = 0;
+    lastFired = {event->nativeScanCode(), event->timestamp()};
     QPointer<ScreenBase> self(this);
     it->button->ChangeBmp(HotButton::Normal);
     const std::function<void()> action = it->action;

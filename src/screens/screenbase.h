@@ -5,10 +5,17 @@
 // keypad digits under the buttons, and on the game and language screens the back button with its
 // "9" and Timer1.
 //
-// Keypad protocol: a keypad digit of the screen's map arms its button (down picture, every button
-// locked); the release of that same key fires the button's action once and unlocks. Keys are
-// ignored while a button is held with the mouse, while another key is armed and, on the screens
-// that export, from the start of an export attempt until Timer1 ticks one second after it ended.
+// Key protocol: a digit of the screen's map, from the numeric keypad or the main row alike, arms its
+// button (down picture, every button locked); the release of that same physical key fires the
+// button's action once and unlocks. Keys are ignored while a button is held with the mouse, while
+// another key is armed and, on the screens that export, from the start of an export attempt until
+// Timer1 ticks one second after it ended. A held key fires nothing before its real release: the
+// repeats that X makes of it (release + press pairs, flagged as auto-repeat or not) are told apart
+// by asking the server whether the key is still down and by their shared timestamp.
+//
+// Keys belong to the screen shown last: a key that reaches a screen that is handing over, or one
+// that is closing, goes to the screen that took its place, so a press and its release never end up
+// on two screens.
 //
 // A screen deletes itself when closed. Whoever shows a screen places it first; a hand-over moves
 // the next screen to this one's place, shows it, then closes this one. A close request from the
@@ -35,8 +42,8 @@ void DragMove(QWidget* window, Qt::MouseButtons button, Qt::KeyboardModifiers sh
 void DragEnd(QWidget* window, Qt::MouseButtons button, Qt::KeyboardModifiers shift, double x, double y);
 bool isDragging();
 
-// Keypad codes: 96 + digit for a digit key from the numeric keypad (the numbers the layout tables
-// hold), -1 for every other key.
+// Key codes of the screens' maps: 96 + digit for a digit key, from the numeric keypad or the main row
+// alike (the keypad's virtual-key codes, the numbers the layout tables hold), -1 for every other key.
 enum KeypadCode : int {
     NotKeypad = -1,
     Keypad0 = 96,
@@ -116,6 +123,8 @@ protected:
     // The hand-over's last step when the command named no target.
     void closeForHandOver();
 
+    // The screen that keys belong to now: the one shown last while it is visible, else this one.
+    ScreenBase* keyOwner();
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +140,7 @@ private:
     QLabel* m_picBg = nullptr;
     QWidget* m_lblDrag = nullptr;
     QList<QWidget*> m_frames;
+    QList<QLabel*> m_numberLabels;
     QHash<QString, HotButton*> m_buttons;
     QHash<int, Keyed> m_keys;
     HotButton* m_btnHelp = nullptr;

@@ -50,8 +50,11 @@ QString fromPath(const fs::path& path) {
 #endif
 }
 
+// Only the last component of a path (its file name) can be a pattern: the folders before it are
+// taken literally, so a '*' or '?' in the temporary or package folder's name is just a character.
 bool hasWildcard(const QString& path) {
-    return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
 QString stripTrailingSlash(const QString& path) {
@@ -273,7 +276,8 @@ bool FileExists_FSO(const QString& path) {
 }
 
 bool FolderExists_FSO(const QString& path) {
-    if (path.isEmpty() || hasWildcard(path))
+    // A folder path has no pattern part: every character of it is literal.
+    if (path.isEmpty())
         return false;
     return QFileInfo(path).isDir();
 }

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifndef Q_OS_WIN
@@ -21,6 +22,11 @@ namespace {
 const QByteArray RaiseRequest("raise\n");
 const QByteArray Acknowledged("ok\n");
 constexpr int AnswerTimeoutMs = 2000;
+
+std::function<void()>& whenNothingShows() {
+    static std::function<void()> fallback;
+    return fallback;
+}
 
 bool isOrdinaryWindow(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
@@ -130,7 +136,16 @@ void InstanceGuard::onNewConnection() {
     }
 }
 
+void InstanceGuard::setWhenNothingShows(std::function<void()> fallback) {
+    whenNothingShows() = std::move(fallback);
+}
+
 void InstanceGuard::bringWindowsForward() {
+    const QList<QWidget*> all = QApplication::topLevelWidgets();
+    const bool anyVisible =
+        std::any_of(all.cbegin(), all.cend(), [](const QWidget* w) { return isOrdinaryWindow(w) && w->isVisible(); });
+    if (!anyVisible && whenNothingShows())
+        whenNothingShows()();
     QWidget* focus = QApplication::activeModalWidget();
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {

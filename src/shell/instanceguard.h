@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 
@@ -37,7 +38,10 @@ public:
 
     // Shows the visible windows of this copy restored if minimised, raises them and activates
     // the one the user should deal with (an open modal box first).
+    // When no window of this copy is visible, calls the fallback set here (the launcher shows a
+    // screen), so a second start never leaves the user without a window.
     static void bringWindowsForward();
+    static void setWhenNothingShows(std::function<void()> fallback);
 
 private:
     void onNewConnection();

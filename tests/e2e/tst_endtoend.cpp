@@ -23,6 +23,9 @@
 #include <QUdpSocket>
 
 #include <climits>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <memory>
 #include <vector>
 
@@ -149,6 +152,10 @@ private slots:
     void twoUsersPlayAtOnce();
     void editorStartsAsAProgramInThePackageFolder();
     void installedLauncherPlaysTheSample();
+    void heldKeyFiresOnceOnItsRelease();
+    void mainRowDigitsWorkAsTheKeypad();
+    void exportWindowRefusesToCloseDuringItsWait();
+    void quickKeysAcrossHandOversLeadWhereTheySay();
 
 private:
     void makePackage(bool withGame4Text);
@@ -157,7 +164,10 @@ private:
     void reachHome(QString* home);
     void reachGameSelection(QString* gameSelection);
     QString chooseGameFour();
+    bool startAtGameSelection(QString* gameSelection);
+    void focus(const QString& window);
     void pressKeypad(const QString& window, const QString& key);
+    void waitForScreenAfter(const QString& previous, QString* next);
     void clickAt(const QString& window, QPoint inWindow);
     void exitByButton(const QString& screen);
     void quitGameByClicking(const QString& player, QPoint inWindow);
@@ -174,6 +184,8 @@ private:
     TestUser makeUser(const QString& name);
     QProcess* startTamoAs(const TestUser& user);
     int runAs(const TestUser& user, const QStringList& command) const;
+    void sendCloseRequest(const QString& window) const;
+    QString otherVisibleWindow(const QString& besides) const;
     QPoint position(const QString& window) const;
     QByteArray messages() const { return readFile(m_log); }
     QString workspace() const { return m_tmpDir + QStringLiteral("jextemp/"); }
@@ -329,6 +341,30 @@ QString TestEndToEnd::xdotool(const QStringList& args) const {
     return QString::fromLatin1(p.readAllStandardOutput());
 }
 
+// Asks window to close as a window manager would (WM_DELETE_WINDOW), a real X client message.
+void TestEndToEnd::sendCloseRequest(const QString& window) const {
+    Display* display = XOpenDisplay(m_display.toLatin1().constData());
+    QVERIFY2(display, "cannot open the test display");
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window.toULong());
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// The one visible window of the launcher, whatever its title, that is not besides; empty unless
+// there is exactly one.
+QString TestEndToEnd::otherVisibleWindow(const QString& besides) const {
+    QStringList ids = visibleWindows(QStringLiteral(".*"));
+    ids.removeAll(besides);
+    return ids.size() == 1 ? ids.first() : QString();
+}
+
 // The launcher's visible windows whose titles match.
 QStringList TestEndToEnd::visibleWindows(const QString& title, qint64 pid) const {
     if (pid == 0 && m_tamo)
@@ -399,11 +435,29 @@ QPoint TestEndToEnd::position(const QString& window) const {
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : Unreached;
 }
 
-// Gives window the keyboard focus, then presses and releases a key there.
-void TestEndToEnd::pressKeypad(const QString& window, const QString& key) {
+void TestEndToEnd::focus(const QString& window) {
     QTRY_COMPARE_WITH_TIMEOUT((xdotool({"windowfocus", window}), xdotool({"getwindowfocus"}).trimmed()), window,
                               StepTimeoutMs);
-    xdotool({"key", key});
+}
+
+// Gives window the keyboard focus, then presses and releases a key there.
+void TestEndToEnd::pressKeypad(const QString& window, const QString& key) {
+    focus(window);
+    if (!QTest::currentTestFailed())
+        xdotool({"key", key});
+}
+
+// Waits until one screen other than previous is the launcher's visible screen.
+void TestEndToEnd::waitForScreenAfter(const QString& previous, QString* next) {
+    QTRY_VERIFY_WITH_TIMEOUT(!(*next = theVisibleWindow(ScreenTitle)).isEmpty() && *next != previous, StepTimeoutMs);
+}
+
+// The fixture package with game 4's text, the launcher started and led to game selection.
+bool TestEndToEnd::startAtGameSelection(QString* gameSelection) {
+    makePackage(true);
+    if (!QTest::currentTestFailed())
+        reachGameSelection(gameSelection);
+    return !QTest::currentTestFailed();
 }
 
 // A left click at a point of window, with the pointer brought there first as a hand would.
@@ -768,6 +822,82 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
     QCOMPARE(messages(), QByteArray());
     if (::geteuid() == 0)
         QVERIFY(readFile(m_root->filePath("tamo.err")).startsWith("tamo: warning: running as root"));
+}
+
+// Holding keypad 2 on game selection for 2.5 s: X repeats the key all that time, yet language selection
+// comes once, on the real release, and nothing is exported or played.
+void TestEndToEnd::heldKeyFiresOnceOnItsRelease() {
+    QString games;
+    if (!startAtGameSelection(&games))
+        return;
+    focus(games);
+    xdotool({"keydown", "KP_2"});
+    for (int i = 0; i < 25; ++i) {
+        QTest::qWait(100);
+        QCOMPARE(theVisibleWindow(ScreenTitle), games);
+    }
+    xdotool({"keyup", "KP_2"});
+    QString languages;
+    waitForScreenAfter(games, &languages);
+    // Well past the export window's two seconds: still language selection, no player, no game folder.
+    QTest::qWait(3500);
+    QCOMPARE(theVisibleWindow(ScreenTitle), languages);
+    QCOMPARE(otherVisibleWindow(QString()), languages);
+    QCOMPARE(QDir(workspace()).entryList({"game*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(messages(), QByteArray());
+}
+
+// A keyboard without a keypad: the main row's digits lead from home to game selection and back.
+void TestEndToEnd::mainRowDigitsWorkAsTheKeypad() {
+    QString games;
+    if (!startAtGameSelection(&games))
+        return;
+    pressKeypad(games, "9");
+    QString home;
+    waitForScreenAfter(games, &home);
+    pressKeypad(home, "1");
+    QString again;
+    waitForScreenAfter(home, &again);
+    QCOMPARE(position(again), Centred);
+    exitByButton(again);
+}
+
+// A close request to the export window while it waits is refused: the export runs and the game plays.
+void TestEndToEnd::exportWindowRefusesToCloseDuringItsWait() {
+    QString games;
+    if (!startAtGameSelection(&games))
+        return;
+    pressKeypad(games, "KP_4");
+    QString exporting;
+    QTRY_VERIFY_WITH_TIMEOUT(!(exporting = otherVisibleWindow(games)).isEmpty(), StepTimeoutMs);
+    sendCloseRequest(exporting);
+    QTest::qWait(300);
+    QVERIFY2(visibleWindows(QStringLiteral(".*")).contains(exporting), "the export window closed during its wait");
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(ScreenTitle).isEmpty(), StepTimeoutMs);
+    QVERIFY(QFileInfo::exists(workspace() + "game001/data/typing.xml"));
+    QCOMPARE(messages(), QByteArray());
+}
+
+// Keys 40 ms apart, each leading to the next screen before the last hand-over has settled: every key
+// goes to the screen that its press found or that came next, so the sequence ends where it leads.
+void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
+    QString games;
+    if (!startAtGameSelection(&games))
+        return;
+    focus(games);
+    // Games -> languages (game 3) -> games -> home -> games.
+    xdotool({"key", "--delay", "40", "KP_3", "KP_9", "KP_9", "KP_1"});
+    QString last;
+    waitForScreenAfter(games, &last);
+    QTest::qWait(1000);
+    last = theVisibleWindow(ScreenTitle);
+    // Game selection answers keypad 4 (home would not): the sequence ended on game selection.
+    pressKeypad(last, "KP_4");
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    QCOMPARE(messages(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -39,8 +39,12 @@ void TestGameData::textFileRecords_data() {
                                                                               "a\tb\xC2\xA0\r\n")
                                                                 << QStringList{u"\u000ba|b\u00a0"_qs};
     QTest::newRow("third field ignored") << QByteArray("\xEF\xBB\xBF\r\na\tb\tc\r\n") << QStringList{"a|b"};
-    QTest::newRow("lone LF does not end a line")
-        << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\r\n") << QStringList{"a|b\nc"};
+    QTest::newRow("lone LF ends a line too")
+        << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\r\n") << QStringList{"a|b", "c|d"};
+    QTest::newRow("LF lines only after the lead bytes")
+        << QByteArray("\xEF\xBB\xBF\r\na\tb\nc\td\ne\tf") << QStringList{"a|b", "c|d", "e|f"};
+    QTest::newRow("lone CR stays part of the text")
+        << QByteArray("\xEF\xBB\xBF\r\na\tb\rc\r\n") << QStringList{"a|b\rc"};
     QTest::newRow("line without TAB skipped")
         << QByteArray("\xEF\xBB\xBF\r\na\tb\r\nno tab here\r\nc\td") << QStringList{"a|b", "c|d"};
     QTest::newRow("line of spaces is no empty line but has no TAB")

@@ -161,11 +161,13 @@ void TestGameExporter::whatEachStopLeaves_data() {
         << QStringList{} << QList<double>{26, 3};
     QTest::newRow("game 4 with too few questions")
         << 4 << "game4-19" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/start.swf"}
-        << QStringList{} << QList<double>{24, 24};
+        << QStringList{"File: @data/GameData/game4.txt has too few usable lines: 19 found, 20 needed."}
+        << QList<double>{24, 24};
     QTest::newRow("game 2 with too few questions copies no sound")
         << 2 << "game2-19"
         << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/", "game001/start.swf"}
-        << QStringList{} << QList<double>{26, 26};
+        << QStringList{"File: @data/GameData/game2.txt has too few usable lines: 19 found, 20 needed."}
+        << QList<double>{26, 26};
     QTest::newRow("game 2 complete, content folder of the package kept")
         << 2 << "package-content"
         << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/typing.xml",

@@ -53,6 +53,8 @@ private slots:
     void tooFewEntriesWriteNothing();
     void charactersXmlForbidsAreDropped_data();
     void charactersXmlForbidsAreDropped();
+    void entityReferencesStayAsWritten_data();
+    void entityReferencesStayAsWritten();
 };
 
 void TestQuestionFiles::shuffleIsPermutationReachingEveryPosition() {
@@ -212,18 +214,24 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
 
 void TestQuestionFiles::soundNameCannotLeaveItsFolder_data() {
     QTest::addColumn<QString>("soundName");
-    QTest::newRow("parent step") << "../evil";
-    QTest::newRow("parent step alone") << "..";
-    QTest::newRow("slash") << "sub/evil";
-    QTest::newRow("backslash") << "sub\\evil";
-    QTest::newRow("root") << "/evil";
-    QTest::newRow("drive") << "C:evil";
-    QTest::newRow("wildcard") << "*";
-    QTest::newRow("parent step inside a name") << "a..b";
+    QTest::addColumn<bool>("plain"); // an ordinary name, copied like any other
+    QTest::newRow("parent step") << "../evil" << false;
+    QTest::newRow("parent step alone") << ".." << false;
+    QTest::newRow("slash") << "sub/evil" << false;
+    QTest::newRow("backslash") << "sub\\evil" << false;
+    QTest::newRow("root") << "/evil" << false;
+    QTest::newRow("drive alone") << "C:" << false;
+    QTest::newRow("wildcard") << "*" << false;
+    QTest::newRow("question mark") << "a?" << false;
+    QTest::newRow("parent step inside a name") << "a..b" << true;
+    QTest::newRow("colon inside a name") << "x:1" << true;
+    QTest::newRow("drive letter before a name") << "C:evil" << true;
+    QTest::newRow("dots before a name") << "..x" << true;
 }
 
 void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QFETCH(QString, soundName);
+    QFETCH(bool, plain);
     FixturePackage package;
     MessageRecorder recorder;
     package.writeKey();
@@ -233,6 +241,8 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     package.write("data/GameData/game2_cant/sub/evil.mp3", "nested");
     // A name that merely ends in a dot is a plain name.
     package.write("data/GameData/game2_cant/ok..mp3", "mp3");
+    if (plain)
+        package.write("data/GameData/game2_cant/" + soundName + ".mp3", "mp3");
     QStringList records(19, "ok.|x");
     records << soundName + "|x";
     modMain::Game2Items = records;
@@ -245,10 +255,16 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QVERIFY(exporter.OpenDictionary());
     QVERIFY(exporter.WriteGame2Xml(dir, "CANT"));
 
-    QCOMPARE(recorder.texts(),
-             QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
-    QCOMPARE(FixturePackage::tree(package.root + "game"),
-             (QStringList{"data/", "data/content/", "data/content/ok..mp3", "data/typing.xml"}));
+    QStringList tree{"data/", "data/content/", "data/content/ok..mp3", "data/typing.xml"};
+    if (plain) {
+        QCOMPARE(recorder.texts(), QStringList());
+        tree.insert(2, "data/content/" + soundName + ".mp3");
+        tree.sort();
+    } else {
+        QCOMPARE(recorder.texts(),
+                 QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
+    }
+    QCOMPARE(FixturePackage::tree(package.root + "game"), tree);
     const QByteArray xml = FixturePackage::read(dir + "typing.xml");
     QVERIFY(xml.contains("audio=\"content/" + soundName.toUtf8() + ".mp3\" />"));
     QCOMPARE(xml.count("<question "), 20);
@@ -330,11 +346,12 @@ void TestQuestionFiles::game5() {
 
 void TestQuestionFiles::tooFewEntriesWriteNothing_data() {
     QTest::addColumn<int>("game");
-    QTest::newRow("game 1") << 1;
-    QTest::newRow("game 2") << 2;
-    QTest::newRow("game 3") << 3;
-    QTest::newRow("game 4") << 4;
-    QTest::newRow("game 5") << 5;
+    QTest::addColumn<QString>("textFile"); // the data file a list of the game comes from, if any
+    QTest::newRow("game 1") << 1 << QString();
+    QTest::newRow("game 2") << 2 << "data/GameData/game2.txt";
+    QTest::newRow("game 3") << 3 << "data/GameData/game3.txt";
+    QTest::newRow("game 4") << 4 << "data/GameData/game4.txt";
+    QTest::newRow("game 5") << 5 << QString();
 }
 
 void TestQuestionFiles::tooFewEntriesWriteNothing() {
@@ -371,7 +388,58 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
     }
     QVERIFY(!written);
     QCOMPARE(FixturePackage::tree(dir), QStringList{"content/"});
-    QVERIFY(recorder.messages.isEmpty());
+    // A list read from a text file names the file and what it held; the others say nothing.
+    QFETCH(QString, textFile);
+    if (textFile.isEmpty())
+        QVERIFY(recorder.messages.isEmpty());
+    else
+        QCOMPARE(recorder.texts(),
+                 QStringList{"File: " + package.app + textFile + " has too few usable lines: 19 found, 20 needed."});
+}
+
+void TestQuestionFiles::entityReferencesStayAsWritten_data() {
+    QTest::addColumn<int>("game");
+    for (int game = 1; game <= 5; ++game)
+        QTest::newRow(qPrintable(QStringLiteral("game %1").arg(game))) << game;
+}
+
+// References that a package author wrote (named, decimal, hexadecimal) stay as written; every other '&'
+// and every '<', '>' and '"' becomes an entity; in every text field of every game.
+void TestQuestionFiles::entityReferencesStayAsWritten() {
+    QFETCH(int, game);
+    const QString raw = QStringLiteral("&quot;&#12288;&#x3000;&amp;&x.y; & &#; &#xG; &1; &a b;<i>\"q\"");
+    const QString written =
+        QStringLiteral("&quot;&#12288;&#x3000;&amp;&x.y; &amp; &amp;#; &amp;#xG; &amp;1; &amp;a b;&lt;i&gt;&quot;q&quot;");
+    FixturePackage package;
+    MessageRecorder recorder;
+    package.writeKey();
+    // The dictionary gives the value itself as the code, so the codes field carries it too.
+    package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db", game == 2 ? "Char" : "Phrase",
+                            {{raw, raw}});
+    modMain::Game1Files = QStringList(20, "z" + raw);
+    modMain::Game2Items = modMain::Game3Items = modMain::Game4Items = QStringList(20, "s|" + raw);
+    package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + raw.toUtf8());
+    QVERIFY(LoadGameData(5));
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+    GameExporter exporter;
+    exporter.seedRandom(kSeed);
+    exporter.DictMode = game == 3 ? GameExporter::PhraseDictionary : GameExporter::CharDictionary;
+    if (game == 2 || game == 3)
+        QVERIFY(exporter.OpenDictionary());
+    const bool ok = game == 1   ? exporter.WriteGame1Xml(dir)
+                    : game == 2 ? exporter.WriteGame2Xml(dir, QString())
+                    : game == 3 ? exporter.WriteGame3Xml(dir, QString())
+                    : game == 4 ? exporter.WriteGame4Xml(dir)
+                                : exporter.WriteGame5Xml(dir);
+    QVERIFY(ok);
+    const QString xml = QString::fromUtf8(FixturePackage::read(dir + "typing.xml"));
+    const QString expected = game == 1   ? "qn=\"content/z" + written + "\" ans=\"&amp;\""
+                             : game == 5 ? "<text>" + written + "</text>"
+                             : game == 4 ? "qn=\"" + written + "\"/>"
+                                         : "qn=\"" + written + "\" ans=\"" + written + "\"";
+    QVERIFY2(xml.contains(expected), qPrintable(xml.left(600)));
+    QCOMPARE(recorder.texts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestQuestionFiles)

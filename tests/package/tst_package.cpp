@@ -6,8 +6,10 @@
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
 #include "support/messagerecorder.h"
+#include "support/testfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,6 +39,8 @@ private slots:
     void readingsComeFromTheDictionaries();
     void soundsSayTheListedReading_data();
     void soundsSayTheListedReading();
+    void brokenCopyExports_data();
+    void brokenCopyExports();
 
 private:
     QString m_package;
@@ -455,6 +459,64 @@ void TestPackage::soundsSayTheListedReading() {
                                         : saysPinyin(said.at(i), syllables.at(i), thirdFollows);
             QVERIFY2(says, qPrintable(what));
         }
+    }
+}
+
+void TestPackage::brokenCopyExports_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("breakage"); // "lf": game4.txt with LF lines; "short": game4.txt of 3 lines
+    QTest::addColumn<bool>("exports");
+    QTest::newRow("game 2 in Cantonese, wildcards in both folders") << 2 << QStringLiteral("CANT") << QString() << true;
+    QTest::newRow("game 1, wildcards in both folders") << 1 << QString() << QString() << true;
+    QTest::newRow("game 4 saved with LF lines") << 4 << QString() << QStringLiteral("lf") << true;
+    QTest::newRow("game 4 with three lines") << 4 << QString() << QStringLiteral("short") << false;
+}
+
+// A copy of the sample package in a folder named with '*', exported into a workspace whose path holds
+// '?', with its game 4 text broken as a package author might: only the folder-less file name part of a
+// path is ever a pattern, LF lines read as lines, and too short a list says which file and how much.
+void TestPackage::brokenCopyExports() {
+    QFETCH(int, game);
+    QFETCH(QString, lang);
+    QFETCH(QString, breakage);
+    QFETCH(bool, exports);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString package = root.filePath(QStringLiteral("pack*age/"));
+    for (QDirIterator it(m_package, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString from = it.next();
+        const QString to = package + QDir(m_package).relativeFilePath(from);
+        QVERIFY(QDir().mkpath(it.fileInfo().isDir() ? to : QFileInfo(to).absolutePath()));
+        QVERIFY(it.fileInfo().isDir() || QFile::copy(from, to));
+    }
+    const QString game4 = package + QStringLiteral("data/GameData/game4.txt");
+    QByteArray text = readAll(game4);
+    if (breakage == QLatin1String("lf"))
+        text.replace("\r\n", "\n");
+    else if (breakage == QLatin1String("short"))
+        text = text.left(text.indexOf("\r\n", text.indexOf("\r\n", text.indexOf("\r\n", kLead.size()) + 2) + 2) + 2);
+    QVERIFY(TestFiles::writeFile(game4, text));
+    const QString savedAppPath = modMain::AppPath;
+    modMain::AppPath = package;
+    modMain::WorkPath = root.filePath(QStringLiteral("tmp?/jextemp/"));
+    QVERIFY(QDir().mkpath(modMain::WorkPath));
+    MessageRecorder recorder;
+    GameExporter exporter;
+    exporter.seedRandom(7);
+    const bool exported = exporter.ExportGame(game, lang);
+    modMain::AppPath = savedAppPath;
+
+    QCOMPARE(exported, exports);
+    if (exports) {
+        QCOMPARE(recorder.texts(), QStringList());
+        const QString xml = QString::fromUtf8(readAll(modMain::WorkPath + QStringLiteral("game001/data/typing.xml")));
+        QCOMPARE(xml.count(QStringLiteral("<question ")), 20);
+        QVERIFY2(!xml.contains(QLatin1Char('\r') + QStringLiteral("\"")), "a line end inside a value");
+    } else {
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("File: %1 has too few usable lines: 3 found, 20 needed.")
+                                                   .arg(QDir::toNativeSeparators(game4))});
     }
 }
 

@@ -9,8 +9,12 @@
 #include "widgets/hotbutton.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +31,24 @@ QByteArray twoCommands(const QString& first, const QString& second, int gap) {
         frames << QByteArray();
     frames << doAction(Actions().fscommand(second).stop());
     return movie(frames, 10);
+}
+// Records the mouse button events that reach it, as "press:2", "release:1", "double:2" (Qt button value).
+class ButtonRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    QStringList seen;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { seen << QStringLiteral("press:%1").arg(int(e->button())); }
+    void mouseReleaseEvent(QMouseEvent* e) override { seen << QStringLiteral("release:%1").arg(int(e->button())); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { seen << QStringLiteral("double:%1").arg(int(e->button())); }
+};
+
+// Real pointer input on the test's own display, through xdotool.
+void xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    QVERIFY(p.waitForFinished(10000));
 }
 } // namespace
 
@@ -64,6 +86,40 @@ private slots:
         QCOMPARE(closed.size(), 1);
         QCOMPARE(closed.at(0).at(0).toPoint(), at);
         QTRY_VERIFY(!w);
+    }
+
+    void unplayableMovies_data() {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no movie file at all
+        QTest::newRow("missing") << QByteArray();
+    }
+    // A missing or unplayable opening movie gives way to home after the usual pause, as "END" would;
+    // a game movie that cannot be played says so on one line, and its close button still works.
+    void unplayableMovies() {
+        QFETCH(QByteArray, bytes);
+        const QString package = m_dir.filePath(QString("broken-%1/").arg(++m_packages));
+        QDir().mkpath(package);
+        if (!bytes.isEmpty()) {
+            TestFiles::mustWrite(package + "opening.swf", bytes);
+            TestFiles::mustWrite(package + "game/start.swf", bytes);
+        }
+        modMain::AppPath = package;
+        QPointer<frmOpening> opening = new frmOpening;
+        QSignalSpy closed(opening.data(), &frmOpening::closedAt);
+        opening->show();
+        QTRY_VERIFY_WITH_TIMEOUT(opening->Timer1()->isActive(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 5000);
+
+        QPointer<frmShowSwf> game = new frmShowSwf(package + "game/start.swf");
+        game->show();
+        QLabel* failure = game->findChild<QLabel*>("lblFailure");
+        QVERIFY(failure);
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 20000);
+        QVERIFY(!failure->text().isEmpty() && !failure->text().contains('\n'));
+        HotButton* exit = game->btnExit();
+        QCursor::setPos(exit->mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(QCursor::pos(), exit->mapToGlobal(QPoint(10, 10)));
+        QTest::mouseClick(exit, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!game);
     }
 
     void openingCommands_data() {
@@ -172,6 +228,31 @@ private slots:
         QTRY_COMPARE(closed.size(), 1);
         QCOMPARE(closed.at(0).at(0).toPoint(), QPoint(10, 20));
         QTRY_VERIFY(!w);
+    }
+
+    // Real X clicks over a hooked window: single right presses and releases are eaten, a right double
+    // click goes on (its second press arrives as a double click) with the release that ends it, left
+    // clicks are untouched.
+    void onlySingleRightClicksAreEaten() {
+        QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        host.setGeometry(100, 100, 300, 200);
+        auto* movie = new ButtonRecorder(&host);
+        movie->setGeometry(host.rect());
+        modSwfRightClick::HookFlashWindows(&host, 0, -1);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QPoint at = movie->mapToGlobal(QPoint(150, 100));
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTRY_COMPARE(QCursor::pos(), at);
+        xdotool({"click", "3"});
+        QTest::qWait(600); // longer than a double-click interval: the next click starts afresh
+        xdotool({"click", "--repeat", "2", "--delay", "80", "3"});
+        QTest::qWait(600);
+        xdotool({"click", "1"});
+        const QString right = QString::number(int(Qt::RightButton));
+        const QString left = QString::number(int(Qt::LeftButton));
+        QTRY_COMPARE(movie->seen,
+                     (QStringList{"double:" + right, "release:" + right, "press:" + left, "release:" + left}));
     }
 
     // Each export loads the window anew, and the new window plays the new folder's movie.

@@ -279,7 +279,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((host.activateWindow(), QGuiApplication::focusWindow() == host.windowHandle()), 10000);
 
         QTest::mousePress(target, Qt::RightButton, {}, QPoint(200, 150));
-        QTest::mouseDClick(target, Qt::RightButton, {}, QPoint(200, 150));
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(200, 150), target->mapToGlobal(QPoint(200, 150)));
         QApplication::sendEvent(target, &menu);
         // While the right button is still held, the keyboard and the left button go through.

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 class TestExportWindow : public QObject {
@@ -21,6 +22,7 @@ private slots:
     void lookAndPlace();
     void oneExportPerShowing_data();
     void oneExportPerShowing();
+    void showingEndedWithoutExportReportsFailure();
     void barFollowsSteps();
     void parametersOutliveWindow();
     void gameOutOfRangeFailsQuietly_data();
@@ -87,6 +89,21 @@ void TestExportWindow::lookAndPlace() {
     QVERIFY(guard && !window->isVisible());
     window->close();
     QTRY_VERIFY(!guard);
+}
+
+// pReturn speaks only for the export of this showing: a showing that ends before its export ran (the
+// program closing the window during the wait) leaves no success of the previous export behind.
+void TestExportWindow::showingEndedWithoutExportReportsFailure() {
+    ExportParameters params;
+    params.pGame = 4;
+    params.pReturn = true;
+    auto* window = new frmExporting(m_exporter, nullptr, params);
+    int runs = 0;
+    window->setRunner([&](int, const QString&, ExportProgress&) { return ++runs > 0; });
+    QTimer::singleShot(200, window, &QWidget::close);
+    window->showModal(nullptr);
+    QCOMPARE(runs, 0);
+    QVERIFY(!params.pReturn);
 }
 
 void TestExportWindow::oneExportPerShowing_data() {

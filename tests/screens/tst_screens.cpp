@@ -69,6 +69,8 @@ private slots:
     void clamping();
     void dragging_data();
     void dragging();
+    void buttonsAreNamedAndNumbered_data();
+    void buttonsAreNamedAndNumbered();
     void editorMissing();
     void helpOpensPage();
     void helpPageMissing();
@@ -184,10 +186,14 @@ void TestScreens::keypad_data() {
                                                      << "p3 r3 p9 r9"
                                                      << "frmMain"
                                                      << "";
-    QTest::newRow("home: main keyboard 1 does nothing") << "frmMain"
-                                                        << "P1 R1"
-                                                        << "frmMain"
-                                                        << "";
+    QTest::newRow("home: main keyboard 1 goes to the games") << "frmMain"
+                                                             << "P1 R1"
+                                                             << "frmSetGame"
+                                                             << "";
+    QTest::newRow("home: keys reaching home after its hand-over belong to the games") << "frmMain"
+                                                                                      << "p1 r1 p3 r3"
+                                                                                      << "frmSetLang"
+                                                                                      << "";
     QTest::newRow("games: keypad 9 goes home") << "frmSetGame"
                                                << "p9 r9"
                                                << "frmMain"
@@ -212,10 +218,14 @@ void TestScreens::keypad_data() {
                                                      << "p6 r6 p7 r7 p8 r8"
                                                      << "frmSetGame"
                                                      << "";
-    QTest::newRow("games: main keyboard 4 does nothing") << "frmSetGame"
-                                                         << "P4 R4 P9 R9"
-                                                         << "frmSetGame"
-                                                         << "";
+    QTest::newRow("games: main keyboard 4 exports game 4") << "frmSetGame"
+                                                           << "P4 R4 P9 R9"
+                                                           << "frmSetGame"
+                                                           << "4:";
+    QTest::newRow("games: main keyboard 9 goes home") << "frmSetGame"
+                                                      << "P9 R9"
+                                                      << "frmMain"
+                                                      << "";
     QTest::newRow("languages: keypad 3 exports without sound") << "frmSetLang"
                                                                << "p3 r3"
                                                                << "frmSetLang"
@@ -458,23 +468,28 @@ void TestScreens::clamping() {
 
 void TestScreens::dragging_data() {
     QTest::addColumn<QList<int>>("buttons"); // pressed in order, released in reverse
+    QTest::addColumn<QPoint>("at");
     QTest::addColumn<bool>("moves");
 
-    QTest::newRow("left") << QList<int>{Qt::LeftButton} << true;
-    QTest::newRow("right") << QList<int>{Qt::RightButton} << false;
-    QTest::newRow("left and right together") << QList<int>{Qt::LeftButton, Qt::RightButton} << false;
-    QTest::newRow("middle") << QList<int>{Qt::MiddleButton} << false;
+    const QPoint background(40, 740); // clear of every button and label
+    QTest::newRow("left") << QList<int>{Qt::LeftButton} << background << true;
+    QTest::newRow("right") << QList<int>{Qt::RightButton} << background << false;
+    QTest::newRow("left and right together") << QList<int>{Qt::LeftButton, Qt::RightButton} << background << false;
+    QTest::newRow("middle") << QList<int>{Qt::MiddleButton} << background << false;
+    QTest::newRow("left on the digit 1") << QList<int>{Qt::LeftButton} << QPoint(200, 370) << false;
+    QTest::newRow("left on the digit 9") << QList<int>{Qt::LeftButton} << QPoint(957, 725) << false;
 }
 
 void TestScreens::dragging() {
     QFETCH(QList<int>, buttons);
+    QFETCH(QPoint, at);
     QFETCH(bool, moves);
     frmSetGame* games = Forms::frmSetGame();
     games->move(100, 100);
     games->showScreen();
     Pointer pointer(games);
-    pointer.moveTo(QPoint(40, 740)); // background, clear of every button
-    QCOMPARE(games->childAt(40, 740), games->lblDrag());
+    pointer.moveTo(at);
+    QCOMPARE(games->childAt(at), games->lblDrag()); // the digits let clicks through to what lies beneath
     for (int b : buttons)
         pointer.press(Qt::MouseButton(b));
     pointer.moveToGlobal(pointer.global() + QPoint(30, -20));
@@ -485,6 +500,48 @@ void TestScreens::dragging() {
         pointer.release(Qt::MouseButton(*it));
     pointer.moveToGlobal(pointer.global() + QPoint(7, 7));
     QCOMPARE(games->pos(), moves ? QPoint(120, 75) : QPoint(100, 100));
+}
+
+void TestScreens::buttonsAreNamedAndNumbered_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("numbered"); // the keyed buttons, in the order of their digits
+    QTest::newRow("home") << "frmMain" << QStringList{"btnGame", "btnEdit"};
+    QTest::newRow("games") << "frmSetGame" << QStringList{"btnGame1", "btnGame2", "btnGame3", "btnGame4", "btnGame5"};
+    QTest::newRow("languages") << "frmSetLang" << QStringList{"btnCant", "btnMand", "btnNoMusic"};
+}
+
+// Every button tells a screen reader its Chinese label and its tooltip; every keyed button shows its
+// digit under it, where the pupil looks for the key (the home screen too).
+void TestScreens::buttonsAreNamedAndNumbered() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, numbered);
+    ScreenBase* s = screen == "frmMain"      ? static_cast<ScreenBase*>(Forms::frmMain())
+                    : screen == "frmSetGame" ? static_cast<ScreenBase*>(Forms::frmSetGame())
+                                             : static_cast<ScreenBase*>(Forms::frmSetLang());
+    const QList<HotButton*> all = s->findChildren<HotButton*>();
+    QVERIFY(all.size() >= numbered.size() + 2);
+    for (HotButton* b : all) {
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        QCOMPARE(b->accessibleName(), b->toolTip());
+        QCOMPARE(b->accessibleDescription(), b->toolTip());
+    }
+    QList<QLabel*> digits;
+    for (QLabel* label : s->findChildren<QLabel*>())
+        if (label->text().size() == 1 && label->text().at(0).isDigit())
+            digits << label;
+    for (int i = 0; i < numbered.size(); ++i) {
+        const QRect button(s->button(numbered.at(i))->mapTo(s, QPoint(0, 0)), s->button(numbered.at(i))->size());
+        QLabel* digit = nullptr;
+        for (QLabel* label : digits)
+            if (label->text() == QString::number(i + 1))
+                digit = label;
+        QVERIFY2(digit, qPrintable(numbered.at(i)));
+        const QRect under = digit->geometry();
+        QVERIFY2(under.top() >= button.center().y() && under.top() <= button.bottom() + 40,
+                 qPrintable(numbered.at(i)));
+        QVERIFY2(under.center().x() > button.left() && under.center().x() < button.right(),
+                 qPrintable(numbered.at(i)));
+    }
 }
 
 void TestScreens::editorMissing() {

@@ -71,13 +71,17 @@ void TestModFso::existence_data() {
     QTest::newRow("question mark") << "a.tx?" << false << false;
     QTest::newRow("name that holds a star") << "x*y" << false << false;
     QTest::newRow("empty") << "<empty>" << false << false;
+    // Only a path's last component is a pattern: the folders before it are literal names.
+    QTest::newRow("file in a folder named with wildcards") << "p*k?/b.txt" << true << false;
+    QTest::newRow("folder named with wildcards") << "p*k?/" << false << true;
+    QTest::newRow("wildcard file name in a folder named with wildcards") << "p*k?/*.txt" << false << false;
 }
 
 void TestModFso::existence() {
     QFETCH(QString, path);
     QFETCH(bool, file);
     QFETCH(bool, folder);
-    Fixture::make(m_root, {"a.txt", "sub/", "x*y"});
+    Fixture::make(m_root, {"a.txt", "sub/", "x*y", "p*k?/b.txt"});
     const QString full = path == "<empty>" ? QString() : m_root + path;
     QCOMPARE(FileExists_FSO(full), file);
     QCOMPARE(FolderExists_FSO(full), folder);

@@ -76,6 +76,8 @@ void frmExporting::showModal(QWidget* owner) {
                                                                  : QRect(0, 0, 1024, 768));
     move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
     setWindowModality(Qt::ApplicationModal);
+    // Each showing reports its own export: nothing of the previous one carries over.
+    m_parameters.pReturn = false;
     setValue(0);
     m_timer2.start();
     show();
@@ -118,8 +120,10 @@ void frmExporting::processEvents() {
 }
 
 void frmExporting::closeEvent(QCloseEvent* event) {
-    // A close request from the window system while an export runs would pull the bar from under it.
-    if (m_running) {
+    // The window system may not close the window while it is shown: neither during the wait (the
+    // screen would take an export that never ran for the last one) nor while the export runs (it
+    // would pull the bar from under it). It closes when its export is over and the screen says so.
+    if (m_running || (event->spontaneous() && isVisible())) {
         event->ignore();
         return;
     }

@@ -1,0 +1,16 @@
+#pragma once
+// What the X server knows about the keyboard, for the screens' key protocol. A held key on X11 makes
+// the server repeat it as release + press pairs; Qt flags only some of those as auto-repeat, so a
+// release alone does not prove the key went up. Asking the server whether the physical key is still
+// down does. On other platforms, and for events made up without a native scan code, every answer
+// says "not known to be down" and the caller goes by the event alone.
+#include <QtGlobal>
+
+namespace KeyboardState {
+// Asks the X server to send no made-up releases while a key is held (XKB detectable auto-repeat):
+// a held key then gives repeated presses only. Harmless where the server cannot; once per process.
+void useDetectableAutoRepeat();
+
+// True when the X server reports the key with this native scan code (X keycode) down right now.
+bool isPhysicallyDown(quint32 nativeScanCode);
+} // namespace KeyboardState
