@@ -9,6 +9,7 @@
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
 #include "widgets/artwork.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(Artwork::pixmap(QStringLiteral("app_icon"))));
     DesktopOpener opener(showWhereTheDesktopCannot);
     opener.install();
+    modMain::installTranslations();
     modMain::installMessageBoxSink();
 
     // A second start always finds a window to bring forward.

@@ -4,6 +4,8 @@
 #include "services/appcontext.h"
 #include "services/message.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 namespace {
@@ -52,7 +54,7 @@ bool clsSqlDb::ConnectDB(const QString& path) {
 bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     closeConnection();
     if (!DictionaryKeys::initSodium())
-        return fail(error, SqlError::NoCrypto, QStringLiteral("The cryptography library cannot be initialised."));
+        return fail(error, SqlError::NoCrypto, QCoreApplication::translate("clsSqlDb", "The cryptography library cannot be initialised."));
 
     const QString iniPath = m_iniPath.isEmpty() ? modMain::AppPath + QStringLiteral("tamo.ini") : m_iniPath;
     QString keyText, keyError;
@@ -84,7 +86,7 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
         if (prepareRc == SQLITE_ERROR)
             return fail(error, SqlError::NotADictionary,
-                        QStringLiteral("\"%1\" is not a code dictionary (%2).").arg(path, message));
+                        QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary (%2).").arg(path, message));
         return fail(error, prepareRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
     const int stepRc = sqlite3_step(statement.get());
@@ -97,9 +99,9 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     statement.reset();
     if (stepRc == SQLITE_ROW && !keyFits)
         return fail(error, SqlError::WrongKey,
-                    QStringLiteral("The dictionary key in \"%1\" does not open \"%2\".").arg(iniPath, path));
+                    QCoreApplication::translate("clsSqlDb", "The dictionary key in \"%1\" does not open \"%2\".").arg(iniPath, path));
     if (stepRc == SQLITE_DONE)
-        return fail(error, SqlError::NotADictionary, QStringLiteral("\"%1\" is not a code dictionary.").arg(path));
+        return fail(error, SqlError::NotADictionary, QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary.").arg(path));
     if (stepRc != SQLITE_ROW)
         return fail(error, stepRc,
                     QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(m_db.get())), path));
@@ -109,7 +111,7 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
 bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStringList>& rows, SqlError& error) {
     rows.clear();
     if (!m_db) {
-        error = {SqlError::NotConnected, QStringLiteral("No dictionary is open.")};
+        error = {SqlError::NotConnected, QCoreApplication::translate("clsSqlDb", "No dictionary is open.")};
         return false;
     }
     sqlite3* db = m_db.get();
@@ -186,5 +188,5 @@ QByteArray clsSqlDb::blindIndex(const QString& text) const {
 }
 
 void clsSqlDb::showError(const SqlError& error) {
-    Msg::ShowMessage(QStringLiteral("Error: %1\r\n%2").arg(error.number).arg(error.description), MsgIcon::None);
+    Msg::ShowMessage(QCoreApplication::translate("clsSqlDb", "Error: %1\r\n%2").arg(error.number).arg(error.description), MsgIcon::None);
 }

@@ -1,5 +1,6 @@
 #include "export/dictionarykeys.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -32,12 +33,12 @@ bool DictionaryKeys::initSodium() {
 
 bool DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText, QString& error) {
     if (!QFileInfo(iniPath).isFile()) {
-        error = QStringLiteral("The settings file \"%1\" does not exist.").arg(iniPath);
+        error = QCoreApplication::translate("DictionaryKeys", "The settings file \"%1\" does not exist.").arg(iniPath);
         return false;
     }
     QSettings settings(iniPath, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) {
-        error = QStringLiteral("The settings file \"%1\" cannot be read.").arg(iniPath);
+        error = QCoreApplication::translate("DictionaryKeys", "The settings file \"%1\" cannot be read.").arg(iniPath);
         return false;
     }
     // An unquoted value holding commas comes back as a list; the key is the whole text.
@@ -45,7 +46,8 @@ bool DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText, QStri
     const QString text =
         value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
     if (text.isEmpty()) {
-        error = QStringLiteral("No dictionary key: set Key in the [Dictionary] group of \"%1\".").arg(iniPath);
+        error = QCoreApplication::translate("DictionaryKeys",
+                                            "No dictionary key: set Key in the [Dictionary] group of \"%1\".").arg(iniPath);
         return false;
     }
     keyText = text;

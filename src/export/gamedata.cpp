@@ -6,6 +6,7 @@
 #include "services/modfso.h"
 #include "services/modreadwritefile_ado.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace GameSources {
@@ -34,7 +35,7 @@ QString trimSpaces(const QString& field) {
 bool loadTextTable(int game, QStringList& table, int& count) {
     const QString path = modMain::AppPath + GameSources::textFile(game);
     if (!modFSO::FileExists_FSO(path)) {
-        showCritical(QStringLiteral("Cannot find game%1 data.").arg(game));
+        showCritical(QCoreApplication::translate("GameData", "Cannot find game%1 data.").arg(game));
         return false;
     }
     QString text, errorText;
@@ -63,7 +64,7 @@ bool loadTextTable(int game, QStringList& table, int& count) {
 
 bool LoadGame1Files(const QStringList& names, ExportProgress* progress) {
     if (names.size() < kGame1MinimumFiles) {
-        showCritical(QStringLiteral("Error loading game1 data."));
+        showCritical(QCoreApplication::translate("GameData", "Error loading game1 data."));
         return false;
     }
     modMain::Game1Files.clear();
@@ -90,7 +91,7 @@ bool LoadGameData(int game) {
         const QString folder = modMain::AppPath + GameSources::Game5Folder;
         const int n = modFSO::FolderExists_FSO(folder) ? modFSO::CountFiles_FSO(folder, QStringLiteral("txt")) : 0;
         if (n == 0) {
-            showCritical(QStringLiteral("Cannot find game5 data."));
+            showCritical(QCoreApplication::translate("GameData", "Cannot find game%1 data.").arg(5));
             return false;
         }
         modMain::Game5Numbers.clear();

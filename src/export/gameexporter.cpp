@@ -388,7 +388,8 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
             const bool copied = isPlainFileName(parts.value(0)) &&
                                 modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName);
             if (!copied)
-                Msg::ShowMessage(QStringLiteral("File: ") + source + QStringLiteral(" not found."), MsgIcon::Critical);
+                Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
+                                 MsgIcon::Critical);
         }
         const QString codes = LookupCode(text);
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
@@ -429,11 +430,12 @@ bool GameExporter::OpenDictionary() {
     QString file, missingMessage;
     if (DictMode == CharDictionary) {
         file = QStringLiteral("data/jex_char.db");
-        missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_char.db not found.");
+        missingMessage = QCoreApplication::translate("GameExporter", "File %1 not found.").arg(modMain::AppPath + file);
     } else if (DictMode == PhraseDictionary) {
         file = QStringLiteral("data/jex_phrase.db");
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
-        missingMessage = QStringLiteral("File ") + modMain::AppPath + QStringLiteral("data/jex_phrease.db not found.");
+        missingMessage = QCoreApplication::translate("GameExporter", "File %1 not found.")
+                             .arg(modMain::AppPath + QStringLiteral("data/jex_phrease.db"));
     } else {
         DictDb.reset();
         return false;

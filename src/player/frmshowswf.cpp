@@ -17,7 +17,7 @@ frmShowSwf::frmShowSwf(const QString& moviePath, QWidget* parent) : MovieWindow(
     // Above the movie, so the game can always be left even if its movie hangs.
     m_btnExit = new HotButton(this);
     Artwork::setButtonPictures(*m_btnExit, QStringLiteral("player_exit"));
-    m_btnExit->setToolTip(QStringLiteral("離開"));
+    m_btnExit->setToolTip(tr("離開"));
     m_btnExit->setAccessibleName(m_btnExit->toolTip());
     m_btnExit->setAccessibleDescription(m_btnExit->toolTip());
     m_btnExit->move(width() - m_btnExit->width() - ExitMargin, ExitMargin);

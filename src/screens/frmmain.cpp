@@ -15,8 +15,8 @@
 frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"GameFrame", "btnGame", 2760, 2760, "玩遊戲", Keypad1, "main_game"},
-        {"EditFrame", "btnEdit", 8880, 2760, "編輯內容", Keypad2, "main_edit"},
+        {"GameFrame", "btnGame", 2760, 2760, QT_TRANSLATE_NOOP("ScreenBase", "玩遊戲"), Keypad1, "main_game"},
+        {"EditFrame", "btnEdit", 8880, 2760, QT_TRANSLATE_NOOP("ScreenBase", "編輯內容"), Keypad2, "main_edit"},
     };
     // The digit of each button's key, centred under its card as on the other screens.
     static const LabelSpec Labels[] = {
@@ -55,6 +55,6 @@ void frmMain::startEditor() {
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         modMain::QuitApp();
     } else {
-        Msg::ShowMessage(QStringLiteral("File not exists: ") + path, MsgIcon::Critical);
+        Msg::ShowMessage(tr("File not exists: %1").arg(path), MsgIcon::Critical);
     }
 }

@@ -8,11 +8,11 @@
 frmSetGame::frmSetGame(QWidget* parent) : ScreenBase(QStringLiteral("bg_setgame"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"Game1Frame", "btnGame1", 1800, 2640, "縱橫筆形", Keypad1, "game1"},
-        {"Game2Frame", "btnGame2", 6360, 2640, "單字練習區", Keypad2, "game2"},
-        {"Game3Frame", "btnGame3", 10920, 2640, "詞組訓練營", Keypad3, "game3"},
-        {"Game4Frame", "btnGame4", 4080, 6495, "句子試煉場", Keypad4, "game4"},
-        {"Game5Frame", "btnGame5", 8640, 6495, "詩文挑戰站", Keypad5, "game5"},
+        {"Game1Frame", "btnGame1", 1800, 2640, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1, "game1"},
+        {"Game2Frame", "btnGame2", 6360, 2640, QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"), Keypad2, "game2"},
+        {"Game3Frame", "btnGame3", 10920, 2640, QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), Keypad3, "game3"},
+        {"Game4Frame", "btnGame4", 4080, 6495, QT_TRANSLATE_NOOP("ScreenBase", "句子試煉場"), Keypad4, "game4"},
+        {"Game5Frame", "btnGame5", 8640, 6495, QT_TRANSLATE_NOOP("ScreenBase", "詩文挑戰站"), Keypad5, "game5"},
     };
     // Name, caption, place and size (twips), right-aligned, points.
     static const LabelSpec Labels[] = {

@@ -22,9 +22,9 @@ PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
 frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"CantFrame", "btnCant", 1560, 7440, "粵語", Keypad1, "lang_cant"},
-        {"MandFrame", "btnMand", 6480, 7440, "普通話", Keypad2, "lang_mand"},
-        {"MusicFrame", "btnNoMusic", 11040, 7440, "靜音", Keypad3, "lang_mute"},
+        {"CantFrame", "btnCant", 1560, 7440, QT_TRANSLATE_NOOP("ScreenBase", "粵語"), Keypad1, "lang_cant"},
+        {"MandFrame", "btnMand", 6480, 7440, QT_TRANSLATE_NOOP("ScreenBase", "普通話"), Keypad2, "lang_mand"},
+        {"MusicFrame", "btnNoMusic", 11040, 7440, QT_TRANSLATE_NOOP("ScreenBase", "靜音"), Keypad3, "lang_mute"},
     };
     // Name, caption, place and size (twips), right-aligned, points.
     static const LabelSpec Labels[] = {
@@ -57,6 +57,11 @@ void frmSetLang::SetPic(int PicInt) {
         m_pic1->hide();
         m_pic2->show();
     }
+}
+
+QPoint frmSetLang::exportPanelCentre() const {
+    const PictureBox* pic = m_pic2->isVisibleTo(this) ? m_pic2 : m_pic1;
+    return pic->mapTo(this, pic->rect().center());
 }
 
 void frmSetLang::SwitchScreen(const QString& command) {

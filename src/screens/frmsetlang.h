@@ -11,6 +11,8 @@ public:
     explicit frmSetLang(QWidget* parent = nullptr);
     // 1: game 2 (its picture shown), 2: game 3; sets the export's pGame. Other values change nothing.
     void SetPic(int PicInt);
+    // Over the chosen game's picture: the middle of this screen holds its title.
+    QPoint exportPanelCentre() const override;
     // "BACK" hands over to game selection; any command closes this screen.
     void SwitchScreen(const QString& command) override;
 

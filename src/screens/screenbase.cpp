@@ -72,8 +72,6 @@ QFont numberFont(double points) {
     return f;
 }
 
-const QString ExportFailedText = QStringLiteral("注意：無法匯出遊戲。");
-
 // The screen shown last; keys go to it.
 QPointer<ScreenBase>& shownLast() {
     static QPointer<ScreenBase> screen;
@@ -190,7 +188,7 @@ HotButton* ScreenBase::addButton(const ButtonSpec& entry, std::function<void()> 
     b->setObjectName(QString::fromLatin1(entry.name));
     Artwork::setButtonPictures(*b, QString::fromLatin1(entry.art));
     // The tooltip is also the button's Chinese label, drawn on its picture: screen readers get both.
-    b->setToolTip(QString::fromUtf8(entry.tooltip));
+    b->setToolTip(tr(entry.tooltip));
     b->setAccessibleName(b->toolTip());
     b->setAccessibleDescription(b->toolTip());
     if (!entry.frame)
@@ -227,11 +225,14 @@ QLabel* ScreenBase::addNumberLabel(const LabelSpec& entry) {
 
 void ScreenBase::addCommonControls(bool back, std::function<void()> backAction) {
     if (back) {
-        addButton({"BackFrame", "btnBack", 14040, 10080, "返回", Keypad9, "back"}, std::move(backAction));
+        addButton({"BackFrame", "btnBack", 14040, 10080, QT_TRANSLATE_NOOP("ScreenBase", "返回"), Keypad9, "back"},
+                  std::move(backAction));
         addNumberLabel({"Label6", "9", 14220, 10620, 285, 570, false, 20.25});
     }
-    m_btnHelp = addButton({nullptr, "btnHelp", 14085, 405, "說明", 0, "help"}, [this] { onHelp(); });
-    m_btnExit = addButton({nullptr, "btnExit", 14565, 405, "關閉", 0, "exit"}, [this] { onExit(); });
+    m_btnHelp = addButton({nullptr, "btnHelp", 14085, 405, QT_TRANSLATE_NOOP("ScreenBase", "說明"), 0, "help"},
+                          [this] { onHelp(); });
+    m_btnExit = addButton({nullptr, "btnExit", 14565, 405, QT_TRANSLATE_NOOP("ScreenBase", "關閉"), 0, "exit"},
+                          [this] { onExit(); });
 }
 
 void ScreenBase::finishLoad() {
@@ -379,7 +380,7 @@ void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set
 
     QPointer<frmExporting> exporting = Forms::frmExporting();
     QPointer<ScreenBase> self(this);
-    exporting->showModal(this);
+    exporting->showModal(this, exportPanelCentre());
     if (!self)
         return;
     if (Forms::exportParameters().pReturn) {
@@ -394,7 +395,7 @@ void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set
         }
         hide();
     } else {
-        Msg::ShowMessage(ExportFailedText, MsgIcon::Exclamation);
+        Msg::ShowMessage(tr("注意：無法匯出遊戲。"), MsgIcon::Exclamation);
         if (exporting)
             exporting->close();
         if (self)

@@ -70,6 +70,9 @@ public:
 
     // The hand-over; each screen names the commands it accepts ("Show", "Back"; any case).
     virtual void SwitchScreen(const QString& command) = 0;
+    // Where the export window's panel is centred, in this screen's coordinates: where it covers no
+    // title. The middle of the screen unless a screen knows better.
+    virtual QPoint exportPanelCentre() const { return rect().center(); }
     // Enables (false) or disables (true) each button frame in the screen's order, then btnExit,
     // then btnHelp.
     void LockButtons(bool locked);

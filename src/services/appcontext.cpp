@@ -4,6 +4,7 @@
 #include "services/modfso.h"
 #include "services/workspaceplatform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QString numbered(const QString& base, const QString& prefix, int n) {
 }
 
 void showWorkspaceWarning() {
-    Msg::ShowMessage(QStringLiteral("請檢查一下是否已經關閉所有有關的程式."), MsgIcon::Exclamation);
+    Msg::ShowMessage(QCoreApplication::translate("modMain", "請檢查一下是否已經關閉所有有關的程式."), MsgIcon::Exclamation);
 }
 
 // Only an absolute, clean path below a real folder may be cleared: an empty or root temporary

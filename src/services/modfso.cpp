@@ -4,6 +4,7 @@
 #include "services/message.h"
 #include "services/workspaceplatform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -438,7 +439,7 @@ bool CopyFolder_FSO(const QString& source, const QString& destination) {
 }
 
 void ShowInUseMessage(const QString& path) {
-    Msg::ShowMessage(path + QStringLiteral(" 正在使用，請選擇其他路徑儲存。"), MsgIcon::None);
+    Msg::ShowMessage(QCoreApplication::translate("modFSO", "%1 正在使用，請選擇其他路徑儲存。").arg(path), MsgIcon::None);
 }
 
 } // namespace modFSO

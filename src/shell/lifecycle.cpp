@@ -88,7 +88,9 @@ void CheckResolution(int width, int height) {
     const QSize size = screen ? screen->size() : QSize();
     if (width > size.width() || height > size.height()) {
         Msg::ShowMessage(
-            QStringLiteral("This application required %1 x %2 or above screen resolution.").arg(width).arg(height),
+            QCoreApplication::translate("modMain", "This application required %1 x %2 or above screen resolution.")
+                .arg(width)
+                .arg(height),
             MsgIcon::Critical);
         endProcess(1);
     }

@@ -1,5 +1,7 @@
-// Runs the launcher itself: one copy per user, and the refusal of small displays. Every copy gets
-// a private temporary folder and a display of its own, and messages go to a log file.
+// Runs the launcher itself: one copy per user, the refusal of small displays and the message for a
+// missing content editor, in English and, under a Hong Kong locale, in Chinese. Every copy gets a
+// private temporary folder and a display of its own, and messages go to a log file. The locale is
+// set for every copy: C (the texts as written) unless a case asks for another.
 #include "services/fixture.h"
 #include "shell/instanceguard.h"
 
@@ -16,7 +18,10 @@
 
 namespace {
 const QByteArray SmallDisplayMessage = "critical|This application required 1024 x 768 or above screen resolution.\n";
+const QByteArray SmallDisplayMessageHk = "critical|本程式需要 1024 x 768 或以上的螢幕解像度。\n";
 constexpr int StartTimeoutMs = 20000;
+// The home screen comes after the opening movie: the web engine's start and the movie's few seconds.
+constexpr int HomeTimeoutMs = 60000;
 } // namespace
 
 class TestTamo : public QObject {
@@ -34,13 +39,17 @@ private slots:
     void lockNoCopyAnswersForDoesNotBlock_data();
     void lockNoCopyAnswersForDoesNotBlock();
     void missingTemporaryFolderIsNeverTheRoot();
+    void missingEditor_data();
+    void missingEditor();
 
 private:
     QString startDisplay(const QString& size);
-    // The launcher with TMPDIR set to tmpdir (by default the test's private folder); its error
-    // output goes to errorFile when one is given.
-    QProcess* startTamo(const QString& display, const QString& tmpdir = {}, const QString& errorFile = {});
+    // The launcher with TMPDIR set to tmpdir (by default the test's private folder) under locale (C:
+    // the texts as written); its error output goes to errorFile when one is given.
+    QProcess* startTamo(const QString& display, const QString& tmpdir = {}, const QString& errorFile = {},
+                        const QString& locale = QStringLiteral("C.UTF-8"));
     QByteArray errors() const;
+    QString xdotool(const QString& display, const QStringList& args) const;
     bool answering() const;
     QByteArray messages() const;
     QString workspace() const { return m_tmp->path() + "/jextemp"; }
@@ -85,9 +94,13 @@ QString TestTamo::startDisplay(const QString& size) {
     return number.isEmpty() ? QString() : ":" + QString::fromLatin1(number);
 }
 
-QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, const QString& errorFile) {
+QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, const QString& errorFile,
+                              const QString& locale) {
     auto tamo = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    env.insert("LANG", locale);
+    env.remove("LANGUAGE");
     env.insert("TMPDIR", tmpdir.isEmpty() ? m_tmp->path() : tmpdir);
     env.insert("TAMO_MESSAGE_LOG", m_tmp->path() + "/messages.log");
     env.insert("DISPLAY", display);
@@ -102,6 +115,19 @@ QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, con
     tamo->start(m_tamo, {});
     m_processes.push_back(std::move(tamo));
     return m_processes.back().get();
+}
+
+QString TestTamo::xdotool(const QString& display, const QStringList& args) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start("xdotool", args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromLatin1(p.readAllStandardOutput());
 }
 
 // True when a copy listens on this user's socket in the private temporary folder.
@@ -168,23 +194,29 @@ void TestTamo::crashedCopyDoesNotBlock() {
 
 void TestTamo::display_data() {
     QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("1280x720: too low") << "1280x720" << true;
-    QTest::newRow("800x1024: too narrow") << "800x1024" << true;
-    QTest::newRow("exactly 1024x768 passes") << "1024x768" << false;
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("1280x720: too low") << "1280x720" << "C.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("800x1024: too narrow") << "800x1024" << "C.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("English locale: the text as written") << "1280x720" << "en_GB.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("Hong Kong locale: in Chinese") << "1280x720" << "zh_HK.UTF-8" << true << SmallDisplayMessageHk;
+    QTest::newRow("exactly 1024x768 passes") << "1024x768" << "C.UTF-8" << false << QByteArray();
 }
 
 void TestTamo::display() {
     QFETCH(QString, size);
+    QFETCH(QString, locale);
     QFETCH(bool, refused);
+    QFETCH(QByteArray, message);
     const QString display = startDisplay(size);
     QVERIFY(!display.isEmpty());
-    QProcess* tamo = startTamo(display);
+    QProcess* tamo = startTamo(display, {}, {}, locale);
     if (refused) {
         QVERIFY(tamo->waitForFinished(StartTimeoutMs));
         QCOMPARE(tamo->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tamo->exitCode(), 1);
-        QCOMPARE(messages(), SmallDisplayMessage);
+        QCOMPARE(QString::fromUtf8(messages()), QString::fromUtf8(message));
         // A refused start leaves the workspace alone and does not count as a running copy.
         QVERIFY(!QFileInfo::exists(workspace()));
         QVERIFY(!answering());
@@ -255,6 +287,39 @@ void TestTamo::missingTemporaryFolderIsNeverTheRoot() {
         QVERIFY2(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink(), qPrintable(path));
     QVERIFY(!QFileInfo::exists(m_tmp->path() + "/missing"));
     QCOMPARE(messages(), QByteArray());
+}
+
+void TestTamo::missingEditor_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("message"); // %1: the editor's path
+    QTest::newRow("C locale: the text as written") << "C.UTF-8" << "critical|File not exists: %1\n";
+    QTest::newRow("Hong Kong locale: in Chinese") << "zh_HK.UTF-8" << QStringLiteral("critical|檔案不存在：%1\n");
+    QTest::newRow("Taiwan locale: in Chinese") << "zh_TW.UTF-8" << QStringLiteral("critical|檔案不存在：%1\n");
+}
+
+// The sample package has no content editor: the home screen's key 2 says so.
+void TestTamo::missingEditor() {
+    QFETCH(QString, locale);
+    QFETCH(QString, message);
+    const QString editor = QFileInfo(m_tamo).absolutePath() + "/ZEVerurede/ZEVErurede.exe";
+    QVERIFY2(!QFileInfo::exists(editor), "the sample package has no editor");
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    QProcess* tamo = startTamo(display, {}, {}, locale);
+    // The opening window takes keys too (its movie gets them); the home screen answers key 2.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QString window =
+                xdotool(display, {"search", "--onlyvisible", "--name", "^Tamo$"}).split('\n').value(0).trimmed();
+            if (!window.isEmpty()) {
+                xdotool(display, {"windowfocus", "--sync", window});
+                xdotool(display, {"key", "KP_2"});
+            }
+            return !messages().isEmpty();
+        }(),
+        HomeTimeoutMs);
+    QCOMPARE(QString::fromUtf8(messages()).section('\n', 0, 0) + '\n', message.arg(editor));
+    QCOMPARE(tamo->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestTamo)

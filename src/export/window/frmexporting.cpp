@@ -29,7 +29,8 @@ frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, Export
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    // The panel's rim colour: the soft edge of its rounded outline blends into it.
+    pal.setColor(QPalette::Window, QColor(255, 140, 40));
     setPalette(pal);
 
     m_picture = new PictureBox(this);
@@ -37,6 +38,8 @@ frmExporting::frmExporting(GameExporter& exporter, MovieHandoff* handoff, Export
     m_picture->setPixmap(Artwork::pixmap(QStringLiteral("exporting")));
     m_picture->setEnabled(false);
     setFixedSize(m_picture->size());
+    // The window takes the panel's rounded outline, so no square corner shows around it.
+    setMask(m_picture->pixmap().mask());
 
     m_bar = new QProgressBar(this);
     m_bar->setGeometry(27, 80, 203, 17);
@@ -68,13 +71,16 @@ frmExporting::~frmExporting() {
         m_loop->quit();
 }
 
-void frmExporting::showModal(QWidget* owner) {
+void frmExporting::showModal(QWidget* owner, std::optional<QPoint> centre) {
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags());
     const QRect over = owner ? owner->frameGeometry()
                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                                  : QRect(0, 0, 1024, 768));
-    move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
+    if (owner && centre)
+        move(owner->mapToGlobal(*centre) - QPoint(width() / 2, height() / 2));
+    else
+        move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
     setWindowModality(Qt::ApplicationModal);
     // Each showing reports its own export: nothing of the previous one carries over.
     m_parameters.pReturn = false;

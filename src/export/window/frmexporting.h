@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class GameExporter;
 class MovieHandoff;
@@ -44,9 +45,10 @@ public:
     void setPLang(const QString& lang) { m_parameters.pLang = lang; }
     bool pReturn() const { return m_parameters.pReturn; }
 
-    // Shows the window modally over owner (centred on it; on the primary screen without one) and
-    // returns once its export has finished and it has hidden itself.
-    void showModal(QWidget* owner);
+    // Shows the window modally over owner (centred on centre, a point of owner, or on the middle of
+    // owner; on the primary screen without one) and returns once its export has finished and it has
+    // hidden itself.
+    void showModal(QWidget* owner, std::optional<QPoint> centre = {});
 
     // Replaces how an export is run (tests use it to stand in for the export core).
     void setRunner(Runner runner) { m_runner = std::move(runner); }

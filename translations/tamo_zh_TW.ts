@@ -1,0 +1,161 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>DictionaryKeys</name>
+    <message>
+        <source>The settings file &quot;%1&quot; does not exist.</source>
+        <translation>設定檔「%1」不存在。</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; cannot be read.</source>
+        <translation>無法讀取設定檔「%1」。</translation>
+    </message>
+    <message>
+        <source>No dictionary key: set Key in the [Dictionary] group of &quot;%1&quot;.</source>
+        <translation>沒有字典密碼：請在「%1」的 [Dictionary] 群組中設定 Key。</translation>
+    </message>
+</context>
+<context>
+    <name>GameData</name>
+    <message>
+        <source>Cannot find game%1 data.</source>
+        <translation>找不到遊戲 %1 的資料。</translation>
+    </message>
+    <message>
+        <source>Error loading game1 data.</source>
+        <translation>載入遊戲 1 的資料時出錯。</translation>
+    </message>
+</context>
+<context>
+    <name>GameExporter</name>
+    <message>
+        <source>File: %1 not found.</source>
+        <translation>找不到檔案：%1</translation>
+    </message>
+    <message>
+        <source>File %1 not found.</source>
+        <translation>找不到檔案：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenBase</name>
+    <message>
+        <source>玩遊戲</source>
+        <translation>玩遊戲</translation>
+    </message>
+    <message>
+        <source>編輯內容</source>
+        <translation>編輯內容</translation>
+    </message>
+    <message>
+        <source>縱橫筆形</source>
+        <translation>縱橫筆形</translation>
+    </message>
+    <message>
+        <source>單字練習區</source>
+        <translation>單字練習區</translation>
+    </message>
+    <message>
+        <source>詞組訓練營</source>
+        <translation>詞組訓練營</translation>
+    </message>
+    <message>
+        <source>句子試煉場</source>
+        <translation>句子試煉場</translation>
+    </message>
+    <message>
+        <source>詩文挑戰站</source>
+        <translation>詩文挑戰站</translation>
+    </message>
+    <message>
+        <source>粵語</source>
+        <translation>粵語</translation>
+    </message>
+    <message>
+        <source>普通話</source>
+        <translation>普通話</translation>
+    </message>
+    <message>
+        <source>靜音</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>說明</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>注意：無法匯出遊戲。</source>
+        <translation>注意：無法匯出遊戲。</translation>
+    </message>
+</context>
+<context>
+    <name>clsSqlDb</name>
+    <message>
+        <source>The cryptography library cannot be initialised.</source>
+        <translation>無法初始化加密程式庫。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code dictionary (%2).</source>
+        <translation>「%1」不是編碼字典（%2）。</translation>
+    </message>
+    <message>
+        <source>The dictionary key in &quot;%1&quot; does not open &quot;%2&quot;.</source>
+        <translation>「%1」中的字典密碼無法開啟「%2」。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code dictionary.</source>
+        <translation>「%1」不是編碼字典。</translation>
+    </message>
+    <message>
+        <source>No dictionary is open.</source>
+        <translation>沒有開啟任何字典。</translation>
+    </message>
+    <message>
+        <source>Error: %1<byte value="xd"/>
+%2</source>
+        <translation>錯誤：%1<byte value="xd"/>
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>File not exists: %1</source>
+        <translation>檔案不存在：%1</translation>
+    </message>
+</context>
+<context>
+    <name>frmShowSwf</name>
+    <message>
+        <source>離開</source>
+        <translation>離開</translation>
+    </message>
+</context>
+<context>
+    <name>modFSO</name>
+    <message>
+        <source>%1 正在使用，請選擇其他路徑儲存。</source>
+        <translation>%1 正在使用，請選擇其他路徑儲存。</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>請檢查一下是否已經關閉所有有關的程式.</source>
+        <translation>請檢查一下是否已經關閉所有有關的程式.</translation>
+    </message>
+    <message>
+        <source>This application required %1 x %2 or above screen resolution.</source>
+        <translation>本程式需要 %1 x %2 或以上的螢幕解析度。</translation>
+    </message>
+</context>
+</TS>
