@@ -2,12 +2,47 @@
 
 #include "player/swf.h"
 #include "services/appcontext.h"
+#include "widgets/artwork.h"
+#include "widgets/picturebox.h"
 
 #include <QScreen>
 #include <QTimer>
 
-frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent) {
+namespace {
+// A picture that reports its first painting: by then it goes to the screen with this event loop
+// turn, and whatever holds the application up next no longer keeps the window black.
+class FirstPicture : public PictureBox {
+    Q_OBJECT
+public:
+    using PictureBox::PictureBox;
+signals:
+    void painted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        PictureBox::paintEvent(event);
+        if (!m_painted) {
+            m_painted = true;
+            emit painted();
+        }
+    }
+
+private:
+    bool m_painted = false;
+};
+} // namespace
+
+frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent, swf::Start::Later) {
     setWindowTitle(modMain::AppTitle);
+
+    auto* cover = new FirstPicture(this);
+    cover->setPixmap(Artwork::pixmap(QStringLiteral("opening")));
+    cover->setGeometry(rect());
+    cover->raise();
+    m_cover = cover;
+    connect(cover, &FirstPicture::painted, player(), &swf::start, Qt::QueuedConnection);
+    // The view shows what the page drew a moment after the page drew it; until then it is blank.
+    connect(player(), &swf::firstFrameDrawn, this, [this] { QTimer::singleShot(250, this, &frmOpening::uncover); });
 
     m_timer1 = new QTimer(this);
     m_timer1->setSingleShot(true);
@@ -21,6 +56,8 @@ frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent) {
 
 void frmOpening::onFSCommand(const QString& command, const QString& args) {
     Q_UNUSED(args);
+    // A movie that speaks is playing, drawn or not.
+    uncover();
     const QString word = command.toUpper();
     if (word == QLatin1String("END")) {
         // A second "END" leaves the running timer alone, as enabling an enabled timer does.
@@ -29,6 +66,10 @@ void frmOpening::onFSCommand(const QString& command, const QString& args) {
     } else if (word == QLatin1String("LEFTCLICK")) {
         close();
     }
+}
+
+void frmOpening::uncover() {
+    delete m_cover;
 }
 
 void frmOpening::showEvent(QShowEvent* event) {
@@ -47,3 +88,5 @@ void frmOpening::closeEvent(QCloseEvent* event) {
     m_timer1->stop();
     MovieWindow::closeEvent(event);
 }
+
+#include "frmopening.moc"

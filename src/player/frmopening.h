@@ -2,7 +2,12 @@
 // frmOpening: the window that plays AppPath + "opening.swf", centred on the whole screen when it
 // is first shown. "END" starts a 2000 ms timer that closes it, "LEFTCLICK" closes it at once; the
 // home screen is shown where it closes (closedAt).
+// The window shows the opening picture (the movie's first scene, drawn with the launcher's artwork)
+// at once, and starts the web engine only once that picture is on the screen; the picture stays
+// until the movie's first frame is drawn, so the window is never black.
 #include "player/moviewindow.h"
+
+#include <QPointer>
 
 class QTimer;
 
@@ -13,6 +18,8 @@ public:
 
     // Single shot, 2000 ms; started by the movie's "END".
     QTimer* Timer1() const { return m_timer1; }
+    // The picture shown until the movie draws; null once the movie is on the screen.
+    QWidget* cover() const { return m_cover; }
 
 protected:
     void onFSCommand(const QString& command, const QString& args) override;
@@ -20,6 +27,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void uncover();
+
     QTimer* m_timer1 = nullptr;
+    QPointer<QWidget> m_cover;
     bool m_centred = false;
 };

@@ -4,9 +4,9 @@
 // fscommand of the movie goes to onFSCommand. On showing, the window takes the keyboard and hands
 // it to the movie, so keys reach the movie without a click first. Its first close emits closedAt
 // with the window's position; it deletes itself on close.
-#include <QWidget>
+#include "player/swf.h"
 
-class swf;
+#include <QWidget>
 
 class MovieWindow : public QWidget {
     Q_OBJECT
@@ -17,7 +17,7 @@ signals:
     void closedAt(QPoint topLeft);
 
 protected:
-    explicit MovieWindow(QWidget* parent);
+    explicit MovieWindow(QWidget* parent, swf::Start start = swf::Start::Now);
 
     // Plays the movie at fullPath. Call it last in the constructor: from here on the right-button
     // filter also covers the child widgets made so far.

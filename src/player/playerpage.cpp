@@ -21,9 +21,11 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
     auto* channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("bridge"), bridge);
     setWebChannel(channel);
-    setBackgroundColor(Qt::black);
+    // The colour of the launcher's sky, as the page's own: no black flash while a movie loads.
+    setBackgroundColor(QColor(0xcf, 0xea, 0xff));
 
     connect(bridge, &PageBridge::fsCommandSent, this, &PlayerPage::fsCommand);
+    connect(bridge, &PageBridge::drewFirstFrame, this, &PlayerPage::drawn);
     connect(bridge, &PageBridge::failedWith, this, [this](int id, const QString& reason) {
         qCDebug(lcPlayer) << "movie" << id << "failed:" << reason;
         if (id == m_warmUpId) {

@@ -25,10 +25,12 @@ public slots:
     }
     void failed(int id, const QString& reason) { emit failedWith(id, reason.left(MaxText)); }
     void loaded(int id) { emit loadedMovie(id); }
+    void drawn(int id) { emit drewFirstFrame(id); }
 signals:
     void fsCommandSent(int id, const QString& command, const QString& args);
     void failedWith(int id, const QString& reason);
     void loadedMovie(int id);
+    void drewFirstFrame(int id);
 };
 
 class PlayerPage : public QWebEnginePage {
@@ -50,6 +52,8 @@ signals:
     void fsCommand(int id, const QString& command, const QString& args);
     void failed(int id, const QString& reason);
     void loaded(int id);
+    // The movie's first frame is on the screen.
+    void drawn(int id);
     void warmed();
 
 protected:

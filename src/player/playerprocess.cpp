@@ -7,7 +7,7 @@
 #include <QWebEngineUrlScheme>
 
 namespace Player {
-QStringList networkSwitches() {
+QStringList engineSwitches() {
     return {
         // Every request that would leave the process goes to a proxy that is not there, loopback
         // addresses included (Chromium would otherwise go to them directly)...
@@ -20,14 +20,25 @@ QStringList networkSwitches() {
         QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND"),
         QStringLiteral("--disable-background-networking"),
         QStringLiteral("--disable-component-update"),
+        // The graphics work runs on a thread of the launcher instead of a process of its own: one
+        // process fewer to start and to keep, and on a software renderer nothing is lost.
+        QStringLiteral("--in-process-gpu"),
+        // One renderer serves every page (the player and the page kept warm are the same site).
+        QStringLiteral("--renderer-process-limit=1"),
+        // No spell checker, translate bar, sync or background services: a movie player has no use
+        // for them, and each costs start time and memory.
+        QStringLiteral("--disable-extensions"),
+        QStringLiteral("--disable-sync"),
+        QStringLiteral("--disable-breakpad"),
+        QStringLiteral("--disable-features=Translate,MediaRouter,OptimizationHints,SpareRendererForSitePerProcess"),
     };
 }
 
-void closeNetwork() {
+void setEngineSwitches() {
     // The engine reads its switches from this variable when it starts (with double quotes around
     // an argument that holds spaces); ours come last, so they win over any given before.
     QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QString& flag : networkSwitches()) {
+    for (const QString& flag : engineSwitches()) {
         const bool quoted = flag.contains(QLatin1Char(' '));
         flags += QLatin1Char(' ') + (quoted ? QLatin1Char('"') + flag + QLatin1Char('"') : flag);
     }
@@ -35,7 +46,7 @@ void closeNetwork() {
 }
 
 void registerScheme() {
-    closeNetwork();
+    setEngineSwitches();
     QWebEngineUrlScheme scheme(MovieSchemeHandler::Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.

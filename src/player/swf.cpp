@@ -58,14 +58,21 @@ private:
 };
 } // namespace
 
-swf::swf(QWidget* parent) : QWidget(parent) {
+swf::swf(QWidget* parent, Start start) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (start == Start::Now)
+        this->start();
+}
+
+void swf::start() {
+    if (m_view)
+        return;
     m_view = new QWebEngineView(this);
     // The web engine's own menu (back, reload, view source) has no place over a movie.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(m_view);
+    layout()->addWidget(m_view);
     setFocusProxy(m_view);
     new CommittedTextFilter(m_view);
 
@@ -79,11 +86,19 @@ swf::swf(QWidget* parent) : QWidget(parent) {
         if (id == m_movieId)
             emit movieFailed(reason);
     });
+    connect(m_page, &PlayerPage::drawn, this, [this](int id) {
+        if (id == m_movieId)
+            emit firstFrameDrawn();
+    });
+    if (isVisible())
+        m_view->show();
+    if (!m_movie.isEmpty())
+        playNow();
 }
 
 swf::~swf() {
     endMovie();
-    if (m_page) {
+    if (m_view && m_page) {
         m_page->disconnect(this);
         PlayerPage* page = m_page;
         delete m_view; // lets go of the page, which outlives its view
@@ -102,6 +117,12 @@ void swf::endMovie() {
 void swf::setMovie(const QString& fullPath) {
     endMovie();
     m_movie = fullPath;
+    if (m_view)
+        playNow();
+}
+
+void swf::playNow() {
+    const QString fullPath = m_movie;
     const QFileInfo file(fullPath);
     if (!file.isFile()) {
         m_page->stop();

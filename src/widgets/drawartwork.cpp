@@ -84,18 +84,23 @@ struct CardSpec {
 };
 
 // A rounded card: soft shadow, gradient body, white rim, a round badge with one character and the
-// label underneath. Hot glows and lifts a little; down sinks and darkens.
+// label underneath. Hot glows and lifts a little; down sinks down and to the right, loses its shadow
+// and darkens clearly, as a key pressed in.
 QImage drawCard(QSize size, const CardSpec& card, State state) {
     QImage img = newImage(size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const double w = size.width(), h = size.height();
-    const double shadow = state == State::Down ? 2 : 6;
-    const double sink = state == State::Down ? 4 : 0;
+    const bool down = state == State::Down;
+    const double shadow = down ? 1 : 6;
+    const double sink = down ? 5 : 0;
+    const double shift = down ? 3 : 0;
     const double radius = std::min(w, h) * 0.16;
     QRectF body(4, 2 + sink, w - 8, h - 8 - shadow + (state == State::Down ? 2 : 0) - sink + 2);
     body.setHeight(h - 2 - shadow - 2 - sink);
+    body.translate(shift, 0);
+    body.setWidth(body.width() - shift);
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 80, 70));
@@ -104,8 +109,8 @@ QImage drawCard(QSize size, const CardSpec& card, State state) {
     QColor base = card.colour;
     if (state == State::Hot)
         base = base.lighter(112);
-    if (state == State::Down)
-        base = base.darker(112);
+    if (down)
+        base = base.darker(135);
     QLinearGradient grad(body.topLeft(), body.bottomLeft());
     grad.setColorAt(0, base.lighter(135));
     grad.setColorAt(0.55, base);
@@ -182,14 +187,14 @@ QImage drawRound(QSize size, QColor colour, State state, const std::function<voi
     p.setRenderHint(QPainter::Antialiasing);
     const double d = std::min(size.width(), size.height());
     const double shadow = d >= 30 ? 3 : 1.5;
-    const double sink = state == State::Down ? shadow * 0.7 : 0;
+    const double sink = state == State::Down ? shadow : 0;
     QRectF disc(1, 1 + sink, d - 2 - shadow * 0.5, d - 2 - shadow);
     disc.setWidth(disc.height());
-    disc.moveLeft((size.width() - disc.width()) / 2);
+    disc.moveLeft((size.width() - disc.width()) / 2 + (state == State::Down ? shadow * 0.5 : 0));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 80, 80));
     p.drawEllipse(disc.translated(0, shadow - sink));
-    QColor c = state == State::Hot ? colour.lighter(118) : state == State::Down ? colour.darker(115) : colour;
+    QColor c = state == State::Hot ? colour.lighter(118) : state == State::Down ? colour.darker(140) : colour;
     QRadialGradient grad(disc.center() - QPointF(disc.width() * 0.2, disc.height() * 0.25), disc.width() * 0.8);
     grad.setColorAt(0, c.lighter(140));
     grad.setColorAt(1, c);
@@ -399,9 +404,51 @@ QImage drawBackground(const QString& title, const QString& subtitle, QColor hill
     return img;
 }
 
+// The opening movie's first scene (its sky, clouds and hills, before anything moves in), shown by the
+// opening window while the web engine starts, so that the movie takes over without a change of
+// colour.
+QImage drawOpening() {
+    QImage img(1024, 768, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 768);
+    sky.setColorAt(0, QColor(0x4F, 0xA3, 0xF7));
+    sky.setColorAt(150 / 255.0, QColor(0xBD, 0xE4, 0xFF));
+    sky.setColorAt(1, QColor(0xFF, 0xF4, 0xD6));
+    p.fillRect(img.rect(), sky);
+    p.setPen(Qt::NoPen);
+
+    QPainterPath back;
+    back.moveTo(0, 640);
+    back.quadTo(260, 560, 520, 650);
+    back.quadTo(780, 560, 1024, 630);
+    back.lineTo(1024, 768);
+    back.lineTo(0, 768);
+    back.closeSubpath();
+    p.setBrush(QColor(0x7B, 0xC9, 0x6F));
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(0, 700);
+    front.quadTo(400, 640, 1024, 710);
+    front.lineTo(1024, 768);
+    front.lineTo(0, 768);
+    front.closeSubpath();
+    p.setBrush(QColor(0x5D, 0xB3, 0x5A));
+    p.drawPath(front);
+
+    p.setBrush(QColor(0xF4, 0xF9, 0xFF));
+    const double parts[4][3] = {{0, 0, 34}, {40, -14, 44}, {84, 0, 32}, {42, 10, 30}};
+    for (int i = 0; i < 5; ++i) {
+        const QPointF at(i * 230 - 60, 60 + (i * 67) % 160);
+        for (const auto& part : parts)
+            p.drawEllipse(at + QPointF(part[0], part[1]), part[2], part[2]);
+    }
+    return img;
+}
+
 QImage drawExporting() {
-    QImage img(255, 120, QImage::Format_RGB32);
-    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    // Transparent outside the rounded panel: the window takes this outline as its shape.
+    QImage img = newImage({255, 120});
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -539,6 +586,7 @@ int main(int argc, char** argv) {
     out.states("player_exit", [](State s) { return drawRound({21, 21}, QColor(235, 70, 70), s, crossSymbol); });
     out.save("exporting", drawExporting());
     out.save("app_icon", drawAppIcon());
+    out.save("opening", drawOpening());
 
     return out.finish() ? 0 : 1;
 }

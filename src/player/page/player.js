@@ -127,6 +127,20 @@
         document.body.appendChild(element);
         current = { element: element, id: options.id };
         watchForFailure(element, options.id);
+        // The movie is on the screen a frame after Ruffle has it (its data loaded, or its start
+        // done, whichever comes first): the host may then take away whatever it showed meanwhile.
+        let drawnSent = false;
+        function reportDrawn() {
+            requestAnimationFrame(function () {
+                requestAnimationFrame(function () {
+                    if (!drawnSent && current && current.element === element) {
+                        drawnSent = true;
+                        send("drawn", options.id);
+                    }
+                });
+            });
+        }
+        element.addEventListener("loadeddata", reportDrawn);
         const api = element.ruffle();
         api.addFSCommandHandler(function (command, args) {
             send("fsCommand", options.id, String(command), String(args === undefined || args === null ? "" : args));
@@ -154,6 +168,7 @@
             if (current && current.element === element) {
                 element.focus();
                 send("loaded", options.id);
+                reportDrawn();
             }
         }, function (error) {
             send("failed", options.id, String(error));
