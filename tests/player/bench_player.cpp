@@ -1,15 +1,26 @@
 // Measures how fast a movie starts in the player, cold (a fresh process: web engine, page and
-// Ruffle's compilation) and warm (a page left ready by an earlier player), and how much memory
-// the process tree holds while a movie plays. With the argument "prewarmed", measures instead the
-// first movie after a page was warmed at start-up, and how long that warming took.
+// Ruffle's compilation, counted from the process's start) and warm (a page left ready by an earlier
+// player), and how much memory the process tree holds while a movie plays; cold start and memory
+// side by side with what a user would pick instead, the same movie on a minimal Ruffle page (the
+// same Ruffle build) in Debian's chromium. With the argument "prewarmed", measures instead the
+// first movie after a page was warmed at start-up, and how long that warming took. With
+// "first-picture <launcher>", how soon the launcher's opening window shows a picture, against a
+// bare Qt window showing one.
 // Prints one line per figure:
 //   NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R
+#include "browserpeer.h"
 #include "player/playerprocess.h"
+#include "player/playerruntime.h"
 #include "player/swf.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 // Proportional set size of a process in kB (0 when unreadable).
@@ -32,8 +44,8 @@ qint64 pssOf(qint64 pid) {
     return 0;
 }
 
-// This process and all its descendants.
-qint64 treePss() {
+// Process root and all its descendants.
+qint64 treePss(qint64 root = QCoreApplication::applicationPid()) {
     QMultiHash<qint64, qint64> children;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
         bool ok = false;
@@ -50,7 +62,7 @@ qint64 treePss() {
             children.insert(fields[1].toLongLong(), pid);
     }
     qint64 total = 0;
-    QList<qint64> queue{QCoreApplication::applicationPid()};
+    QList<qint64> queue{root};
     while (!queue.isEmpty()) {
         const qint64 pid = queue.takeFirst();
         total += pssOf(pid);
@@ -65,6 +77,19 @@ void report(const char* name, double value, const char* unit, double baseline, c
     fflush(stdout);
 }
 
+// Milliseconds since this process started (to the clock tick).
+qint64 msSinceProcessStart() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startedS = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
+    const double nowS = uptime.readAll().split(' ').value(0).toDouble();
+    return qint64((nowS - startedS) * 1000);
+}
+
 struct Run {
     qint64 ms = -1;
     qint64 peakPssKb = 0;
@@ -72,10 +97,11 @@ struct Run {
 
 // Plays path in a new 1024 x 768 player and waits for its first command; samples memory while
 // the movie plays on for a moment.
-Run playOnce(const QString& path, int playOnMs) {
+Run playOnce(const QString& path, int playOnMs, bool fromProcessStart = false) {
     Run run;
     QElapsedTimer clock;
     clock.start();
+    const qint64 before = fromProcessStart ? msSinceProcessStart() : 0;
     swf player;
     player.resize(1024, 768);
     QSignalSpy heard(&player, &swf::FSCommand);
@@ -83,7 +109,7 @@ Run playOnce(const QString& path, int playOnMs) {
     player.show();
     if (!heard.wait(60000) && heard.isEmpty())
         return run;
-    run.ms = clock.elapsed();
+    run.ms = before + clock.elapsed();
     QElapsedTimer playing;
     playing.start();
     while (playing.elapsed() < playOnMs) {
@@ -94,10 +120,94 @@ Run playOnce(const QString& path, int playOnMs) {
 }
 } // namespace
 
+// A bare Qt window showing one picture where the opening window stands: the baseline of
+// first-picture.
+int bareWindow(QApplication& app) {
+    QPixmap picture(1024, 768);
+    picture.fill(QColor(0x4F, 0xA3, 0xF7));
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setPixmap(picture);
+    window.resize(1024, 768);
+    const QRect screen = window.screen()->geometry();
+    window.move(screen.center() - QPoint(512, 384));
+    window.show();
+    return app.exec();
+}
+
+// Share of points of the centred 1024 x 768 area that are not black.
+double lit(const QImage& area) {
+    int on = 0, all = 0;
+    for (int y = 24; y < area.height(); y += 48) {
+        for (int x = 32; x < area.width(); x += 64) {
+            const QRgb c = area.pixel(x, y);
+            on += qRed(c) + qGreen(c) + qBlue(c) > 60;
+            ++all;
+        }
+    }
+    return all ? double(on) / all : 0;
+}
+
+// Starts program and returns how many ms passed until the middle of the screen shows a picture
+// (nearly every sampled point not black); -1 when it never does.
+qint64 msToFirstPicture(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area(screen->geometry().center() - QPoint(512, 384), QSize(1024, 768));
+    if (lit(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()) > 0.05) {
+        fprintf(stderr, "bench_player: the screen is not black before the start\n");
+        return -1;
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    qint64 ms = -1;
+    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+        if (lit(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()) > 0.9) {
+            ms = clock.elapsed();
+            break;
+        }
+        QTest::qWait(5);
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QTest::qWait(300);
+    return ms;
+}
+
+int firstPicture(const QString& launcher) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QList<qint64> ours, bare;
+    for (int i = 0; i < 3; ++i) {
+        QTemporaryDir tmp;
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("TAMO_MESSAGE_LOG"), tmp.filePath(QStringLiteral("messages.log")));
+        bare << msToFirstPicture(QCoreApplication::applicationFilePath(), {QStringLiteral("bare-window")}, env);
+        ours << msToFirstPicture(launcher, {}, env);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    if (ours.first() < 0 || bare.first() < 0) {
+        fprintf(stderr, "bench_player: no picture came\n");
+        return 1;
+    }
+    report("first-picture", ours[1], "ms", bare[1], "ms");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Player::registerScheme();
     QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("bare-window"))
+        return bareWindow(app);
+    if (app.arguments().value(1) == QLatin1String("first-picture"))
+        return firstPicture(app.arguments().value(2));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("start.swf");
@@ -106,16 +216,6 @@ int main(int argc, char** argv) {
         using namespace TestSwf;
         if (!TestFiles::writeFile(path, movie({doAction(Actions().fscommand("START")), QByteArray()}, 30)))
             return 1;
-    }
-
-    // The launcher idle: an application with a window of the same size, and no player yet.
-    qint64 idlePss = 0;
-    {
-        QWidget window;
-        window.resize(1024, 768);
-        window.show();
-        QTest::qWait(500);
-        idlePss = treePss();
     }
 
     if (app.arguments().contains("prewarmed")) {
@@ -138,13 +238,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const Run cold = playOnce(path, 1500);
+    const Run cold = playOnce(path, 1500, true);
     if (cold.ms < 0) {
         fprintf(stderr, "bench_player: the movie never started\n");
         return 1;
     }
     QList<qint64> warm;
-    qint64 peak = cold.peakPssKb;
     for (int i = 0; i < 5; ++i) {
         const Run r = playOnce(path, 600);
         if (r.ms < 0) {
@@ -152,13 +251,37 @@ int main(int argc, char** argv) {
             return 1;
         }
         warm << r.ms;
-        peak = std::max(peak, r.peakPssKb);
     }
     std::sort(warm.begin(), warm.end());
 
-    // Cold against the target for a movie start; warm (median of five) against cold.
-    report("movie-start-cold", cold.ms, "ms", 1000, "ms");
+    // The same movie in the browser, cold: a fresh profile, its start counted from the launch.
+    const QString browser = qEnvironmentVariable("TAMO_PEER_BROWSER", QStandardPaths::findExecutable("chromium"));
+    if (browser.isEmpty()) {
+        fprintf(stderr, "bench_player: no chromium to compare with (install Debian's chromium)\n");
+        return 1;
+    }
+    QProcess version;
+    version.start(browser, {QStringLiteral("--version")});
+    version.waitForFinished(20000);
+    BrowserPeer peer(browser, PlayerRuntime::ruffleDir(), path);
+    if (!peer.start() || !QTest::qWaitFor([&peer] { return peer.firstCommandMs() >= 0; }, 60000)) {
+        fprintf(stderr, "bench_player: the movie never started in %s\n", qPrintable(browser));
+        return 1;
+    }
+    const qint64 peerMs = peer.firstCommandMs();
+    qint64 peerPeak = 0;
+    QElapsedTimer playing;
+    playing.start();
+    while (playing.elapsed() < 1500) {
+        peerPeak = std::max(peerPeak, treePss(peer.pid()));
+        QTest::qWait(100);
+    }
+    peer.stop();
+
+    printf("# peer: %s, the same movie and Ruffle build on a minimal page served from 127.0.0.1\n",
+           version.readAllStandardOutput().trimmed().constData());
+    report("movie-start-cold", cold.ms, "ms", peerMs, "ms");
     report("movie-start-warm", warm[warm.size() / 2], "ms", cold.ms, "ms");
-    report("player-memory", peak / 1024.0, "MB", idlePss / 1024.0, "MB");
+    report("player-memory", cold.peakPssKb / 1024.0, "MB", peerPeak / 1024.0, "MB");
     return 0;
 }
