@@ -20,9 +20,6 @@ QStringList engineSwitches() {
         QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND"),
         QStringLiteral("--disable-background-networking"),
         QStringLiteral("--disable-component-update"),
-        // The graphics work runs on a thread of the launcher instead of a process of its own: one
-        // process fewer to start and to keep, and on a software renderer nothing is lost.
-        QStringLiteral("--in-process-gpu"),
         // One renderer serves every page (the player and the page kept warm are the same site).
         QStringLiteral("--renderer-process-limit=1"),
         // No spell checker, translate bar, sync or background services: a movie player has no use
