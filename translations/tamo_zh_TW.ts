@@ -37,6 +37,10 @@
         <source>File %1 not found.</source>
         <translation>找不到檔案：%1</translation>
     </message>
+    <message>
+        <source>File: %1 has too few usable lines: %2 found, %3 needed.</source>
+        <translation>檔案 %1 可用的行數不足：只有 %2 行，需要 %3 行。</translation>
+    </message>
 </context>
 <context>
     <name>ScreenBase</name>
@@ -138,6 +142,10 @@
     <message>
         <source>離開</source>
         <translation>離開</translation>
+    </message>
+    <message>
+        <source>This game cannot be played.</source>
+        <translation>這個遊戲無法播放。</translation>
     </message>
 </context>
 <context>
