@@ -1,0 +1,232 @@
+#include "editor/editorwindow.h"
+
+#include "editor/listpage.h"
+#include "editor/picturespage.h"
+#include "editor/poemspage.h"
+#include "editor/snapshotcommand.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace editor {
+
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QUndoStack(this)) {
+    setWindowTitle(tr("Tamo 內容編輯器"));
+    resize(1100, 720);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    m_banner = new QLabel(central);
+    m_banner->setWordWrap(true);
+    m_banner->setStyleSheet(QStringLiteral("background:#fde2e1;color:#8a1c14;padding:6px;"));
+    m_banner->setAccessibleName(tr("寫入權限提示"));
+    m_banner->hide();
+    layout->addWidget(m_banner);
+    m_pages = new QTabWidget(central);
+    m_pages->setAccessibleName(tr("遊戲頁面"));
+    m_pictures = new PicturesPage(this);
+    m_pages->addTab(m_pictures, tr("遊戲 &1 圖片"));
+    const QString names[3] = {tr("遊戲 &2 單字"), tr("遊戲 &3 詞語"), tr("遊戲 &4 句子")};
+    for (int game = 2; game <= 4; ++game) {
+        m_lists[game - 2] = new ListPage(this, game);
+        m_pages->addTab(m_lists[game - 2], names[game - 2]);
+    }
+    m_poems = new PoemsPage(this);
+    m_pages->addTab(m_poems, tr("遊戲 &5 文章"));
+    layout->addWidget(m_pages);
+    setCentralWidget(central);
+
+    auto* dock = new QDockWidget(tr("檢查結果"), this);
+    dock->setObjectName(QStringLiteral("problems"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_problems = new QListWidget(dock);
+    m_problems->setAccessibleName(tr("檢查結果：按兩下或 Enter 前往該項目"));
+    m_problems->setMinimumWidth(320);
+    m_problems->setWordWrap(true);
+    dock->setWidget(m_problems);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(m_problems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { goToProblem(m_problems->row(item)); });
+
+    buildMenus();
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this] { setWindowModified(m_content.isModified()); });
+    statusBar();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("檔案(&F)"));
+    QAction* open = file->addAction(tr("開啟套件資料夾(&O)…"), this, &EditorWindow::chooseFolder);
+    open->setShortcut(QKeySequence::Open);
+    QAction* saveAction = file->addAction(tr("儲存(&S)"), this, [this] { save(); });
+    saveAction->setShortcut(QKeySequence::Save);
+    QAction* start = file->addAction(tr("儲存並開始練習(&P)"), this, [this] { saveAndStart(); });
+    start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("結束(&X)"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(tr("編輯(&E)"));
+    QAction* undo = m_undo->createUndoAction(this, tr("復原"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this, tr("重做"));
+    redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+
+    QMenu* view = menuBar()->addMenu(tr("檢視(&V)"));
+    QAction* toProblems = view->addAction(tr("檢查結果(&C)"), this, [this] {
+        m_problems->setFocus();
+        if (m_problems->currentRow() < 0 && m_problems->count() > 0)
+            m_problems->setCurrentRow(0);
+    });
+    toProblems->setShortcut(QKeySequence(Qt::Key_F6));
+    QAction* toPages = view->addAction(tr("目前頁面(&G)"), this, [this] { m_pages->currentWidget()->setFocus(); });
+    toPages->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+void EditorWindow::tell(const QString& text) {
+    if (showMessage)
+        showMessage(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
+}
+
+bool EditorWindow::openPackage(const QString& folder) {
+    if (!askAboutUnsaved())
+        return false;
+    QString error;
+    if (!m_content.open(folder, error)) {
+        tell(error);
+        return false;
+    }
+    m_undo->clear();
+    setWindowTitle(tr("Tamo 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
+    QString why;
+    const bool writable = m_content.isWritable(why);
+    m_banner->setText(tr("這個套件資料夾不能寫入，修改不能儲存。") + QLatin1Char(' ') + why);
+    m_banner->setVisible(!writable);
+    refresh();
+    return true;
+}
+
+void EditorWindow::chooseFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("開啟套件資料夾"), m_content.folder());
+    if (!folder.isEmpty())
+        openPackage(folder);
+}
+
+void EditorWindow::change(const QString& description, const std::function<void(package::Edits&)>& mutate,
+                          int mergeId) {
+    const package::Edits before = m_content.edits();
+    mutate(m_content.edits());
+    if (m_content.edits() == before)
+        return;
+    m_undo->push(new SnapshotCommand(description, before, m_content.edits(),
+                                     [this](const package::Edits& e) { apply(e); }, mergeId));
+    refresh();
+}
+
+void EditorWindow::apply(const package::Edits& edits) {
+    m_content.setEdits(edits);
+    refresh();
+}
+
+void EditorWindow::refresh() {
+    for (ListPage* page : m_lists)
+        page->reload();
+    m_pictures->reload();
+    m_poems->reload();
+    m_problemList = package::checkPackage(m_content);
+    m_problems->clear();
+    for (const package::Problem& p : std::as_const(m_problemList)) {
+        auto* item = new QListWidgetItem(
+            (p.severity == package::Severity::Error ? tr("錯誤") : tr("警告")) + QStringLiteral("：") + p.where +
+                QStringLiteral("\n") + p.what,
+            m_problems);
+        item->setForeground(p.severity == package::Severity::Error ? QColor(0xa0, 0x10, 0x10) : QColor(0x80, 0x60, 0));
+    }
+    if (m_problemList.isEmpty())
+        new QListWidgetItem(tr("沒有發現問題。"), m_problems);
+    setWindowModified(m_content.isModified());
+    statusBar()->showMessage(package::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看右邊的檢查結果。")
+                                                              : tr("可以匯出。"));
+}
+
+bool EditorWindow::save() {
+    QString error;
+    if (!m_content.save(error)) {
+        tell(tr("無法儲存：%1").arg(error));
+        refresh();
+        return false;
+    }
+    m_undo->clear();
+    refresh();
+    statusBar()->showMessage(tr("已儲存。"), 5000);
+    return true;
+}
+
+bool EditorWindow::saveAndStart() {
+    const QString launcher = m_content.path(QStringLiteral("tamo"));
+    if (!QFileInfo(launcher).isExecutable()) {
+        tell(tr("這個套件資料夾沒有啟動程式 tamo，無法開始練習。"));
+        return false;
+    }
+    if (!save())
+        return false;
+    if (!QProcess::startDetached(launcher, {}, m_content.folder())) {
+        tell(tr("無法啟動 %1").arg(launcher));
+        return false;
+    }
+    close();
+    return true;
+}
+
+void EditorWindow::goToProblem(int row) {
+    if (row < 0 || row >= m_problemList.size())
+        return;
+    const package::Problem& p = m_problemList.at(row);
+    if (p.game == 1) {
+        m_pages->setCurrentWidget(m_pictures);
+        m_pictures->select(p.index);
+    } else if (p.game >= 2 && p.game <= 4) {
+        m_pages->setCurrentWidget(m_lists[p.game - 2]);
+        m_lists[p.game - 2]->select(p.index);
+    } else if (p.game == 5) {
+        m_pages->setCurrentWidget(m_poems);
+        m_poems->select(p.index);
+    }
+}
+
+bool EditorWindow::askAboutUnsaved() {
+    if (m_content.folder().isEmpty() || !m_content.isModified())
+        return true;
+    const auto answer = QMessageBox::question(this, windowTitle(), tr("有未儲存的修改。要先儲存嗎？"),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::Discard || save();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (askAboutUnsaved())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace editor

@@ -1,0 +1,79 @@
+#pragma once
+// The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
+// every change in the session, saving through the package library, and "儲存並開始練習" (save and start the
+// launcher). It opens the package folder it is given; a folder the user may not write is said at once.
+#include "package/packagecheck.h"
+#include "package/packagecontent.h"
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class QUndoStack;
+class QAction;
+
+namespace editor {
+
+class ListPage;
+class PicturesPage;
+class PoemsPage;
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EditorWindow(QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // Opens the package at folder; says why when it cannot. Asks about unsaved changes first.
+    bool openPackage(const QString& folder);
+    package::PackageContent& content() { return m_content; }
+    QUndoStack* undoStack() const { return m_undo; }
+    QString scratchFolder() const { return m_scratch.path(); }
+
+    // Makes one undoable change: mutate gets the current edits to change.
+    void change(const QString& description, const std::function<void(package::Edits&)>& mutate, int mergeId = -1);
+    // Shows the material as it is now on every page and checks it again.
+    void refresh();
+    // Saves; shows why when it cannot. True when everything was written.
+    bool save();
+    // Saves, then starts the launcher of the package and closes the editor.
+    bool saveAndStart();
+    void goToProblem(int row);
+
+    QTabWidget* pages() const { return m_pages; }
+    ListPage* listPage(int game) const { return m_lists[game - 2]; }
+    PicturesPage* picturesPage() const { return m_pictures; }
+    PoemsPage* poemsPage() const { return m_poems; }
+    QListWidget* problemsList() const { return m_problems; }
+    QLabel* banner() const { return m_banner; }
+    const QList<package::Problem>& problems() const { return m_problemList; }
+
+    // Shows a message to the user (a seam: tests record instead of answering a box).
+    static inline std::function<void(const QString&)> showMessage;
+    void tell(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void chooseFolder();
+    void apply(const package::Edits& edits);
+    bool askAboutUnsaved();
+
+    package::PackageContent m_content;
+    QUndoStack* m_undo;
+    QTemporaryDir m_scratch;
+    QTabWidget* m_pages;
+    ListPage* m_lists[3];
+    PicturesPage* m_pictures;
+    PoemsPage* m_poems;
+    QListWidget* m_problems;
+    QLabel* m_banner;
+    QList<package::Problem> m_problemList;
+};
+
+} // namespace editor

@@ -1,0 +1,185 @@
+#include "package/packagecheck.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+
+namespace package {
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("package::Checker", text);
+}
+
+QString languageName(Language l) {
+    return l == Language::Cantonese ? tr("粵語") : tr("普通話");
+}
+
+class Collector {
+public:
+    explicit Collector(QList<Problem>& out) : m_out(out) {}
+    void error(const QString& where, const QString& what, int game = 0, int index = -1) {
+        m_out.append({Severity::Error, where, what, game, index});
+    }
+    void warning(const QString& where, const QString& what, int game = 0, int index = -1) {
+        m_out.append({Severity::Warning, where, what, game, index});
+    }
+
+private:
+    QList<Problem>& m_out;
+};
+
+QString entryWhere(int game, int index) {
+    return PackageContent::listPath(game) + QLatin1Char(':') + QString::number(index + 1);
+}
+
+void checkEngine(const PackageContent& c, Collector& out, int game) {
+    const QString movie = QStringLiteral("data/game%1/typing0%1.swf").arg(game);
+    if (!QFileInfo(c.path(movie)).isFile())
+        out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
+    const QString data = QStringLiteral("data/game%1/data/").arg(game);
+    if (!QFileInfo(c.path(data)).isDir())
+        out.error(data, tr("找不到遊戲 %1 的資料夾，無法匯出這個遊戲").arg(game), game);
+}
+
+void checkGame1(const PackageContent& c, Collector& out) {
+    const QString folder = PackageContent::Game1Folder;
+    const QList<Picture>& pictures = c.edits().pictures;
+    if (!QFileInfo(c.path(folder)).isDir() && pictures.isEmpty()) {
+        out.error(folder, tr("找不到遊戲 1 的圖片資料夾"), 1);
+        return;
+    }
+    if (pictures.size() < QuestionsPerExport)
+        out.error(folder, tr("只有 %1 張圖片，遊戲 1 至少要 %2 張").arg(pictures.size()).arg(QuestionsPerExport), 1);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString& name = pictures.at(i).fileName;
+        if (!isTypableKey(name))
+            out.warning(folder + name, tr("檔名的第二個字不是可按的字母鍵（A 至 Z），這一題答不了"), 1, i);
+    }
+}
+
+void checkList(const PackageContent& c, Collector& out, int game) {
+    const QString where = PackageContent::listPath(game);
+    const TextFile& file = c.listFile(game);
+    const QStringList& lines = c.lines(game);
+    const bool asRead = lines == c.saved().lines[game - 2];
+    if (asRead && !file.exists) {
+        out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
+        return;
+    }
+    if (asRead && !file.readable) {
+        out.error(where, tr("無法讀取：%1").arg(file.error), game);
+        return;
+    }
+    if (asRead && !file.validUtf8)
+        out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), game);
+
+    int usable = 0;
+    QHash<QString, int> firstOfSound;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Entry entry = parseLine(lines.at(i));
+        const QString at = entryWhere(game, i);
+        if (!entry.hasTab) {
+            out.warning(at, tr("這一行沒有 TAB，啟動程式會略過它"), game, i);
+            continue;
+        }
+        ++usable;
+        if (lines.at(i).contains(QLatin1Char('\n')))
+            out.warning(at, tr("行尾只有 LF 而沒有 CR LF，啟動程式會把幾行當成一行"), game, i);
+        if (entry.text.isEmpty())
+            out.warning(at, tr("題目是空的"), game, i);
+        if (game == 4)
+            continue;
+        const auto first = firstOfSound.constFind(entry.sound);
+        if (first != firstOfSound.cend())
+            out.warning(at, tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1), game, i);
+        else
+            firstOfSound.insert(entry.sound, i);
+        if (!isPlainSoundName(entry.sound)) {
+            out.warning(at, tr("聲音名稱「%1」不能當作檔名（只可用英文字母、數字、_ 和 -）").arg(entry.sound), game, i);
+        } else {
+            for (Language l : Languages)
+                if (!c.hasSound(game, l, entry.sound))
+                    out.warning(at,
+                                tr("沒有%1聲音 %2").arg(languageName(l), PackageContent::soundFolder(game, l) +
+                                                                             entry.sound + QStringLiteral(".mp3")),
+                                game, i);
+        }
+        if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
+            out.warning(at, tr("「%1」在字典中沒有輸入碼").arg(entry.text), game, i);
+    }
+    if (usable < QuestionsPerExport)
+        out.error(where, tr("只有 %1 個可用的項目，遊戲 %2 至少要 %3 個").arg(usable).arg(game).arg(QuestionsPerExport),
+                  game);
+}
+
+void checkDictionary(const PackageContent& c, Collector& out, int game) {
+    if (c.dictionaryOpen(game))
+        return;
+    const QString where = PackageContent::dictionaryPath(game);
+    if (!QFileInfo(c.path(where)).isFile()) {
+        if (c.edits().codes[game - 2].isEmpty())
+            out.error(where, tr("找不到字典，無法匯出遊戲 %1").arg(game), game);
+        return;
+    }
+    out.error(where, tr("字典無法用 tamo.ini 的鑰匙開啟（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game)).arg(game),
+              game);
+}
+
+void checkGame5(const PackageContent& c, Collector& out) {
+    const QString folder = PackageContent::Game5Folder;
+    const QList<Poem>& poems = c.edits().poems;
+    if (poems.isEmpty()) {
+        out.error(folder, tr("沒有遊戲 5 的文章（.txt 檔），無法匯出這個遊戲"), 5);
+        return;
+    }
+    for (int i = 0; i < poems.size(); ++i) {
+        const Poem& poem = poems.at(i);
+        const QString where = folder + poem.fileName;
+        const bool asRead = !poem.originalName.isEmpty() && poem.text == poem.file.text;
+        if (asRead && !poem.file.readable) {
+            out.error(where, tr("無法讀取：%1").arg(poem.file.error), 5, i);
+            continue;
+        }
+        if (asRead && !poem.file.validUtf8)
+            out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), 5, i);
+        if (poem.text.trimmed().isEmpty())
+            out.warning(where, tr("文章是空的"), 5, i);
+    }
+}
+} // namespace
+
+QString Problem::line() const {
+    return (severity == Severity::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) + where +
+           QStringLiteral(": ") + what;
+}
+
+bool isTypableKey(const QString& fileName) {
+    const QList<uint> cps = fileName.toUcs4();
+    if (cps.size() < 2)
+        return false;
+    const uint c = cps.at(1);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool hasError(const QList<Problem>& problems) {
+    return std::any_of(problems.cbegin(), problems.cend(),
+                       [](const Problem& p) { return p.severity == Severity::Error; });
+}
+
+QList<Problem> checkPackage(const PackageContent& c) {
+    QList<Problem> problems;
+    Collector out(problems);
+    if (!c.keyError().isEmpty())
+        out.error(QStringLiteral("tamo.ini"), tr("讀不到字典的鑰匙：%1").arg(c.keyError()));
+    for (int game = 1; game <= 5; ++game)
+        checkEngine(c, out, game);
+    checkGame1(c, out);
+    for (int game = 2; game <= 3; ++game)
+        checkDictionary(c, out, game);
+    for (int game = 2; game <= 4; ++game)
+        checkList(c, out, game);
+    checkGame5(c, out);
+    return problems;
+}
+
+} // namespace package

@@ -1,0 +1,397 @@
+#include "package/packagecontent.h"
+
+#include "export/clssqldb.h"
+#include "export/dictionaryfile.h"
+#include "export/dictionarykeys.h"
+#include "services/modfso.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace package {
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("package::PackageContent", text);
+}
+
+QString trimSpaces(const QString& field) {
+    qsizetype start = 0, end = field.size();
+    while (start < end && field.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && field.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return field.mid(start, end - start);
+}
+
+int dictIndex(int game) {
+    return game == 2 ? 0 : 1;
+}
+
+// A file or folder counts as writable when its owner may write it: root may write anything, but the
+// launcher's file services treat a file without the owner's write bit as read-only for everyone.
+bool writableHere(const QString& path) {
+    const QFileInfo info(path);
+    return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+}
+
+bool readFile(const QString& path, QByteArray& bytes, QString& error) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = tr("無法讀取 %1：%2").arg(path, in.errorString());
+        return false;
+    }
+    bytes = in.readAll();
+    return true;
+}
+} // namespace
+
+const QString PackageContent::Game1Folder = QStringLiteral("data/game1/data/content/");
+const QString PackageContent::Game5Folder = QStringLiteral("data/GameData/game5/");
+
+QString languageSuffix(Language language) {
+    return language == Language::Cantonese ? QStringLiteral("cant") : QStringLiteral("mand");
+}
+
+Entry parseLine(const QString& line) {
+    Entry entry;
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    entry.hasTab = fields.size() >= 2;
+    entry.sound = trimSpaces(fields.value(0));
+    entry.text = trimSpaces(fields.value(1));
+    return entry;
+}
+
+QString makeLine(const QString& sound, const QString& text) {
+    return sound + QLatin1Char('\t') + text;
+}
+
+bool isPlainSoundName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return plain.match(name).hasMatch();
+}
+
+PackageContent::PackageContent() = default;
+PackageContent::~PackageContent() = default;
+
+QString PackageContent::listPath(int game) {
+    return QStringLiteral("data/GameData/game%1.txt").arg(game);
+}
+
+QString PackageContent::soundFolder(int game, Language l) {
+    return QStringLiteral("data/GameData/game%1_%2/").arg(game).arg(languageSuffix(l));
+}
+
+QString PackageContent::dictionaryPath(int game) {
+    return game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db");
+}
+
+QString PackageContent::dictionaryTable(int game) {
+    return game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase");
+}
+
+bool PackageContent::open(const QString& folder, QString& error) {
+    QString f = QDir::fromNativeSeparators(folder);
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    if (!QFileInfo(f).isDir()) {
+        error = tr("找不到資料夾 %1").arg(folder);
+        return false;
+    }
+    m_folder = f;
+    m_iniPath = f + QStringLiteral("tamo.ini");
+    m_saved = Edits();
+    for (int game = 2; game <= 4; ++game) {
+        m_lists[game - 2] = readTextFile(path(listPath(game)));
+        m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
+    }
+    m_pictureFiles = modFSO::FolderExists_FSO(path(Game1Folder)) ? modFSO::ListFiles_FSO(path(Game1Folder), QString())
+                                                                  : QStringList();
+    for (const QString& name : std::as_const(m_pictureFiles))
+        m_saved.pictures.append({name, name, {}});
+    m_poemsOnDisk.clear();
+    if (modFSO::FolderExists_FSO(path(Game5Folder))) {
+        for (const QString& name : modFSO::ListFiles_FSO(path(Game5Folder), QStringLiteral("txt"))) {
+            Poem poem;
+            poem.fileName = poem.originalName = name;
+            poem.file = readTextFile(path(Game5Folder + name));
+            poem.text = poem.file.text;
+            m_poemsOnDisk.append(poem);
+        }
+    }
+    m_saved.poems = m_poemsOnDisk;
+    readSoundFolders();
+    readDictionaries();
+    m_edits = m_saved;
+    return true;
+}
+
+void PackageContent::readSoundFolders() {
+    for (int game = 2; game <= 3; ++game) {
+        for (Language l : Languages) {
+            QSet<QString>& names = m_soundFiles[game - 2][int(l)];
+            names.clear();
+            const QDir dir(path(soundFolder(game, l)));
+            const QStringList files = dir.entryList({QStringLiteral("*.mp3")}, QDir::Files);
+            for (const QString& name : files)
+                names.insert(name.chopped(4));
+        }
+    }
+}
+
+void PackageContent::readDictionaries() {
+    QString keyText;
+    m_keyError.clear();
+    if (!DictionaryKeys::readKeyText(m_iniPath, keyText, m_keyError) && m_keyError.isEmpty())
+        m_keyError = tr("tamo.ini 沒有字典的鑰匙");
+    for (int game = 2; game <= 3; ++game) {
+        const int i = dictIndex(game);
+        m_dicts[i].reset();
+        m_dictErrors[i].clear();
+        m_codeCache[i].clear();
+        const QString file = path(dictionaryPath(game));
+        if (!QFileInfo(file).isFile()) {
+            m_dictErrors[i] = tr("找不到字典檔");
+            continue;
+        }
+        auto db = std::make_unique<clsSqlDb>(m_iniPath);
+        SqlError sqlError;
+        if (!db->ConnectDB(file, sqlError)) {
+            m_dictErrors[i] = QStringLiteral("Error %1: %2").arg(sqlError.number).arg(sqlError.description);
+            continue;
+        }
+        m_dicts[i] = std::move(db);
+    }
+}
+
+bool PackageContent::dictionaryOpen(int game) const {
+    return m_dicts[dictIndex(game)] != nullptr;
+}
+
+QString PackageContent::dictionaryError(int game) const {
+    return m_dictErrors[dictIndex(game)];
+}
+
+QStringList PackageContent::dictionaryCodes(int game, const QString& text) const {
+    const int i = dictIndex(game);
+    clsSqlDb* db = m_dicts[i].get();
+    if (!db || text.isEmpty())
+        return {};
+    const auto cached = m_codeCache[i].constFind(text);
+    if (cached != m_codeCache[i].cend())
+        return *cached;
+    // The launcher's own query: the blind index finds the text's rows, only their codes are decrypted.
+    const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid")
+                            .arg(dictionaryTable(game));
+    QList<QStringList> rows;
+    SqlError error;
+    QStringList codes;
+    if (db->Exec(sql, {db->blindIndex(text)}, rows, error)) {
+        codes.reserve(rows.size());
+        for (const QStringList& row : std::as_const(rows))
+            codes << row.value(0);
+    }
+    m_codeCache[i].insert(text, codes);
+    return codes;
+}
+
+QStringList PackageContent::codes(int game, const QString& text) const {
+    const auto& pending = m_edits.codes[dictIndex(game)];
+    const auto it = pending.constFind(text);
+    if (it != pending.cend())
+        return *it;
+    return dictionaryCodes(game, text);
+}
+
+QString PackageContent::proposePhraseCode(const QString& phrase) const {
+    QString code;
+    for (const char32_t c : phrase.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (character.trimmed().isEmpty())
+            continue;
+        const QString main = codes(2, character).value(0);
+        if (main.isEmpty())
+            return QString();
+        code += main.front();
+        if (main.size() > 1)
+            code += main.back();
+    }
+    return code;
+}
+
+bool PackageContent::hasSound(int game, Language language, const QString& sound) const {
+    if (game < 2 || game > 3 || sound.isEmpty())
+        return false;
+    if (m_edits.sounds.contains(soundFolder(game, language) + sound + QStringLiteral(".mp3")))
+        return true;
+    return m_soundFiles[game - 2][int(language)].contains(sound);
+}
+
+QString PackageContent::soundFile(int game, Language language, const QString& sound) const {
+    const QString relative = soundFolder(game, language) + sound + QStringLiteral(".mp3");
+    const auto pending = m_edits.sounds.constFind(relative);
+    if (pending != m_edits.sounds.cend())
+        return *pending;
+    return m_soundFiles[game - 2][int(language)].contains(sound) ? path(relative) : QString();
+}
+
+void PackageContent::addSound(int game, Language language, const QString& sound, const QString& sourceFile) {
+    m_edits.sounds.insert(soundFolder(game, language) + sound + QStringLiteral(".mp3"), sourceFile);
+}
+
+QString PackageContent::newSoundName(int game, const QSet<QString>& alsoTaken) const {
+    static const QRegularExpression numbered(QStringLiteral("^([A-Za-z_-]*)(\\d+)$"));
+    QSet<QString> taken = alsoTaken;
+    QString prefix = QStringLiteral("g%1_").arg(game);
+    int width = 3;
+    int highest = 0;
+    QHash<QString, int> highestOf;
+    for (const QString& line : lines(game)) {
+        const QString sound = parseLine(line).sound;
+        taken.insert(sound);
+        const QRegularExpressionMatch m = numbered.match(sound);
+        if (m.hasMatch()) {
+            prefix = m.captured(1);
+            width = int(m.capturedLength(2));
+            highestOf[prefix] = std::max(highestOf.value(prefix), m.captured(2).toInt());
+        }
+    }
+    highest = highestOf.value(prefix);
+    for (int n = highest + 1;; ++n) {
+        const QString name = prefix + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        if (!taken.contains(name))
+            return name;
+    }
+}
+
+bool PackageContent::isWritable(QString& why) const {
+    QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")),
+                          path(Game1Folder), path(Game5Folder)};
+    for (int game = 2; game <= 4; ++game)
+        places << path(listPath(game));
+    for (int game = 2; game <= 3; ++game) {
+        places << path(dictionaryPath(game));
+        for (Language l : Languages)
+            places << path(soundFolder(game, l));
+    }
+    for (const QString& place : std::as_const(places)) {
+        if (QFileInfo::exists(place) && !writableHere(place)) {
+            why = tr("無法寫入 %1。請用檔案管理員或 chmod u+w 給予寫入權限，或把整個套件資料夾複製到可寫入的地方，"
+                     "再在編輯器中開啟那個資料夾。")
+                      .arg(QDir::toNativeSeparators(place));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PackageContent::save(QString& error) {
+    QString why;
+    if (!isWritable(why)) {
+        error = why;
+        return false;
+    }
+    // Games 2 to 4: only a list whose bytes change is written.
+    for (int game = 2; game <= 4; ++game) {
+        const TextFile& file = m_lists[game - 2];
+        if (lines(game) == m_saved.lines[game - 2] && file.exists)
+            continue; // what the user did not change is not rewritten, whatever its form
+        if (!file.exists && lines(game).isEmpty())
+            continue;
+        const TextForm form = file.readable ? file.form : newFileForm();
+        const QByteArray bytes = linesBytes(lines(game), form);
+        if (file.readable && bytes == file.original)
+            continue;
+        if (!writeAtomically(path(listPath(game)), bytes, error))
+            return false;
+    }
+    // Game 5: changed and new texts; then the files no text keeps.
+    QSet<QString> poemNames;
+    for (const Poem& poem : std::as_const(m_edits.poems)) {
+        poemNames.insert(poem.fileName);
+        const TextForm form = poem.file.readable ? poem.file.form : TextForm{true, true, false};
+        const bool sameText = poem.file.readable && poem.text == poem.file.text;
+        const QByteArray bytes = sameText ? poem.file.original : textBytes(poem.text, form);
+        const bool unchanged = poem.originalName == poem.fileName && poem.text == poem.file.text;
+        if (unchanged || (poem.originalName == poem.fileName && poem.file.readable && bytes == poem.file.original))
+            continue;
+        if (!writeAtomically(path(Game5Folder + poem.fileName), bytes, error))
+            return false;
+    }
+    for (const Poem& old : std::as_const(m_poemsOnDisk)) {
+        if (!poemNames.contains(old.fileName) && !QFile::remove(path(Game5Folder + old.fileName))) {
+            error = tr("無法刪除 %1").arg(path(Game5Folder + old.fileName));
+            return false;
+        }
+    }
+    // Game 1: renames go through a temporary name first, so two pictures may swap names.
+    QSet<QString> pictureNames;
+    QList<QPair<QString, QString>> renames;
+    for (const Picture& picture : std::as_const(m_edits.pictures)) {
+        pictureNames.insert(picture.fileName);
+        if (!picture.originalName.isEmpty() && picture.originalName != picture.fileName)
+            renames.append({picture.originalName, picture.fileName});
+    }
+    QSet<QString> moved;
+    for (const auto& [from, to] : std::as_const(renames)) {
+        if (!QFile::rename(path(Game1Folder + from), path(Game1Folder + from + QStringLiteral(".renaming")))) {
+            error = tr("無法重新命名 %1").arg(path(Game1Folder + from));
+            return false;
+        }
+        moved.insert(from);
+    }
+    for (const QString& old : std::as_const(m_pictureFiles)) {
+        if (!moved.contains(old) && !pictureNames.contains(old) && !QFile::remove(path(Game1Folder + old))) {
+            error = tr("無法刪除 %1").arg(path(Game1Folder + old));
+            return false;
+        }
+    }
+    for (const auto& [from, to] : std::as_const(renames)) {
+        QFile::remove(path(Game1Folder + to));
+        if (!QFile::rename(path(Game1Folder + from + QStringLiteral(".renaming")), path(Game1Folder + to))) {
+            error = tr("無法重新命名 %1").arg(path(Game1Folder + from));
+            return false;
+        }
+    }
+    for (const Picture& picture : std::as_const(m_edits.pictures)) {
+        if (!picture.newBytes.isEmpty() && !writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes, error))
+            return false;
+    }
+    // Sounds.
+    for (auto it = m_edits.sounds.cbegin(); it != m_edits.sounds.cend(); ++it) {
+        QByteArray bytes;
+        if (!readFile(it.value(), bytes, error) || !writeAtomically(path(it.key()), bytes, error))
+            return false;
+    }
+    // Dictionaries: every row kept in order, the rows of a text with new codes replaced by them.
+    for (int game = 2; game <= 3; ++game) {
+        const auto& pending = m_edits.codes[dictIndex(game)];
+        if (pending.isEmpty())
+            continue;
+        QString keyText;
+        if (!DictionaryKeys::initSodium() || !DictionaryKeys::readKeyText(m_iniPath, keyText, error))
+            return false;
+        QList<DictionaryFile::Entry> entries;
+        const QString db = path(dictionaryPath(game));
+        if (QFileInfo(db).isFile() && !DictionaryFile::dump(m_iniPath, dictionaryTable(game), db, entries, error))
+            return false;
+        QList<DictionaryFile::Entry> rebuilt;
+        rebuilt.reserve(entries.size() + pending.size());
+        for (const auto& entry : std::as_const(entries))
+            if (!pending.contains(entry.first))
+                rebuilt.append(entry);
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+            for (const QString& code : it.value())
+                rebuilt.append({it.key(), code});
+        m_dicts[dictIndex(game)].reset(); // the connection closes before the file is replaced
+        const DictionaryKeys keys(keyText);
+        if (!DictionaryFile::build(keys, dictionaryTable(game), rebuilt, db, error))
+            return false;
+    }
+    QString reopenError;
+    return open(m_folder, reopenError) || (error = reopenError, false);
+}
+
+} // namespace package

@@ -1,0 +1,145 @@
+#pragma once
+// PackageContent: a package folder's practice material, read and written in exactly the formats the
+// launcher reads (the same paths, the same line splitting, the same dictionaries and key):
+//   games 2 to 4   data/GameData/gameN.txt, CR LF lines "sound name<TAB>text"
+//   game 5         data/GameData/game5/*.txt, one text per file
+//   game 1         data/game1/data/content/, one picture per file; the name's second character is the key
+//   sounds         data/GameData/gameN_cant/ and gameN_mand/ (games 2 and 3), "<sound name>.mp3"
+//   codes          data/jex_char.db (game 2) and data/jex_phrase.db (game 3), key from tamo.ini
+// What the user changes is held in Edits, a plain value (so an editor can keep earlier ones to undo to),
+// until save() writes it: only the files whose bytes change, each through a temporary file and a rename.
+#include "package/textfile.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class clsSqlDb;
+
+namespace package {
+
+enum class Language { Cantonese, Mandarin };
+inline constexpr Language Languages[] = {Language::Cantonese, Language::Mandarin};
+QString languageSuffix(Language language); // "cant" or "mand"
+
+// One line of games 2 to 4 as the launcher reads it: split at TABs, the first two fields with spaces
+// (U+0020 only) trimmed. A line without a TAB is no question: the launcher skips it.
+struct Entry {
+    QString sound;
+    QString text;
+    bool hasTab = false;
+};
+Entry parseLine(const QString& line);
+QString makeLine(const QString& sound, const QString& text);
+
+// A sound name becomes a file name in the sound folder: plain ASCII letters, digits, '_' and '-'.
+bool isPlainSoundName(const QString& name);
+
+struct Poem {
+    QString fileName;     // in the game-5 folder
+    QString originalName; // the file it was read from; empty for a new one
+    QString text;
+    TextFile file; // as read (form, bytes); a new poem gets the form of the package's others
+    bool operator==(const Poem& o) const {
+        return fileName == o.fileName && originalName == o.originalName && text == o.text;
+    }
+};
+
+struct Picture {
+    QString fileName;     // in the game-1 content folder
+    QString originalName; // the file it was read from; empty for a new one
+    QByteArray newBytes;  // the PNG of a new picture
+    bool operator==(const Picture&) const = default;
+};
+
+// Everything the user can change; a value, compared and copied whole.
+struct Edits {
+    QStringList lines[3];                // games 2, 3, 4: the non-empty lines of each list
+    QList<Poem> poems;                   // game 5
+    QList<Picture> pictures;             // game 1
+    QMap<QString, QStringList> codes[2]; // new codes of texts of game 2 (Char) and game 3 (Phrase)
+    QMap<QString, QString> sounds;       // package-relative sound path -> a file to copy there
+    bool operator==(const Edits&) const = default;
+};
+
+class PackageContent {
+public:
+    PackageContent();
+    ~PackageContent();
+    PackageContent(const PackageContent&) = delete;
+    PackageContent& operator=(const PackageContent&) = delete;
+
+    // Reads the package at folder. False (with error) only when folder is no folder; what is missing or
+    // broken inside is left for the checker to report.
+    bool open(const QString& folder, QString& error);
+    QString folder() const { return m_folder; } // ends in '/'
+    QString path(const QString& relative) const { return m_folder + relative; }
+
+    static QString listPath(int game);                // "data/GameData/gameN.txt"
+    static QString soundFolder(int game, Language l); // "data/GameData/gameN_cant/"
+    static QString dictionaryPath(int game);          // "data/jex_char.db" / "data/jex_phrase.db"
+    static QString dictionaryTable(int game);         // "Char" / "Phrase"
+    static const QString Game1Folder;                 // "data/game1/data/content/"
+    static const QString Game5Folder;                 // "data/GameData/game5/"
+
+    const TextFile& listFile(int game) const { return m_lists[game - 2]; }
+    const Edits& saved() const { return m_saved; }
+    const Edits& edits() const { return m_edits; }
+    Edits& edits() { return m_edits; }
+    void setEdits(const Edits& edits) { m_edits = edits; }
+    QStringList& lines(int game) { return m_edits.lines[game - 2]; }
+    const QStringList& lines(int game) const { return m_edits.lines[game - 2]; }
+    bool isModified() const { return !(m_edits == m_saved); }
+
+    // Codes: the new ones of this session, else the dictionary's (in stored order). Empty when none.
+    QStringList codes(int game, const QString& text) const;
+    QStringList dictionaryCodes(int game, const QString& text) const;
+    bool dictionaryOpen(int game) const;
+    QString dictionaryError(int game) const; // why it did not open ("" when it did)
+    QString keyError() const { return m_keyError; }
+    // A phrase's code the Cangjie quick way, from its characters' first codes in the character dictionary:
+    // the first and last letters of each. Empty when a character has no code.
+    QString proposePhraseCode(const QString& phrase) const;
+
+    // Sounds: a new one of this session, or a file of the sound folder.
+    bool hasSound(int game, Language language, const QString& sound) const;
+    QString soundFile(int game, Language language, const QString& sound) const; // "" when none
+    void addSound(int game, Language language, const QString& sound, const QString& sourceFile);
+    // A sound name no line of the game uses yet, in the style of the list's names ("c097" after "c096").
+    QString newSoundName(int game, const QSet<QString>& alsoTaken = {}) const;
+
+    // Pictures and poems of the folder as read (file names in the launcher's order).
+    QStringList pictureFilesOnDisk() const { return m_pictureFiles; }
+    const QList<Poem>& poemsOnDisk() const { return m_poemsOnDisk; }
+    static TextForm newFileForm() { return TextForm{true, true, true}; }
+
+    // Whether the package's material may be written; else why and how to fix it.
+    bool isWritable(QString& why) const;
+
+    // Writes every change: list files and poems whose bytes change, new and renamed pictures, removed
+    // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
+    // and renamed over it). False with error at the first failure; what was written stays written.
+    bool save(QString& error);
+
+private:
+    void readDictionaries();
+    void readSoundFolders();
+
+    QString m_folder;
+    QString m_iniPath;
+    QString m_keyError;
+    TextFile m_lists[3];
+    QStringList m_pictureFiles;
+    QList<Poem> m_poemsOnDisk;
+    QSet<QString> m_soundFiles[2][2]; // [game 2/3][language]: names of the files in the folder
+    std::unique_ptr<clsSqlDb> m_dicts[2];
+    QString m_dictErrors[2];
+    mutable QHash<QString, QStringList> m_codeCache[2];
+    Edits m_saved;
+    Edits m_edits;
+};
+
+} // namespace package

@@ -1,0 +1,91 @@
+#include "package/textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace package {
+namespace {
+const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kCrLf("\r\n");
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("package::TextFile", text);
+}
+} // namespace
+
+TextFile readTextFile(const QString& path) {
+    TextFile file;
+    const QFileInfo info(path);
+    file.exists = info.exists();
+    if (!file.exists)
+        return file;
+    QFile in(path);
+    if (info.isDir() || !in.open(QIODevice::ReadOnly)) {
+        file.error = info.isDir() ? tr("是資料夾，不是檔案") : in.errorString();
+        return file;
+    }
+    file.original = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        file.error = in.errorString();
+        file.original.clear();
+        return file;
+    }
+    file.readable = true;
+    const QByteArray& bytes = file.original;
+    qsizetype start = 0;
+    file.form.byteOrderMark = bytes.startsWith(kBom);
+    file.form.leadingCrLf = file.form.byteOrderMark && bytes.mid(3, 2) == kCrLf;
+    if (file.form.byteOrderMark)
+        start = file.form.leadingCrLf ? 5 : 3;
+    file.form.trailingCrLf = bytes.size() > start && bytes.endsWith(kCrLf);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    file.text = decoder.decode(QByteArrayView(bytes).sliced(start));
+    file.validUtf8 = !decoder.hasError();
+    return file;
+}
+
+QStringList linesOf(const QString& text) {
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines;
+}
+
+static QByteArray prefix(const TextForm& form) {
+    if (!form.byteOrderMark)
+        return QByteArray();
+    return form.leadingCrLf ? kBom + kCrLf : kBom;
+}
+
+QByteArray linesBytes(const QStringList& lines, const TextForm& form) {
+    QByteArray bytes = prefix(form);
+    bytes += lines.join(QStringLiteral("\r\n")).toUtf8();
+    if (form.trailingCrLf && !lines.isEmpty())
+        bytes += kCrLf;
+    return bytes;
+}
+
+QByteArray textBytes(const QString& text, const TextForm& form) {
+    QByteArray bytes = prefix(form) + text.toUtf8();
+    if (form.trailingCrLf && !text.endsWith(QStringLiteral("\r\n")))
+        bytes += kCrLf;
+    return bytes;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        error = tr("無法建立資料夾 %1").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        error = tr("無法寫入 %1：%2").arg(path, out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace package

@@ -1,0 +1,44 @@
+#pragma once
+// A game-data text file as the launcher reads it, with the form it was written in, so that a rewrite keeps
+// that form: an optional byte-order mark, an optional empty first line right after it (EF BB BF 0D 0A),
+// CR LF line ends and whether the last line ends in CR LF. The launcher skips the first five bytes when
+// they are EF BB BF 0D 0A, or the first three when they are the mark alone; so does this reader.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace package {
+
+struct TextForm {
+    bool byteOrderMark = true;
+    bool leadingCrLf = true;  // an empty first line after the mark
+    bool trailingCrLf = true; // the last line ends in CR LF
+    bool operator==(const TextForm&) const = default;
+};
+
+struct TextFile {
+    bool exists = false;
+    bool readable = false; // false when the file exists but could not be read
+    bool validUtf8 = true;
+    QByteArray original; // the bytes as read: a file whose new bytes equal these is not rewritten
+    TextForm form;
+    QString text; // decoded after the skipped prefix
+    QString error; // why it could not be read
+};
+
+// Reads path whole; never fails, the result says what was found.
+TextFile readTextFile(const QString& path);
+
+// The text split into lines as the launcher splits it (at CR LF), without empty lines.
+QStringList linesOf(const QString& text);
+
+// The bytes of lines (joined with CR LF) in form.
+QByteArray linesBytes(const QStringList& lines, const TextForm& form);
+// The bytes of a whole text in form (no trailing CR LF is added unless form asks for it).
+QByteArray textBytes(const QString& text, const TextForm& form);
+
+// Writes bytes through a temporary file beside path and a rename, so a crash or a full disk leaves the old
+// file whole. False with error (a sentence naming the file) when it could not be written.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error);
+
+} // namespace package

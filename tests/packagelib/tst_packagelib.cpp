@@ -1,0 +1,376 @@
+// The package library against fixture packages: files keep their bytes and form through a read and a
+// write, only changed files are written, codes, sounds, pictures and texts reach the package, a package the
+// user may not write is refused up front, and the checker (in the library and as tamo-check) reports each
+// kind of problem the launcher would meet.
+#include "packagefixture.h"
+
+#include "export/dictionaryfile.h"
+#include "package/packagecheck.h"
+#include "package/packagecontent.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using package::PackageContent;
+
+class TestPackageLib : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void unchangedFilesAreNotRewritten_data();
+    void unchangedFilesAreNotRewritten();
+    void changedListKeepsItsForm_data();
+    void changedListKeepsItsForm();
+    void newCodesAreWrittenIntoTheDictionary();
+    void picturesTextsAndSoundsAreWritten();
+    void readOnlyPackageIsRefusedBeforeWriting();
+    void newSoundNames_data();
+    void newSoundNames();
+
+    void cleanPackageHasNoProblem();
+    void checkerRules_data();
+    void checkerRules();
+    void editsAreCheckedBeforeSaving();
+    void tamoCheckPrintsProblemsAndExitCode();
+
+private:
+    QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPackageLib::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(fixture::makePackage(pkg()));
+}
+
+void TestPackageLib::cleanup() {
+    // A test may have taken write permission away: give it back so the folder can go.
+    QProcess::execute("chmod", {"-R", "u+w", m_dir->path()});
+    m_dir.reset();
+}
+
+// A list in one of the forms packages are written in.
+void TestPackageLib::unchangedFilesAreNotRewritten_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("mark and empty first line") << QByteArray("\xEF\xBB\xBF\r\na\t\xE6\x97\xA5\r\nb\tx\r\n");
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF" "a\tx\r\nb\ty\r\n");
+    QTest::newRow("no mark, no last line end") << QByteArray("a\tx\r\nb\ty");
+    QTest::newRow("skipped and empty lines") << QByteArray("\xEF\xBB\xBF\r\nno tab\r\n\r\na  \t  x \r\n\r\n");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xEF\xBB\xBF\r\na\t\xFF\xFE\r\n");
+}
+
+void TestPackageLib::unchangedFilesAreNotRewritten() {
+    QFETCH(QByteArray, bytes);
+    const QString list = pkg("data/GameData/game4.txt");
+    QVERIFY(fixture::write(list, bytes));
+    const QDateTime old = QDateTime::currentDateTime().addYears(-3);
+    QStringList files = {list, pkg("data/GameData/game2.txt"), pkg("data/GameData/game5/01-poem.txt"),
+                         pkg("data/jex_char.db")};
+    for (const QString& f : files) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QVERIFY(!content.isModified());
+    // A change made and taken back is no change.
+    content.lines(4).append("new\tline");
+    content.lines(4).removeLast();
+    QVERIFY2(content.save(error), qPrintable(error));
+    QCOMPARE(fixture::read(list), bytes);
+    for (const QString& f : files)
+        QCOMPARE(QFileInfo(f).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+}
+
+void TestPackageLib::changedListKeepsItsForm_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("mark and empty first line")
+        << QByteArray("\xEF\xBB\xBF\r\na\tx\r\n") << QByteArray("\xEF\xBB\xBF\r\na\tx\r\nn\t\xE6\x96\xB0\r\n");
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF" "a\tx\r\n")
+                                << QByteArray("\xEF\xBB\xBF" "a\tx\r\nn\t\xE6\x96\xB0\r\n");
+    QTest::newRow("no mark, no last line end") << QByteArray("a\tx") << QByteArray("a\tx\r\nn\t\xE6\x96\xB0");
+    QTest::newRow("skipped line stays, empty lines go")
+        << QByteArray("\xEF\xBB\xBF\r\nno tab\r\n\r\na\tx\r\n")
+        << QByteArray("\xEF\xBB\xBF\r\nno tab\r\na\tx\r\nn\t\xE6\x96\xB0\r\n");
+}
+
+void TestPackageLib::changedListKeepsItsForm() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+    const QString list = pkg("data/GameData/game4.txt");
+    QVERIFY(fixture::write(list, bytes));
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    content.lines(4).append(package::makeLine("n", QStringLiteral("新")));
+    QVERIFY(content.isModified());
+    QVERIFY2(content.save(error), qPrintable(error));
+    QCOMPARE(fixture::read(list), expected);
+    QVERIFY(!content.isModified());
+    QCOMPARE(content.lines(4).last(), QStringLiteral("n\t新"));
+    // Nothing is left beside the file from writing it.
+    QCOMPARE(QDir(pkg("data/GameData")).entryList({"game4*"}, QDir::Files | QDir::Hidden), QStringList{"game4.txt"});
+}
+
+void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QList<DictionaryFile::Entry> before;
+    QVERIFY(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), before, error));
+
+    content.lines(2).append(QStringLiteral("c021\t森"));
+    QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList());
+    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd", "d"});
+    content.edits().codes[0].insert(QStringLiteral("日"), {"aa"}); // replaces the dictionary's codes of 日
+    // 明 (ab) and 林 (dd) give the phrase code "abd" the quick way: first and last letter of each.
+    QCOMPARE(content.proposePhraseCode(QStringLiteral("明林")), QStringLiteral("abdd"));
+    content.lines(3).append(QStringLiteral("p021\t明林"));
+    content.edits().codes[1].insert(QStringLiteral("明林"), {content.proposePhraseCode(QStringLiteral("明林"))});
+    QVERIFY2(content.save(error), qPrintable(error));
+
+    QList<DictionaryFile::Entry> after;
+    QVERIFY(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), after, error));
+    QList<DictionaryFile::Entry> expected = before;
+    expected.removeAt(0);
+    expected << DictionaryFile::Entry{QStringLiteral("日"), "aa"} << DictionaryFile::Entry{QStringLiteral("森"), "ddd"}
+             << DictionaryFile::Entry{QStringLiteral("森"), "d"};
+    std::sort(expected.begin(), expected.end());
+    std::sort(after.begin(), after.end());
+    QCOMPARE(after, expected);
+    // Read back through the launcher's lookup, after the save reopened the package.
+    QCOMPARE(content.codes(2, QStringLiteral("森")), (QStringList{"ddd", "d"}));
+    QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"abdd"});
+    QCOMPARE(content.codes(2, QStringLiteral("月")), QStringList{"b"});
+    QVERIFY(content.edits().codes[0].isEmpty());
+}
+
+void TestPackageLib::picturesTextsAndSoundsAreWritten() {
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    const QString recording = m_dir->filePath("rec.mp3");
+    QVERIFY(fixture::write(recording, "ID3 recorded"));
+    content.lines(2).append(QStringLiteral("c021\t森"));
+    content.addSound(2, package::Language::Cantonese, "c021", recording);
+    QVERIFY(content.hasSound(2, package::Language::Cantonese, "c021"));
+    QVERIFY(!content.hasSound(2, package::Language::Mandarin, "c021"));
+
+    package::Edits& e = content.edits();
+    e.pictures.removeAt(1);                   // kB-card.png
+    e.pictures[0].fileName = "kZ-renamed.png"; // kA-card.png
+    e.pictures.append({"kY-new.png", QString(), "PNG bytes"});
+    e.poems[0].text = QStringLiteral("春眠不覺曉");
+    package::Poem added;
+    added.fileName = "02-new.txt";
+    added.text = QStringLiteral("白日依山盡\r\n黃河入海流");
+    e.poems.append(added);
+    QVERIFY2(content.save(error), qPrintable(error));
+
+    QCOMPARE(fixture::read(pkg("data/GameData/game2_cant/c021.mp3")), QByteArray("ID3 recorded"));
+    QVERIFY(!QFileInfo::exists(pkg("data/GameData/game2_mand/c021.mp3")));
+    const QStringList pictures = QDir(pkg("data/game1/data/content")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(pictures.size(), 20);
+    QVERIFY(!pictures.contains("kA-card.png") && !pictures.contains("kB-card.png"));
+    QVERIFY(pictures.contains("kZ-renamed.png"));
+    QCOMPARE(fixture::read(pkg("data/game1/data/content/kZ-renamed.png")), QByteArray("png"));
+    QCOMPARE(fixture::read(pkg("data/game1/data/content/kY-new.png")), QByteArray("PNG bytes"));
+    // A text keeps its file's form; a new one gets the form of the package's texts.
+    QCOMPARE(fixture::read(pkg("data/GameData/game5/01-poem.txt")), fixture::Bom + QStringLiteral("春眠不覺曉").toUtf8());
+    QCOMPARE(fixture::read(pkg("data/GameData/game5/02-new.txt")), fixture::Bom + added.text.toUtf8());
+
+    content.edits().poems.removeFirst();
+    QVERIFY2(content.save(error), qPrintable(error));
+    QCOMPARE(QDir(pkg("data/GameData/game5")).entryList(QDir::Files), QStringList{"02-new.txt"});
+}
+
+void TestPackageLib::readOnlyPackageIsRefusedBeforeWriting() {
+    const QString list = pkg("data/GameData/game4.txt");
+    const QByteArray bytes = fixture::read(list);
+    QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QString why;
+    QVERIFY(!content.isWritable(why));
+    QVERIFY2(why.contains(QDir::toNativeSeparators(list)) && why.contains("chmod u+w"), qPrintable(why));
+    content.lines(4).clear();
+    QVERIFY(!content.save(error));
+    QCOMPARE(error, why);
+    QCOMPARE(fixture::read(list), bytes);
+}
+
+void TestPackageLib::newSoundNames_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("after the highest number") << QStringList{"c001\tx", "c007\ty", "c003\tz"} << "c008";
+    QTest::newRow("width kept") << QStringList{"w9\tx"} << "w10";
+    QTest::newRow("empty list") << QStringList{} << "g2_001";
+    QTest::newRow("names without numbers") << QStringList{"ri\tx", "yue\ty"} << "g2_001";
+}
+
+void TestPackageLib::newSoundNames() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    content.lines(2) = lines;
+    QCOMPARE(content.newSoundName(2), expected);
+    QVERIFY(package::isPlainSoundName(expected));
+}
+
+void TestPackageLib::cleanPackageHasNoProblem() {
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QStringList lines;
+    for (const package::Problem& p : package::checkPackage(content))
+        lines << p.line();
+    QCOMPARE(lines, QStringList());
+}
+
+// One change to the clean package (a file written, removed or replaced by a folder) and a problem it
+// must bring: its severity, where and a piece of what.
+void TestPackageLib::checkerRules_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes"); // "<remove>" removes, "<folder>" puts a folder there
+    QTest::addColumn<QString>("severity");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("what");
+    const QByteArray remove("<remove>");
+    QStringList lines19 = fixture::game4Lines().mid(0, 19);
+    QStringList game2Duplicate = fixture::game2Lines();
+    game2Duplicate[19] = QStringLiteral("c001\t女");
+    QStringList game2Unsafe = fixture::game2Lines();
+    game2Unsafe[4] = QStringLiteral("../c005\t水");
+
+    QTest::newRow("engine movie") << "data/game3/typing03.swf" << remove << "error" << "data/game3/typing03.swf" << "遊戲 3";
+    QTest::newRow("data folder") << "data/game4/data" << remove << "error" << "data/game4/data/" << "遊戲 4";
+    QTest::newRow("19 pictures") << "data/game1/data/content/kA-card.png" << remove << "error"
+                                 << "data/game1/data/content/" << "19";
+    QTest::newRow("untypable key") << "data/game1/data/content/x1-card.png" << QByteArray("png") << "warning"
+                                   << "data/game1/data/content/x1-card.png" << "字母鍵";
+    QTest::newRow("list missing") << "data/GameData/game3.txt" << remove << "error" << "data/GameData/game3.txt"
+                                  << "遊戲 3";
+    QTest::newRow("list unreadable") << "data/GameData/game2.txt" << QByteArray("<folder>") << "error"
+                                     << "data/GameData/game2.txt" << "無法讀取";
+    QTest::newRow("invalid UTF-8") << "data/GameData/game4.txt" << fixture::listBytes(fixture::game4Lines()) + "s21\t\xFF\r\n"
+                                   << "error" << "data/GameData/game4.txt" << "UTF-8";
+    QTest::newRow("19 lines") << "data/GameData/game4.txt" << fixture::listBytes(lines19) << "error"
+                              << "data/GameData/game4.txt" << "19";
+    QTest::newRow("line without TAB") << "data/GameData/game4.txt"
+                                      << fixture::listBytes(fixture::game4Lines() << QStringLiteral("沒有 TAB"))
+                                      << "warning" << "data/GameData/game4.txt:21" << "TAB";
+    QTest::newRow("only 19 usable: a line without TAB does not count")
+        << "data/GameData/game4.txt" << fixture::listBytes(lines19 << QStringLiteral("沒有 TAB")) << "error"
+        << "data/GameData/game4.txt" << "19";
+    QTest::newRow("duplicate sound name") << "data/GameData/game2.txt" << fixture::listBytes(game2Duplicate)
+                                          << "warning" << "data/GameData/game2.txt:20" << "c001";
+    QTest::newRow("sound name no file name") << "data/GameData/game2.txt" << fixture::listBytes(game2Unsafe)
+                                             << "warning" << "data/GameData/game2.txt:5" << "../c005";
+    QTest::newRow("Mandarin sound missing") << "data/GameData/game2_mand/c005.mp3" << remove << "warning"
+                                            << "data/GameData/game2.txt:5" << "data/GameData/game2_mand/c005.mp3";
+    QTest::newRow("Cantonese sound missing") << "data/GameData/game3_cant/p020.mp3" << remove << "warning"
+                                             << "data/GameData/game3.txt:20" << "data/GameData/game3_cant/p020.mp3";
+    QTest::newRow("character without code")
+        << "data/GameData/game2.txt" << fixture::listBytes(fixture::game2Lines() << QStringLiteral("c001\t森"))
+        << "warning" << "data/GameData/game2.txt:21" << "森";
+    QTest::newRow("phrase without code")
+        << "data/GameData/game3.txt" << fixture::listBytes(fixture::game3Lines() << QStringLiteral("p001\t明日"))
+        << "warning" << "data/GameData/game3.txt:21" << "明日";
+    QTest::newRow("dictionary missing") << "data/jex_char.db" << remove << "error" << "data/jex_char.db" << "遊戲 2";
+    QTest::newRow("dictionary with another key") << "tamo.ini" << QByteArray("[Dictionary]\r\nKey=another\r\n")
+                                                 << "error" << "data/jex_char.db" << "Error 1002";
+    QTest::newRow("dictionary no database") << "data/jex_phrase.db" << QByteArray("not a database at all, really")
+                                            << "error" << "data/jex_phrase.db" << "Error 26";
+    QTest::newRow("no key") << "tamo.ini" << remove << "error" << "tamo.ini" << "tamo.ini";
+    QTest::newRow("no game-5 text") << "data/GameData/game5/01-poem.txt" << remove << "error"
+                                    << "data/GameData/game5/" << "遊戲 5";
+    QTest::newRow("game-5 text invalid UTF-8") << "data/GameData/game5/01-poem.txt" << QByteArray("\xEF\xBB\xBF\r\n\xC3")
+                                               << "error" << "data/GameData/game5/01-poem.txt" << "UTF-8";
+    QTest::newRow("game-5 text empty") << "data/GameData/game5/02-empty.txt" << QByteArray("\xEF\xBB\xBF\r\n  ")
+                                       << "warning" << "data/GameData/game5/02-empty.txt" << "空";
+}
+
+void TestPackageLib::checkerRules() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, severity);
+    QFETCH(QString, where);
+    QFETCH(QString, what);
+    if (bytes == "<remove>") {
+        QVERIFY(QFileInfo(pkg(path)).isDir() ? QDir(pkg(path)).removeRecursively() : QFile::remove(pkg(path)));
+    } else if (bytes == "<folder>") {
+        QVERIFY(QFile::remove(pkg(path)) && QDir().mkpath(pkg(path)));
+    } else {
+        QVERIFY(fixture::write(pkg(path), bytes));
+    }
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    const QList<package::Problem> problems = package::checkPackage(content);
+    QStringList lines;
+    bool found = false;
+    for (const package::Problem& p : problems) {
+        lines << p.line();
+        found = found || (p.line().startsWith(severity + ": " + where + ": ") && p.what.contains(what));
+    }
+    QVERIFY2(found, qPrintable(lines.join('\n')));
+    QCOMPARE(package::hasError(problems), severity == "error");
+}
+
+void TestPackageLib::editsAreCheckedBeforeSaving() {
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    content.lines(4).removeLast();
+    QVERIFY(package::hasError(package::checkPackage(content)));
+    content.lines(2).append(QStringLiteral("c021\t森"));
+    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd"});
+    content.lines(4).append(QStringLiteral("s99\t新的句子"));
+    const QList<package::Problem> problems = package::checkPackage(content);
+    QStringList lines;
+    for (const package::Problem& p : problems)
+        lines << p.line();
+    // Only the new character's two missing sounds are left.
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith("warning: data/GameData/game2.txt:21: "));
+    QVERIFY(lines.at(0).contains("data/GameData/game2_cant/c021.mp3"));
+}
+
+void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
+    auto run = [this](int expectedCode) {
+        QProcess p;
+        p.start(TAMO_CHECK_PATH, {pkg()});
+        if (!p.waitForFinished(30000))
+            return QStringList{"timed out"};
+        if (p.exitCode() != expectedCode)
+            return QStringList{QStringLiteral("exit code %1").arg(p.exitCode())};
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    QCOMPARE(run(0), QStringList());
+    QVERIFY(QFile::remove(pkg("data/GameData/game2_cant/c003.mp3")));
+    QStringList out = run(0);
+    QCOMPARE(out.size(), 1);
+    QVERIFY2(out.at(0).startsWith("warning: data/GameData/game2.txt:3: "), qPrintable(out.join('\n')));
+    QVERIFY(QFile::remove(pkg("data/game5/typing05.swf")));
+    out = run(1);
+    QCOMPARE(out.size(), 2);
+    QVERIFY2(out.at(0).startsWith("error: data/game5/typing05.swf: "), qPrintable(out.join('\n')));
+
+    QProcess usage;
+    usage.start(TAMO_CHECK_PATH, {});
+    QVERIFY(usage.waitForFinished(30000));
+    QCOMPARE(usage.exitCode(), 2);
+    QVERIFY(usage.readAllStandardError().startsWith("usage: tamo-check"));
+}
+
+QTEST_GUILESS_MAIN(TestPackageLib)
+#include "tst_packagelib.moc"
