@@ -5,6 +5,11 @@
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
 #include "support/testfiles.h"
 #include "support/testswf.h"
+#include "support/xdisplay.h"
+
+#include "package/packagecheck.h"
+#include "package/packagecontent.h"
+#include "package/soundmaker.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -56,13 +60,18 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Copies every file under from/ to the same place under to/; true when all were copied.
+// Copies every file and folder under from/ to the same place under to/; true when all were copied.
 bool copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     bool any = false;
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir()) { // empty folders too: a game's data folder may hold nothing yet
+            if (!QDir().mkpath(target))
+                return false;
+            continue;
+        }
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target))
             return false;
@@ -156,6 +165,7 @@ private slots:
     void mainRowDigitsWorkAsTheKeypad();
     void exportWindowRefusesToCloseDuringItsWait();
     void quickKeysAcrossHandOversLeadWhereTheySay();
+    void materialWrittenByTheEditorLibraryIsExported();
 
 private:
     void makePackage(bool withGame4Text);
@@ -170,7 +180,7 @@ private:
     void waitForScreenAfter(const QString& previous, QString* next);
     void clickAt(const QString& window, QPoint inWindow);
     void exitByButton(const QString& screen);
-    void quitGameByClicking(const QString& player, QPoint inWindow);
+    void quitGameByClicking(const QString& player, QPoint inWindow, const QString& title = PlayerTitle);
 
     QString xdotool(const QStringList& args) const;
     // Windows of the launcher m_tamo, or of the process pid when one is given.
@@ -196,8 +206,7 @@ private:
     bool m_withoutSandboxVariable = false;
     QString m_tmpDir;  // the launcher's TMPDIR
     QString m_log;     // the message log
-    QString m_display;
-    std::unique_ptr<QProcess> m_xvfb;
+    XDisplay m_display;
     std::unique_ptr<QProcess> m_tamo;
     std::vector<std::unique_ptr<QProcess>> m_userTamos; // launchers of the test users
     QList<TestUser> m_users;                            // removed again in cleanup
@@ -229,7 +238,7 @@ void TestEndToEnd::cleanup() {
         const QString all = xdotool({"search", "--onlyvisible", "--name", ".*"});
         for (const QString& id : all.split('\n', Qt::SkipEmptyParts))
             windows << id + ' ' + xdotool({"getwindowname", id}).trimmed();
-        qInfo().noquote() << "visible windows on" << m_display << ':' << windows.join(", ");
+        qInfo().noquote() << "visible windows on" << m_display.name() << ':' << windows.join(", ");
         if (m_tamo)
             qInfo() << "launcher:" << m_tamo->state() << m_tamo->exitStatus() << m_tamo->exitCode();
         qInfo().noquote() << "messages:" << QString::fromUtf8(messages());
@@ -253,16 +262,8 @@ void TestEndToEnd::cleanup() {
         QProcess::execute("userdel", {user.name});
     }
     m_users.clear();
-    if (m_xvfb && m_xvfb->state() != QProcess::NotRunning) {
-        m_xvfb->terminate();
-        if (!m_xvfb->waitForFinished(5000)) {
-            m_xvfb->kill();
-            m_xvfb->waitForFinished(5000);
-        }
-    }
+    m_display.stop();
     m_tamo.reset();
-    m_xvfb.reset();
-    m_display.clear();
     m_root.reset();
 }
 
@@ -282,39 +283,16 @@ void TestEndToEnd::makePackage(bool withGame4Text) {
 }
 
 void TestEndToEnd::startDisplay() {
-    const QString screen = QStringLiteral("%1x%2x24").arg(DisplaySize.width()).arg(DisplaySize.height());
-    // A display number of its own, away from those that other tests take upwards from 0 (killing
-    // their servers and leaving stale locks behind) and xvfb-run upwards from 99.
-    for (int attempt = 0; attempt < 10 && m_display.isEmpty(); ++attempt) {
-        const QByteArray number = QByteArray::number(400 + QRandomGenerator::global()->bounded(500));
-        auto xvfb = std::make_unique<QProcess>();
-        // No reset when the last client leaves: a server that resets after the test's own xdotool
-        // calls refuses connections, the launcher's among them, until it is up again.
-        xvfb->start("Xvfb", {":" + number, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
-        // The server writes its number once it listens; it ends at once when the number is taken.
-        QByteArray ready;
-        while (!ready.contains('\n') && xvfb->waitForReadyRead(10000))
-            ready += xvfb->readAllStandardOutput();
-        if (ready.trimmed() == number) {
-            m_xvfb = std::move(xvfb);
-            m_display = ":" + QString::fromLatin1(number);
-        } else {
-            xvfb->kill();
-            xvfb->waitForFinished(5000);
-        }
-    }
-    QVERIFY2(!m_display.isEmpty(), "Xvfb did not start");
+    QVERIFY2(m_display.start(DisplaySize), "Xvfb did not start");
     QCOMPARE(xdotool({"getdisplaygeometry"}).trimmed(),
              QStringLiteral("%1 %2").arg(DisplaySize.width()).arg(DisplaySize.height()));
 }
 
 void TestEndToEnd::startTamo() {
     m_tamo = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = m_display.environment();
     env.insert("TMPDIR", m_tmpDir);
     env.insert("TAMO_MESSAGE_LOG", m_log);
-    env.insert("DISPLAY", m_display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
     if (m_withoutSandboxVariable)
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
     else
@@ -329,21 +307,12 @@ void TestEndToEnd::startTamo() {
 }
 
 QString TestEndToEnd::xdotool(const QStringList& args) const {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", m_display);
-    p.setProcessEnvironment(env);
-    p.start("xdotool", args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromLatin1(p.readAllStandardOutput());
+    return m_display.xdotool(args);
 }
 
 // Asks window to close as a window manager would (WM_DELETE_WINDOW), a real X client message.
 void TestEndToEnd::sendCloseRequest(const QString& window) const {
-    Display* display = XOpenDisplay(m_display.toLatin1().constData());
+    Display* display = XOpenDisplay(m_display.name().toLatin1().constData());
     QVERIFY2(display, "cannot open the test display");
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -416,7 +385,7 @@ QProcess* TestEndToEnd::startTamoAs(const TestUser& user) {
     env.insert("HOME", user.home);
     env.insert("USER", user.name);
     env.insert("TAMO_MESSAGE_LOG", user.home + "messages.log");
-    env.insert("DISPLAY", m_display);
+    env.insert("DISPLAY", m_display.name());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     tamo->setProcessEnvironment(env);
@@ -522,15 +491,15 @@ void TestEndToEnd::exitByButton(const QString& screen) {
 
 // Clicks the game's point that sends QUIT until the player window closes: until Ruffle has
 // started the movie, clicks go unheard.
-void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow) {
+void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow, const QString& title) {
     QElapsedTimer waited;
     waited.start();
-    while (visibleWindows(PlayerTitle).contains(player) && waited.elapsed() < StartTimeoutMs) {
+    while (visibleWindows(title).contains(player) && waited.elapsed() < StartTimeoutMs) {
         clickAt(player, inWindow);
-        for (int i = 0; i < 10 && visibleWindows(PlayerTitle).contains(player); ++i)
+        for (int i = 0; i < 10 && visibleWindows(title).contains(player); ++i)
             QTest::qWait(100);
     }
-    QVERIFY2(!visibleWindows(PlayerTitle).contains(player), "the game's QUIT did not close the player window");
+    QVERIFY2(!visibleWindows(title).contains(player), "the game's QUIT did not close the player window");
 }
 
 void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
@@ -898,6 +867,113 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
     QString player;
     QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
     QCOMPARE(messages(), QByteArray());
+}
+
+// A teacher's changes made through the package library (as the editor makes them) on a copy of the sample
+// package: game 4's sentences replaced by twenty new ones, game 2 cut to fifteen characters and five new
+// ones added with their codes and spoken sounds, a game-1 picture added. tamo-check finds nothing, and the
+// launcher then exports exactly that material.
+void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
+    // The sample package's build needs them too: a machine without them is set up wrongly, not exempt.
+    QVERIFY2(package::sound::missingSpeechTools().isEmpty(),
+             "espeak-ng and lame make the sounds: install them (scripts/packages/package.txt lists them)");
+    const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + '/';
+    for (const QString& folder : {QStringLiteral("data/"), QStringLiteral("help/")})
+        QVERIFY(copyTree(built + folder, m_package + folder));
+    QVERIFY(QFile::copy(built + "tamo.ini", m_package + "tamo.ini"));
+    // Movies of the test's own: the opening ends at once, the games quit on a click.
+    QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
+    for (const QString game : {"2", "4"}) {
+        QFile::remove(m_package + "data/game" + game + "/typing0" + game + ".swf");
+        QVERIFY(writeFile(m_package + "data/game" + game + "/typing0" + game + ".swf", quittingGameMovie()));
+    }
+
+    package::PackageContent content;
+    QString error;
+    QVERIFY(content.open(m_package, error));
+    QStringList sentences;
+    for (int i = 1; i <= 20; ++i)
+        sentences << QStringLiteral("老師自己的第%1句練習。").arg(i);
+    content.lines(4).clear();
+    for (int i = 0; i < 20; ++i)
+        content.lines(4) << package::makeLine(QStringLiteral("t%1").arg(i + 1), sentences.at(i));
+    const QStringList characters = {QStringLiteral("森"), QStringLiteral("晶"), QStringLiteral("品"),
+                                    QStringLiteral("炎"), QStringLiteral("圭")};
+    const QStringList codes = {"ddd", "aaa", "rrr", "fff", "gg"};
+    content.lines(2) = content.lines(2).mid(0, 15);
+    QDir scratch(m_root->filePath("sounds"));
+    QVERIFY(scratch.mkpath("."));
+    for (int i = 0; i < 5; ++i) {
+        const QString name = content.newSoundName(2);
+        content.lines(2) << package::makeLine(name, characters.at(i));
+        content.edits().codes[0].insert(characters.at(i), {codes.at(i)});
+        for (package::Language l : package::Languages) {
+            const QString mp3 = scratch.filePath(name + package::languageSuffix(l) + ".mp3");
+            QVERIFY2(package::sound::speak(l, characters.at(i), mp3, error), qPrintable(error));
+            content.addSound(2, l, name, mp3);
+        }
+    }
+    content.edits().pictures.append(
+        {QStringLiteral("kZ-teacher.png"), QString(), readFile(built + "data/game1/data/content/kA-ri.png")});
+    QVERIFY2(content.save(error), qPrintable(error));
+
+    QProcess check;
+    check.start(QStringLiteral(TAMO_CHECK_PATH), {m_package});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()), QString());
+    QCOMPARE(check.exitCode(), 0);
+
+    // Game 4, then game 2 in Cantonese, exported and played by the launcher.
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    pressKeypad(games, "KP_4");
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    quitGameByClicking(player, MovieArea);
+    if (QTest::currentTestFailed())
+        return;
+    QString back;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    pressKeypad(back, "KP_2");
+    QString language;
+    QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != back, StepTimeoutMs);
+    pressKeypad(language, "KP_1");
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(QStringLiteral("^Game2$"))).isEmpty(), StartTimeoutMs);
+    quitGameByClicking(player, MovieArea, QStringLiteral("^Game2$"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(back);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(messages(), QByteArray());
+
+    static const QRegularExpression question(
+        QStringLiteral("<question [^>]*qn=\"([^\"]*)\"(?: ans=\"([^\"]*)\" audio=\"content/([^\"]*)\")?"));
+    QStringList asked;
+    for (auto it = question.globalMatch(QString::fromUtf8(readFile(workspace() + "game001/data/typing.xml")));
+         it.hasNext();)
+        asked << it.next().captured(1);
+    std::sort(asked.begin(), asked.end());
+    std::sort(sentences.begin(), sentences.end());
+    QCOMPARE(asked, sentences);
+
+    // Game 2 draws all twenty characters: the fifteen kept and the five new ones with their codes and sounds.
+    const QString game2 = workspace() + "game002/data/";
+    QMap<QString, QString> codeOf;
+    for (auto it = question.globalMatch(QString::fromUtf8(readFile(game2 + "typing.xml"))); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        codeOf.insert(m.captured(1), m.captured(2));
+        QVERIFY2(QFileInfo(game2 + "content/" + m.captured(3)).size() > 0, qPrintable(m.captured(3)));
+    }
+    QCOMPARE(codeOf.size(), 20);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(codeOf.value(characters.at(i)), codes.at(i));
+    const QString lastName = package::parseLine(content.lines(2).last()).sound;
+    QCOMPARE(readFile(game2 + "content/" + lastName + ".mp3"),
+             readFile(m_package + "data/GameData/game2_cant/" + lastName + ".mp3"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
