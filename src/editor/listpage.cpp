@@ -1,6 +1,7 @@
 #include "editor/listpage.h"
 
 #include "editor/editorwindow.h"
+#include "editor/pageaction.h"
 #include "package/soundmaker.h"
 
 #include <QAction>
@@ -144,20 +145,8 @@ ListPage::ListPage(EditorWindow* window, int game) : QWidget(window), m_window(w
     m_table->setTabKeyNavigation(false);
 
     auto* layout = new QVBoxLayout(this);
-    // Each action has its key on the page and a button that names the key.
     auto makeAction = [this](QHBoxLayout* row, const QString& text, const QKeySequence& key,
-                             const std::function<void()>& slot) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        QWidget::addAction(action);
-        auto* button = new QPushButton(text + QStringLiteral("  ") + key.toString(QKeySequence::NativeText), this);
-        button->setAccessibleName(text);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        row->addWidget(button);
-    };
+                             const std::function<void()>& slot) { addPageAction(this, row, text, key, slot); };
     auto* first = new QHBoxLayout;
     makeAction(first, tr("新增"), QKeySequence(Qt::Key_Insert), [this] { addEntry(); });
     makeAction(first, tr("刪除"), QKeySequence(Qt::Key_Delete), [this] { removeSelected(); });

@@ -1,6 +1,7 @@
 #include "editor/picturespage.h"
 
 #include "editor/editorwindow.h"
+#include "editor/pageaction.h"
 #include "package/packagecheck.h"
 
 #include <QAction>
@@ -35,16 +36,7 @@ PicturesPage::PicturesPage(EditorWindow* window) : QWidget(window), m_window(win
 
     auto* buttons = new QHBoxLayout;
     auto makeAction = [&](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        auto* button = new QPushButton(text + QStringLiteral("  ") + key.toString(QKeySequence::NativeText), this);
-        button->setAccessibleName(text);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        buttons->addWidget(button);
+        addPageAction(this, buttons, text, key, slot);
     };
     makeAction(tr("新增圖片…"), QKeySequence(Qt::Key_Insert), [this] { askAdd(); });
     makeAction(tr("重新命名…"), QKeySequence(Qt::Key_F2), [this] { askRename(); });

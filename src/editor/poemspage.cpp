@@ -1,6 +1,7 @@
 #include "editor/poemspage.h"
 
 #include "editor/editorwindow.h"
+#include "editor/pageaction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -28,16 +29,7 @@ PoemsPage::PoemsPage(EditorWindow* window) : QWidget(window), m_window(window) {
 
     auto* buttons = new QHBoxLayout;
     auto makeAction = [&](const QString& text, const QKeySequence& key, const std::function<void()>& slot) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        auto* button = new QPushButton(text + QStringLiteral("  ") + key.toString(QKeySequence::NativeText), this);
-        button->setAccessibleName(text);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        buttons->addWidget(button);
+        addPageAction(this, buttons, text, key, slot);
     };
     makeAction(tr("新增文章…"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { askAdd(); });
     makeAction(tr("刪除文章"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { removePoem(m_list->currentRow()); });

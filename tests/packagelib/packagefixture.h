@@ -5,6 +5,7 @@
 // Tests change one thing in it and look at what follows.
 #include "export/dictionaryfile.h"
 #include "export/dictionarykeys.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,9 +20,7 @@ inline const QString Key = QStringLiteral("fixture-key-0123456789");
 inline const QByteArray Bom("\xEF\xBB\xBF\r\n");
 
 inline bool write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return TestFiles::writeFile(path, bytes);
 }
 
 inline QByteArray read(const QString& path) {
