@@ -1,6 +1,7 @@
 #include "export/gamedata.h"
 
 #include "export/exportprogress.h"
+#include "export/trimspaces.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -20,16 +21,6 @@ constexpr int kGame1MinimumFiles = 20;
 
 void showCritical(const QString& text) {
     Msg::ShowMessage(text, MsgIcon::Critical);
-}
-
-// Only U+0020 is trimmed; tabs and other white space stay part of the field.
-QString trimSpaces(const QString& field) {
-    qsizetype start = 0, end = field.size();
-    while (start < end && field.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && field.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return field.mid(start, end - start);
 }
 
 bool loadTextTable(int game, QStringList& table, int& count) {

@@ -2,6 +2,7 @@
 
 #include "export/gamedata.h"
 #include "export/shufflearray.h"
+#include "export/trimspaces.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -131,15 +132,6 @@ QString secondCharacter(const QString& name) {
         return QString();
     const char32_t c = codePoints.at(1);
     return QString::fromUcs4(&c, 1);
-}
-
-QString trimSpaces(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString head() {

@@ -3,6 +3,7 @@
 #include "export/clssqldb.h"
 #include "export/dictionaryfile.h"
 #include "export/dictionarykeys.h"
+#include "export/trimspaces.h"
 #include "services/modfso.h"
 
 #include <QCoreApplication>
@@ -11,19 +12,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace package {
 namespace {
 QString tr(const char* text) {
     return QCoreApplication::translate("package::PackageContent", text);
-}
-
-QString trimSpaces(const QString& field) {
-    qsizetype start = 0, end = field.size();
-    while (start < end && field.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && field.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return field.mid(start, end - start);
 }
 
 int dictIndex(int game) {
@@ -69,8 +63,10 @@ QString makeLine(const QString& sound, const QString& text) {
 }
 
 bool isPlainSoundName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return plain.match(name).hasMatch();
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
+    });
 }
 
 PackageContent::PackageContent() = default;
@@ -108,7 +104,7 @@ bool PackageContent::open(const QString& folder, QString& error) {
         m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
     }
     m_pictureFiles = modFSO::FolderExists_FSO(path(Game1Folder)) ? modFSO::ListFiles_FSO(path(Game1Folder), QString())
-                                                                  : QStringList();
+                                                                 : QStringList();
     for (const QString& name : std::as_const(m_pictureFiles))
         m_saved.pictures.append({name, name, {}});
     m_poemsOnDisk.clear();
@@ -183,8 +179,8 @@ QStringList PackageContent::dictionaryCodes(int game, const QString& text) const
     if (cached != m_codeCache[i].cend())
         return *cached;
     // The launcher's own query: the blind index finds the text's rows, only their codes are decrypted.
-    const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid")
-                            .arg(dictionaryTable(game));
+    const QString sql =
+        QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid").arg(dictionaryTable(game));
     QList<QStringList> rows;
     SqlError error;
     QStringList codes;
@@ -224,7 +220,9 @@ QString PackageContent::proposePhraseCode(const QString& phrase) const {
 bool PackageContent::hasSound(int game, Language language, const QString& sound) const {
     if (game < 2 || game > 3 || sound.isEmpty())
         return false;
-    if (m_edits.sounds.contains(soundFolder(game, language) + sound + QStringLiteral(".mp3")))
+    // The session's new sounds are few: the path is only made when there are some.
+    if (!m_edits.sounds.isEmpty() &&
+        m_edits.sounds.contains(soundFolder(game, language) + sound + QStringLiteral(".mp3")))
         return true;
     return m_soundFiles[game - 2][int(language)].contains(sound);
 }
@@ -267,8 +265,8 @@ QString PackageContent::newSoundName(int game, const QSet<QString>& alsoTaken) c
 }
 
 bool PackageContent::isWritable(QString& why) const {
-    QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")),
-                          path(Game1Folder), path(Game5Folder)};
+    QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")), path(Game1Folder),
+                          path(Game5Folder)};
     for (int game = 2; game <= 4; ++game)
         places << path(listPath(game));
     for (int game = 2; game <= 3; ++game) {
@@ -356,7 +354,8 @@ bool PackageContent::save(QString& error) {
         }
     }
     for (const Picture& picture : std::as_const(m_edits.pictures)) {
-        if (!picture.newBytes.isEmpty() && !writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes, error))
+        if (!picture.newBytes.isEmpty() &&
+            !writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes, error))
             return false;
     }
     // Sounds.
