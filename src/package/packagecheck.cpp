@@ -77,35 +77,35 @@ void checkList(const PackageContent& c, Collector& out, int game) {
     QHash<QString, int> firstOfSound;
     for (int i = 0; i < lines.size(); ++i) {
         const Entry entry = parseLine(lines.at(i));
-        const QString at = entryWhere(game, i);
+        // Where a problem is, made only for an entry that has one.
+        const auto warn = [&](const QString& what) { out.warning(entryWhere(game, i), what, game, i); };
         if (!entry.hasTab) {
-            out.warning(at, tr("這一行沒有 TAB，啟動程式會略過它"), game, i);
+            warn(tr("這一行沒有 TAB，啟動程式會略過它"));
             continue;
         }
         ++usable;
         if (lines.at(i).contains(QLatin1Char('\n')))
-            out.warning(at, tr("行尾只有 LF 而沒有 CR LF，啟動程式會把幾行當成一行"), game, i);
+            warn(tr("行尾只有 LF 而沒有 CR LF，啟動程式會把幾行當成一行"));
         if (entry.text.isEmpty())
-            out.warning(at, tr("題目是空的"), game, i);
+            warn(tr("題目是空的"));
         if (game == 4)
             continue;
         const auto first = firstOfSound.constFind(entry.sound);
         if (first != firstOfSound.cend())
-            out.warning(at, tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1), game, i);
+            warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1));
         else
             firstOfSound.insert(entry.sound, i);
         if (!isPlainSoundName(entry.sound)) {
-            out.warning(at, tr("聲音名稱「%1」不能當作檔名（只可用英文字母、數字、_ 和 -）").arg(entry.sound), game, i);
+            warn(tr("聲音名稱「%1」不能當作檔名（只可用英文字母、數字、_ 和 -）").arg(entry.sound));
         } else {
             for (Language l : Languages)
                 if (!c.hasSound(game, l, entry.sound))
-                    out.warning(at,
-                                tr("沒有%1聲音 %2").arg(languageName(l), PackageContent::soundFolder(game, l) +
-                                                                             entry.sound + QStringLiteral(".mp3")),
-                                game, i);
+                    warn(tr("沒有%1聲音 %2")
+                             .arg(languageName(l),
+                                  PackageContent::soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
         }
         if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
-            out.warning(at, tr("「%1」在字典中沒有輸入碼").arg(entry.text), game, i);
+            warn(tr("「%1」在字典中沒有輸入碼").arg(entry.text));
     }
     if (usable < QuestionsPerExport)
         out.error(where, tr("只有 %1 個可用的項目，遊戲 %2 至少要 %3 個").arg(usable).arg(game).arg(QuestionsPerExport),

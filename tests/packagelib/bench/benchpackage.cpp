@@ -26,16 +26,24 @@ namespace {
 using package::Language;
 using package::PackageContent;
 
-double medianMs(int runs, const std::function<void()>& fn) {
-    QList<double> times;
+// Times each of the functions runs times, taking turns (first, second, ..., first, second, ...), so a change
+// in the machine's load (the cores are shared) falls on all of them alike; returns each one's median.
+QList<double> medianMs(int runs, const QList<std::function<void()>>& fns) {
+    QList<QList<double>> times(fns.size());
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        times << timer.nsecsElapsed() / 1e6;
+        for (qsizetype f = 0; f < fns.size(); ++f) {
+            QElapsedTimer timer;
+            timer.start();
+            fns.at(f)();
+            times[f] << timer.nsecsElapsed() / 1e6;
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    QList<double> medians;
+    for (QList<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        medians << t.at(t.size() / 2);
+    }
+    return medians;
 }
 
 void report(const char* name, double ours, double baseline) {
@@ -52,7 +60,8 @@ void directRead(const QString& folder) {
         QFile f(folder + PackageContent::listPath(game));
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        const QStringList lines = QString::fromUtf8(f.readAll().mid(5)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(f.readAll().mid(5)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         g_sink += lines.size();
         if (game == 4)
             continue;
@@ -148,9 +157,10 @@ bool makeLargePackage(const QString& folder, int entries) {
 
 void measure(const char* openName, const char* checkName, const QString& folder, int runs) {
     directRead(folder); // warm the file cache for both sides alike
-    const double baseline = medianMs(runs, [&] { directRead(folder); });
-    report(openName, medianMs(runs, [&] { libraryOpen(folder, false); }), baseline);
-    report(checkName, medianMs(runs, [&] { libraryOpen(folder, true); }), baseline);
+    const QList<double> ms = medianMs(
+        runs, {[&] { directRead(folder); }, [&] { libraryOpen(folder, false); }, [&] { libraryOpen(folder, true); }});
+    report(openName, ms.at(1), ms.at(0));
+    report(checkName, ms.at(2), ms.at(0));
 }
 } // namespace
 
@@ -162,7 +172,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString sample = QDir(args.at(1)).absolutePath() + '/';
-    measure("package-open-sample", "package-check-sample", sample, 9);
+    measure("package-open-sample", "package-check-sample", sample, 15);
 
     QTemporaryDir scratch(args.size() > 2 ? args.at(2) + "/bench_package-XXXXXX" : QString());
     const QString large = scratch.path() + "/pkg/";
@@ -170,7 +180,7 @@ int main(int argc, char** argv) {
         std::fputs("bench_package: cannot write the generated package\n", stderr);
         return 1;
     }
-    measure("package-open-10000", "package-check-10000", large, 5);
+    measure("package-open-10000", "package-check-10000", large, 7);
     std::fprintf(stderr, "bench_package: (%lld)\n", g_sink);
     return 0;
 }
