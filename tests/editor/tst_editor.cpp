@@ -152,8 +152,9 @@ void TestEditor::codesAreTypedIntoTheirColumn() {
 }
 
 void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
-    if (!package::sound::missingSpeechTools().isEmpty())
-        QSKIP("espeak-ng and lame make the sounds (scripts/packages/package.txt installs them)");
+    // The sample package's build needs them too: a machine without them is set up wrongly, not exempt.
+    QVERIFY2(package::sound::missingSpeechTools().isEmpty(),
+             "espeak-ng and lame make the sounds: install them (scripts/packages/package.txt lists them)");
     // Game 4: twenty sentences of the teacher's own from a text file replace the old ones.
     QStringList sentences;
     for (int i = 1; i <= 20; ++i)
