@@ -6,7 +6,9 @@
 #include "editor/snapshotcommand.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -46,6 +49,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     }
     m_poems = new PoemsPage(this);
     m_pages->addTab(m_poems, tr("遊戲 &5 文章"));
+    // A page chosen (Alt+1 to Alt+5, or its tab) takes the keyboard focus, so that its keys work at once.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (QWidget* page = m_pages->currentWidget())
+            page->setFocus(Qt::TabFocusReason);
+    });
     layout->addWidget(m_pages);
     setCentralWidget(central);
 
@@ -58,9 +66,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     m_problems->setWordWrap(true);
     dock->setWidget(m_problems);
     addDockWidget(Qt::RightDockWidgetArea, dock);
-    connect(m_problems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { goToProblem(m_problems->row(item)); });
+    connect(m_problems, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { goToProblem(m_problems->row(item)); });
 
     buildMenus();
+    qApp->installEventFilter(this); // dialogs closing, see eventFilter()
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { setWindowModified(m_content.isModified()); });
     statusBar();
 }
@@ -120,6 +130,7 @@ bool EditorWindow::openPackage(const QString& folder) {
     m_banner->setText(tr("這個套件資料夾不能寫入，修改不能儲存。") + QLatin1Char(' ') + why);
     m_banner->setVisible(!writable);
     refresh();
+    m_pages->currentWidget()->setFocus(Qt::OtherFocusReason); // the page's keys work from the start
     return true;
 }
 
@@ -129,14 +140,13 @@ void EditorWindow::chooseFolder() {
         openPackage(folder);
 }
 
-void EditorWindow::change(const QString& description, const std::function<void(package::Edits&)>& mutate,
-                          int mergeId) {
+void EditorWindow::change(const QString& description, const std::function<void(package::Edits&)>& mutate, int mergeId) {
     const package::Edits before = m_content.edits();
     mutate(m_content.edits());
     if (m_content.edits() == before)
         return;
-    m_undo->push(new SnapshotCommand(description, before, m_content.edits(),
-                                     [this](const package::Edits& e) { apply(e); }, mergeId));
+    m_undo->push(new SnapshotCommand(
+        description, before, m_content.edits(), [this](const package::Edits& e) { apply(e); }, mergeId));
     refresh();
 }
 
@@ -153,10 +163,9 @@ void EditorWindow::refresh() {
     m_problemList = package::checkPackage(m_content);
     m_problems->clear();
     for (const package::Problem& p : std::as_const(m_problemList)) {
-        auto* item = new QListWidgetItem(
-            (p.severity == package::Severity::Error ? tr("錯誤") : tr("警告")) + QStringLiteral("：") + p.where +
-                QStringLiteral("\n") + p.what,
-            m_problems);
+        auto* item = new QListWidgetItem((p.severity == package::Severity::Error ? tr("錯誤") : tr("警告")) +
+                                             QStringLiteral("：") + p.where + QStringLiteral("\n") + p.what,
+                                         m_problems);
         item->setForeground(p.severity == package::Severity::Error ? QColor(0xa0, 0x10, 0x10) : QColor(0x80, 0x60, 0));
     }
     if (m_problemList.isEmpty())
@@ -214,12 +223,24 @@ void EditorWindow::goToProblem(int row) {
 bool EditorWindow::askAboutUnsaved() {
     if (m_content.folder().isEmpty() || !m_content.isModified())
         return true;
-    const auto answer = QMessageBox::question(this, windowTitle(), tr("有未儲存的修改。要先儲存嗎？"),
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                              QMessageBox::Save);
+    const auto answer =
+        QMessageBox::question(this, windowTitle(), tr("有未儲存的修改。要先儲存嗎？"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;
     return answer == QMessageBox::Discard || save();
+}
+
+// When one of the editor's dialogs closes, the keyboard comes back to the window. A window manager does
+// that anyway; without one (a kiosk session, a bare X display) the keyboard would go to no window at all.
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched)) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activeWindow())
+                activateWindow();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

@@ -4,15 +4,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tamo 內容編輯器"));
+    // Qt's own texts (the buttons of its dialogs, the file dialog) in Traditional Chinese like the editor's.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     const QStringList args = QApplication::arguments();
     const QString folder =
         args.size() > 1 ? args.at(1) : QDir(QApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     editor::EditorWindow window;
     window.show();
+    // Without a window manager (a kiosk session, a bare X display) nothing else gives the new window the
+    // keyboard; with one, this is what it does anyway.
+    window.raise();
+    window.activateWindow();
     window.openPackage(folder);
     return app.exec();
 }

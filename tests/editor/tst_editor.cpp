@@ -11,6 +11,8 @@
 #include "package/soundmaker.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,8 +20,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QImage>
-#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -97,8 +97,9 @@ void TestEditor::listIsEditedWithKeys() {
     press(m_window.get(), Qt::Key_4, Qt::AltModifier);
     editor::ListPage* page = m_window->listPage(4);
     QCOMPARE(m_window->pages()->currentWidget(), page);
-    page->setFocus();
+    // The chosen page has the keyboard: its table, at its first entry.
     QCOMPARE(focused(), page->table());
+    QCOMPARE(page->table()->currentIndex().row(), 0);
     // Down to the second entry, Insert adds an entry after it and opens its text for typing.
     press(focused(), Qt::Key_Down);
     press(focused(), Qt::Key_Insert);
@@ -135,8 +136,9 @@ void TestEditor::listIsEditedWithKeys() {
 void TestEditor::codesAreTypedIntoTheirColumn() {
     press(m_window.get(), Qt::Key_3, Qt::AltModifier);
     editor::ListPage* page = m_window->listPage(3);
+    // New lines go after the current entry: the first, where the page's keyboard starts.
     page->addLines(QStringLiteral("明林\n"), false);
-    const int row = m_window->content().lines(3).size() - 1;
+    const int row = 1;
     QCOMPARE(m_window->content().lines(3).at(row), QStringLiteral("p021\t明林"));
     QCOMPARE(page->proposedCodes(row), QStringLiteral("abdd"));
     QVERIFY(problemsMention(QStringLiteral("輸入碼"), QStringLiteral("明林")));

@@ -1,0 +1,138 @@
+// The content editor as a real program: the built ZEVErurede.exe, copied into the ZEVerurede/ folder of
+// a fixture package, started without arguments on a display of its own (no window manager) and worked
+// with X key events only, as a teacher without a mouse would: it takes the keyboard itself, opens the
+// package it lives in, and its pages, entry editing, codes dialog, saving and quitting all answer keys.
+#include "packagefixture.h"
+#include "support/xdisplay.h"
+
+#include "package/packagecontent.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+constexpr int StepTimeoutMs = 20000;
+} // namespace
+
+class TestEditorProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void mainActionsAnswerTheKeyboard();
+
+private:
+    QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
+    QString xdotool(const QStringList& args) const { return m_display.xdotool(args); }
+    // Presses keys (xdotool names) on whatever window has the keyboard focus.
+    void keys(const QStringList& names) {
+        for (const QString& name : names) {
+            xdotool({"key", "--delay", "50", name});
+            QTest::qWait(150);
+        }
+    }
+    void type(const QString& text) {
+        xdotool({"type", "--delay", "50", text});
+        QTest::qWait(150);
+    }
+    // The codes of text in the package's dictionary as saved.
+    QStringList savedCodes(int game, const QString& text) const {
+        package::PackageContent content;
+        QString error;
+        return content.open(pkg(), error) ? content.codes(game, text) : QStringList{error};
+    }
+    QString focusedWindow() const { return xdotool({"getwindowfocus"}).trimmed(); }
+    QStringList visibleWindows() const {
+        return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_editor->processId()), "--name",
+                        ".*"})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    XDisplay m_display;
+    std::unique_ptr<QProcess> m_editor;
+};
+
+void TestEditorProcess::init() {
+    const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/ZEVerurede/ZEVErurede.exe";
+    QVERIFY2(QFileInfo(built).isExecutable(), "TAMO_PACKAGE_DIR must hold the built editor");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(fixture::makePackage(pkg()));
+    QVERIFY(QDir().mkpath(pkg("ZEVerurede")));
+    QVERIFY(QFile::copy(built, pkg("ZEVerurede/ZEVErurede.exe")));
+    QVERIFY2(m_display.start(QSize(1280, 1024)), "Xvfb did not start");
+    m_editor = std::make_unique<QProcess>();
+    m_editor->setProcessEnvironment(m_display.environment());
+    m_editor->setStandardOutputFile(QProcess::nullDevice());
+    m_editor->setStandardErrorFile(m_dir->filePath("editor.err"));
+    m_editor->start(pkg("ZEVerurede/ZEVErurede.exe"), {});
+    QVERIFY(m_editor->waitForStarted());
+}
+
+void TestEditorProcess::cleanup() {
+    if (QTest::currentTestFailed()) {
+        // What the screen showed, beside the test program, to look at.
+        QProcess shot;
+        shot.setProcessEnvironment(m_display.environment());
+        shot.start("import", {"-window", "root", QDir::current().filePath("tst_editorprocess-failed.png")});
+        shot.waitForFinished(20000);
+        qInfo().noquote() << "screen:" << QDir::current().filePath("tst_editorprocess-failed.png");
+        QFile err(m_dir->filePath("editor.err"));
+        if (err.open(QIODevice::ReadOnly))
+            qInfo().noquote() << "editor's error output:\n" << QString::fromUtf8(err.readAll().right(4000));
+    }
+    if (m_editor && m_editor->state() != QProcess::NotRunning) {
+        m_editor->kill();
+        m_editor->waitForFinished(5000);
+    }
+    m_editor.reset();
+    m_display.stop();
+    m_dir.reset();
+}
+
+void TestEditorProcess::mainActionsAnswerTheKeyboard() {
+    // The window shows and has the keyboard with nobody clicking it.
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 1 && !(window = visibleWindows().first()).isEmpty(),
+                             StepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, StepTimeoutMs);
+
+    // Alt+4: game 4's page, at its first entry. Insert adds an entry after it and opens its text; Ctrl+S
+    // saves into the package the editor lives in.
+    keys({"alt+4", "Insert"});
+    type("my own sentence");
+    keys({"Return", "ctrl+s"});
+    QStringList expected = fixture::game4Lines();
+    expected.insert(1, QStringLiteral("s21\tmy own sentence"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture::read(pkg("data/GameData/game4.txt")), fixture::listBytes(expected),
+                              StepTimeoutMs);
+
+    // Alt+2 then Ctrl+K: the codes dialog of game 2's first entry takes the keyboard; new codes typed there
+    // are saved into the package's character dictionary.
+    keys({"alt+2", "ctrl+k"});
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 2, StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(focusedWindow() != window, StepTimeoutMs);
+    keys({"ctrl+a"});
+    type("zz yy");
+    keys({"Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, StepTimeoutMs);
+    keys({"ctrl+s"});
+    const QString first = fixture::Characters.first();
+    const QStringList typed = {"zz", "yy"};
+    QTRY_COMPARE_WITH_TIMEOUT(savedCodes(2, first), typed, StepTimeoutMs);
+
+    // Ctrl+Q with everything saved ends the program at once.
+    keys({"ctrl+q"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->state(), QProcess::NotRunning, StepTimeoutMs);
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEditorProcess)
+#include "tst_editorprocess.moc"
