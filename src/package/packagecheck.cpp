@@ -84,8 +84,6 @@ void checkList(const PackageContent& c, Collector& out, int game) {
             continue;
         }
         ++usable;
-        if (lines.at(i).contains(QLatin1Char('\n')))
-            warn(tr("行尾只有 LF 而沒有 CR LF，啟動程式會把幾行當成一行"));
         if (entry.text.isEmpty())
             warn(tr("題目是空的"));
         if (game == 4)

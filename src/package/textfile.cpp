@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -49,8 +50,9 @@ TextFile readTextFile(const QString& path) {
 }
 
 QStringList linesOf(const QString& text) {
-    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    return lines;
+    // A line ends at CR LF or at a lone LF (a file saved by a Linux editor); a lone CR stays text.
+    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+    return text.split(lineEnd, Qt::SkipEmptyParts);
 }
 
 static QByteArray prefix(const TextForm& form) {

@@ -29,7 +29,7 @@ struct TextFile {
 // Reads path whole; never fails, the result says what was found.
 TextFile readTextFile(const QString& path);
 
-// The text split into lines as the launcher splits it (at CR LF), without empty lines.
+// The text split into lines as the launcher splits it (at CR LF or a lone LF), without empty lines.
 QStringList linesOf(const QString& text);
 
 // The bytes of lines (joined with CR LF) in form.

@@ -61,6 +61,7 @@ void TestPackageLib::unchangedFilesAreNotRewritten_data() {
     QTest::newRow("no mark, no last line end") << QByteArray("a\tx\r\nb\ty");
     QTest::newRow("skipped and empty lines") << QByteArray("\xEF\xBB\xBF\r\nno tab\r\n\r\na  \t  x \r\n\r\n");
     QTest::newRow("invalid UTF-8") << QByteArray("\xEF\xBB\xBF\r\na\t\xFF\xFE\r\n");
+    QTest::newRow("lone LF lines") << QByteArray("\xEF\xBB\xBF\r\na\tx\nb\ty\n");
 }
 
 void TestPackageLib::unchangedFilesAreNotRewritten() {
@@ -268,6 +269,10 @@ void TestPackageLib::checkerRules_data() {
     QTest::newRow("line without TAB") << "data/GameData/game4.txt"
                                       << fixture::listBytes(fixture::game4Lines() << QStringLiteral("沒有 TAB"))
                                       << "warning" << "data/GameData/game4.txt:21" << "TAB";
+    QTest::newRow("lone LF ends a line too")
+        << "data/GameData/game4.txt"
+        << fixture::Bom + (fixture::game4Lines() << QStringLiteral("沒有 TAB")).join('\n').toUtf8() + "\n"
+        << "warning" << "data/GameData/game4.txt:21" << "TAB";
     QTest::newRow("only 19 usable: a line without TAB does not count")
         << "data/GameData/game4.txt" << fixture::listBytes(lines19 << QStringLiteral("沒有 TAB")) << "error"
         << "data/GameData/game4.txt" << "19";
