@@ -1,7 +1,7 @@
 #include "export/gamedata.h"
 
 #include "export/exportprogress.h"
-#include "export/trimspaces.h"
+#include "export/gamefields.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"

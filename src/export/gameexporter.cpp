@@ -2,7 +2,7 @@
 
 #include "export/gamedata.h"
 #include "export/shufflearray.h"
-#include "export/trimspaces.h"
+#include "export/gamefields.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -95,22 +95,6 @@ QString escaped(const QString& value) {
         }
     }
     return out;
-}
-
-// A sound name from a data file becomes part of a source and a destination path: it must name a file in
-// the sound folder and nothing else. What could leave the folder is refused: a whole ".." component, a
-// separator, a root or a drive ("C:" at the start, alone or before a separator), a wildcard, a NUL.
-// Anything else ("a..b", "x:1") is an ordinary name.
-bool isPlainFileName(const QString& name) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    if (name == QLatin1String(".."))
-        return false;
-    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QChar(0)))
-        return false;
-    if (name.size() == 2 && name.at(0).isLetter() && name.at(0).unicode() < 128 && name.at(1) == QLatin1Char(':'))
-        return false;
-    return true;
 }
 
 // Says why a game of a text file cannot be exported: the file and how many usable lines it gave (a

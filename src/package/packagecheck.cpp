@@ -1,5 +1,7 @@
 #include "package/packagecheck.h"
 
+#include "export/gamefields.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -93,8 +95,10 @@ void checkList(const PackageContent& c, Collector& out, int game) {
             warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1));
         else
             firstOfSound.insert(entry.sound, i);
-        if (!isPlainSoundName(entry.sound)) {
-            warn(tr("聲音名稱「%1」不能當作檔名（只可用英文字母、數字、_ 和 -）").arg(entry.sound));
+        // The launcher's own rule: a name it refuses gets no sound, whatever the folder holds.
+        if (!isPlainFileName(entry.sound)) {
+            warn(tr("聲音名稱「%1」不能當作檔名（不可有 / \\ * ? 或只是 ..），啟動程式不會播放它的聲音")
+                     .arg(entry.sound));
         } else {
             for (Language l : Languages)
                 if (!c.hasSound(game, l, entry.sound))

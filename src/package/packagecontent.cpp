@@ -3,7 +3,7 @@
 #include "export/clssqldb.h"
 #include "export/dictionaryfile.h"
 #include "export/dictionarykeys.h"
-#include "export/trimspaces.h"
+#include "export/gamefields.h"
 #include "services/modfso.h"
 
 #include <QCoreApplication>
