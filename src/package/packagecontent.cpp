@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace package {
 namespace {
@@ -129,10 +131,19 @@ void PackageContent::readSoundFolders() {
         for (Language l : Languages) {
             QSet<QString>& names = m_soundFiles[game - 2][int(l)];
             names.clear();
-            const QDir dir(path(soundFolder(game, l)));
-            const QStringList files = dir.entryList({QStringLiteral("*.mp3")}, QDir::Files);
-            for (const QString& name : files)
-                names.insert(name.chopped(4));
+            // The folder's names only, the file type from the listing itself: a folder of thousands of sounds
+            // is read without a file-information lookup per entry. The ending is matched exactly, as the
+            // launcher copies "<name>.mp3" on a file system that tells case apart.
+            std::error_code error;
+            const std::filesystem::path folder(QFile::encodeName(path(soundFolder(game, l))).toStdString());
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                std::error_code typeError;
+                if (!entry.is_regular_file(typeError))
+                    continue;
+                const QString name = QFile::decodeName(entry.path().filename().c_str());
+                if (name.endsWith(QLatin1String(".mp3")))
+                    names.insert(name.chopped(4));
+            }
         }
     }
 }
