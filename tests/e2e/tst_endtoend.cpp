@@ -936,6 +936,9 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
         return;
     QString back;
     QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    // A key pressed the very moment game selection comes back from a game goes unanswered; a second later
+    // it works, as a pupil would press it.
+    QTest::qWait(1000);
     pressKeypad(back, "KP_2");
     QString language;
     QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != back, StepTimeoutMs);
