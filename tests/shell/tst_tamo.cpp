@@ -297,12 +297,21 @@ void TestTamo::missingEditor_data() {
     QTest::newRow("Taiwan locale: in Chinese") << "zh_TW.UTF-8" << QStringLiteral("critical|檔案不存在：%1\n");
 }
 
-// The sample package has no content editor: the home screen's key 2 says so.
+// A package without its content editor: the home screen's key 2 says so. The launcher runs from a
+// package folder of the test's own holding only the launcher, its runtime and the opening movie.
 void TestTamo::missingEditor() {
     QFETCH(QString, locale);
     QFETCH(QString, message);
-    const QString editor = QFileInfo(m_tamo).absolutePath() + "/ZEVerurede/ZEVErurede.exe";
-    QVERIFY2(!QFileInfo::exists(editor), "the sample package has no editor");
+    const QString built = QFileInfo(m_tamo).absolutePath();
+    const QString package = m_tmp->filePath("package");
+    QVERIFY(QDir().mkpath(package + "/ruffle"));
+    for (const QString& file : {QStringLiteral("tamo"), QStringLiteral("opening.swf")})
+        QVERIFY2(QFile::copy(built + '/' + file, package + '/' + file), qPrintable(file));
+    for (const QFileInfo& file : QDir(built + "/ruffle").entryInfoList(QDir::Files))
+        QVERIFY2(QFile::copy(file.filePath(), package + "/ruffle/" + file.fileName()), qPrintable(file.fileName()));
+    m_tamo = package + "/tamo";
+    const QString editor = package + "/ZEVerurede/ZEVErurede.exe";
+    QVERIFY(!QFileInfo::exists(editor));
     const QString display = startDisplay("1280x1024");
     QVERIFY(!display.isEmpty());
     QProcess* tamo = startTamo(display, {}, {}, locale);
