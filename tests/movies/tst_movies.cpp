@@ -338,6 +338,9 @@ private slots:
                 }
                 QTRY_VERIFY_WITH_TIMEOUT(lastArgs(spy, "TYPED") == typed || commandsOf(spy).count("SCORE") > scores,
                                          10000);
+                // On a busy machine the movie may draw its next frame late: give the lit key time to
+                // move on before it is read again (a code may also ask for the same key twice).
+                (void)QTest::qWaitFor([&] { return keysIn(grab(player), Lit) != QString(key); }, 1500);
                 if (round == 0 && followed.size() == 1) {
                     // A key off the code: it flashes red, and Backspace is the key to press next.
                     const char wrong = key == 'Z' ? 'x' : 'z';
