@@ -19,8 +19,9 @@ QPointer<QWidget> g_player;
 Forms::PlayerFactory g_playerFactory;
 Forms::ExportRunner g_exportRunner;
 
+// The screen in slot, made anew when there is none or when it has closed and only waits to be deleted.
 template <typename T> T* loaded(QPointer<T>& slot) {
-    if (!slot)
+    if (!slot || slot->isClosed())
         slot = new T;
     return slot;
 }
@@ -117,7 +118,7 @@ void showGameSelectionAt(QPoint topLeft) {
 void showSomeScreen() {
     for (ScreenBase* screen : {static_cast<ScreenBase*>(g_setLang), static_cast<ScreenBase*>(g_setGame),
                                static_cast<ScreenBase*>(g_main)}) {
-        if (screen) {
+        if (screen && !screen->isClosed()) {
             screen->showScreen();
             return;
         }

@@ -12,6 +12,11 @@ QNativeInterface::QX11Application* x11() {
     auto* app = qGuiApp;
     return app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
+
+bool& detectableAutoRepeat() {
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 namespace KeyboardState {
@@ -24,7 +29,11 @@ void useDetectableAutoRepeat() {
     if (!x || !x->display())
         return;
     Bool supported = False;
-    XkbSetDetectableAutoRepeat(x->display(), True, &supported);
+    detectableAutoRepeat() = XkbSetDetectableAutoRepeat(x->display(), True, &supported) && supported;
+}
+
+bool releasesAreReal() {
+    return detectableAutoRepeat();
 }
 
 bool isPhysicallyDown(quint32 nativeScanCode) {

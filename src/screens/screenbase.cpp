@@ -168,6 +168,12 @@ ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
                            [at](const QLabel* label) { return label->geometry().contains(at); });
     });
 
+    // Where the next screen never gets the keyboard (a window manager that refuses it), this one
+    // closes anyway after a moment.
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(1000);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { closeAfterHandOver(); });
+
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, [this] {
         m_timer1.stop();
@@ -249,6 +255,11 @@ void ScreenBase::finishLoad() {
 }
 
 void ScreenBase::showScreen() {
+    // Shown again while it waited to close after a hand-over: it stays.
+    if (m_closeAfter)
+        m_closeAfter->removeEventFilter(this);
+    m_closeAfter = nullptr;
+    m_closeTimer.stop();
     shownLast() = this;
     show();
     raise();
@@ -308,9 +319,11 @@ void ScreenBase::keyReleaseEvent(QKeyEvent* event) {
     }
     if (event->isAutoRepeat())
         return;
-    // A release of a key that the server still holds down is the first half of a repeat that Qt did
-    // not flag; the real release comes when the key goes up.
-    if (KeyboardState::isPhysicallyDown(event->nativeScanCode()))
+    // Where the server makes up releases for a held key, a release of a key that it still holds down
+    // is taken for the first half of a repeat that Qt did not flag; the real release comes when the
+    // key goes up. Where it makes up none, every release is real, even when the same key is already
+    // down again by the time the launcher reads it.
+    if (!KeyboardState::releasesAreReal() && KeyboardState::isPhysicallyDown(event->nativeScanCode()))
         return;
     int code = keypadCode(event->key(), event->modifiers());
     if (m_pendingKey != 0 && m_pendingScanCode != 0 && event->nativeScanCode() != 0) {
@@ -341,6 +354,7 @@ void ScreenBase::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(0, [] { modMain::QuitApp(); });
         return;
     }
+    m_closed = true;
     QWidget::closeEvent(event);
 }
 
@@ -350,12 +364,35 @@ void ScreenBase::closeForHandOver() {
 }
 
 void ScreenBase::handOver(ScreenBase* target) {
-    const QPoint at = pos();
-    if (target) {
-        target->move(at);
-        target->showScreen();
+    if (!target) {
+        closeForHandOver();
+        return;
     }
+    target->move(pos());
+    target->showScreen();
+    // This screen stays up beneath the next one until the next one has the keyboard: closed at once,
+    // the window system would hand the keyboard to nobody in between, and a key pressed then would be
+    // lost. Keys that reach this screen meanwhile go on to the next one.
+    m_closeAfter = target;
+    target->installEventFilter(this);
+    m_closeTimer.start();
+}
+
+void ScreenBase::closeAfterHandOver() {
+    if (m_closeAfter)
+        m_closeAfter->removeEventFilter(this);
+    m_closeAfter = nullptr;
+    m_closeTimer.stop();
     closeForHandOver();
+}
+
+bool ScreenBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_closeAfter && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] {
+            if (m_closeAfter)
+                closeAfterHandOver();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScreenBase::onHelp() {

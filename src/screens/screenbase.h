@@ -18,7 +18,8 @@
 // on two screens.
 //
 // A screen deletes itself when closed. Whoever shows a screen places it first; a hand-over moves
-// the next screen to this one's place, shows it, then closes this one. A close request from the
+// the next screen to this one's place, shows it, then closes this one once the next one has the
+// keyboard, so that no key falls between the two. A close request from the
 // window system (the system close key) ends the program like the exit button.
 #include <QPointer>
 #include <QTimer>
@@ -80,6 +81,9 @@ public:
     // place (clamped into the display) and hides the screen, or warns and stays.
     void ExportAndPlay(const std::function<void(ExportParameters&)>& set);
 
+    // True once the screen has closed; it is deleted soon after and is never shown again.
+    bool isClosed() const { return m_closed; }
+
     int PendingKey() const { return m_pendingKey; }
     bool MouseHeld() const { return m_mouseHeld; }
     bool ExportBusy() const { return m_exportBusy; }
@@ -121,7 +125,8 @@ protected:
     // The last steps of making a screen, after its controls exist: strip over the client area,
     // frames sized to their buttons, state cleared.
     void finishLoad();
-    // Moves target to this screen's place, shows it, and closes this screen.
+    // Moves target to this screen's place, shows it, and closes this screen once target has the
+    // keyboard (at most a second later).
     void handOver(ScreenBase* target);
     // The hand-over's last step when the command named no target.
     void closeForHandOver();
@@ -131,6 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Keyed {
@@ -139,6 +145,7 @@ private:
     };
     void onHelp();
     void onExit();
+    void closeAfterHandOver();
 
     QLabel* m_picBg = nullptr;
     QWidget* m_lblDrag = nullptr;
@@ -149,10 +156,13 @@ private:
     HotButton* m_btnHelp = nullptr;
     HotButton* m_btnExit = nullptr;
     QTimer m_timer1;
+    QPointer<ScreenBase> m_closeAfter; // the screen this one handed over to, until it has the keyboard
+    QTimer m_closeTimer;
     bool m_exports = false;
     int m_pendingKey = 0;
     quint32 m_pendingScanCode = 0; // the physical key that armed m_pendingKey, when the platform tells
     bool m_mouseHeld = false;
     bool m_exportBusy = false;
     bool m_handingOver = false;
+    bool m_closed = false;
 };

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,7 @@ private slots:
     void mainRowDigitsWorkAsTheKeypad();
     void exportWindowRefusesToCloseDuringItsWait();
     void quickKeysAcrossHandOversLeadWhereTheySay();
+    void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
 
 private:
@@ -866,6 +868,39 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
     pressKeypad(last, "KP_4");
     QString player;
     QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    QCOMPARE(messages(), QByteArray());
+}
+
+// The launcher is stopped while keypad 9 is pressed, released and pressed again on language selection,
+// as when a busy machine reads a release only after the next press is already down. The first release
+// is a real one (the key went up) and leads back to game selection; the second press and its release
+// lead on to home.
+void TestEndToEnd::sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice() {
+    QString games;
+    if (!startAtGameSelection(&games))
+        return;
+    pressKeypad(games, "KP_3");
+    QString languages;
+    waitForScreenAfter(games, &languages);
+    focus(languages);
+    QTest::qWait(300);
+    const auto pid = pid_t(m_tamo->processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    xdotool({"keydown", "KP_9"});
+    xdotool({"keyup", "KP_9"});
+    xdotool({"keydown", "KP_9"});
+    QCOMPARE(::kill(pid, SIGCONT), 0);
+    QString backAtGames;
+    waitForScreenAfter(languages, &backAtGames);
+    xdotool({"keyup", "KP_9"});
+    QString home;
+    QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != backAtGames,
+                             StepTimeoutMs);
+    // Home answers keypad 1 with game selection (game selection would try game 1, which this package lacks).
+    QTest::qWait(300);
+    pressKeypad(home, "KP_1");
+    QString again;
+    waitForScreenAfter(home, &again);
     QCOMPARE(messages(), QByteArray());
 }
 
