@@ -13,3 +13,9 @@ public:
 
 // Adds one to the bar's value, then lets pending events run.
 void StepProgress(ExportProgress& progress);
+
+// Runs the pending events of the application, at most once per frame (10 ms): the bar cannot show
+// more often than that, and a game of thousands of small steps would otherwise spend longer in the
+// event loop than in its work. What is skipped runs at the next step after the frame, or when the
+// export returns to the event loop.
+void RunPendingEvents();

@@ -1,10 +1,13 @@
 // Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
+#include "export/exportprogress.h"
 #include "export/fixturepackage.h"
 #include "export/gamedata.h"
 #include "export/gameexporter.h"
 #include "support/messagerecorder.h"
 
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -67,6 +70,7 @@ private slots:
     void cleanup();
     void progressPlan_data();
     void progressPlan();
+    void pendingEventsRunOncePerFrame();
     void whatEachStopLeaves_data();
     void whatEachStopLeaves();
     void successHandsMovieToPlayer_data();
@@ -138,6 +142,23 @@ void TestGameExporter::progressPlan() {
     QCOMPARE(progress.eventRuns, steps);
     QVERIFY(!progress.overran);
     QVERIFY(recorder.messages.isEmpty());
+}
+
+// A step per file must not cost an event-loop run per file, yet the bar and other windows' events
+// still run: the first step runs them, further steps within the same frame do not, the next frame does.
+void TestGameExporter::pendingEventsRunOncePerFrame() {
+    QThread::msleep(15);
+    int runs = 0;
+    const auto post = [&runs] { QTimer::singleShot(0, qApp, [&runs] { ++runs; }); };
+    post();
+    RunPendingEvents();
+    QCOMPARE(runs, 1);
+    post();
+    RunPendingEvents();
+    QCOMPARE(runs, 1);
+    QThread::msleep(15);
+    RunPendingEvents();
+    QCOMPARE(runs, 2);
 }
 
 void TestGameExporter::whatEachStopLeaves_data() {

@@ -122,7 +122,7 @@ void frmExporting::setValue(double value) {
 }
 
 void frmExporting::processEvents() {
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 }
 
 void frmExporting::closeEvent(QCloseEvent* event) {

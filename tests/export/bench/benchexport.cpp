@@ -37,7 +37,7 @@ public:
     double Max() const override { return m_max; }
     void setValue(double value) override { m_value = value; }
     double Value() const override { return m_value; }
-    void processEvents() override { QCoreApplication::processEvents(); }
+    void processEvents() override { RunPendingEvents(); }
 
 private:
     double m_max = 0, m_value = 0;
