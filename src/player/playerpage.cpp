@@ -83,9 +83,13 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
 
 int PlayerPage::play(const QUrl& url, const QUrl& base) {
     const int id = nextMovieId();
-    // A real movie replaces the warm-up; it waits for the same compilation.
+    // A real movie replaces the warm-up; it waits for the same compilation. Before the page has
+    // loaded, whatever was to play or stop first is dropped: this movie replaces it anyway, and an
+    // empty movie played first would only delay it.
     m_warmUpId = 0;
     m_currentId = id;
+    if (!m_pageLoaded)
+        m_pendingScripts.clear();
     QJsonObject options{
         {QStringLiteral("id"), id},
         {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)},

@@ -238,8 +238,60 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const Run cold = playOnce(path, 1500, true);
-    if (cold.ms < 0) {
+    if (app.arguments().value(1) == QLatin1String("cold-once")) {
+        // One cold start of this fresh process, for the parent to collect: "ms peak-kB".
+        const Run cold = playOnce(path, 1500, true);
+        printf("%lld %lld\n", cold.ms, cold.peakPssKb);
+        return cold.ms < 0 ? 1 : 0;
+    }
+
+    const QString browser = qEnvironmentVariable("TAMO_PEER_BROWSER", QStandardPaths::findExecutable("chromium"));
+    if (browser.isEmpty()) {
+        fprintf(stderr, "bench_player: no chromium to compare with (install Debian's chromium)\n");
+        return 1;
+    }
+    QProcess version;
+    version.start(browser, {QStringLiteral("--version")});
+    version.waitForFinished(20000);
+
+    // Cold starts, ours and the browser's in turns (a fresh process and a fresh profile each time),
+    // so that a load on the shared machine falls on both; the medians of three are compared.
+    QList<qint64> coldMs, coldKb, peerMs, peerKb;
+    for (int i = 0; i < 3; ++i) {
+        QProcess once;
+        once.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("cold-once")});
+        if (!once.waitForFinished(90000) || once.exitCode() != 0) {
+            fprintf(stderr, "bench_player: the movie never started\n");
+            return 1;
+        }
+        const QList<QByteArray> figures = once.readAllStandardOutput().trimmed().split(' ');
+        coldMs << figures.value(0).toLongLong();
+        coldKb << figures.value(1).toLongLong();
+
+        BrowserPeer peer(browser, PlayerRuntime::ruffleDir(), path);
+        if (!peer.start() || !QTest::qWaitFor([&peer] { return peer.firstCommandMs() >= 0; }, 60000)) {
+            fprintf(stderr, "bench_player: the movie never started in %s\n", qPrintable(browser));
+            return 1;
+        }
+        peerMs << peer.firstCommandMs();
+        qint64 peak = 0;
+        QElapsedTimer playing;
+        playing.start();
+        while (playing.elapsed() < 1500) {
+            peak = std::max(peak, treePss(peer.pid()));
+            QTest::qWait(100);
+        }
+        peerKb << peak;
+        peer.stop();
+    }
+    const auto median = [](QList<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+
+    // Warm starts in this process: the first movie warms the page, the next five are timed.
+    if (playOnce(path, 100).ms < 0) {
         fprintf(stderr, "bench_player: the movie never started\n");
         return 1;
     }
@@ -252,36 +304,11 @@ int main(int argc, char** argv) {
         }
         warm << r.ms;
     }
-    std::sort(warm.begin(), warm.end());
-
-    // The same movie in the browser, cold: a fresh profile, its start counted from the launch.
-    const QString browser = qEnvironmentVariable("TAMO_PEER_BROWSER", QStandardPaths::findExecutable("chromium"));
-    if (browser.isEmpty()) {
-        fprintf(stderr, "bench_player: no chromium to compare with (install Debian's chromium)\n");
-        return 1;
-    }
-    QProcess version;
-    version.start(browser, {QStringLiteral("--version")});
-    version.waitForFinished(20000);
-    BrowserPeer peer(browser, PlayerRuntime::ruffleDir(), path);
-    if (!peer.start() || !QTest::qWaitFor([&peer] { return peer.firstCommandMs() >= 0; }, 60000)) {
-        fprintf(stderr, "bench_player: the movie never started in %s\n", qPrintable(browser));
-        return 1;
-    }
-    const qint64 peerMs = peer.firstCommandMs();
-    qint64 peerPeak = 0;
-    QElapsedTimer playing;
-    playing.start();
-    while (playing.elapsed() < 1500) {
-        peerPeak = std::max(peerPeak, treePss(peer.pid()));
-        QTest::qWait(100);
-    }
-    peer.stop();
 
     printf("# peer: %s, the same movie and Ruffle build on a minimal page served from 127.0.0.1\n",
            version.readAllStandardOutput().trimmed().constData());
-    report("movie-start-cold", cold.ms, "ms", peerMs, "ms");
-    report("movie-start-warm", warm[warm.size() / 2], "ms", cold.ms, "ms");
-    report("player-memory", cold.peakPssKb / 1024.0, "MB", peerPeak / 1024.0, "MB");
+    report("movie-start-cold", median(coldMs), "ms", median(peerMs), "ms");
+    report("movie-start-warm", median(warm), "ms", median(coldMs), "ms");
+    report("player-memory", median(coldKb) / 1024.0, "MB", median(peerKb) / 1024.0, "MB");
     return 0;
 }
