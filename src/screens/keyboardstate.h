@@ -3,8 +3,9 @@
 // the server repeat it as release + press pairs; Qt flags only some of those as auto-repeat, so a
 // release alone does not prove the key went up. Where the server can, it is asked to make up no
 // releases at all; where it cannot, asking whether the physical key is still down is the next best
-// answer (wrong only when the key went up and down again before the release was read). On other platforms, and for events made up without a native scan code, every answer
-// says "not known to be down" and the caller goes by the event alone.
+// answer (wrong only when the key went up and down again before the release was read). On other
+// platforms, and for events made up without a native scan code, every answer says "not known to be
+// down" and the caller goes by the event alone.
 #include <QtGlobal>
 
 namespace KeyboardState {
