@@ -4,6 +4,7 @@
 #include "widgets/artwork.h"
 #include "widgets/hotbutton.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 
 namespace {
@@ -53,5 +54,6 @@ void frmShowSwf::onFSCommand(const QString& command, const QString& args) {
 
 void frmShowSwf::closeEvent(QCloseEvent* event) {
     MovieWindow::closeEvent(event);
-    hide();
+    if (event->isAccepted())
+        hide();
 }

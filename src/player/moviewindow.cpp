@@ -3,8 +3,19 @@
 #include "player/modswfrightclick.h"
 #include "player/swf.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QOpenGLWidget>
+
+namespace {
+QList<QWidget*> visibleWindowsBut(const QWidget* self) {
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && w->windowType() == Qt::Window)
+            windows << w;
+    return windows;
+}
+} // namespace
 
 MovieWindow::MovieWindow(QWidget* parent, swf::Start start) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -16,6 +27,9 @@ MovieWindow::MovieWindow(QWidget* parent, swf::Start start) : QWidget(parent, Qt
     m_player = new swf(this, start);
     m_player->setGeometry(rect());
     connect(m_player, &swf::FSCommand, this, &MovieWindow::onFSCommand);
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(1000);
+    connect(&m_closeTimer, &QTimer::timeout, this, &MovieWindow::finishClosing);
 }
 
 void MovieWindow::playMovie(const QString& fullPath) {
@@ -30,9 +44,53 @@ void MovieWindow::showEvent(QShowEvent* event) {
 }
 
 void MovieWindow::closeEvent(QCloseEvent* event) {
+    if (m_handingBack) {
+        // Already handing over: it closes when the next window has the keyboard.
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
+        const bool hadKeyboard = isActiveWindow();
+        const QList<QWidget*> shownBefore = visibleWindowsBut(this);
         emit closedAt(pos());
+        if (hadKeyboard) {
+            for (QWidget* w : visibleWindowsBut(this)) {
+                if (!shownBefore.contains(w)) {
+                    m_next = w;
+                    m_handingBack = true;
+                    qApp->installEventFilter(this);
+                    m_closeTimer.start();
+                    event->ignore();
+                    return;
+                }
+            }
+        }
     }
     event->accept();
+}
+
+bool MovieWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_handingBack || !m_next)
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (key && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        if (type != QEvent::ShortcutOverride)
+            QCoreApplication::sendEvent(m_next, event);
+        return true;
+    }
+    if (watched == m_next && type == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &MovieWindow::finishClosing);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MovieWindow::finishClosing() {
+    if (!m_handingBack)
+        return;
+    m_handingBack = false;
+    qApp->removeEventFilter(this);
+    m_closeTimer.stop();
+    m_next = nullptr;
+    close();
 }

@@ -4,8 +4,14 @@
 // fscommand of the movie goes to onFSCommand. On showing, the window takes the keyboard and hands
 // it to the movie, so keys reach the movie without a click first. Its first close emits closedAt
 // with the window's position; it deletes itself on close.
+//
+// When a window shown on closedAt takes its place while this one has the keyboard, this one stays
+// up beneath it until it has the keyboard (at most a second), and passes it the keys that reach this
+// one meanwhile: closed at once, the window system would give the keyboard to nobody in between.
 #include "player/swf.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class MovieWindow : public QWidget {
@@ -27,8 +33,14 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void finishClosing();
+
     swf* m_player = nullptr;
     bool m_closed = false;
+    bool m_handingBack = false; // closed, and waiting for m_next to have the keyboard
+    QPointer<QWidget> m_next; // the window that took this one's place, until it has the keyboard
+    QTimer m_closeTimer;
 };

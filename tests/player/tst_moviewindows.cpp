@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
+#include <xcb/xcb.h>
+
 using namespace TestSwf;
 
 namespace {
@@ -43,6 +46,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { seen << QStringLiteral("release:%1").arg(int(e->button())); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { seen << QStringLiteral("double:%1").arg(int(e->button())); }
 };
+
+// Records the keys that reach it, as "press:9", "release:9" (the key's text).
+class KeyRecorder : public QWidget {
+public:
+    KeyRecorder() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) { resize(1024, 768); }
+    QStringList seen;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { seen << QStringLiteral("press:") + e->text(); }
+    void keyReleaseEvent(QKeyEvent* e) override { seen << QStringLiteral("release:") + e->text(); }
+};
+
+// Returns once the X server has carried out every request this process has made so far.
+void syncWithServer() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    QVERIFY(connection);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
 
 // Real pointer input on the test's own display, through xdotool.
 void xdotool(const QStringList& args) {
@@ -199,6 +221,35 @@ private slots:
         QCOMPARE(closed.at(0).at(0).toPoint(), QPoint(37, 41));
         QTRY_VERIFY(!w);
         QCOMPARE(closed.size(), 1);
+    }
+
+    // Game selection coming back where the player closes gets a key pressed in the moment between
+    // the two windows: the player stays up beneath it, and passes the key on, until it has the
+    // keyboard. (Closed at once, the player would leave the keyboard to nobody: with the pointer
+    // away from both windows, the key would be lost.)
+    void keyBetweenPlayerAndTheWindowAfterItArrives() {
+        const QString movie = m_dir.filePath("handback/start.swf");
+        TestFiles::mustWrite(movie, commands({{"PLAYING", ""}}));
+        QPointer<frmShowSwf> w = new frmShowSwf(movie);
+        w->move(100, 100);
+        KeyRecorder next;
+        connect(w, &frmShowSwf::closedAt, &next, [&next](QPoint at) {
+            next.move(at);
+            next.show();
+            next.raise();
+            next.activateWindow();
+        });
+        QSignalSpy heard(w->player(), &swf::FSCommand);
+        w->show();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
+        QTRY_VERIFY(w->isActiveWindow());
+        xdotool({"mousemove", "0", "0"});
+        w->close();
+        syncWithServer();
+        xdotool({"key", "9"});
+        QTRY_COMPARE(next.seen, QStringList({"press:9", "release:9"}));
+        QTRY_VERIFY(!w);
+        QVERIFY(next.isActiveWindow());
     }
 
     void exitButtonClosesTheGame() {
