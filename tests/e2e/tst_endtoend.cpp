@@ -971,8 +971,8 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
         return;
     QString back;
     QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
-    // A key pressed the very moment game selection comes back from a game goes unanswered; a second later
-    // it works, as a pupil would press it.
+    // Game selection answers no key until a second after its export ended (its guard against a second
+    // export); this game quits at the first click, sooner than any pupil's game would.
     QTest::qWait(1000);
     pressKeypad(back, "KP_2");
     QString language;
