@@ -2,6 +2,7 @@
 
 #include "player/modswfrightclick.h"
 #include "player/swf.h"
+#include "widgets/activationwatch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,9 +28,6 @@ MovieWindow::MovieWindow(QWidget* parent, swf::Start start) : QWidget(parent, Qt
     m_player = new swf(this, start);
     m_player->setGeometry(rect());
     connect(m_player, &swf::FSCommand, this, &MovieWindow::onFSCommand);
-    m_closeTimer.setSingleShot(true);
-    m_closeTimer.setInterval(1000);
-    connect(&m_closeTimer, &QTimer::timeout, this, &MovieWindow::finishClosing);
 }
 
 void MovieWindow::playMovie(const QString& fullPath) {
@@ -60,7 +58,7 @@ void MovieWindow::closeEvent(QCloseEvent* event) {
                     m_next = w;
                     m_handingBack = true;
                     qApp->installEventFilter(this);
-                    m_closeTimer.start();
+                    new ActivationWatch(this, w, [this] { finishClosing(); });
                     event->ignore();
                     return;
                 }
@@ -80,17 +78,12 @@ bool MovieWindow::eventFilter(QObject* watched, QEvent* event) {
             QCoreApplication::sendEvent(m_next, event);
         return true;
     }
-    if (watched == m_next && type == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, &MovieWindow::finishClosing);
     return QWidget::eventFilter(watched, event);
 }
 
 void MovieWindow::finishClosing() {
-    if (!m_handingBack)
-        return;
     m_handingBack = false;
     qApp->removeEventFilter(this);
-    m_closeTimer.stop();
     m_next = nullptr;
     close();
 }

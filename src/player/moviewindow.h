@@ -11,7 +11,6 @@
 #include "player/swf.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class MovieWindow : public QWidget {
@@ -42,5 +41,4 @@ private:
     bool m_closed = false;
     bool m_handingBack = false; // closed, and waiting for m_next to have the keyboard
     QPointer<QWidget> m_next; // the window that took this one's place, until it has the keyboard
-    QTimer m_closeTimer;
 };

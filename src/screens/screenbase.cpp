@@ -6,6 +6,7 @@
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "shell/lifecycle.h"
+#include "widgets/activationwatch.h"
 #include "widgets/artwork.h"
 #include "widgets/hotbutton.h"
 
@@ -168,12 +169,6 @@ ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
                            [at](const QLabel* label) { return label->geometry().contains(at); });
     });
 
-    // Where the next screen never gets the keyboard (a window manager that refuses it), this one
-    // closes anyway after a moment.
-    m_closeTimer.setSingleShot(true);
-    m_closeTimer.setInterval(1000);
-    connect(&m_closeTimer, &QTimer::timeout, this, [this] { closeAfterHandOver(); });
-
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, [this] {
         m_timer1.stop();
@@ -256,10 +251,7 @@ void ScreenBase::finishLoad() {
 
 void ScreenBase::showScreen() {
     // Shown again while it waited to close after a hand-over: it stays.
-    if (m_closeAfter)
-        m_closeAfter->removeEventFilter(this);
-    m_closeAfter = nullptr;
-    m_closeTimer.stop();
+    delete m_closeWatch;
     shownLast() = this;
     show();
     raise();
@@ -373,26 +365,8 @@ void ScreenBase::handOver(ScreenBase* target) {
     // This screen stays up beneath the next one until the next one has the keyboard: closed at once,
     // the window system would hand the keyboard to nobody in between, and a key pressed then would be
     // lost. Keys that reach this screen meanwhile go on to the next one.
-    m_closeAfter = target;
-    target->installEventFilter(this);
-    m_closeTimer.start();
-}
-
-void ScreenBase::closeAfterHandOver() {
-    if (m_closeAfter)
-        m_closeAfter->removeEventFilter(this);
-    m_closeAfter = nullptr;
-    m_closeTimer.stop();
-    closeForHandOver();
-}
-
-bool ScreenBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_closeAfter && event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] {
-            if (m_closeAfter)
-                closeAfterHandOver();
-        });
-    return QWidget::eventFilter(watched, event);
+    delete m_closeWatch;
+    m_closeWatch = new ActivationWatch(this, target, [this] { closeForHandOver(); });
 }
 
 void ScreenBase::onHelp() {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+class ActivationWatch;
 class HotButton;
 class QLabel;
 struct ExportParameters;
@@ -136,7 +137,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Keyed {
@@ -145,7 +145,6 @@ private:
     };
     void onHelp();
     void onExit();
-    void closeAfterHandOver();
 
     QLabel* m_picBg = nullptr;
     QWidget* m_lblDrag = nullptr;
@@ -156,8 +155,7 @@ private:
     HotButton* m_btnHelp = nullptr;
     HotButton* m_btnExit = nullptr;
     QTimer m_timer1;
-    QPointer<ScreenBase> m_closeAfter; // the screen this one handed over to, until it has the keyboard
-    QTimer m_closeTimer;
+    QPointer<ActivationWatch> m_closeWatch; // after a hand-over, until the next screen has the keyboard
     bool m_exports = false;
     int m_pendingKey = 0;
     quint32 m_pendingScanCode = 0; // the physical key that armed m_pendingKey, when the platform tells
