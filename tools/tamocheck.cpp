@@ -1,8 +1,8 @@
 // tamo-check PACKAGE_FOLDER: lists every problem the launcher would meet in a package folder, one line each
 // as "error: where: what" or "warning: where: what", and exits 1 when there is an error, 0 otherwise
 // (2 when the folder cannot be read at all or the usage is wrong).
-#include "package/packagecheck.h"
-#include "package/packagecontent.h"
+#include "content/packagecheck.h"
+#include "content/packagecontent.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,14 +16,14 @@ int main(int argc, char** argv) {
         std::fputs("usage: tamo-check PACKAGE_FOLDER\n", stderr);
         return 2;
     }
-    package::PackageContent content;
+    content::PackageContent content;
     QString error;
     if (!content.open(args.first(), error)) {
         std::fprintf(stderr, "tamo-check: %s\n", qPrintable(error));
         return 2;
     }
-    const QList<package::Problem> problems = package::checkPackage(content);
-    for (const package::Problem& problem : problems)
+    const QList<content::Problem> problems = content::checkPackage(content);
+    for (const content::Problem& problem : problems)
         std::fprintf(stdout, "%s\n", problem.line().toUtf8().constData());
-    return package::hasError(problems) ? 1 : 0;
+    return content::hasError(problems) ? 1 : 0;
 }

@@ -3,8 +3,8 @@
 //   tamo-dict dump  <tamo.ini> <Char|Phrase> <db>
 // The input holds UTF-8 lines "text<TAB>code", one code per line; a text with several codes has several
 // lines, and its codes are looked up in the order of those lines.
-#include "export/dictionaryfile.h"
-#include "export/dictionarykeys.h"
+#include "content/dictionaryfile.h"
+#include "content/dictionarykeys.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -140,17 +140,17 @@ void EditorWindow::chooseFolder() {
         openPackage(folder);
 }
 
-void EditorWindow::change(const QString& description, const std::function<void(package::Edits&)>& mutate, int mergeId) {
-    const package::Edits before = m_content.edits();
+void EditorWindow::change(const QString& description, const std::function<void(content::Edits&)>& mutate, int mergeId) {
+    const content::Edits before = m_content.edits();
     mutate(m_content.edits());
     if (m_content.edits() == before)
         return;
     m_undo->push(new SnapshotCommand(
-        description, before, m_content.edits(), [this](const package::Edits& e) { apply(e); }, mergeId));
+        description, before, m_content.edits(), [this](const content::Edits& e) { apply(e); }, mergeId));
     refresh();
 }
 
-void EditorWindow::apply(const package::Edits& edits) {
+void EditorWindow::apply(const content::Edits& edits) {
     m_content.setEdits(edits);
     refresh();
 }
@@ -160,18 +160,18 @@ void EditorWindow::refresh() {
         page->reload();
     m_pictures->reload();
     m_poems->reload();
-    m_problemList = package::checkPackage(m_content);
+    m_problemList = content::checkPackage(m_content);
     m_problems->clear();
-    for (const package::Problem& p : std::as_const(m_problemList)) {
-        auto* item = new QListWidgetItem((p.severity == package::Severity::Error ? tr("錯誤") : tr("警告")) +
+    for (const content::Problem& p : std::as_const(m_problemList)) {
+        auto* item = new QListWidgetItem((p.severity == content::Severity::Error ? tr("錯誤") : tr("警告")) +
                                              QStringLiteral("：") + p.where + QStringLiteral("\n") + p.what,
                                          m_problems);
-        item->setForeground(p.severity == package::Severity::Error ? QColor(0xa0, 0x10, 0x10) : QColor(0x80, 0x60, 0));
+        item->setForeground(p.severity == content::Severity::Error ? QColor(0xa0, 0x10, 0x10) : QColor(0x80, 0x60, 0));
     }
     if (m_problemList.isEmpty())
         new QListWidgetItem(tr("沒有發現問題。"), m_problems);
     setWindowModified(m_content.isModified());
-    statusBar()->showMessage(package::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看右邊的檢查結果。")
+    statusBar()->showMessage(content::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看右邊的檢查結果。")
                                                               : tr("可以匯出。"));
 }
 
@@ -207,7 +207,7 @@ bool EditorWindow::saveAndStart() {
 void EditorWindow::goToProblem(int row) {
     if (row < 0 || row >= m_problemList.size())
         return;
-    const package::Problem& p = m_problemList.at(row);
+    const content::Problem& p = m_problemList.at(row);
     if (p.game == 1) {
         m_pages->setCurrentWidget(m_pictures);
         m_pictures->select(p.index);

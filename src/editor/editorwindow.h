@@ -2,8 +2,8 @@
 // The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
 // every change in the session, saving through the package library, and "儲存並開始練習" (save and start the
 // launcher). It opens the package folder it is given; a folder the user may not write is said at once.
-#include "package/packagecheck.h"
-#include "package/packagecontent.h"
+#include "content/packagecheck.h"
+#include "content/packagecontent.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -29,12 +29,12 @@ public:
 
     // Opens the package at folder; says why when it cannot. Asks about unsaved changes first.
     bool openPackage(const QString& folder);
-    package::PackageContent& content() { return m_content; }
+    content::PackageContent& content() { return m_content; }
     QUndoStack* undoStack() const { return m_undo; }
     QString scratchFolder() const { return m_scratch.path(); }
 
     // Makes one undoable change: mutate gets the current edits to change.
-    void change(const QString& description, const std::function<void(package::Edits&)>& mutate, int mergeId = -1);
+    void change(const QString& description, const std::function<void(content::Edits&)>& mutate, int mergeId = -1);
     // Shows the material as it is now on every page and checks it again.
     void refresh();
     // Saves; shows why when it cannot. True when everything was written.
@@ -49,7 +49,7 @@ public:
     PoemsPage* poemsPage() const { return m_poems; }
     QListWidget* problemsList() const { return m_problems; }
     QLabel* banner() const { return m_banner; }
-    const QList<package::Problem>& problems() const { return m_problemList; }
+    const QList<content::Problem>& problems() const { return m_problemList; }
 
     // Shows a message to the user (a seam: tests record instead of answering a box).
     static inline std::function<void(const QString&)> showMessage;
@@ -62,10 +62,10 @@ protected:
 private:
     void buildMenus();
     void chooseFolder();
-    void apply(const package::Edits& edits);
+    void apply(const content::Edits& edits);
     bool askAboutUnsaved();
 
-    package::PackageContent m_content;
+    content::PackageContent m_content;
     QUndoStack* m_undo;
     QTemporaryDir m_scratch;
     QTabWidget* m_pages;
@@ -74,7 +74,7 @@ private:
     PoemsPage* m_poems;
     QListWidget* m_problems;
     QLabel* m_banner;
-    QList<package::Problem> m_problemList;
+    QList<content::Problem> m_problemList;
 };
 
 } // namespace editor

@@ -2,7 +2,7 @@
 
 #include "editor/editorwindow.h"
 #include "editor/pageaction.h"
-#include "package/soundmaker.h"
+#include "content/soundmaker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-using package::Language;
+using content::Language;
 
 namespace editor {
 
@@ -57,9 +57,9 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    const package::PackageContent& c = m_window->content();
+    const content::PackageContent& c = m_window->content();
     const QString line = c.lines(m_game).value(index.row());
-    const package::Entry entry = package::parseLine(line);
+    const content::Entry entry = content::parseLine(line);
     const int col = index.column();
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
         switch (col) {
@@ -105,7 +105,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     const int row = index.row();
     const QString v = value.toString();
-    const package::Entry entry = package::parseLine(m_window->content().lines(m_game).value(row));
+    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
     if (index.column() == Codes) {
         static_cast<ListPage*>(parent())->setCodes(row, v);
         return true;
@@ -113,8 +113,8 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const QString sound = index.column() == Sound ? v.trimmed() : entry.sound;
     QString text = index.column() == Text ? v : entry.text;
     text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-    m_window->change(tr("修改第 %1 項").arg(row + 1), [&](package::Edits& e) {
-        e.lines[m_game - 2][row] = package::makeLine(sound, text.trimmed());
+    m_window->change(tr("修改第 %1 項").arg(row + 1), [&](content::Edits& e) {
+        e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed());
     });
     return true;
 }
@@ -211,8 +211,8 @@ void ListPage::addEntry() {
     const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
                                                      : int(m_window->content().lines(m_game).size());
     const QString sound = m_window->content().newSoundName(m_game);
-    m_window->change(tr("新增項目"), [&](package::Edits& e) {
-        e.lines[m_game - 2].insert(at, package::makeLine(sound, QString()));
+    m_window->change(tr("新增項目"), [&](content::Edits& e) {
+        e.lines[m_game - 2].insert(at, content::makeLine(sound, QString()));
     });
     select(at);
     m_table->edit(m_model->index(at, ListModel::Text));
@@ -222,7 +222,7 @@ void ListPage::removeSelected() {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    m_window->change(tr("刪除 %1 項").arg(rows.size()), [&](package::Edits& e) {
+    m_window->change(tr("刪除 %1 項").arg(rows.size()), [&](content::Edits& e) {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             e.lines[m_game - 2].removeAt(*it);
     });
@@ -234,7 +234,7 @@ void ListPage::moveSelected(int step) {
     const int count = m_model->rowCount();
     if (rows.isEmpty() || rows.first() + step < 0 || rows.last() + step >= count)
         return;
-    m_window->change(tr("移動項目"), [&](package::Edits& e) {
+    m_window->change(tr("移動項目"), [&](content::Edits& e) {
         QStringList& lines = e.lines[m_game - 2];
         if (step < 0)
             for (int r : rows)
@@ -254,7 +254,7 @@ void ListPage::moveSelected(int step) {
 void ListPage::addLines(const QString& text, bool replace) {
     QStringList added;
     QSet<QString> taken;
-    package::PackageContent& c = m_window->content();
+    content::PackageContent& c = m_window->content();
     for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         line = line.trimmed();
         if (line.startsWith(QChar(0xFEFF)))
@@ -262,8 +262,8 @@ void ListPage::addLines(const QString& text, bool replace) {
         if (line.isEmpty())
             continue;
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        if (tab > 0 && package::isPlainSoundName(line.left(tab).trimmed())) {
-            added << package::makeLine(line.left(tab).trimmed(), line.mid(tab + 1).trimmed());
+        if (tab > 0 && content::isPlainFileName(line.left(tab).trimmed())) {
+            added << content::makeLine(line.left(tab).trimmed(), line.mid(tab + 1).trimmed());
             taken.insert(line.left(tab).trimmed());
             continue;
         }
@@ -272,24 +272,24 @@ void ListPage::addLines(const QString& text, bool replace) {
         taken.insert(sound);
         if (replace) // the old names go away: start again from the first free one of an empty list
             sound = QString();
-        added << package::makeLine(sound, line);
+        added << content::makeLine(sound, line);
     }
     if (added.isEmpty())
         return;
     const int at = replace ? 0
                            : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
                                                                 : int(c.lines(m_game).size()));
-    m_window->change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](package::Edits& e) {
+    m_window->change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](content::Edits& e) {
         QStringList& lines = e.lines[m_game - 2];
         if (replace) {
             lines.clear();
             // Names for texts are made against the new list only, so they start afresh.
             QSet<QString> names;
             for (const QString& l : std::as_const(added))
-                names.insert(package::parseLine(l).sound);
+                names.insert(content::parseLine(l).sound);
             int n = 0;
             for (QString& l : added) {
-                if (package::parseLine(l).sound.isEmpty()) {
+                if (content::parseLine(l).sound.isEmpty()) {
                     QString name;
                     do
                         name = QStringLiteral("g%1_%2").arg(m_game).arg(++n, 3, 10, QLatin1Char('0'));
@@ -306,7 +306,7 @@ void ListPage::addLines(const QString& text, bool replace) {
 }
 
 bool ListPage::importTextFile(const QString& path, bool replace) {
-    const package::TextFile file = package::readTextFile(path);
+    const content::TextFile file = content::readTextFile(path);
     if (!file.readable) {
         m_window->tell(tr("無法讀取 %1：%2").arg(path, file.error));
         return false;
@@ -322,13 +322,13 @@ bool ListPage::importTextFile(const QString& path, bool replace) {
 void ListPage::setCodes(int row, const QString& codes) {
     if (m_game == 4)
         return;
-    const QString text = package::parseLine(m_window->content().lines(m_game).value(row)).text;
+    const QString text = content::parseLine(m_window->content().lines(m_game).value(row)).text;
     if (text.isEmpty())
         return;
     QStringList list = codes.split(QRegularExpression(QStringLiteral("[\\s|]+")), Qt::SkipEmptyParts);
     for (QString& code : list)
         code = code.toLower();
-    m_window->change(tr("輸入碼：%1").arg(text), [&](package::Edits& e) {
+    m_window->change(tr("輸入碼：%1").arg(text), [&](content::Edits& e) {
         auto& pending = e.codes[m_game - 2];
         if (list.isEmpty())
             pending.remove(text);
@@ -338,8 +338,8 @@ void ListPage::setCodes(int row, const QString& codes) {
 }
 
 QString ListPage::proposedCodes(int row) const {
-    const package::PackageContent& c = m_window->content();
-    const QString text = package::parseLine(c.lines(m_game).value(row)).text;
+    const content::PackageContent& c = m_window->content();
+    const QString text = content::parseLine(c.lines(m_game).value(row)).text;
     const QStringList now = c.codes(m_game, text);
     if (!now.isEmpty())
         return now.join(QLatin1Char(' '));
@@ -350,7 +350,7 @@ void ListPage::askCodes() {
     const int row = m_table->currentIndex().row();
     if (row < 0)
         return;
-    const QString text = package::parseLine(m_window->content().lines(m_game).value(row)).text;
+    const QString text = content::parseLine(m_window->content().lines(m_game).value(row)).text;
     bool ok = false;
     const QString codes = QInputDialog::getText(this, tr("輸入碼"),
                                                 tr("「%1」的輸入碼（幾個碼用空格分開）：").arg(text),
@@ -384,7 +384,7 @@ void ListPage::pasteClipboard() {
 }
 
 int ListPage::generateMissingSounds(const QList<int>& rows) {
-    const QStringList missing = package::sound::missingSpeechTools();
+    const QStringList missing = content::sound::missingSpeechTools();
     if (!missing.isEmpty()) {
         m_window->tell(tr("無法產生聲音：這部電腦沒有安裝 %1。請安裝（Debian：sudo apt-get install espeak-ng lame），"
                           "或匯入錄音檔。")
@@ -396,21 +396,21 @@ int ListPage::generateMissingSounds(const QList<int>& rows) {
         QString sound, file;
     };
     QList<Made> made;
-    package::PackageContent& c = m_window->content();
+    content::PackageContent& c = m_window->content();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int row : rows) {
-        const package::Entry entry = package::parseLine(c.lines(m_game).value(row));
-        if (!entry.hasTab || entry.text.isEmpty() || !package::isPlainSoundName(entry.sound))
+        const content::Entry entry = content::parseLine(c.lines(m_game).value(row));
+        if (!entry.hasTab || entry.text.isEmpty() || !content::isPlainFileName(entry.sound))
             continue;
-        for (Language l : package::Languages) {
+        for (Language l : content::Languages) {
             if (c.hasSound(m_game, l, entry.sound))
                 continue;
             const QString file = QDir(m_window->scratchFolder())
                                      .filePath(QStringLiteral("game%1_%2_%3.mp3")
                                                    .arg(m_game)
-                                                   .arg(package::languageSuffix(l), entry.sound));
+                                                   .arg(content::languageSuffix(l), entry.sound));
             QString error;
-            if (!package::sound::speak(l, entry.text, file, error)) {
+            if (!content::sound::speak(l, entry.text, file, error)) {
                 QApplication::restoreOverrideCursor();
                 m_window->tell(error);
                 return -1;
@@ -419,29 +419,29 @@ int ListPage::generateMissingSounds(const QList<int>& rows) {
         }
     }
     QApplication::restoreOverrideCursor();
-    m_window->change(tr("產生聲音"), [&](package::Edits& e) {
+    m_window->change(tr("產生聲音"), [&](content::Edits& e) {
         for (const Made& m : std::as_const(made))
-            e.sounds.insert(package::PackageContent::soundFolder(m_game, m.language) + m.sound + QStringLiteral(".mp3"),
+            e.sounds.insert(content::soundFolder(m_game, m.language) + m.sound + QStringLiteral(".mp3"),
                             m.file);
     });
     return int(made.size());
 }
 
 bool ListPage::importRecording(int row, Language language, const QString& source) {
-    const package::Entry entry = package::parseLine(m_window->content().lines(m_game).value(row));
-    if (!package::isPlainSoundName(entry.sound)) {
+    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
+    if (!content::isPlainFileName(entry.sound)) {
         m_window->tell(tr("聲音名稱「%1」不能當作檔名，請先改名。").arg(entry.sound));
         return false;
     }
     static int serial = 0;
     const QString file = QDir(m_window->scratchFolder()).filePath(QStringLiteral("recording%1.mp3").arg(++serial));
     QString error;
-    if (!package::sound::importRecording(source, file, error)) {
+    if (!content::sound::importRecording(source, file, error)) {
         m_window->tell(error);
         return false;
     }
-    m_window->change(tr("匯入錄音"), [&](package::Edits& e) {
-        e.sounds.insert(package::PackageContent::soundFolder(m_game, language) + entry.sound + QStringLiteral(".mp3"),
+    m_window->change(tr("匯入錄音"), [&](content::Edits& e) {
+        e.sounds.insert(content::soundFolder(m_game, language) + entry.sound + QStringLiteral(".mp3"),
                         file);
     });
     return true;
@@ -458,7 +458,7 @@ void ListPage::askRecording(Language language) {
 }
 
 void ListPage::play(int row, Language language) {
-    const package::Entry entry = package::parseLine(m_window->content().lines(m_game).value(row));
+    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
     const QString file = m_window->content().soundFile(m_game, language, entry.sound);
     if (file.isEmpty()) {
         m_window->tell(tr("這一項沒有這種語言的聲音。"));

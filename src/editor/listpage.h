@@ -3,7 +3,7 @@
 // for games 2 and 3, the codes from the dictionary and whether each language's sound exists). Add, edit,
 // remove, move, paste many lines, import a text file; for games 2 and 3 enter codes, play, import and
 // generate sounds. Every action has a key and every change goes through the window's undo stack.
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -57,13 +57,13 @@ public:
     QString proposedCodes(int row) const;
     // Makes the missing sounds of the rows with speech synthesis; says so when it cannot.
     int generateMissingSounds(const QList<int>& rows);
-    bool importRecording(int row, package::Language language, const QString& file);
-    void play(int row, package::Language language);
+    bool importRecording(int row, content::Language language, const QString& file);
+    void play(int row, content::Language language);
 
 private:
     void askCodes();
     void askImport();
-    void askRecording(package::Language language);
+    void askRecording(content::Language language);
     void pasteClipboard();
 
     EditorWindow* m_window;

@@ -2,7 +2,7 @@
 
 #include "editor/editorwindow.h"
 #include "editor/pageaction.h"
-#include "package/packagecheck.h"
+#include "content/packagecheck.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -52,25 +52,25 @@ PicturesPage::PicturesPage(EditorWindow* window) : QWidget(window), m_window(win
 }
 
 QPixmap PicturesPage::pixmapOf(int row) const {
-    const QList<package::Picture>& pictures = m_window->content().edits().pictures;
+    const QList<content::Picture>& pictures = m_window->content().edits().pictures;
     if (row < 0 || row >= pictures.size())
         return {};
-    const package::Picture& p = pictures.at(row);
+    const content::Picture& p = pictures.at(row);
     QPixmap pixmap;
     if (!p.newBytes.isEmpty())
         pixmap.loadFromData(p.newBytes);
     else
-        pixmap.load(m_window->content().path(package::PackageContent::Game1Folder + p.originalName));
+        pixmap.load(m_window->content().path(content::Game1Folder + p.originalName));
     return pixmap;
 }
 
 void PicturesPage::reload() {
     const int current = m_list->currentRow();
     m_list->clear();
-    const QList<package::Picture>& pictures = m_window->content().edits().pictures;
+    const QList<content::Picture>& pictures = m_window->content().edits().pictures;
     for (int i = 0; i < pictures.size(); ++i) {
         auto* item = new QListWidgetItem(QIcon(pixmapOf(i)), pictures.at(i).fileName, m_list);
-        if (!package::isTypableKey(pictures.at(i).fileName))
+        if (!content::isTypableKey(pictures.at(i).fileName))
             item->setBackground(QColor(0xfd, 0xe2, 0xe1));
     }
     if (current >= 0 && m_list->count() > 0)
@@ -96,7 +96,7 @@ QString PicturesPage::nameFor(const QString& imageFile, const QString& key) cons
         stem = QStringLiteral("pic");
     const QString base = QStringLiteral("k") + key.toUpper() + QLatin1Char('-') + stem;
     QSet<QString> taken;
-    for (const package::Picture& p : m_window->content().edits().pictures)
+    for (const content::Picture& p : m_window->content().edits().pictures)
         taken.insert(p.fileName.toLower());
     QString name = base + QStringLiteral(".png");
     for (int n = 2; taken.contains(name.toLower()); ++n)
@@ -105,7 +105,7 @@ QString PicturesPage::nameFor(const QString& imageFile, const QString& key) cons
 }
 
 bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
-    if (key.size() != 1 || !package::isTypableKey(QStringLiteral("k") + key)) {
+    if (key.size() != 1 || !content::isTypableKey(QStringLiteral("k") + key)) {
         m_window->tell(tr("按鍵要是一個英文字母（A 至 Z）。"));
         return false;
     }
@@ -120,13 +120,13 @@ bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     const QString name = nameFor(imageFile, key);
-    m_window->change(tr("新增圖片 %1").arg(name), [&](package::Edits& e) { e.pictures.append({name, QString(), png}); });
+    m_window->change(tr("新增圖片 %1").arg(name), [&](content::Edits& e) { e.pictures.append({name, QString(), png}); });
     select(m_list->count() - 1);
     return true;
 }
 
 bool PicturesPage::renamePicture(int row, const QString& newName) {
-    QList<package::Picture> pictures = m_window->content().edits().pictures;
+    QList<content::Picture> pictures = m_window->content().edits().pictures;
     if (row < 0 || row >= pictures.size())
         return false;
     const QString name = newName.trimmed();
@@ -140,14 +140,14 @@ bool PicturesPage::renamePicture(int row, const QString& newName) {
             return false;
         }
     }
-    m_window->change(tr("重新命名圖片"), [&](package::Edits& e) { e.pictures[row].fileName = name; });
+    m_window->change(tr("重新命名圖片"), [&](content::Edits& e) { e.pictures[row].fileName = name; });
     return true;
 }
 
 void PicturesPage::removePicture(int row) {
     if (row < 0 || row >= m_window->content().edits().pictures.size())
         return;
-    m_window->change(tr("刪除圖片"), [&](package::Edits& e) { e.pictures.removeAt(row); });
+    m_window->change(tr("刪除圖片"), [&](content::Edits& e) { e.pictures.removeAt(row); });
 }
 
 void PicturesPage::askAdd() {

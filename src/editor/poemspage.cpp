@@ -87,7 +87,7 @@ void PoemsPage::textEdited() {
         return;
     QString text = m_text->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); // the package's texts have CR LF lines
-    m_window->change(tr("修改文章"), [&](package::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
+    m_window->change(tr("修改文章"), [&](content::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
 }
 
 bool PoemsPage::addPoem(const QString& name, const QString& text) {
@@ -105,10 +105,10 @@ bool PoemsPage::addPoem(const QString& name, const QString& text) {
             return false;
         }
     }
-    package::Poem poem;
+    content::Poem poem;
     poem.fileName = file;
     poem.text = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
-    m_window->change(tr("新增文章"), [&](package::Edits& e) { e.poems.append(poem); });
+    m_window->change(tr("新增文章"), [&](content::Edits& e) { e.poems.append(poem); });
     select(m_list->count() - 1);
     return true;
 }
@@ -116,7 +116,7 @@ bool PoemsPage::addPoem(const QString& name, const QString& text) {
 void PoemsPage::removePoem(int row) {
     if (row < 0 || row >= m_window->content().edits().poems.size())
         return;
-    m_window->change(tr("刪除文章"), [&](package::Edits& e) { e.poems.removeAt(row); });
+    m_window->change(tr("刪除文章"), [&](content::Edits& e) { e.poems.removeAt(row); });
 }
 
 void PoemsPage::askAdd() {

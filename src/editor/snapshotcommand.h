@@ -2,7 +2,7 @@
 // One undoable change of the package's material: the edits before and after it. Undo and redo put one of
 // the two back and let the window show it. Changes with the same merge id in a row (typing in one text)
 // become one step.
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
 #include <QUndoCommand>
 #include <functional>
@@ -11,8 +11,8 @@ namespace editor {
 
 class SnapshotCommand : public QUndoCommand {
 public:
-    using Apply = std::function<void(const package::Edits&)>;
-    SnapshotCommand(const QString& text, package::Edits before, package::Edits after, Apply apply, int mergeId = -1)
+    using Apply = std::function<void(const content::Edits&)>;
+    SnapshotCommand(const QString& text, content::Edits before, content::Edits after, Apply apply, int mergeId = -1)
         : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)), m_apply(std::move(apply)),
           m_mergeId(mergeId) {}
     void undo() override { m_apply(m_before); }
@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    package::Edits m_before, m_after;
+    content::Edits m_before, m_after;
     Apply m_apply;
     int m_mergeId;
     bool m_first = true;

@@ -1,7 +1,7 @@
 #include "export/gamedata.h"
 
 #include "export/exportprogress.h"
-#include "export/gamefields.h"
+#include "content/gameformat.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -43,7 +43,7 @@ bool loadTextTable(int game, QStringList& table, int& count) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() < 2)
             continue; // a line without a TAB has no second field: it is no question
-        records << trimSpaces(fields.at(0)) + QLatin1Char('|') + trimSpaces(fields.at(1));
+        records << content::trimSpaces(fields.at(0)) + QLatin1Char('|') + content::trimSpaces(fields.at(1));
     }
     count = int(records.size());
     if (records.isEmpty())

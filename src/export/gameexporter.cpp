@@ -2,7 +2,7 @@
 
 #include "export/gamedata.h"
 #include "export/shufflearray.h"
-#include "export/gamefields.h"
+#include "content/gameformat.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -361,7 +361,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         if (!lang.isEmpty()) {
             soundName = parts.value(0) + QStringLiteral(".mp3");
             const QString source = modMain::AppPath + soundFolder + soundName;
-            const bool copied = isPlainFileName(parts.value(0)) &&
+            const bool copied = content::isPlainFileName(parts.value(0)) &&
                                 modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName);
             if (!copied)
                 Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
@@ -398,7 +398,7 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
                                            errorText);
     }
     step();
-    text += QStringLiteral("<text>") + escaped(trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
+    text += QStringLiteral("<text>") + escaped(content::trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }
 

@@ -7,7 +7,7 @@
 // each export and seeds the random source once when it loads. Everything runs on the GUI thread;
 // StepProgress lets pending events run between steps. Failures are reported by the bool results and by
 // messages through Msg::ShowMessage; nothing here opens a window.
-#include "export/clssqldb.h"
+#include "content/clssqldb.h"
 #include "export/exportprogress.h"
 #include "export/moviehandoff.h"
 

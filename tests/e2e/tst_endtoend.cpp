@@ -7,9 +7,9 @@
 #include "support/testswf.h"
 #include "support/xdisplay.h"
 
-#include "package/packagecheck.h"
-#include "package/packagecontent.h"
-#include "package/soundmaker.h"
+#include "content/packagecheck.h"
+#include "content/packagecontent.h"
+#include "content/soundmaker.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -910,7 +910,7 @@ void TestEndToEnd::sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice() {
 // launcher then exports exactly that material.
 void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     // The sample package's build needs them too: a machine without them is set up wrongly, not exempt.
-    QVERIFY2(package::sound::missingSpeechTools().isEmpty(),
+    QVERIFY2(content::sound::missingSpeechTools().isEmpty(),
              "espeak-ng and lame make the sounds: install them (scripts/packages/package.txt lists them)");
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + '/';
     for (const QString& folder : {QStringLiteral("data/"), QStringLiteral("help/")})
@@ -923,7 +923,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
         QVERIFY(writeFile(m_package + "data/game" + game + "/typing0" + game + ".swf", quittingGameMovie()));
     }
 
-    package::PackageContent content;
+    content::PackageContent content;
     QString error;
     QVERIFY(content.open(m_package, error));
     QStringList sentences;
@@ -931,7 +931,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
         sentences << QStringLiteral("老師自己的第%1句練習。").arg(i);
     content.lines(4).clear();
     for (int i = 0; i < 20; ++i)
-        content.lines(4) << package::makeLine(QStringLiteral("t%1").arg(i + 1), sentences.at(i));
+        content.lines(4) << content::makeLine(QStringLiteral("t%1").arg(i + 1), sentences.at(i));
     const QStringList characters = {QStringLiteral("森"), QStringLiteral("晶"), QStringLiteral("品"),
                                     QStringLiteral("炎"), QStringLiteral("圭")};
     const QStringList codes = {"ddd", "aaa", "rrr", "fff", "gg"};
@@ -940,11 +940,11 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     QVERIFY(scratch.mkpath("."));
     for (int i = 0; i < 5; ++i) {
         const QString name = content.newSoundName(2);
-        content.lines(2) << package::makeLine(name, characters.at(i));
+        content.lines(2) << content::makeLine(name, characters.at(i));
         content.edits().codes[0].insert(characters.at(i), {codes.at(i)});
-        for (package::Language l : package::Languages) {
-            const QString mp3 = scratch.filePath(name + package::languageSuffix(l) + ".mp3");
-            QVERIFY2(package::sound::speak(l, characters.at(i), mp3, error), qPrintable(error));
+        for (content::Language l : content::Languages) {
+            const QString mp3 = scratch.filePath(name + content::languageSuffix(l) + ".mp3");
+            QVERIFY2(content::sound::speak(l, characters.at(i), mp3, error), qPrintable(error));
             content.addSound(2, l, name, mp3);
         }
     }
@@ -1009,7 +1009,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     QCOMPARE(codeOf.size(), 20);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(codeOf.value(characters.at(i)), codes.at(i));
-    const QString lastName = package::parseLine(content.lines(2).last()).sound;
+    const QString lastName = content::parseLine(content.lines(2).last()).sound;
     QCOMPARE(readFile(game2 + "content/" + lastName + ".mp3"),
              readFile(m_package + "data/GameData/game2_cant/" + lastName + ".mp3"));
 }

@@ -8,7 +8,7 @@
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
-#include "package/soundmaker.h"
+#include "content/soundmaker.h"
 
 #include <QApplication>
 #include <QImage>
@@ -155,7 +155,7 @@ void TestEditor::codesAreTypedIntoTheirColumn() {
 
 void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     // The sample package's build needs them too: a machine without them is set up wrongly, not exempt.
-    QVERIFY2(package::sound::missingSpeechTools().isEmpty(),
+    QVERIFY2(content::sound::missingSpeechTools().isEmpty(),
              "espeak-ng and lame make the sounds: install them (scripts/packages/package.txt lists them)");
     // Game 4: twenty sentences of the teacher's own from a text file replace the old ones.
     QStringList sentences;
@@ -165,7 +165,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     QVERIFY(fixture::write(textFile, sentences.join("\n").toUtf8()));
     QVERIFY(m_window->listPage(4)->importTextFile(textFile, true));
     QCOMPARE(m_window->content().lines(4).size(), 20);
-    QCOMPARE(package::parseLine(m_window->content().lines(4).at(19)).text, sentences.at(19));
+    QCOMPARE(content::parseLine(m_window->content().lines(4).at(19)).text, sentences.at(19));
 
     // Game 2: five characters pasted at the end, their codes typed, their sounds spoken.
     editor::ListPage* game2 = m_window->listPage(2);

@@ -5,7 +5,7 @@
 #include "packagefixture.h"
 #include "support/xdisplay.h"
 
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ private:
     }
     // The codes of text in the package's dictionary as saved.
     QStringList savedCodes(int game, const QString& text) const {
-        package::PackageContent content;
+        content::PackageContent content;
         QString error;
         return content.open(pkg(), error) ? content.codes(game, text) : QStringList{error};
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A package folder and a workspace built in a temporary folder for the export tests. Points
 // modMain::AppPath and modMain::WorkPath at them for its lifetime.
-#include "export/dictionaryfile.h"
-#include "export/dictionarykeys.h"
+#include "content/dictionaryfile.h"
+#include "content/dictionarykeys.h"
 #include "export/exportprogress.h"
 #include "services/appcontext.h"
 #include "support/testfiles.h"

@@ -1,5 +1,5 @@
 // The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
-#include "export/clssqldb.h"
+#include "content/clssqldb.h"
 #include "export/fixturepackage.h"
 #include "export/gameexporter.h"
 #include "support/messagerecorder.h"

@@ -4,16 +4,16 @@
 // kind of problem the launcher would meet.
 #include "packagefixture.h"
 
-#include "export/dictionaryfile.h"
-#include "package/packagecheck.h"
-#include "package/packagecontent.h"
+#include "content/dictionaryfile.h"
+#include "content/packagecheck.h"
+#include "content/packagecontent.h"
 
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-using package::PackageContent;
+using content::PackageContent;
 
 class TestPackageLib : public QObject {
     Q_OBJECT
@@ -109,7 +109,7 @@ void TestPackageLib::changedListKeepsItsForm() {
     PackageContent content;
     QString error;
     QVERIFY(content.open(pkg(), error));
-    content.lines(4).append(package::makeLine("n", QStringLiteral("新")));
+    content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
     QVERIFY(content.isModified());
     QVERIFY2(content.save(error), qPrintable(error));
     QCOMPARE(fixture::read(list), expected);
@@ -159,16 +159,16 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     const QString recording = m_dir->filePath("rec.mp3");
     QVERIFY(fixture::write(recording, "ID3 recorded"));
     content.lines(2).append(QStringLiteral("c021\t森"));
-    content.addSound(2, package::Language::Cantonese, "c021", recording);
-    QVERIFY(content.hasSound(2, package::Language::Cantonese, "c021"));
-    QVERIFY(!content.hasSound(2, package::Language::Mandarin, "c021"));
+    content.addSound(2, content::Language::Cantonese, "c021", recording);
+    QVERIFY(content.hasSound(2, content::Language::Cantonese, "c021"));
+    QVERIFY(!content.hasSound(2, content::Language::Mandarin, "c021"));
 
-    package::Edits& e = content.edits();
+    content::Edits& e = content.edits();
     e.pictures.removeAt(1);                   // kB-card.png
     e.pictures[0].fileName = "kZ-renamed.png"; // kA-card.png
     e.pictures.append({"kY-new.png", QString(), "PNG bytes"});
     e.poems[0].text = QStringLiteral("春眠不覺曉");
-    package::Poem added;
+    content::Poem added;
     added.fileName = "02-new.txt";
     added.text = QStringLiteral("白日依山盡\r\n黃河入海流");
     e.poems.append(added);
@@ -224,7 +224,7 @@ void TestPackageLib::newSoundNames() {
     QVERIFY(content.open(pkg(), error));
     content.lines(2) = lines;
     QCOMPARE(content.newSoundName(2), expected);
-    QVERIFY(package::isPlainSoundName(expected));
+    QVERIFY(content::isPlainFileName(expected));
 }
 
 void TestPackageLib::cleanPackageHasNoProblem() {
@@ -232,7 +232,7 @@ void TestPackageLib::cleanPackageHasNoProblem() {
     QString error;
     QVERIFY(content.open(pkg(), error));
     QStringList lines;
-    for (const package::Problem& p : package::checkPackage(content))
+    for (const content::Problem& p : content::checkPackage(content))
         lines << p.line();
     QCOMPARE(lines, QStringList());
 }
@@ -320,15 +320,15 @@ void TestPackageLib::checkerRules() {
     PackageContent content;
     QString error;
     QVERIFY(content.open(pkg(), error));
-    const QList<package::Problem> problems = package::checkPackage(content);
+    const QList<content::Problem> problems = content::checkPackage(content);
     QStringList lines;
     bool found = false;
-    for (const package::Problem& p : problems) {
+    for (const content::Problem& p : problems) {
         lines << p.line();
         found = found || (p.line().startsWith(severity + ": " + where + ": ") && p.what.contains(what));
     }
     QVERIFY2(found, qPrintable(lines.join('\n')));
-    QCOMPARE(package::hasError(problems), severity == "error");
+    QCOMPARE(content::hasError(problems), severity == "error");
 }
 
 void TestPackageLib::editsAreCheckedBeforeSaving() {
@@ -336,13 +336,13 @@ void TestPackageLib::editsAreCheckedBeforeSaving() {
     QString error;
     QVERIFY(content.open(pkg(), error));
     content.lines(4).removeLast();
-    QVERIFY(package::hasError(package::checkPackage(content)));
+    QVERIFY(content::hasError(content::checkPackage(content)));
     content.lines(2).append(QStringLiteral("c021\t森"));
     content.edits().codes[0].insert(QStringLiteral("森"), {"ddd"});
     content.lines(4).append(QStringLiteral("s99\t新的句子"));
-    const QList<package::Problem> problems = package::checkPackage(content);
+    const QList<content::Problem> problems = content::checkPackage(content);
     QStringList lines;
-    for (const package::Problem& p : problems)
+    for (const content::Problem& p : problems)
         lines << p.line();
     // Only the new character's two missing sounds are left.
     QCOMPARE(lines.size(), 2);
@@ -378,4 +378,4 @@ void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
 }
 
 QTEST_GUILESS_MAIN(TestPackageLib)
-#include "tst_packagelib.moc"
+#include "tst_content.moc"

@@ -1,4 +1,4 @@
-#include "package/soundmaker.h"
+#include "content/soundmaker.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,12 +6,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace package::sound {
+namespace content::sound {
 namespace {
 constexpr int kTimeoutMs = 60000;
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("package::Sound", text);
+    return QCoreApplication::translate("content::Sound", text);
 }
 
 QString missingProgram(const QString& program) {
@@ -95,4 +95,4 @@ bool importRecording(const QString& source, const QString& mp3Path, QString& err
     return finished(p, program, error) && nonEmpty(mp3Path, error);
 }
 
-} // namespace package::sound
+} // namespace content::sound

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace package {
+namespace content {
 
 struct TextForm {
     bool byteOrderMark = true;
@@ -29,9 +29,6 @@ struct TextFile {
 // Reads path whole; never fails, the result says what was found.
 TextFile readTextFile(const QString& path);
 
-// The text split into lines as the launcher splits it (at CR LF or a lone LF), without empty lines.
-QStringList linesOf(const QString& text);
-
 // The bytes of lines (joined with CR LF) in form.
 QByteArray linesBytes(const QStringList& lines, const TextForm& form);
 // The bytes of a whole text in form (no trailing CR LF is added unless form asks for it).
@@ -41,4 +38,4 @@ QByteArray textBytes(const QString& text, const TextForm& form);
 // file whole. False with error (a sentence naming the file) when it could not be written.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
-} // namespace package
+} // namespace content

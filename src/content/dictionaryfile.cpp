@@ -1,8 +1,8 @@
-#include "export/dictionaryfile.h"
+#include "content/dictionaryfile.h"
 
-#include "export/clssqldb.h"
-#include "export/dictionarykeys.h"
-#include "export/sqlitehandle.h"
+#include "content/clssqldb.h"
+#include "content/dictionarykeys.h"
+#include "content/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>

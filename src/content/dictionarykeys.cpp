@@ -1,4 +1,4 @@
-#include "export/dictionarykeys.h"
+#include "content/dictionarykeys.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

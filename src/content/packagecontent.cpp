@@ -1,9 +1,8 @@
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
-#include "export/clssqldb.h"
-#include "export/dictionaryfile.h"
-#include "export/dictionarykeys.h"
-#include "export/gamefields.h"
+#include "content/clssqldb.h"
+#include "content/dictionaryfile.h"
+#include "content/dictionarykeys.h"
 #include "services/modfso.h"
 
 #include <QCoreApplication>
@@ -16,10 +15,10 @@
 #include <filesystem>
 #include <system_error>
 
-namespace package {
+namespace content {
 namespace {
 QString tr(const char* text) {
-    return QCoreApplication::translate("package::PackageContent", text);
+    return QCoreApplication::translate("content::PackageContent", text);
 }
 
 int dictIndex(int game) {
@@ -44,51 +43,8 @@ bool readFile(const QString& path, QByteArray& bytes, QString& error) {
 }
 } // namespace
 
-const QString PackageContent::Game1Folder = QStringLiteral("data/game1/data/content/");
-const QString PackageContent::Game5Folder = QStringLiteral("data/GameData/game5/");
-
-QString languageSuffix(Language language) {
-    return language == Language::Cantonese ? QStringLiteral("cant") : QStringLiteral("mand");
-}
-
-Entry parseLine(const QString& line) {
-    Entry entry;
-    const QStringList fields = line.split(QLatin1Char('\t'));
-    entry.hasTab = fields.size() >= 2;
-    entry.sound = trimSpaces(fields.value(0));
-    entry.text = trimSpaces(fields.value(1));
-    return entry;
-}
-
-QString makeLine(const QString& sound, const QString& text) {
-    return sound + QLatin1Char('\t') + text;
-}
-
-bool isPlainSoundName(const QString& name) {
-    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
-    });
-}
-
 PackageContent::PackageContent() = default;
 PackageContent::~PackageContent() = default;
-
-QString PackageContent::listPath(int game) {
-    return QStringLiteral("data/GameData/game%1.txt").arg(game);
-}
-
-QString PackageContent::soundFolder(int game, Language l) {
-    return QStringLiteral("data/GameData/game%1_%2/").arg(game).arg(languageSuffix(l));
-}
-
-QString PackageContent::dictionaryPath(int game) {
-    return game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db");
-}
-
-QString PackageContent::dictionaryTable(int game) {
-    return game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase");
-}
 
 bool PackageContent::open(const QString& folder, QString& error) {
     QString f = QDir::fromNativeSeparators(folder);
@@ -189,17 +145,10 @@ QStringList PackageContent::dictionaryCodes(int game, const QString& text) const
     const auto cached = m_codeCache[i].constFind(text);
     if (cached != m_codeCache[i].cend())
         return *cached;
-    // The launcher's own query: the blind index finds the text's rows, only their codes are decrypted.
-    const QString sql =
-        QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid").arg(dictionaryTable(game));
-    QList<QStringList> rows;
     SqlError error;
     QStringList codes;
-    if (db->Exec(sql, {db->blindIndex(text)}, rows, error)) {
-        codes.reserve(rows.size());
-        for (const QStringList& row : std::as_const(rows))
-            codes << row.value(0);
-    }
+    if (!lookupCodes(*db, game, text, codes, error))
+        codes.clear();
     m_codeCache[i].insert(text, codes);
     return codes;
 }
@@ -233,13 +182,13 @@ bool PackageContent::hasSound(int game, Language language, const QString& sound)
         return false;
     // The session's new sounds are few: the path is only made when there are some.
     if (!m_edits.sounds.isEmpty() &&
-        m_edits.sounds.contains(soundFolder(game, language) + sound + QStringLiteral(".mp3")))
+        m_edits.sounds.contains(soundPath(game, language, sound)))
         return true;
     return m_soundFiles[game - 2][int(language)].contains(sound);
 }
 
 QString PackageContent::soundFile(int game, Language language, const QString& sound) const {
-    const QString relative = soundFolder(game, language) + sound + QStringLiteral(".mp3");
+    const QString relative = soundPath(game, language, sound);
     const auto pending = m_edits.sounds.constFind(relative);
     if (pending != m_edits.sounds.cend())
         return *pending;
@@ -247,7 +196,7 @@ QString PackageContent::soundFile(int game, Language language, const QString& so
 }
 
 void PackageContent::addSound(int game, Language language, const QString& sound, const QString& sourceFile) {
-    m_edits.sounds.insert(soundFolder(game, language) + sound + QStringLiteral(".mp3"), sourceFile);
+    m_edits.sounds.insert(soundPath(game, language, sound), sourceFile);
 }
 
 QString PackageContent::newSoundName(int game, const QSet<QString>& alsoTaken) const {
@@ -404,4 +353,4 @@ bool PackageContent::save(QString& error) {
     return open(m_folder, reopenError) || (error = reopenError, false);
 }
 
-} // namespace package
+} // namespace content

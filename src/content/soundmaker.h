@@ -3,12 +3,12 @@
 // text (voice "yue" for Cantonese, "cmn-latn-pinyin" for Mandarin, which reads Traditional characters by
 // their pinyin) and lame encodes it as a 48 kbit/s mono mp3. Recorded files are taken as they are when they
 // are mp3, converted by lame when they are WAV or AIFF, and by ffmpeg for anything else.
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace package::sound {
+namespace content::sound {
 
 // The programs that speech synthesis needs and this machine lacks (empty when it can speak).
 QStringList missingSpeechTools();
@@ -20,4 +20,4 @@ bool speak(Language language, const QString& text, const QString& mp3Path, QStri
 // Makes an mp3 at mp3Path from a recording. False with error on failure.
 bool importRecording(const QString& source, const QString& mp3Path, QString& error);
 
-} // namespace package::sound
+} // namespace content::sound

@@ -3,8 +3,8 @@
 // folders (placeholder bytes), 20 game-1 pictures, 20 entries in each of games 2 to 4 with both languages'
 // sounds, a dictionary holding a code for every game-2 and game-3 text, one game-5 text and tamo.ini.
 // Tests change one thing in it and look at what follows.
-#include "export/dictionaryfile.h"
-#include "export/dictionarykeys.h"
+#include "content/dictionaryfile.h"
+#include "content/dictionarykeys.h"
 #include "support/testfiles.h"
 
 #include <QByteArray>

@@ -1,15 +1,14 @@
-#include "package/packagecheck.h"
+#include "content/packagecheck.h"
 
-#include "export/gamefields.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 
-namespace package {
+namespace content {
 namespace {
 QString tr(const char* text) {
-    return QCoreApplication::translate("package::Checker", text);
+    return QCoreApplication::translate("content::Checker", text);
 }
 
 QString languageName(Language l) {
@@ -31,20 +30,20 @@ private:
 };
 
 QString entryWhere(int game, int index) {
-    return PackageContent::listPath(game) + QLatin1Char(':') + QString::number(index + 1);
+    return listPath(game) + QLatin1Char(':') + QString::number(index + 1);
 }
 
 void checkEngine(const PackageContent& c, Collector& out, int game) {
-    const QString movie = QStringLiteral("data/game%1/typing0%1.swf").arg(game);
+    const QString movie = engineMovie(game);
     if (!QFileInfo(c.path(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
-    const QString data = QStringLiteral("data/game%1/data/").arg(game);
+    const QString data = gameFolder(game) + QStringLiteral("data/");
     if (!QFileInfo(c.path(data)).isDir())
         out.error(data, tr("找不到遊戲 %1 的資料夾，無法匯出這個遊戲").arg(game), game);
 }
 
 void checkGame1(const PackageContent& c, Collector& out) {
-    const QString folder = PackageContent::Game1Folder;
+    const QString folder = Game1Folder;
     const QList<Picture>& pictures = c.edits().pictures;
     if (!QFileInfo(c.path(folder)).isDir() && pictures.isEmpty()) {
         out.error(folder, tr("找不到遊戲 1 的圖片資料夾"), 1);
@@ -60,7 +59,7 @@ void checkGame1(const PackageContent& c, Collector& out) {
 }
 
 void checkList(const PackageContent& c, Collector& out, int game) {
-    const QString where = PackageContent::listPath(game);
+    const QString where = listPath(game);
     const TextFile& file = c.listFile(game);
     const QStringList& lines = c.lines(game);
     const bool asRead = lines == c.saved().lines[game - 2];
@@ -104,7 +103,7 @@ void checkList(const PackageContent& c, Collector& out, int game) {
                 if (!c.hasSound(game, l, entry.sound))
                     warn(tr("沒有%1聲音 %2")
                              .arg(languageName(l),
-                                  PackageContent::soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
+                                  soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
         }
         if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
             warn(tr("「%1」在字典中沒有輸入碼").arg(entry.text));
@@ -117,7 +116,7 @@ void checkList(const PackageContent& c, Collector& out, int game) {
 void checkDictionary(const PackageContent& c, Collector& out, int game) {
     if (c.dictionaryOpen(game))
         return;
-    const QString where = PackageContent::dictionaryPath(game);
+    const QString where = dictionaryPath(game);
     if (!QFileInfo(c.path(where)).isFile()) {
         if (c.edits().codes[game - 2].isEmpty())
             out.error(where, tr("找不到字典，無法匯出遊戲 %1").arg(game), game);
@@ -128,7 +127,7 @@ void checkDictionary(const PackageContent& c, Collector& out, int game) {
 }
 
 void checkGame5(const PackageContent& c, Collector& out) {
-    const QString folder = PackageContent::Game5Folder;
+    const QString folder = Game5Folder;
     const QList<Poem>& poems = c.edits().poems;
     if (poems.isEmpty()) {
         out.error(folder, tr("沒有遊戲 5 的文章（.txt 檔），無法匯出這個遊戲"), 5);
@@ -155,14 +154,6 @@ QString Problem::line() const {
            QStringLiteral(": ") + what;
 }
 
-bool isTypableKey(const QString& fileName) {
-    const QList<uint> cps = fileName.toUcs4();
-    if (cps.size() < 2)
-        return false;
-    const uint c = cps.at(1);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool hasError(const QList<Problem>& problems) {
     return std::any_of(problems.cbegin(), problems.cend(),
                        [](const Problem& p) { return p.severity == Severity::Error; });
@@ -184,4 +175,4 @@ QList<Problem> checkPackage(const PackageContent& c) {
     return problems;
 }
 
-} // namespace package
+} // namespace content

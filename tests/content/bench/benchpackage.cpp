@@ -6,11 +6,11 @@
 //   baseline       read the three lists, the game-5 texts and the picture folder listing, open both
 //                  dictionaries, look every game-2/3 text up with the launcher's query, and test every sound
 // Usage: bench_package SAMPLE_PACKAGE_FOLDER [scratch folder]
-#include "export/clssqldb.h"
-#include "export/dictionaryfile.h"
-#include "export/dictionarykeys.h"
-#include "package/packagecheck.h"
-#include "package/packagecontent.h"
+#include "content/clssqldb.h"
+#include "content/dictionaryfile.h"
+#include "content/dictionarykeys.h"
+#include "content/packagecheck.h"
+#include "content/packagecontent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +23,8 @@
 #include <functional>
 
 namespace {
-using package::Language;
-using package::PackageContent;
+using content::Language;
+using content::PackageContent;
 
 // Times each of the functions runs times, taking turns (first, second, ..., first, second, ...), so a change
 // in the machine's load (the cores are shared) falls on all of them alike; returns each one's median.
@@ -57,7 +57,7 @@ long long g_sink = 0; // keeps the work of every run observable
 void directRead(const QString& folder) {
     QStringList texts[2];
     for (int game = 2; game <= 4; ++game) {
-        QFile f(folder + PackageContent::listPath(game));
+        QFile f(folder + content::listPath(game));
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QStringList lines =
@@ -68,23 +68,23 @@ void directRead(const QString& folder) {
         for (const QString& line : lines) {
             const QStringList fields = line.split(QLatin1Char('\t'));
             texts[game - 2] << fields.value(1);
-            for (Language l : package::Languages)
-                g_sink += QFile::exists(folder + PackageContent::soundFolder(game, l) + fields.value(0) + ".mp3");
+            for (Language l : content::Languages)
+                g_sink += QFile::exists(folder + content::soundFolder(game, l) + fields.value(0) + ".mp3");
         }
     }
-    for (const QString& name : QDir(folder + PackageContent::Game5Folder).entryList({"*.txt"}, QDir::Files)) {
-        QFile f(folder + PackageContent::Game5Folder + name);
+    for (const QString& name : QDir(folder + content::Game5Folder).entryList({"*.txt"}, QDir::Files)) {
+        QFile f(folder + content::Game5Folder + name);
         if (f.open(QIODevice::ReadOnly))
             g_sink += f.readAll().size();
     }
-    g_sink += QDir(folder + PackageContent::Game1Folder).entryList(QDir::Files, QDir::Name).size();
+    g_sink += QDir(folder + content::Game1Folder).entryList(QDir::Files, QDir::Name).size();
     for (int game = 2; game <= 3; ++game) {
         clsSqlDb db(folder + "tamo.ini");
         SqlError error;
-        if (!db.ConnectDB(folder + PackageContent::dictionaryPath(game), error))
+        if (!db.ConnectDB(folder + content::dictionaryPath(game), error))
             continue;
         const QString sql = QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid")
-                                .arg(PackageContent::dictionaryTable(game));
+                                .arg(content::dictionaryTable(game));
         for (const QString& text : std::as_const(texts[game - 2])) {
             QList<QStringList> rows;
             db.Exec(sql, {db.blindIndex(text)}, rows, error);
@@ -102,14 +102,14 @@ void libraryOpen(const QString& folder, bool check) {
     }
     for (int game = 2; game <= 3; ++game) {
         for (const QString& line : content.lines(game)) {
-            const package::Entry entry = package::parseLine(line);
+            const content::Entry entry = content::parseLine(line);
             g_sink += content.codes(game, entry.text).size();
-            for (Language l : package::Languages)
+            for (Language l : content::Languages)
                 g_sink += content.hasSound(game, l, entry.sound);
         }
     }
     if (check)
-        g_sink += package::checkPackage(content).size();
+        g_sink += content::checkPackage(content).size();
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
@@ -143,14 +143,14 @@ bool makeLargePackage(const QString& folder, int entries) {
             if (game == 4)
                 continue;
             dict.append({text, QStringLiteral("abc")});
-            for (Language l : package::Languages)
-                ok = ok && write(folder + PackageContent::soundFolder(game, l) + name + ".mp3", "ID3");
+            for (Language l : content::Languages)
+                ok = ok && write(folder + content::soundFolder(game, l) + name + ".mp3", "ID3");
         }
-        ok = ok && write(folder + PackageContent::listPath(game), bytes);
+        ok = ok && write(folder + content::listPath(game), bytes);
         QString error;
         if (game != 4)
-            ok = ok && DictionaryFile::build(keys, PackageContent::dictionaryTable(game), dict,
-                                             folder + PackageContent::dictionaryPath(game), error);
+            ok = ok && DictionaryFile::build(keys, content::dictionaryTable(game), dict,
+                                             folder + content::dictionaryPath(game), error);
     }
     return ok;
 }

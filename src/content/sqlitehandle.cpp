@@ -1,4 +1,4 @@
-#include "export/sqlitehandle.h"
+#include "content/sqlitehandle.h"
 
 #include <sqlite3.h>
 

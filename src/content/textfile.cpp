@@ -1,20 +1,19 @@
-#include "package/textfile.h"
+#include "content/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace package {
+namespace content {
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kCrLf("\r\n");
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("package::TextFile", text);
+    return QCoreApplication::translate("content::TextFile", text);
 }
 } // namespace
 
@@ -47,12 +46,6 @@ TextFile readTextFile(const QString& path) {
     file.text = decoder.decode(QByteArrayView(bytes).sliced(start));
     file.validUtf8 = !decoder.hasError();
     return file;
-}
-
-QStringList linesOf(const QString& text) {
-    // A line ends at CR LF or at a lone LF (a file saved by a Linux editor); a lone CR stays text.
-    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
-    return text.split(lineEnd, Qt::SkipEmptyParts);
 }
 
 static QByteArray prefix(const TextForm& form) {
@@ -90,4 +83,4 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString& erro
     return true;
 }
 
-} // namespace package
+} // namespace content

@@ -1,6 +1,6 @@
-#include "export/clssqldb.h"
+#include "content/clssqldb.h"
 
-#include "export/dictionarykeys.h"
+#include "content/dictionarykeys.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 

@@ -3,12 +3,12 @@
 // a PackageContent, which are the files as read until something is changed). An error makes an export fail
 // or a game break; a warning lets the game play but spoils it (a missing sound, a text without a code, a
 // picture whose key cannot be typed, a line the launcher skips).
-#include "package/packagecontent.h"
+#include "content/packagecontent.h"
 
 #include <QList>
 #include <QString>
 
-namespace package {
+namespace content {
 
 enum class Severity { Error, Warning };
 
@@ -22,13 +22,7 @@ struct Problem {
     QString line() const;
 };
 
-// Minimum entries an export draws.
-inline constexpr int QuestionsPerExport = 20;
-
 QList<Problem> checkPackage(const PackageContent& content);
 bool hasError(const QList<Problem>& problems);
 
-// Whether a game-1 picture's name gives a key the player can type (its second character a letter A to Z).
-bool isTypableKey(const QString& fileName);
-
-} // namespace package
+} // namespace content

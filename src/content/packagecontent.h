@@ -1,14 +1,10 @@
 #pragma once
-// PackageContent: a package folder's practice material, read and written in exactly the formats the
-// launcher reads (the same paths, the same line splitting, the same dictionaries and key):
-//   games 2 to 4   data/GameData/gameN.txt, CR LF lines "sound name<TAB>text"
-//   game 5         data/GameData/game5/*.txt, one text per file
-//   game 1         data/game1/data/content/, one picture per file; the name's second character is the key
-//   sounds         data/GameData/gameN_cant/ and gameN_mand/ (games 2 and 3), "<sound name>.mp3"
-//   codes          data/jex_char.db (game 2) and data/jex_phrase.db (game 3), key from tamo.ini
+// PackageContent: a package folder's practice material, read and written in the package format
+// (content/gameformat.h), with the dictionaries' key from tamo.ini.
 // What the user changes is held in Edits, a plain value (so an editor can keep earlier ones to undo to),
 // until save() writes it: only the files whose bytes change, each through a temporary file and a rename.
-#include "package/textfile.h"
+#include "content/gameformat.h"
+#include "content/textfile.h"
 
 #include <QHash>
 #include <QMap>
@@ -19,24 +15,7 @@
 
 class clsSqlDb;
 
-namespace package {
-
-enum class Language { Cantonese, Mandarin };
-inline constexpr Language Languages[] = {Language::Cantonese, Language::Mandarin};
-QString languageSuffix(Language language); // "cant" or "mand"
-
-// One line of games 2 to 4 as the launcher reads it: split at TABs, the first two fields with spaces
-// (U+0020 only) trimmed. A line without a TAB is no question: the launcher skips it.
-struct Entry {
-    QString sound;
-    QString text;
-    bool hasTab = false;
-};
-Entry parseLine(const QString& line);
-QString makeLine(const QString& sound, const QString& text);
-
-// A sound name becomes a file name in the sound folder: plain ASCII letters, digits, '_' and '-'.
-bool isPlainSoundName(const QString& name);
+namespace content {
 
 struct Poem {
     QString fileName;     // in the game-5 folder
@@ -77,13 +56,6 @@ public:
     bool open(const QString& folder, QString& error);
     QString folder() const { return m_folder; } // ends in '/'
     QString path(const QString& relative) const { return m_folder + relative; }
-
-    static QString listPath(int game);                // "data/GameData/gameN.txt"
-    static QString soundFolder(int game, Language l); // "data/GameData/gameN_cant/"
-    static QString dictionaryPath(int game);          // "data/jex_char.db" / "data/jex_phrase.db"
-    static QString dictionaryTable(int game);         // "Char" / "Phrase"
-    static const QString Game1Folder;                 // "data/game1/data/content/"
-    static const QString Game5Folder;                 // "data/GameData/game5/"
 
     const TextFile& listFile(int game) const { return m_lists[game - 2]; }
     const Edits& saved() const { return m_saved; }
@@ -142,4 +114,4 @@ private:
     Edits m_edits;
 };
 
-} // namespace package
+} // namespace content

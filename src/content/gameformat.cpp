@@ -1,0 +1,122 @@
+#include "content/gameformat.h"
+
+#include "content/clssqldb.h"
+
+#include <QRegularExpression>
+
+namespace content {
+
+QString languageSuffix(Language language) {
+    return language == Language::Cantonese ? QStringLiteral("cant") : QStringLiteral("mand");
+}
+
+QString listPath(int game) {
+    return QStringLiteral("data/GameData/game%1.txt").arg(game);
+}
+
+QString soundFolder(int game, Language language) {
+    return QStringLiteral("data/GameData/game%1_%2/").arg(game).arg(languageSuffix(language));
+}
+
+QString soundPath(int game, Language language, const QString& sound) {
+    return soundFolder(game, language) + sound + QStringLiteral(".mp3");
+}
+
+QString dictionaryPath(int game) {
+    return game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db");
+}
+
+QString dictionaryTable(int game) {
+    return game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase");
+}
+
+QString gameFolder(int game) {
+    return QStringLiteral("data/game%1/").arg(game);
+}
+
+QString engineMovie(int game) {
+    return gameFolder(game) + QStringLiteral("typing0%1.swf").arg(game);
+}
+
+QString trimSpaces(const QString& field) {
+    qsizetype start = 0, end = field.size();
+    while (start < end && field.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && field.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return field.mid(start, end - start);
+}
+
+bool isPlainFileName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (name == QLatin1String(".."))
+        return false;
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QChar(0)))
+        return false;
+    if (name.size() == 2 && name.at(0).isLetter() && name.at(0).unicode() < 128 && name.at(1) == QLatin1Char(':'))
+        return false;
+    return true;
+}
+
+QStringList linesOf(const QString& text) {
+    // A line ends at CR LF or at a lone LF (a file saved by a Linux editor); a lone CR stays text.
+    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+    return text.split(lineEnd, Qt::SkipEmptyParts);
+}
+
+Entry parseLine(const QString& line) {
+    Entry entry;
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    entry.hasTab = fields.size() >= 2;
+    entry.sound = trimSpaces(fields.value(0));
+    entry.text = trimSpaces(fields.value(1));
+    return entry;
+}
+
+QString makeLine(const QString& sound, const QString& text) {
+    return sound + QLatin1Char('\t') + text;
+}
+
+QList<Entry> questionEntries(const QStringList& lines) {
+    QList<Entry> entries;
+    entries.reserve(lines.size());
+    for (const QString& line : lines) {
+        Entry entry = parseLine(line);
+        if (entry.hasTab)
+            entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringList& codes, SqlError& error) {
+    static const QString charSql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE TextKey = ?1 ORDER BY rowid");
+    static const QString phraseSql =
+        QStringLiteral("SELECT DECRYPT(Code) FROM Phrase WHERE TextKey = ?1 ORDER BY rowid");
+    QList<QStringList> rows;
+    codes.clear();
+    if (!dictionary.Exec(game == 2 ? charSql : phraseSql, {dictionary.blindIndex(text)}, rows, error))
+        return false;
+    codes.reserve(rows.size());
+    for (const QStringList& row : std::as_const(rows))
+        codes << row.value(0);
+    return true;
+}
+
+QString pictureKey(const QString& fileName) {
+    const QList<uint> codePoints = fileName.toUcs4();
+    if (codePoints.size() < 2)
+        return QString();
+    const char32_t c = codePoints.at(1);
+    return QString::fromUcs4(&c, 1);
+}
+
+bool isTypableKey(const QString& fileName) {
+    const QString key = pictureKey(fileName);
+    return key.size() == 1 && ((key.at(0) >= QLatin1Char('A') && key.at(0) <= QLatin1Char('Z')) ||
+                               (key.at(0) >= QLatin1Char('a') && key.at(0) <= QLatin1Char('z')));
+}
+
+} // namespace content

@@ -1,0 +1,76 @@
+#pragma once
+// The package format: where a package folder keeps each game's material and how the launcher reads it.
+// Every reader of a package goes through these rules (the launcher's export, the content editor,
+// tamo-check), so what the checker reports is what the launcher meets.
+//
+//   games 2 to 4   data/GameData/gameN.txt: UTF-8 lines "sound name<TAB>text" (CR LF or a lone LF)
+//   game 5         data/GameData/game5/*.txt, one text per file
+//   game 1         data/game1/data/content/, one picture per file; the name's second character is the key
+//   sounds         data/GameData/gameN_cant/ and gameN_mand/ (games 2 and 3), "<sound name>.mp3"
+//   codes          data/jex_char.db (game 2, table Char) and data/jex_phrase.db (game 3, table Phrase)
+//   engines        data/gameN/typing0N.swf with the game's data folder data/gameN/data/
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class clsSqlDb;
+struct SqlError;
+
+namespace content {
+
+// The entries an export draws for games 1 to 4; also the fewest a game of them can be exported with.
+inline constexpr int QuestionsPerExport = 20;
+
+enum class Language { Cantonese, Mandarin };
+inline constexpr Language Languages[] = {Language::Cantonese, Language::Mandarin};
+QString languageSuffix(Language language); // "cant" or "mand"
+
+// Package-relative paths.
+inline const QString Game1Folder = QStringLiteral("data/game1/data/content/");
+inline const QString Game5Folder = QStringLiteral("data/GameData/game5/");
+QString listPath(int game);                              // "data/GameData/gameN.txt" (games 2 to 4)
+QString soundFolder(int game, Language language);        // "data/GameData/gameN_cant/" (games 2 and 3)
+QString soundPath(int game, Language language, const QString& sound); // soundFolder + sound + ".mp3"
+QString dictionaryPath(int game);                        // "data/jex_char.db" / "data/jex_phrase.db"
+QString dictionaryTable(int game);                       // "Char" / "Phrase"
+QString gameFolder(int game);                            // "data/gameN/"
+QString engineMovie(int game);                           // "data/gameN/typing0N.swf"
+
+// Trimming of a field: only U+0020 is removed from both ends; tabs and other white space stay.
+QString trimSpaces(const QString& field);
+
+// A sound name becomes part of a source and a destination path: it must name a file in the sound folder
+// and nothing else. What could leave the folder is refused: a whole ".." component, a separator, a root or
+// a drive ("C:" alone), a wildcard, a NUL; so is the empty name, which names no file of its own. Anything else ("a..b", "x:1") is an ordinary name. A name this
+// refuses gets no sound in the game.
+bool isPlainFileName(const QString& name);
+
+// The text split into lines as the launcher splits it (at CR LF or a lone LF, a lone CR stays text),
+// without empty lines.
+QStringList linesOf(const QString& text);
+
+// One line of games 2 to 4: split at TABs, the first two fields trimmed of spaces. A line without a TAB is
+// no question: the launcher skips it.
+struct Entry {
+    QString sound;
+    QString text;
+    bool hasTab = false;
+    bool operator==(const Entry&) const = default;
+};
+Entry parseLine(const QString& line);
+QString makeLine(const QString& sound, const QString& text);
+
+// The questions of a list's lines, in file order: the entries of the lines that have a TAB.
+QList<Entry> questionEntries(const QStringList& lines);
+
+// The codes of text in a game's open dictionary (game 2: Char, game 3: Phrase), in stored order. The
+// text's keyed hash finds its rows through the table's index, so only their codes are ever decrypted,
+// and the text reaches the query as a bound value. False with error when the query failed.
+bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringList& codes, SqlError& error);
+
+// A game-1 picture's key: the second character of its name (a whole code point), or "" when it has none.
+QString pictureKey(const QString& fileName);
+// Whether that key can be typed on the player's keyboard (a letter A to Z).
+bool isTypableKey(const QString& fileName);
+
+} // namespace content
