@@ -1,6 +1,7 @@
 // The launcher's entry point: start-up checks, the application context, the workspace, then the
 // opening window; from there on the program lives in its windows.
 #include "app/commandline.h"
+#include "export/launchercontext.h"
 #include "player/frmopening.h"
 #include "player/helpwindow.h"
 #include "player/playerprocess.h"
@@ -17,9 +18,9 @@
 
 namespace {
 // The opening movie plays first; whenever it closes, the home screen takes its place.
-void showOpeningWindow() {
-    auto* opening = new frmOpening;
-    QObject::connect(opening, &frmOpening::closedAt, [](QPoint topLeft) { Forms::showHomeAt(topLeft); });
+void showOpeningWindow(Forms& forms) {
+    auto* opening = new frmOpening(forms.context().AppPath);
+    QObject::connect(opening, &frmOpening::closedAt, [&forms](QPoint topLeft) { forms.showHomeAt(topLeft); });
     opening->show();
 }
 
@@ -50,12 +51,16 @@ int main(int argc, char* argv[]) {
     modMain::installTranslations();
     modMain::installMessageBoxSink();
 
+    // The launcher's context and windows live as long as main(); its folders are known once the
+    // single-copy check has chosen the temporary folder.
+    LauncherContext context;
+    Forms forms(context);
     // A second start always finds a window to bring forward.
-    InstanceGuard::setWhenNothingShows(&Forms::showSomeScreen);
+    InstanceGuard::setWhenNothingShows([&forms] { forms.showSomeScreen(); });
     modMain::CheckPrevInstance();
     modMain::CheckResolution(1024, 768);
-    modMain::InitContext();
-    modMain::PrepareWorkFolder(modMain::WorkPath);
-    showOpeningWindow();
+    static_cast<modMain::AppContext&>(context) = modMain::InitContext();
+    modMain::PrepareWorkFolder(context.WorkPath);
+    showOpeningWindow(forms);
     return app.exec();
 }

@@ -28,7 +28,6 @@ void decryptFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 } // namespace
 
-clsSqlDb::clsSqlDb() = default;
 
 clsSqlDb::clsSqlDb(const QString& iniPath) : m_iniPath(iniPath) {}
 
@@ -56,7 +55,7 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     if (!DictionaryKeys::initSodium())
         return fail(error, SqlError::NoCrypto, QCoreApplication::translate("clsSqlDb", "The cryptography library cannot be initialised."));
 
-    const QString iniPath = m_iniPath.isEmpty() ? modMain::AppPath + QStringLiteral("tamo.ini") : m_iniPath;
+    const QString& iniPath = m_iniPath;
     QString keyText, keyError;
     if (!DictionaryKeys::readKeyText(iniPath, keyText, keyError))
         return fail(error, SqlError::NoKey, keyError);

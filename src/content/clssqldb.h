@@ -33,9 +33,7 @@ struct SqlError {
 
 class clsSqlDb {
 public:
-    // The key is read from modMain::AppPath + "tamo.ini" when ConnectDB runs.
-    clsSqlDb();
-    // The key is read from the INI file at iniPath.
+    // The key is read from the INI file at iniPath (a package's "tamo.ini") when ConnectDB runs.
     explicit clsSqlDb(const QString& iniPath);
     // Closes the database (CloseDB).
     ~clsSqlDb();

@@ -1,8 +1,8 @@
 #include "export/gameexporter.h"
 
-#include "export/gamedata.h"
-#include "export/shufflearray.h"
+#include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "export/questionchoice.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -14,7 +14,7 @@
 #include <cctype>
 
 namespace {
-constexpr int kQuestions = 20;
+constexpr int kQuestions = content::QuestionsPerExport;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Stands in for the bar when the caller set none, so the steps need no null checks.
@@ -97,25 +97,32 @@ QString escaped(const QString& value) {
     return out;
 }
 
-// Says why a game of a text file cannot be exported: the file and how many usable lines it gave (a
-// table loaded from a file without any holds one empty placeholder). The screen's warning follows.
-bool tooFewLines(int game, const QStringList& table) {
-    const int usable = table.size() == 1 && table.first().isEmpty() ? 0 : int(table.size());
+// The steps of each game's assembly, planned before it starts: the game folder, the dictionary (games 2
+// and 3), the data and the movie, the question file's own (one per question, and game 1 one per picture
+// listed).
+double planSize(int game, qsizetype listed) {
+    switch (game) {
+    case 1:
+        return double(listed) + kQuestions + 3 + 1;
+    case 2:
+    case 3:
+        return 26;
+    case 4:
+        return 24;
+    default:
+        return 9;
+    }
+}
+
+// Says why a game of a text file cannot be exported: the file and how many usable lines it gave. The
+// screen's warning follows.
+bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
     Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
-                         .arg(QDir::toNativeSeparators(modMain::AppPath + GameSources::textFile(game)))
+                         .arg(QDir::toNativeSeparators(appPath + content::listPath(game)))
                          .arg(usable)
                          .arg(kQuestions),
                      MsgIcon::Critical);
     return false;
-}
-
-// The second character of a file name (a whole code point, never half a surrogate pair).
-QString secondCharacter(const QString& name) {
-    const QList<uint> codePoints = name.toUcs4();
-    if (codePoints.size() < 2)
-        return QString();
-    const char32_t c = codePoints.at(1);
-    return QString::fromUcs4(&c, 1);
 }
 
 QString head() {
@@ -159,7 +166,7 @@ NoProgress& noProgress() {
 }
 } // namespace
 
-GameExporter::GameExporter() = default;
+GameExporter::GameExporter(LauncherContext& context) : m_context(context) {}
 GameExporter::~GameExporter() = default;
 
 void GameExporter::setProgress(ExportProgress* progress) {
@@ -194,7 +201,7 @@ void GameExporter::finishPlan() {
 bool GameExporter::ExportGame(int game, const QString& lang) {
     if (game < 1 || game > 5)
         return false;
-    const QString F = modMain::GetFreeGameFolder(modMain::WorkPath, QStringLiteral("game"));
+    const QString F = modMain::GetFreeGameFolder(m_context.WorkPath, QStringLiteral("game"));
     if (F.isEmpty())
         return false;
     bool result = false;
@@ -204,16 +211,13 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
         break;
     case 2:
     case 3:
-        if (LoadGameData(game)) {
-            DictMode = game == 2 ? CharDictionary : PhraseDictionary;
-            result = ExportGame23(F, lang);
-        }
+        result = ExportGame23(game, F, lang);
         break;
     case 4:
-        result = LoadGameData(4) && ExportGame4(F);
+        result = ExportGame4(F);
         break;
     case 5:
-        result = LoadGameData(5) && ExportGame5(F);
+        result = ExportGame5(F);
         break;
     }
     if (result && m_handoff)
@@ -222,8 +226,8 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
 }
 
 bool GameExporter::copyDataAndMovie(int game, const QString& F) {
-    const QString gameFolder = modMain::AppPath + QStringLiteral("data/game%1/").arg(game);
-    if (!modFSO::CopyFolder_FSO(gameFolder + QStringLiteral("data"), F + QStringLiteral("data")))
+    const QString gameFolder = m_context.AppPath + content::gameFolder(game);
+    if (!modFSO::CopyFolder_FSO(gameFolder + QStringLiteral("data"), F + QStringLiteral("data"), m_context.AppPath))
         return false;
     step();
     if (game == 2 || game == 3) {
@@ -231,7 +235,8 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
         if (!modFSO::FolderExists_FSO(content))
             modFSO::CreateFolder_FSO(content);
     }
-    if (!modFSO::CopyFile_FSO(gameFolder + QStringLiteral("typing0%1.swf").arg(game), F + QStringLiteral("start.swf")))
+    if (!modFSO::CopyFile_FSO(m_context.AppPath + content::engineMovie(game), F + QStringLiteral("start.swf"),
+                              m_context.AppPath))
         return false;
     step();
     return true;
@@ -240,60 +245,51 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
 // Every assembly makes its game folder with modMain::CreateGameFolder, which writes only into the
 // user's own private workspace: a linked or shared one could hand the files to someone else, who
 // could then swap the movie before it plays.
-bool GameExporter::ExportGame1(const QString& F) {
-    // One listing gives both the count for the plan and the table's names.
-    const QStringList names = modFSO::ListFiles_FSO(modMain::AppPath + GameSources::Game1Content, QString());
-    startPlan(double(names.size()) + kQuestions + 3 + 1);
-    if (!LoadGame1Files(names, &progress()))
-        return false;
+bool GameExporter::assemble(int game, const QString& F,
+                            const std::function<bool(const QString& dataDir)>& writeQuestions) {
     if (!modMain::CreateGameFolder(F))
         return false;
     step();
-    if (!copyDataAndMovie(1, F))
+    if (game == 2 || game == 3) {
+        if (!m_context.OpenDictionary(LauncherContext::dictionaryOf(game)))
+            return false;
+        step();
+    }
+    if (!copyDataAndMovie(game, F))
         return false;
-    const bool result = WriteGame1Xml(F + QStringLiteral("data/"));
+    const bool result = writeQuestions(F + QStringLiteral("data/"));
     finishPlan();
     return result;
 }
 
-bool GameExporter::ExportGame23(const QString& F, const QString& lang) {
-    startPlan(26);
-    if (!modMain::CreateGameFolder(F))
+bool GameExporter::ExportGame1(const QString& F) {
+    // One listing gives both the count for the plan and the table's names.
+    const QStringList names = modFSO::ListFiles_FSO(m_context.AppPath + content::Game1Folder, QString());
+    startPlan(planSize(1, names.size()));
+    if (!m_context.LoadGame1Files(names, &progress()))
         return false;
-    step();
-    if (!OpenDictionary())
+    return assemble(1, F, [this](const QString& dir) { return WriteGame1Xml(dir); });
+}
+
+bool GameExporter::ExportGame23(int game, const QString& F, const QString& lang) {
+    if (!m_context.LoadGameData(game))
         return false;
-    step();
-    const int game = DictMode == CharDictionary ? 2 : 3;
-    if (!copyDataAndMovie(game, F))
-        return false;
-    const bool result = writeGame23Xml(game, F + QStringLiteral("data/"), lang);
-    finishPlan();
-    return result;
+    startPlan(planSize(game, 0));
+    return assemble(game, F, [&](const QString& dir) { return writeGame23Xml(game, dir, lang); });
 }
 
 bool GameExporter::ExportGame4(const QString& F) {
-    startPlan(24);
-    if (!modMain::CreateGameFolder(F))
+    if (!m_context.LoadGameData(4))
         return false;
-    step();
-    if (!copyDataAndMovie(4, F))
-        return false;
-    const bool result = WriteGame4Xml(F + QStringLiteral("data/"));
-    finishPlan();
-    return result;
+    startPlan(planSize(4, 0));
+    return assemble(4, F, [this](const QString& dir) { return WriteGame4Xml(dir); });
 }
 
 bool GameExporter::ExportGame5(const QString& F) {
-    startPlan(9);
-    if (!modMain::CreateGameFolder(F))
+    if (!m_context.LoadGameData(5))
         return false;
-    step();
-    if (!copyDataAndMovie(5, F))
-        return false;
-    const bool result = WriteGame5Xml(F + QStringLiteral("data/"));
-    finishPlan();
-    return result;
+    startPlan(planSize(5, 0));
+    return assemble(5, F, [this](const QString& dir) { return WriteGame5Xml(dir); });
 }
 
 bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines) {
@@ -303,29 +299,24 @@ bool GameExporter::writeQuestionList(const QString& dir, const QStringList& ques
 }
 
 bool GameExporter::WriteGame1Xml(const QString& dir) {
-    QStringList& table = modMain::Game1Files;
-    if (table.size() < kQuestions)
+    if (m_context.Game1Files.size() < kQuestions)
         return false;
-    ShuffleArray(table, m_random);
     QStringList lines;
-    for (int i = 0; i < kQuestions; ++i) {
-        const QString& name = table.at(i);
+    for (const QString& name : ChooseQuestions(m_context.Game1Files, kQuestions, m_random)) {
         lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
-                     QStringLiteral("\" ans=\"") + escaped(secondCharacter(name)) + QStringLiteral("\" />");
+                     QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) + QStringLiteral("\" />");
         step();
     }
     return writeQuestionList(dir, lines);
 }
 
 bool GameExporter::WriteGame4Xml(const QString& dir) {
-    QStringList& table = modMain::Game4Items;
+    const QList<content::Entry>& table = m_context.Game4Items;
     if (table.size() < kQuestions)
-        return tooFewLines(4, table);
-    ShuffleArray(table, m_random);
+        return tooFewLines(m_context.AppPath, 4, table.size());
     QStringList lines;
-    for (int i = 0; i < kQuestions; ++i) {
-        const QString question = table.at(i).split(QLatin1Char('|')).value(1);
-        lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(question) + QStringLiteral("\"/>");
+    for (const content::Entry& entry : ChooseQuestions(table, kQuestions, m_random)) {
+        lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(entry.text) + QStringLiteral("\"/>");
         step();
     }
     return writeQuestionList(dir, lines);
@@ -343,31 +334,32 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     const QString language = lang.toUpper();
     QString soundFolder;
     if (language == QLatin1String("CANT"))
-        soundFolder = QStringLiteral("data/GameData/game%1_cant/").arg(game);
+        soundFolder = content::soundFolder(game, content::Language::Cantonese);
     else if (language == QLatin1String("MAND"))
-        soundFolder = QStringLiteral("data/GameData/game%1_mand/").arg(game);
+        soundFolder = content::soundFolder(game, content::Language::Mandarin);
 
-    QStringList& table = game == 2 ? modMain::Game2Items : modMain::Game3Items;
+    const QList<content::Entry>& table = game == 2 ? m_context.Game2Items : m_context.Game3Items;
     if (table.size() < kQuestions)
-        return tooFewLines(game, table);
-    ShuffleArray(table, m_random);
+        return tooFewLines(m_context.AppPath, game, table.size());
+    const QList<content::Entry> chosen = ChooseQuestions(table, kQuestions, m_random);
     step();
     const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
+    const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
-    for (int i = 0; i < kQuestions; ++i) {
-        const QStringList parts = table.at(i).split(QLatin1Char('|'));
-        const QString text = parts.value(1);
+    for (const content::Entry& entry : chosen) {
+        const QString& text = entry.text;
         QString soundName;
         if (!lang.isEmpty()) {
-            soundName = parts.value(0) + QStringLiteral(".mp3");
-            const QString source = modMain::AppPath + soundFolder + soundName;
-            const bool copied = content::isPlainFileName(parts.value(0)) &&
-                                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName);
+            soundName = entry.sound + QStringLiteral(".mp3");
+            const QString source = m_context.AppPath + soundFolder + soundName;
+            const bool copied = content::isPlainFileName(entry.sound) &&
+                                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName,
+                                                     m_context.AppPath);
             if (!copied)
                 Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
                                  MsgIcon::Critical);
         }
-        const QString codes = LookupCode(text);
+        const QString codes = m_context.LookupCode(dictionary, text);
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
                      QStringLiteral("\" ans=\"") + escaped(codes) + QStringLiteral("\" audio=\"content/") +
                      escaped(soundName) + QStringLiteral("\" />");
@@ -377,7 +369,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 }
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
-    const QString folder = modMain::AppPath + GameSources::Game5Folder;
+    const QString folder = m_context.AppPath + content::Game5Folder;
     const QString suffix = QStringLiteral("txt");
     const int n = modFSO::CountFiles_FSO(folder, suffix);
     step();
@@ -386,68 +378,17 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     QString text =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
     step();
-    ShuffleArray(modMain::Game5Numbers, m_random);
+    const int k = ChooseQuestions(m_context.Game5Numbers, 1, m_random).value(0).toInt();
     step();
-    const int k = modMain::Game5Numbers.value(0).toInt();
     const QString name = k >= 1 ? modFSO::GetFileByIndex_FSO(folder, suffix, k) : QString();
     step();
     QString content;
     if (!name.isEmpty()) {
         QString errorText;
-        modReadWriteFile_ADO::ReadTextFile(content, folder + QLatin1Char('/') + name, QStringLiteral("UTF-8"),
+        modReadWriteFile_ADO::ReadTextFile(content, folder + name, QStringLiteral("UTF-8"),
                                            errorText);
     }
     step();
     text += QStringLiteral("<text>") + escaped(content::trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
-}
-
-bool GameExporter::OpenDictionary() {
-    QString file, missingMessage;
-    if (DictMode == CharDictionary) {
-        file = QStringLiteral("data/jex_char.db");
-        missingMessage = QCoreApplication::translate("GameExporter", "File %1 not found.").arg(modMain::AppPath + file);
-    } else if (DictMode == PhraseDictionary) {
-        file = QStringLiteral("data/jex_phrase.db");
-        // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
-        missingMessage = QCoreApplication::translate("GameExporter", "File %1 not found.")
-                             .arg(modMain::AppPath + QStringLiteral("data/jex_phrease.db"));
-    } else {
-        DictDb.reset();
-        return false;
-    }
-    if (!modFSO::FileExists_FSO(modMain::AppPath + file)) {
-        Msg::ShowMessage(missingMessage, MsgIcon::Critical);
-        return false;
-    }
-    DictDb.reset(); // the previous connection closes before the new one opens
-    DictDb = std::make_unique<clsSqlDb>();
-    m_lookupErrorShown = false;
-    return DictDb->ConnectDB(modMain::AppPath + file);
-}
-
-QString GameExporter::LookupCode(const QString& text) {
-    if (!DictDb || (DictMode != CharDictionary && DictMode != PhraseDictionary))
-        return QString();
-    // The blind index (a keyed 256-bit hash of the text) finds the text's rows through the table's index,
-    // so only their codes are ever decrypted. The text reaches the query as a bound value, never as SQL.
-    static const QString charSql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE TextKey = ?1 ORDER BY rowid");
-    static const QString phraseSql =
-        QStringLiteral("SELECT DECRYPT(Code) FROM Phrase WHERE TextKey = ?1 ORDER BY rowid");
-    const QString& sql = DictMode == CharDictionary ? charSql : phraseSql;
-    QList<QStringList> rows;
-    SqlError error;
-    if (!DictDb->Exec(sql, {DictDb->blindIndex(text)}, rows, error)) {
-        // One message per connection: a broken dictionary would otherwise raise one per question.
-        if (!m_lookupErrorShown) {
-            m_lookupErrorShown = true;
-            clsSqlDb::showError(error);
-        }
-        return QString();
-    }
-    QStringList codes;
-    codes.reserve(rows.size());
-    for (const QStringList& row : std::as_const(rows))
-        codes << row.value(0);
-    return codes.join(QLatin1Char('|'));
 }

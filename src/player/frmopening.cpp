@@ -32,7 +32,8 @@ private:
 };
 } // namespace
 
-frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent, swf::Start::Later) {
+frmOpening::frmOpening(const QString& appPath, QWidget* parent)
+    : MovieWindow(parent, swf::Start::Later), m_appPath(appPath) {
     setWindowTitle(modMain::AppTitle);
 
     auto* cover = new FirstPicture(this);
@@ -51,7 +52,7 @@ frmOpening::frmOpening(QWidget* parent) : MovieWindow(parent, swf::Start::Later)
     // A missing opening movie, or one that Ruffle cannot play, ends as if it had sent "END".
     connect(player(), &swf::movieFailed, this, [this] { onFSCommand(QStringLiteral("END"), QString()); });
 
-    playMovie(modMain::AppPath + QStringLiteral("opening.swf"));
+    playMovie(m_appPath + QStringLiteral("opening.swf"));
 }
 
 void frmOpening::onFSCommand(const QString& command, const QString& args) {

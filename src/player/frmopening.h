@@ -1,5 +1,5 @@
 #pragma once
-// frmOpening: the window that plays AppPath + "opening.swf", centred on the whole screen when it
+// frmOpening: the window that plays the package's "opening.swf", centred on the whole screen when it
 // is first shown. "END" starts a 2000 ms timer that closes it, "LEFTCLICK" closes it at once; the
 // home screen is shown where it closes (closedAt).
 // The window shows the opening picture (the movie's first scene, drawn with the launcher's artwork)
@@ -14,7 +14,8 @@ class QTimer;
 class frmOpening : public MovieWindow {
     Q_OBJECT
 public:
-    explicit frmOpening(QWidget* parent = nullptr);
+    // Plays appPath + "opening.swf" (appPath: the package folder, ending in '/').
+    explicit frmOpening(const QString& appPath, QWidget* parent = nullptr);
 
     // Single shot, 2000 ms; started by the movie's "END".
     QTimer* Timer1() const { return m_timer1; }
@@ -29,6 +30,7 @@ protected:
 private:
     void uncover();
 
+    QString m_appPath;
     QTimer* m_timer1 = nullptr;
     QPointer<QWidget> m_cover;
     bool m_centred = false;

@@ -8,116 +8,121 @@
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
 
-#include <QPointer>
-
 namespace {
-QPointer<frmMain> g_main;
-QPointer<frmSetGame> g_setGame;
-QPointer<frmSetLang> g_setLang;
-QPointer<frmExporting> g_exporting;
-QPointer<QWidget> g_player;
-Forms::PlayerFactory g_playerFactory;
-Forms::ExportRunner g_exportRunner;
-
-// The screen in slot, made anew when there is none or when it has closed and only waits to be deleted.
-template <typename T> T* loaded(QPointer<T>& slot) {
-    if (!slot || slot->isClosed())
-        slot = new T;
-    return slot;
-}
-
 // Brings game selection back wherever a player window closes.
 class PlayerReturn : public QObject {
     Q_OBJECT
-public slots:
-    void closedAt(QPoint topLeft) { Forms::showGameSelectionAt(topLeft); }
-};
-
-class PlayerHandoff : public MovieHandoff {
 public:
-    void setMovie(const QString& moviePath, const QString& caption) override {
-        QWidget* w = g_playerFactory ? g_playerFactory(moviePath) : new frmShowSwf(moviePath);
-        w->setWindowTitle(caption);
-        // By signature, so that any player window with closedAt(QPoint) fits.
-        QObject::connect(w, SIGNAL(closedAt(QPoint)), &m_return, SLOT(closedAt(QPoint)));
-        g_player = w;
-    }
+    explicit PlayerReturn(Forms& forms) : m_forms(forms) {}
+public slots:
+    void closedAt(QPoint topLeft) { m_forms.showGameSelectionAt(topLeft); }
 
 private:
-    PlayerReturn m_return;
+    Forms& m_forms;
 };
 } // namespace
 
-namespace Forms {
-::frmMain* frmMain() {
-    return loaded(g_main);
-}
-::frmSetGame* frmSetGame() {
-    return loaded(g_setGame);
-}
-::frmSetLang* frmSetLang() {
-    return loaded(g_setLang);
+class Forms::PlayerHandoff : public MovieHandoff {
+public:
+    explicit PlayerHandoff(Forms& forms) : m_forms(forms), m_return(forms) {}
+    void setMovie(const QString& moviePath, const QString& caption) override {
+        QWidget* w = m_forms.m_playerFactory ? m_forms.m_playerFactory(moviePath) : new frmShowSwf(moviePath);
+        w->setWindowTitle(caption);
+        // By signature, so that any player window with closedAt(QPoint) fits.
+        QObject::connect(w, SIGNAL(closedAt(QPoint)), &m_return, SLOT(closedAt(QPoint)));
+        m_forms.m_player = w;
+    }
+
+private:
+    Forms& m_forms;
+    PlayerReturn m_return;
+};
+
+Forms::Forms(LauncherContext& context)
+    : m_context(context), m_exporter(std::make_unique<GameExporter>(context)),
+      m_parameters(std::make_unique<ExportParameters>()), m_handoff(std::make_unique<PlayerHandoff>(*this)) {}
+
+Forms::~Forms() {
+    // The windows refer to this object: none may outlive it.
+    const QList<QPointer<QWidget>> windows = {m_player.data(), m_exporting.data(), m_setLang.data(),
+                                              m_setGame.data(), m_main.data()};
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
 }
 
-::frmExporting* frmExporting() {
-    if (!g_exporting) {
-        g_exporting = new ::frmExporting(exporter(), &playerHandoff(), exportParameters());
-        if (g_exportRunner) {
-            const ExportRunner runner = g_exportRunner;
-            g_exporting->setRunner(
+// The screen in slot, made anew when there is none or when it has closed and only waits to be deleted.
+template <typename T> T* Forms::loaded(QPointer<T>& slot) {
+    if (!slot || slot->isClosed())
+        slot = new T(*this);
+    return slot;
+}
+
+::frmMain* Forms::frmMain() {
+    return loaded(m_main);
+}
+::frmSetGame* Forms::frmSetGame() {
+    return loaded(m_setGame);
+}
+::frmSetLang* Forms::frmSetLang() {
+    return loaded(m_setLang);
+}
+
+::frmExporting* Forms::frmExporting() {
+    if (!m_exporting) {
+        m_exporting = new ::frmExporting(exporter(), &playerHandoff(), exportParameters());
+        if (m_exportRunner) {
+            const ExportRunner runner = m_exportRunner;
+            m_exporting->setRunner(
                 [runner](int game, const QString& lang, ExportProgress&) { return runner(game, lang); });
         }
     }
-    return g_exporting;
+    return m_exporting;
 }
 
-::frmMain* existingFrmMain() {
-    return g_main;
+::frmMain* Forms::existingFrmMain() const {
+    return m_main;
 }
-::frmSetGame* existingFrmSetGame() {
-    return g_setGame;
+::frmSetGame* Forms::existingFrmSetGame() const {
+    return m_setGame;
 }
-::frmSetLang* existingFrmSetLang() {
-    return g_setLang;
+::frmSetLang* Forms::existingFrmSetLang() const {
+    return m_setLang;
 }
-::frmExporting* existingFrmExporting() {
-    return g_exporting;
-}
-
-GameExporter& exporter() {
-    static GameExporter instance;
-    return instance;
+::frmExporting* Forms::existingFrmExporting() const {
+    return m_exporting;
 }
 
-ExportParameters& exportParameters() {
-    static ExportParameters parameters;
-    return parameters;
+GameExporter& Forms::exporter() {
+    return *m_exporter;
 }
 
-MovieHandoff& playerHandoff() {
-    static PlayerHandoff handoff;
-    return handoff;
+ExportParameters& Forms::exportParameters() {
+    return *m_parameters;
 }
 
-QWidget* player() {
-    return g_player;
+MovieHandoff& Forms::playerHandoff() {
+    return *m_handoff;
 }
 
-void showHomeAt(QPoint topLeft) {
+QWidget* Forms::player() const {
+    return m_player;
+}
+
+void Forms::showHomeAt(QPoint topLeft) {
     ::frmMain* home = frmMain();
     home->move(topLeft);
     home->showScreen();
 }
 
-void showGameSelectionAt(QPoint topLeft) {
+void Forms::showGameSelectionAt(QPoint topLeft) {
     ::frmSetGame* games = frmSetGame();
     games->move(topLeft);
     games->showScreen();
 }
 
-void showSomeScreen() {
-    for (ScreenBase* screen : {static_cast<ScreenBase*>(g_setLang), static_cast<ScreenBase*>(g_setGame),
-                               static_cast<ScreenBase*>(g_main)}) {
+void Forms::showSomeScreen() {
+    for (ScreenBase* screen : {static_cast<ScreenBase*>(m_setLang), static_cast<ScreenBase*>(m_setGame),
+                               static_cast<ScreenBase*>(m_main)}) {
         if (screen && !screen->isClosed()) {
             screen->showScreen();
             return;
@@ -128,12 +133,10 @@ void showSomeScreen() {
     showHomeAt(display.topLeft() + QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
 }
 
-void setPlayerFactory(PlayerFactory factory) {
-    g_playerFactory = std::move(factory);
+void Forms::setPlayerFactory(PlayerFactory factory) {
+    m_playerFactory = std::move(factory);
 }
-void setExportRunner(ExportRunner runner) {
-    g_exportRunner = std::move(runner);
+void Forms::setExportRunner(ExportRunner runner) {
+    m_exportRunner = std::move(runner);
 }
-} // namespace Forms
-
 #include "forms.moc"

@@ -1,5 +1,6 @@
 #include "screens/frmmain.h"
 
+#include "export/launchercontext.h"
 #include "screens/forms.h"
 #include "screens/frmsetgame.h"
 #include "services/appcontext.h"
@@ -12,7 +13,7 @@
 #include <QProcess>
 #include <QUrl>
 
-frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false, parent) {
+frmMain::frmMain(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_main"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
         {"GameFrame", "btnGame", 2760, 2760, QT_TRANSLATE_NOOP("ScreenBase", "玩遊戲"), Keypad1, "main_game"},
@@ -31,13 +32,13 @@ frmMain::frmMain(QWidget* parent) : ScreenBase(QStringLiteral("bg_main"), false,
     finishLoad();
 }
 
-QString frmMain::editorPath() {
-    return modMain::AppPath + QStringLiteral("ZEVerurede/ZEVErurede.exe");
+QString frmMain::editorPath() const {
+    return forms().context().AppPath + QStringLiteral("ZEVerurede/ZEVErurede.exe");
 }
 
 void frmMain::SwitchScreen(const QString& command) {
     if (command.toUpper() == QLatin1String("SHOW"))
-        handOver(Forms::frmSetGame());
+        handOver(forms().frmSetGame());
     else
         closeForHandOver();
 }
@@ -50,7 +51,7 @@ void frmMain::startEditor() {
         // gives way to it.
         const QFileInfo editor(path);
         if (editor.isFile() && editor.isExecutable())
-            QProcess::startDetached(path, {}, modMain::AppPath);
+            QProcess::startDetached(path, {}, forms().context().AppPath);
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         modMain::QuitApp();

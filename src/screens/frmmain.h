@@ -6,11 +6,11 @@
 class frmMain : public ScreenBase {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(Forms& forms, QWidget* parent = nullptr);
     // "SHOW" hands over to game selection; any command closes this screen.
     void SwitchScreen(const QString& command) override;
     // AppPath + "ZEVerurede/ZEVErurede.exe".
-    static QString editorPath();
+    QString editorPath() const;
 
 private:
     void startEditor();

@@ -5,7 +5,8 @@
 #include "screens/frmmain.h"
 #include "screens/frmsetlang.h"
 
-frmSetGame::frmSetGame(QWidget* parent) : ScreenBase(QStringLiteral("bg_setgame"), true, parent) {
+frmSetGame::frmSetGame(Forms& forms, QWidget* parent)
+    : ScreenBase(forms, QStringLiteral("bg_setgame"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
         {"Game1Frame", "btnGame1", 1800, 2640, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1, "game1"},
@@ -34,9 +35,9 @@ frmSetGame::frmSetGame(QWidget* parent) : ScreenBase(QStringLiteral("bg_setgame"
 void frmSetGame::SwitchScreen(const QString& command) {
     const QString c = command.toUpper();
     if (c == QLatin1String("SHOW"))
-        handOver(Forms::frmSetLang());
+        handOver(forms().frmSetLang());
     else if (c == QLatin1String("BACK"))
-        handOver(Forms::frmMain());
+        handOver(forms().frmMain());
     else
         closeForHandOver();
 }
@@ -46,6 +47,6 @@ void frmSetGame::playGame(int game) {
 }
 
 void frmSetGame::chooseLanguageFor(int picture) {
-    Forms::frmSetLang()->SetPic(picture);
+    forms().frmSetLang()->SetPic(picture);
     SwitchScreen(QStringLiteral("Show"));
 }

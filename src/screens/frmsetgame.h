@@ -7,7 +7,7 @@
 class frmSetGame : public ScreenBase {
     Q_OBJECT
 public:
-    explicit frmSetGame(QWidget* parent = nullptr);
+    explicit frmSetGame(Forms& forms, QWidget* parent = nullptr);
     // "SHOW" hands over to language selection, "BACK" to home; any command closes this screen.
     void SwitchScreen(const QString& command) override;
 

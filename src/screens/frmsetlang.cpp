@@ -19,7 +19,8 @@ PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
 }
 } // namespace
 
-frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"), true, parent) {
+frmSetLang::frmSetLang(Forms& forms, QWidget* parent)
+    : ScreenBase(forms, QStringLiteral("bg_setlang"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
         {"CantFrame", "btnCant", 1560, 7440, QT_TRANSLATE_NOOP("ScreenBase", "粵語"), Keypad1, "lang_cant"},
@@ -49,11 +50,11 @@ frmSetLang::frmSetLang(QWidget* parent) : ScreenBase(QStringLiteral("bg_setlang"
 
 void frmSetLang::SetPic(int PicInt) {
     if (PicInt == 1) {
-        Forms::exportParameters().pGame = 2;
+        forms().exportParameters().pGame = 2;
         m_pic1->show();
         m_pic2->hide();
     } else if (PicInt == 2) {
-        Forms::exportParameters().pGame = 3;
+        forms().exportParameters().pGame = 3;
         m_pic1->hide();
         m_pic2->show();
     }
@@ -66,7 +67,7 @@ QPoint frmSetLang::exportPanelCentre() const {
 
 void frmSetLang::SwitchScreen(const QString& command) {
     if (command.toUpper() == QLatin1String("BACK"))
-        handOver(Forms::frmSetGame());
+        handOver(forms().frmSetGame());
     else
         closeForHandOver();
 }

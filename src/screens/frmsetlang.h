@@ -8,7 +8,7 @@
 class frmSetLang : public ScreenBase {
     Q_OBJECT
 public:
-    explicit frmSetLang(QWidget* parent = nullptr);
+    explicit frmSetLang(Forms& forms, QWidget* parent = nullptr);
     // 1: game 2 (its picture shown), 2: game 3; sets the export's pGame. Other values change nothing.
     void SetPic(int PicInt);
     // Over the chosen game's picture: the middle of this screen holds its title.

@@ -1,6 +1,7 @@
 #include "screens/screenbase.h"
 
 #include "export/window/frmexporting.h"
+#include "export/launchercontext.h"
 #include "screens/forms.h"
 #include "screens/keyboardstate.h"
 #include "services/appcontext.h"
@@ -150,8 +151,8 @@ void ScreenBase::setDisplayGeometryOverride(std::optional<QRect> rect) {
     displayOverride() = rect;
 }
 
-ScreenBase::ScreenBase(const QString& background, bool exports, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_exports(exports) {
+ScreenBase::ScreenBase(Forms& forms, const QString& background, bool exports, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_forms(forms), m_exports(exports) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(1024, 768);
@@ -370,7 +371,7 @@ void ScreenBase::handOver(ScreenBase* target) {
 }
 
 void ScreenBase::onHelp() {
-    const QString page = modMain::AppPath + QStringLiteral("help/help.htm");
+    const QString page = forms().context().AppPath + QStringLiteral("help/help.htm");
     if (!QFileInfo(page).isFile()) {
         Msg::ShowMessage(tr("The help page cannot be found: %1").arg(QDir::toNativeSeparators(page)),
                          MsgIcon::Exclamation);
@@ -387,18 +388,18 @@ void ScreenBase::onExit() {
 void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set) {
     const QPoint at = clampToDisplay(pos(), size(), displayGeometry());
     m_exportBusy = true;
-    set(Forms::exportParameters());
+    set(forms().exportParameters());
 
-    QPointer<frmExporting> exporting = Forms::frmExporting();
+    QPointer<frmExporting> exporting = forms().frmExporting();
     QPointer<ScreenBase> self(this);
     exporting->showModal(this, exportPanelCentre());
     if (!self)
         return;
-    if (Forms::exportParameters().pReturn) {
+    if (forms().exportParameters().pReturn) {
         if (exporting)
             exporting->close();
         m_timer1.start();
-        if (QWidget* player = Forms::player()) {
+        if (QWidget* player = forms().player()) {
             player->move(at);
             player->show();
             player->raise();

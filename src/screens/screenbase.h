@@ -28,6 +28,7 @@
 #include <optional>
 
 class ActivationWatch;
+class Forms;
 class HotButton;
 class QLabel;
 struct ExportParameters;
@@ -69,6 +70,9 @@ public:
 
     // Shows the screen at its place, on top and with the keyboard.
     void showScreen();
+
+    // The launcher's windows and context this screen belongs to.
+    Forms& forms() const { return m_forms; }
 
     // The hand-over; each screen names the commands it accepts ("Show", "Back"; any case).
     virtual void SwitchScreen(const QString& command) = 0;
@@ -116,7 +120,7 @@ protected:
         double points;
     };
 
-    ScreenBase(const QString& background, bool exports, QWidget* parent = nullptr);
+    ScreenBase(Forms& forms, const QString& background, bool exports, QWidget* parent = nullptr);
 
     // Creation of controls in the order of the screen's table; frames are locked in that order.
     HotButton* addButton(const ButtonSpec& entry, std::function<void()> action);
@@ -146,6 +150,7 @@ private:
     void onHelp();
     void onExit();
 
+    Forms& m_forms;
     QLabel* m_picBg = nullptr;
     QWidget* m_lblDrag = nullptr;
     QList<QWidget*> m_frames;

@@ -1,8 +1,9 @@
 #pragma once
-// The application context, home of namespace modMain in the services: five texts every part of the
-// launcher reads, and the two operations on the workspace they name.
-// AppTitle and WorkName are constants; start-up fills AppPath, TempPath and WorkPath once
-// (each a folder path with '/' separators that ends in '/'), and nothing changes them afterwards.
+// The application context in the services: the launcher's two names, the three folders it works with,
+// and the operations on the workspace.
+// AppTitle and WorkName are constants. The folders are an AppContext value that start-up fills once
+// (each a folder path with '/' separators that ends in '/'); the launcher's context object holds it and
+// hands it to what needs it, and nothing changes it afterwards.
 //
 // The workspace: the folder WorkPath inside the user's temporary folder, holding one numbered
 // folder per exported game ("game001/" to "game999/"). It is cleared at start-up and left in place
@@ -16,9 +17,12 @@
 namespace modMain {
 inline const QString AppTitle = QStringLiteral("Tamo");
 inline const QString WorkName = QStringLiteral("jextemp");
-inline QString AppPath;
-inline QString TempPath;
-inline QString WorkPath;
+
+struct AppContext {
+    QString AppPath;  // the package folder: the folder of the launcher's executable
+    QString TempPath; // the user's own temporary folder ("" when there is none)
+    QString WorkPath; // the workspace: TempPath + WorkName + '/' ("" without a temporary folder)
+};
 
 // Clears the workspace at path (a folder path ending in '/') or creates it. Game folders are
 // taken one by one, each "start.swf" first: one that cannot be deleted means a game is still in

@@ -1,6 +1,5 @@
 #include "services/modfso.h"
 
-#include "services/appcontext.h"
 #include "services/message.h"
 #include "services/workspaceplatform.h"
 
@@ -158,13 +157,13 @@ std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
     return std::error_code();
 }
 
-// Where the links met in a copy may lead: the real folder of the package (AppPath) when the source
+// Where the links met in a copy may lead: the real folder within (the package's folder) when the source
 // lies in it, else the real folder being copied (for a file: its folder). A link that resolves
 // outside is not followed; a package cannot copy the rest of the disk into the workspace.
-fs::path confinementRoot(const QString& source, bool sourceIsFolder) {
+fs::path confinementRoot(const QString& source, bool sourceIsFolder, const QString& within) {
     std::error_code ec;
-    if (!modMain::AppPath.isEmpty() && QDir::cleanPath(source).startsWith(modMain::AppPath)) {
-        const fs::path app = fs::canonical(toPath(modMain::AppPath), ec);
+    if (!within.isEmpty() && QDir::cleanPath(source).startsWith(within)) {
+        const fs::path app = fs::canonical(toPath(within), ec);
         if (!ec)
             return app;
     }
@@ -356,7 +355,7 @@ bool CreateFolder_FSO(const QString& path) {
     return created && !ec;
 }
 
-bool CopyFile_FSO(const QString& source, const QString& destination) {
+bool CopyFile_FSO(const QString& source, const QString& destination, const QString& within) {
     const QString s = GetLongPath(source);
     QString d;
     const QString destFolder = GetFolderPart(destination);
@@ -372,7 +371,7 @@ bool CopyFile_FSO(const QString& source, const QString& destination) {
     if (d.isEmpty())
         return false;
 
-    const fs::path root = confinementRoot(s, false);
+    const fs::path root = confinementRoot(s, false, within);
     fs::path real;
     std::error_code ec;
     if (pattern) {
@@ -405,7 +404,7 @@ bool CopyFile_FSO(const QString& source, const QString& destination) {
     return !ec;
 }
 
-bool CopyFolder_FSO(const QString& source, const QString& destination) {
+bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within) {
     if (!FolderExists_FSO(source) || destination.isEmpty())
         return false;
     const fs::path from = toPath(stripTrailingSlash(source));
@@ -426,7 +425,7 @@ bool CopyFolder_FSO(const QString& source, const QString& destination) {
             return false;
     }
 
-    const fs::path root = confinementRoot(source, true);
+    const fs::path root = confinementRoot(source, true, within);
     fs::path realFrom;
     std::error_code ec = resolveInside(root, from, realFrom);
     if (!ec) {

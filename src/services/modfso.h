@@ -31,11 +31,14 @@ QStringList ListFiles_FSO(const QString& folder, const QString& suffix);
 bool DeleteFile_FSO(const QString& path);
 bool DeleteFolder_FSO(const QString& path);
 bool CreateFolder_FSO(const QString& path);
+// The copies follow a link only where it stays inside its confinement: within (a folder path ending in
+// '/', the package's folder) when the source lies in it, else the folder being copied (for a file: its
+// folder).
 // '*' and '?' are honoured in the last component of source.
-bool CopyFile_FSO(const QString& source, const QString& destination);
+bool CopyFile_FSO(const QString& source, const QString& destination, const QString& within = QString());
 // Copies source's tree into destination (the folder itself, with or without a trailing '/'),
 // creating it when missing and merging with what is there.
-bool CopyFolder_FSO(const QString& source, const QString& destination);
+bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within = QString());
 
 // The in-use message these operations show on access denied: path + " 正在使用，請選擇其他路徑儲存。".
 void ShowInUseMessage(const QString& path);

@@ -96,14 +96,16 @@ void CheckResolution(int width, int height) {
     }
 }
 
-void InitContext() {
+AppContext InitContext() {
+    AppContext context;
     // The folder of the real executable, links resolved: a link to the launcher (bin/tamo) still
     // plays the package beside the executable itself.
-    AppPath = withTrailingSlash(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+    context.AppPath = withTrailingSlash(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
     // Without a temporary folder there is no workspace either (never "/" or a relative folder): the
     // start shows the workspace warning and every export is refused.
-    TempPath = askedTempFolder() ? *askedTempFolder() : clsFile().GetTempFolder();
-    WorkPath = TempPath.isEmpty() ? QString() : TempPath + WorkName + QLatin1Char('/');
+    context.TempPath = askedTempFolder() ? *askedTempFolder() : clsFile().GetTempFolder();
+    context.WorkPath = context.TempPath.isEmpty() ? QString() : context.TempPath + WorkName + QLatin1Char('/');
+    return context;
 }
 
 void QuitApp() {

@@ -1,8 +1,8 @@
 #pragma once
-// The launcher's life cycle, home of namespace modMain in the shell: the start-up checks, filling
-// the application context, the message box and the orderly exit. The context itself and the
-// workspace operations are in services/appcontext.h, so the export core can reach them without
-// widgets; the game tables are in export/gamedata.h.
+// The launcher's life cycle, home of namespace modMain in the shell: the start-up checks, finding
+// the application context's folders, the message box and the orderly exit. The context's folders and
+// the workspace operations are in services/appcontext.h, so the export core can reach them without
+// widgets; the launcher's context object (export/launchercontext.h) holds them with the game data.
 //
 // Test seam: when the environment variable TAMO_MESSAGE_LOG names a file, the message sink appends
 // one line "icon|text" per message to it (icon: none, critical or exclamation) instead of showing a
@@ -22,11 +22,11 @@ void CheckPrevInstance();
 // critical icon and ends the process with exit code 1.
 void CheckResolution(int width, int height);
 
-// Fills AppPath (the folder of the executable, links resolved), TempPath (the user's own temporary
-// folder, the one CheckPrevInstance used) and WorkPath (TempPath + WorkName + '/'), each ending in
-// '/'. When the user has no temporary folder at all, TempPath and WorkPath stay empty: nothing is
-// ever made in "/".
-void InitContext();
+// The folders of this run: AppPath (the folder of the executable, links resolved), TempPath (the
+// user's own temporary folder, the one CheckPrevInstance used) and WorkPath (TempPath + WorkName +
+// '/'), each ending in '/'. When the user has no temporary folder at all, TempPath and WorkPath are
+// empty: nothing is ever made in "/".
+AppContext InitContext();
 
 // Closes every top-level window with its usual close handling (deleting those that delete
 // themselves on close), then ends the process with exit code 0; no further event is handled.

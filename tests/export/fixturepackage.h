@@ -1,10 +1,10 @@
 #pragma once
-// A package folder and a workspace built in a temporary folder for the export tests. Points
-// modMain::AppPath and modMain::WorkPath at them for its lifetime.
+// A package folder and a workspace built in a temporary folder for the export tests, with a launcher
+// context whose AppPath and WorkPath are those folders.
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
 #include "export/exportprogress.h"
-#include "services/appcontext.h"
+#include "export/launchercontext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -23,14 +23,8 @@ public:
         work = root + QStringLiteral("jextemp/");
         QDir().mkpath(app + QStringLiteral("data/GameData"));
         QDir().mkpath(work);
-        m_oldApp = modMain::AppPath;
-        m_oldWork = modMain::WorkPath;
-        modMain::AppPath = app;
-        modMain::WorkPath = work;
-    }
-    ~FixturePackage() {
-        modMain::AppPath = m_oldApp;
-        modMain::WorkPath = m_oldWork;
+        context.AppPath = app;
+        context.WorkPath = work;
     }
 
     // Writes bytes to a package-relative path, making its folders.
@@ -87,11 +81,27 @@ public:
     }
 
     QString root, app, work;
+    LauncherContext context;
 
 private:
     QTemporaryDir m_dir;
-    QString m_oldApp, m_oldWork;
 };
+
+// A game table as "sound|text" records, for comparing with a table of cases.
+inline QStringList records(const QList<content::Entry>& entries) {
+    QStringList out;
+    for (const content::Entry& entry : entries)
+        out << entry.sound + QLatin1Char('|') + entry.text;
+    return out;
+}
+
+// Game table entries from "sound|text" records; a further field is no part of the entry.
+inline QList<content::Entry> entries(const QStringList& records) {
+    QList<content::Entry> out;
+    for (const QString& record : records)
+        out.append({record.section(QLatin1Char('|'), 0, 0), record.section(QLatin1Char('|'), 1, 1), true});
+    return out;
+}
 
 // Records the bar as an export drives it and notes any value above the maximum.
 class RecordingProgress : public ExportProgress {

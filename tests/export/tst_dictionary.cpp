@@ -1,7 +1,7 @@
 // The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
 #include "content/clssqldb.h"
 #include "export/fixturepackage.h"
-#include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "support/messagerecorder.h"
 
 #include <QTest>
@@ -55,10 +55,10 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::DictionaryMode(mode);
-    QVERIFY(exporter.OpenDictionary());
-    QCOMPARE(exporter.LookupCode(text), codes);
+    LauncherContext& context = package.context;
+    const auto dictionary = LauncherContext::DictionaryMode(mode);
+    QVERIFY(context.OpenDictionary(dictionary));
+    QCOMPARE(context.LookupCode(dictionary, text), codes);
     QVERIFY(recorder.messages.isEmpty());
 }
 
@@ -112,17 +112,17 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     } else {
         package.write("data/jex_char.db", database);
     }
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(!exporter.OpenDictionary());
+    LauncherContext& context = package.context;
+    const auto mode = LauncherContext::CharDictionary;
+    QVERIFY(!package.context.OpenDictionary(mode));
     QCOMPARE(recorder.messages.size(), 1);
     const RecordedMessage& message = recorder.messages.at(0);
     QVERIFY2(message.text.startsWith(QStringLiteral("Error: %1\r\n").arg(number)), qPrintable(message.text));
     QVERIFY2(message.text.contains(description), qPrintable(message.text));
     QCOMPARE(message.icon, MsgIcon::None);
     QCOMPARE(message.caption, modMain::AppTitle);
-    QVERIFY(exporter.dictionary() && !exporter.dictionary()->isConnected());
-    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+    QVERIFY(context.dictionary(mode) && !context.dictionary(mode)->isConnected());
+    QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
 }
 
 void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
@@ -131,11 +131,11 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
     package.writeKey();
     // A character dictionary in the phrase dictionary's place: its table is missing.
     package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::PhraseDictionary;
-    QVERIFY(exporter.OpenDictionary());
-    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
-    QCOMPARE(exporter.LookupCode(u"你"_qs), QString());
+    LauncherContext& context = package.context;
+    const auto mode = LauncherContext::PhraseDictionary;
+    QVERIFY(context.OpenDictionary(mode));
+    QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
+    QCOMPARE(context.LookupCode(mode, u"你"_qs), QString());
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.at(0).text, "Error: 1\r\nno such table: Phrase");
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
@@ -153,15 +153,15 @@ void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
              SQLITE_OK);
     sqlite3_close(db);
 
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(exporter.OpenDictionary());
-    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
-    QCOMPARE(exporter.LookupCode("it's"), "Q");
+    LauncherContext& context = package.context;
+    const auto mode = LauncherContext::CharDictionary;
+    QVERIFY(context.OpenDictionary(mode));
+    QCOMPARE(context.LookupCode(mode, u"你"_qs), "ONF");
+    QCOMPARE(context.LookupCode(mode, "it's"), "Q");
     QVERIFY(recorder.messages.isEmpty());
     // The damaged row's own text fails: the empty code, one message, and later lookups still work.
-    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
-    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
+    QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
+    QCOMPARE(context.LookupCode(mode, u"你"_qs), "ONF");
     QCOMPARE(recorder.messages.size(), 1);
     QVERIFY(recorder.messages.at(0).text.startsWith("Error: 1\r\nDECRYPT:"));
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
@@ -180,9 +180,8 @@ void TestDictionary::missingDictionaryFile() {
     FixturePackage package;
     MessageRecorder recorder;
     package.writeKey();
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::DictionaryMode(mode);
-    QVERIFY(!exporter.OpenDictionary());
+    LauncherContext& context = package.context;
+    QVERIFY(!context.OpenDictionary(LauncherContext::DictionaryMode(mode)));
     QCOMPARE(recorder.texts(), QStringList{"File " + package.app + file + " not found."});
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
 }
@@ -192,13 +191,12 @@ void TestDictionary::unknownModeLeavesNoConnection() {
     MessageRecorder recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(exporter.OpenDictionary());
-    exporter.DictMode = GameExporter::NoDictionary;
-    QVERIFY(!exporter.OpenDictionary());
-    QVERIFY(!exporter.dictionary());
-    QCOMPARE(exporter.LookupCode(u"我"_qs), QString());
+    LauncherContext& context = package.context;
+    QVERIFY(context.OpenDictionary(LauncherContext::CharDictionary));
+    const auto mode = LauncherContext::NoDictionary;
+    QVERIFY(!context.OpenDictionary(mode));
+    QVERIFY(!context.dictionary(mode));
+    QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
     QVERIFY(recorder.messages.isEmpty());
 }
 
@@ -206,15 +204,15 @@ void TestDictionary::reopeningReplacesConnection() {
     FixturePackage package;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(exporter.OpenDictionary());
-    QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
+    LauncherContext& context = package.context;
+    const auto mode = LauncherContext::CharDictionary;
+    QVERIFY(context.OpenDictionary(mode));
+    QCOMPARE(context.LookupCode(mode, u"你"_qs), "ONF");
     // The file is rebuilt between the exports: the new connection must see the new rows.
     package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}});
-    QVERIFY(exporter.OpenDictionary());
-    QVERIFY(exporter.dictionary()->isConnected());
-    QCOMPARE(exporter.LookupCode(u"你"_qs), "NEW");
+    QVERIFY(context.OpenDictionary(mode));
+    QVERIFY(context.dictionary(mode)->isConnected());
+    QCOMPARE(context.LookupCode(mode, u"你"_qs), "NEW");
 }
 
 QTEST_GUILESS_MAIN(TestDictionary)

@@ -1,6 +1,6 @@
 // Loading the five game tables from a package folder.
 #include "export/fixturepackage.h"
-#include "export/gamedata.h"
+#include "export/launchercontext.h"
 #include "support/messagerecorder.h"
 
 #include <QTest>
@@ -49,7 +49,7 @@ void TestGameData::textFileRecords_data() {
         << QByteArray("\xEF\xBB\xBF\r\na\tb\r\nno tab here\r\nc\td") << QStringList{"a|b", "c|d"};
     QTest::newRow("line of spaces is no empty line but has no TAB")
         << QByteArray("\xEF\xBB\xBF\r\n   \r\na\tb") << QStringList{"a|b"};
-    QTest::newRow("only empty lines: count 0, one entry") << QByteArray("\xEF\xBB\xBF\r\n\r\n\r\n") << QStringList{};
+    QTest::newRow("only empty lines: no entry") << QByteArray("\xEF\xBB\xBF\r\n\r\n\r\n") << QStringList{};
     QTest::newRow("bar inside a field kept") << QByteArray("\xEF\xBB\xBF\r\na\tb|c\r\n") << QStringList{"a|b|c"};
 }
 
@@ -61,16 +61,15 @@ void TestGameData::textFileRecords() {
     for (int game = 2; game <= 4; ++game)
         package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes);
 
-    QVERIFY(LoadGameData(2));
-    QVERIFY(LoadGameData(3));
-    QVERIFY(LoadGameData(4));
-    const QStringList expectedTable = records.isEmpty() ? QStringList{QString()} : records;
-    QCOMPARE(modMain::Game2Items, expectedTable);
-    QCOMPARE(modMain::Game3Items, expectedTable);
-    QCOMPARE(modMain::Game4Items, expectedTable);
-    QCOMPARE(modMain::Game2Count, records.size());
-    QCOMPARE(modMain::Game3Count, records.size());
-    QCOMPARE(modMain::Game4Count, records.size());
+    QVERIFY(package.context.LoadGameData(2));
+    QVERIFY(package.context.LoadGameData(3));
+    QVERIFY(package.context.LoadGameData(4));
+    QCOMPARE(::records(package.context.Game2Items), records);
+    QCOMPARE(::records(package.context.Game3Items), records);
+    QCOMPARE(::records(package.context.Game4Items), records);
+    QCOMPARE(package.context.Game2Items.size(), records.size());
+    QCOMPARE(package.context.Game3Items.size(), records.size());
+    QCOMPARE(package.context.Game4Items.size(), records.size());
     QVERIFY(recorder.messages.isEmpty());
 }
 
@@ -89,7 +88,7 @@ void TestGameData::missingSourceShowsCriticalMessage() {
     QFETCH(QString, message);
     FixturePackage package;
     MessageRecorder recorder;
-    QVERIFY(!LoadGameData(game));
+    QVERIFY(!package.context.LoadGameData(game));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.at(0).text, message);
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
@@ -100,21 +99,21 @@ void TestGameData::failedLoadKeepsTable() {
     FixturePackage package;
     MessageRecorder recorder;
     package.writeGameText(2, {"a\tb", "c\td"});
-    QVERIFY(LoadGameData(2));
+    QVERIFY(package.context.LoadGameData(2));
     QFile::remove(package.app + "data/GameData/game2.txt");
-    QVERIFY(!LoadGameData(2));
-    QCOMPARE(modMain::Game2Items, (QStringList{"a|b", "c|d"}));
-    QCOMPARE(modMain::Game2Count, 2);
+    QVERIFY(!package.context.LoadGameData(2));
+    QCOMPARE(records(package.context.Game2Items), (QStringList{"a|b", "c|d"}));
+    QCOMPARE(package.context.Game2Items.size(), 2);
 }
 
 void TestGameData::secondLoadReplacesTable() {
     FixturePackage package;
     package.writeGameText(3, {"a\tb", "c\td", "e\tf"});
-    QVERIFY(LoadGameData(3));
+    QVERIFY(package.context.LoadGameData(3));
     package.writeGameText(3, {"x\ty"});
-    QVERIFY(LoadGameData(3));
-    QCOMPARE(modMain::Game3Items, QStringList{"x|y"});
-    QCOMPARE(modMain::Game3Count, 1);
+    QVERIFY(package.context.LoadGameData(3));
+    QCOMPARE(records(package.context.Game3Items), (QStringList{"x|y"}));
+    QCOMPARE(package.context.Game3Items.size(), 1);
 }
 
 void TestGameData::largeTableIsNotCut() {
@@ -123,10 +122,10 @@ void TestGameData::largeTableIsNotCut() {
     for (int i = 0; i < 40000; ++i)
         lines << QStringLiteral("s%1\tt%1").arg(i);
     package.writeGameText(4, lines);
-    QVERIFY(LoadGameData(4));
-    QCOMPARE(modMain::Game4Count, 40000);
-    QCOMPARE(modMain::Game4Items.size(), 40000);
-    QCOMPARE(modMain::Game4Items.last(), "s39999|t39999");
+    QVERIFY(package.context.LoadGameData(4));
+    QCOMPARE(package.context.Game4Items.size(), 40000);
+    QCOMPARE(package.context.Game4Items.size(), 40000);
+    QCOMPARE(records({package.context.Game4Items.last()}), QStringList{"s39999|t39999"});
 }
 
 void TestGameData::game1NeedsTwentyFiles_data() {
@@ -142,7 +141,7 @@ void TestGameData::game1NeedsTwentyFiles() {
     QFETCH(bool, loaded);
     FixturePackage package;
     MessageRecorder recorder;
-    modMain::Game1Files = QStringList{"before"};
+    package.context.Game1Files = QStringList{"before"};
     QStringList names;
     for (int i = 0; i < files; ++i) {
         // Upper case sorts before lower case, 10 before 9: ordinal order, as the folder listing gives it.
@@ -151,13 +150,13 @@ void TestGameData::game1NeedsTwentyFiles() {
         names << name;
     }
     package.write("data/game1/data/content/sub/inner.png", "x"); // a subfolder's files do not count
-    QCOMPARE(LoadGameData(1), loaded);
+    QCOMPARE(package.context.LoadGameData(1), loaded);
     if (loaded) {
         std::sort(names.begin(), names.end());
-        QCOMPARE(modMain::Game1Files, names);
+        QCOMPARE(package.context.Game1Files, names);
         QVERIFY(recorder.messages.isEmpty());
     } else {
-        QCOMPARE(modMain::Game1Files, QStringList{"before"});
+        QCOMPARE(package.context.Game1Files, QStringList{"before"});
         QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data."});
         QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
     }
@@ -169,13 +168,13 @@ void TestGameData::game5CountsTextFiles() {
     package.write("data/GameData/game5/b.TXT", "x");
     package.write("data/GameData/game5/a.txt", "x");
     package.write("data/GameData/game5/c.doc", "x");
-    QVERIFY(LoadGameData(5));
-    QCOMPARE(modMain::Game5Numbers, (QStringList{"1", "2"}));
-    QCOMPARE(modMain::Game5Count, 2);
+    QVERIFY(package.context.LoadGameData(5));
+    QCOMPARE(package.context.Game5Numbers, (QStringList{"1", "2"}));
+    QCOMPARE(package.context.Game5Numbers.size(), 2);
 
     QFile::remove(package.app + "data/GameData/game5/b.TXT");
     QFile::remove(package.app + "data/GameData/game5/a.txt");
-    QVERIFY(!LoadGameData(5));
+    QVERIFY(!package.context.LoadGameData(5));
     QCOMPARE(recorder.texts(), QStringList{"Cannot find game5 data."});
 }
 
@@ -190,7 +189,7 @@ void TestGameData::unknownGameIsRefusedSilently() {
     QFETCH(int, game);
     FixturePackage package;
     MessageRecorder recorder;
-    QVERIFY(!LoadGameData(game));
+    QVERIFY(!package.context.LoadGameData(game));
     QVERIFY(recorder.messages.isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
 #include "export/exportprogress.h"
 #include "export/fixturepackage.h"
-#include "export/gamedata.h"
+#include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "support/messagerecorder.h"
 
@@ -92,7 +92,7 @@ void TestGameExporter::init() {
     m_package = std::make_unique<FixturePackage>();
     m_recorder = std::make_unique<MessageRecorder>();
     writeCompletePackage(*m_package);
-    m_exporter = std::make_unique<GameExporter>();
+    m_exporter = std::make_unique<GameExporter>(m_package->context);
     m_progress = std::make_unique<RecordingProgress>();
     m_handoff = std::make_unique<Handoff>();
     m_exporter->setProgress(m_progress.get());

@@ -1,6 +1,6 @@
 // The question files of the five games, byte for byte, and the shuffle that picks their questions.
 #include "export/fixturepackage.h"
-#include "export/gamedata.h"
+#include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "export/shufflearray.h"
 #include "support/messagerecorder.h"
@@ -92,11 +92,11 @@ void TestQuestionFiles::game1() {
     for (int i = 0; i < 16; ++i)
         answers << (i < 10 ? "0" : "1");
     answers << "" << u"我"_qs << u"\U00020000"_qs << "&amp;";
-    modMain::Game1Files = names;
+    package.context.Game1Files = names;
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
 
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     RecordingProgress progress;
     progress.setMax(100);
     exporter.setProgress(&progress);
@@ -111,7 +111,7 @@ void TestQuestionFiles::game1() {
                      "\" />";
     }
     QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
-    QCOMPARE(modMain::Game1Files, shuffled(names, kSeed)); // shuffled in place
+    QCOMPARE(package.context.Game1Files, names); // the table is read, not shuffled
     QCOMPARE(progress.values.size(), 20);
 }
 
@@ -156,15 +156,15 @@ void TestQuestionFiles::game23() {
     }
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
-    (game == 2 ? modMain::Game2Items : modMain::Game3Items) = records;
+    (game == 2 ? package.context.Game2Items : package.context.Game3Items) = entries(records);
 
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     RecordingProgress progress;
     progress.setMax(100);
     exporter.setProgress(&progress);
     exporter.seedRandom(kSeed);
-    exporter.DictMode = GameExporter::DictionaryMode(game - 1);
-    QVERIFY(exporter.OpenDictionary());
+    const auto mode = LauncherContext::DictionaryMode(game - 1);
+    QVERIFY(package.context.OpenDictionary(mode));
     QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, lang) : exporter.WriteGame3Xml(dir, lang));
 
     const QHash<QString, QString> codes{{u"字"_qs, "ABC"}, {u"我"_qs, "HI|HQI"}, {"it's", "Q"}, {"a&b", "&lt;x&gt;"}};
@@ -191,15 +191,15 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
     MessageRecorder recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}});
-    modMain::Game2Items = numbered("s%1|t%1", 20);
+    package.context.Game2Items = entries(numbered("s%1|t%1", 20));
     package.write("data/GameData/game2_cant/s01.mp3", "mp3");
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
 
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     exporter.seedRandom(kSeed);
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(exporter.OpenDictionary());
+    const auto mode = LauncherContext::CharDictionary;
+    QVERIFY(package.context.OpenDictionary(mode));
     QVERIFY(exporter.WriteGame2Xml(dir, ""));
     QStringList lines;
     for (const QString& record : shuffled(numbered("s%1|t%1", 20), kSeed)) {
@@ -245,14 +245,14 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
         package.write("data/GameData/game2_cant/" + soundName + ".mp3", "mp3");
     QStringList records(19, "ok.|x");
     records << soundName + "|x";
-    modMain::Game2Items = records;
+    package.context.Game2Items = entries(records);
     const QString dir = package.root + "game/data/";
     QDir().mkpath(dir + "content");
 
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     exporter.seedRandom(kSeed);
-    exporter.DictMode = GameExporter::CharDictionary;
-    QVERIFY(exporter.OpenDictionary());
+    const auto mode = LauncherContext::CharDictionary;
+    QVERIFY(package.context.OpenDictionary(mode));
     QVERIFY(exporter.WriteGame2Xml(dir, "CANT"));
 
     QStringList tree{"data/", "data/content/", "data/content/ok..mp3", "data/typing.xml"};
@@ -274,10 +274,10 @@ void TestQuestionFiles::game4TakesTwentyOfMore() {
     FixturePackage package;
     QStringList records = numbered("f%1|q%1", 24);
     records << "f|a \"b\" <c> & d|after bar";
-    modMain::Game4Items = records;
+    package.context.Game4Items = entries(records);
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     RecordingProgress progress;
     progress.setMax(100);
     exporter.setProgress(&progress);
@@ -315,10 +315,10 @@ void TestQuestionFiles::game5() {
         package.write("data/GameData/game5/" + names.at(i), files.at(i));
     if (!noise.isEmpty())
         package.write("data/GameData/game5/0.dat", noise);
-    QVERIFY(LoadGameData(5));
+    QVERIFY(package.context.LoadGameData(5));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     RecordingProgress progress;
     progress.setMax(100);
     exporter.setProgress(&progress);
@@ -361,13 +361,13 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
     package.write("data/GameData/game2_cant/s00.mp3", "mp3");
     package.write("data/GameData/game3_cant/s00.mp3", "mp3");
     const QStringList nineteen = numbered("s%1|t%1", 19);
-    modMain::Game1Files = numbered("n%1.png", 19);
-    modMain::Game2Items = nineteen;
-    modMain::Game3Items = nineteen;
-    modMain::Game4Items = nineteen;
+    package.context.Game1Files = numbered("n%1.png", 19);
+    package.context.Game2Items = entries(nineteen);
+    package.context.Game3Items = entries(nineteen);
+    package.context.Game4Items = entries(nineteen);
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     bool written = true;
     switch (game) {
     case 1:
@@ -416,17 +416,17 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
     // The dictionary gives the value itself as the code, so the codes field carries it too.
     package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db", game == 2 ? "Char" : "Phrase",
                             {{raw, raw}});
-    modMain::Game1Files = QStringList(20, "z" + raw);
-    modMain::Game2Items = modMain::Game3Items = modMain::Game4Items = QStringList(20, "s|" + raw);
+    package.context.Game1Files = QStringList(20, "z" + raw);
+    package.context.Game2Items = package.context.Game3Items = package.context.Game4Items =
+        entries(QStringList(20, "s|" + raw));
     package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + raw.toUtf8());
-    QVERIFY(LoadGameData(5));
+    QVERIFY(package.context.LoadGameData(5));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     exporter.seedRandom(kSeed);
-    exporter.DictMode = game == 3 ? GameExporter::PhraseDictionary : GameExporter::CharDictionary;
     if (game == 2 || game == 3)
-        QVERIFY(exporter.OpenDictionary());
+        QVERIFY(package.context.OpenDictionary(LauncherContext::dictionaryOf(game)));
     const bool ok = game == 1   ? exporter.WriteGame1Xml(dir)
                     : game == 2 ? exporter.WriteGame2Xml(dir, QString())
                     : game == 3 ? exporter.WriteGame3Xml(dir, QString())
@@ -467,17 +467,17 @@ void TestQuestionFiles::charactersXmlForbidsAreDropped() {
     FixturePackage package;
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
-    GameExporter exporter;
+    GameExporter exporter(package.context);
     exporter.seedRandom(kSeed);
     if (game == 4) {
         QStringList records;
         for (int i = 0; i < 20; ++i)
             records << "f|" + text;
-        modMain::Game4Items = records;
+        package.context.Game4Items = entries(records);
         QVERIFY(exporter.WriteGame4Xml(dir));
     } else {
         package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + text.toUtf8());
-        QVERIFY(LoadGameData(5));
+        QVERIFY(package.context.LoadGameData(5));
         QVERIFY(exporter.WriteGame5Xml(dir));
     }
 

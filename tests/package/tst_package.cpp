@@ -2,7 +2,7 @@
 // files, the sounds and pictures the games name, and codes for every text of the two coding games, read
 // through the launcher's own loader and dictionary lookup; the phrase codes against Debian's Cangjie 5 table,
 // and what espeak-ng makes of every sound's input against the reading the package's lists give.
-#include "export/gamedata.h"
+#include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
 #include "support/messagerecorder.h"
@@ -44,6 +44,7 @@ private slots:
 
 private:
     QString m_package;
+    LauncherContext m_context; // the launcher's context on the sample package
 };
 
 namespace {
@@ -152,7 +153,7 @@ void TestPackage::initTestCase() {
     if (!m_package.endsWith(QLatin1Char('/')))
         m_package += QLatin1Char('/');
     QVERIFY2(QFileInfo::exists(m_package + QStringLiteral("tamo.ini")), "the package has not been built");
-    modMain::AppPath = m_package;
+    m_context.AppPath = m_package;
 }
 
 void TestPackage::layoutIsComplete_data() {
@@ -233,15 +234,15 @@ void TestPackage::dataFilesHaveTheirByteForm() {
 void TestPackage::launcherLoadsEveryGame() {
     MessageRecorder recorder;
     for (int game = 1; game <= 5; ++game)
-        QVERIFY2(LoadGameData(game), qPrintable(QStringLiteral("game %1").arg(game)));
+        QVERIFY2(m_context.LoadGameData(game), qPrintable(QStringLiteral("game %1").arg(game)));
     QCOMPARE(recorder.texts(), QStringList());
-    QVERIFY(modMain::Game1Files.size() >= 20);
-    QVERIFY(modMain::Game2Count >= 60);
-    QVERIFY(modMain::Game3Count >= 60);
-    QVERIFY(modMain::Game4Count >= 30);
-    QVERIFY(modMain::Game5Count >= 6);
-    for (const QString& entry : modMain::Game2Items)
-        QVERIFY2(entry.section(QLatin1Char('|'), 1).size() == 1, qPrintable(entry));
+    QVERIFY(m_context.Game1Files.size() >= 20);
+    QVERIFY(m_context.Game2Items.size() >= 60);
+    QVERIFY(m_context.Game3Items.size() >= 60);
+    QVERIFY(m_context.Game4Items.size() >= 30);
+    QVERIFY(m_context.Game5Numbers.size() >= 6);
+    for (const content::Entry& entry : std::as_const(m_context.Game2Items))
+        QVERIFY2(entry.text.size() == 1, qPrintable(entry.sound + QLatin1Char('|') + entry.text));
 }
 
 void TestPackage::everySoundExists_data() {
@@ -297,19 +298,18 @@ void TestPackage::everyTextHasCodes() {
     QFETCH(int, game);
     QFETCH(QString, pattern);
     MessageRecorder recorder;
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::DictionaryMode(dictMode);
-    QVERIFY(exporter.OpenDictionary());
+    const auto mode = LauncherContext::DictionaryMode(dictMode);
+    QVERIFY(m_context.OpenDictionary(mode));
     const QRegularExpression codes(pattern);
     const QList<QStringList> lines = records(m_package + QStringLiteral("data/GameData/game%1.txt").arg(game));
     QVERIFY(!lines.isEmpty());
     for (const QStringList& fields : lines) {
         const QString text = fields.value(1);
-        const QString code = exporter.LookupCode(text);
+        const QString code = m_context.LookupCode(mode, text);
         QVERIFY2(codes.match(code).hasMatch(), qPrintable(text + QStringLiteral(": \"") + code + '"'));
     }
     if (dictMode == 1)
-        QCOMPARE(exporter.LookupCode(QStringLiteral("日")), QStringLiteral("a"));
+        QCOMPARE(m_context.LookupCode(mode, QStringLiteral("日")), QStringLiteral("a"));
     QCOMPARE(recorder.texts(), QStringList());
 }
 
@@ -333,14 +333,14 @@ void TestPackage::everyGameExports() {
     QFETCH(int, sounds);
     QTemporaryDir workspace;
     QVERIFY(workspace.isValid());
-    modMain::WorkPath = workspace.path() + QLatin1Char('/');
+    LauncherContext context({m_package, QString(), workspace.path() + QLatin1Char('/')});
     MessageRecorder recorder;
-    GameExporter exporter;
+    GameExporter exporter(context);
     exporter.seedRandom(quint64(game) * 7919);
 
     QVERIFY(exporter.ExportGame(game, lang));
     QCOMPARE(recorder.texts(), QStringList());
-    const QString folder = modMain::WorkPath + QStringLiteral("game001/");
+    const QString folder = context.WorkPath + QStringLiteral("game001/");
     QVERIFY(QFileInfo(folder + QStringLiteral("start.swf")).size() > 0);
     const QString xml = QString::fromUtf8(readAll(folder + QStringLiteral("data/typing.xml")));
     if (game == 5) {
@@ -363,12 +363,10 @@ void TestPackage::phraseCodesAreTypedInCangjie() {
     const auto table = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE));
     QVERIFY2(table.size() > 20000, TAMO_CANGJIE_TABLE " is not Debian's Cangjie 5 table");
     MessageRecorder recorder;
-    GameExporter characters;
-    characters.DictMode = GameExporter::CharDictionary;
-    GameExporter phrases;
-    phrases.DictMode = GameExporter::PhraseDictionary;
-    QVERIFY(characters.OpenDictionary());
-    QVERIFY(phrases.OpenDictionary());
+    const auto characters = LauncherContext::CharDictionary;
+    const auto phrases = LauncherContext::PhraseDictionary;
+    QVERIFY(m_context.OpenDictionary(characters));
+    QVERIFY(m_context.OpenDictionary(phrases));
     static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
     const QList<QStringList> lines = records(m_package + QStringLiteral("data/GameData/game3.txt"));
     QVERIFY(lines.size() >= 60);
@@ -377,7 +375,7 @@ void TestPackage::phraseCodesAreTypedInCangjie() {
         QStringList expected{QString()};
         for (const uint ucs4 : phrase.toUcs4()) {
             const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ucs4), 1);
-            const QStringList own = characters.LookupCode(character).split(QLatin1Char('|')).filter(letters);
+            const QStringList own = m_context.LookupCode(characters, character).split(QLatin1Char('|')).filter(letters);
             QVERIFY2(!own.isEmpty(), qPrintable(character));
             QCOMPARE(QSet<QString>(own.cbegin(), own.cend()), table.value(character));
             QStringList longer;
@@ -386,10 +384,10 @@ void TestPackage::phraseCodesAreTypedInCangjie() {
                     longer << (start.isEmpty() ? code : start + QLatin1Char(' ') + code);
             expected = longer;
         }
-        QCOMPARE(phrases.LookupCode(phrase).split(QLatin1Char('|')), expected);
+        QCOMPARE(m_context.LookupCode(phrases, phrase).split(QLatin1Char('|')), expected);
     }
     // 學校 as the input method takes it, not the first and last letters run together (hddk is another character).
-    QCOMPARE(phrases.LookupCode(QStringLiteral("學校")), QStringLiteral("hbnd dyck"));
+    QCOMPARE(m_context.LookupCode(phrases, QStringLiteral("學校")), QStringLiteral("hbnd dyck"));
     QCOMPARE(recorder.texts(), QStringList());
 }
 
@@ -498,20 +496,17 @@ void TestPackage::brokenCopyExports() {
     else if (breakage == QLatin1String("short"))
         text = text.left(text.indexOf("\r\n", text.indexOf("\r\n", text.indexOf("\r\n", kLead.size()) + 2) + 2) + 2);
     QVERIFY(TestFiles::writeFile(game4, text));
-    const QString savedAppPath = modMain::AppPath;
-    modMain::AppPath = package;
-    modMain::WorkPath = root.filePath(QStringLiteral("tmp?/jextemp/"));
-    QVERIFY(QDir().mkpath(modMain::WorkPath));
+    LauncherContext context({package, QString(), root.filePath(QStringLiteral("tmp?/jextemp/"))});
+    QVERIFY(QDir().mkpath(context.WorkPath));
     MessageRecorder recorder;
-    GameExporter exporter;
+    GameExporter exporter(context);
     exporter.seedRandom(7);
     const bool exported = exporter.ExportGame(game, lang);
-    modMain::AppPath = savedAppPath;
 
     QCOMPARE(exported, exports);
     if (exports) {
         QCOMPARE(recorder.texts(), QStringList());
-        const QString xml = QString::fromUtf8(readAll(modMain::WorkPath + QStringLiteral("game001/data/typing.xml")));
+        const QString xml = QString::fromUtf8(readAll(context.WorkPath + QStringLiteral("game001/data/typing.xml")));
         QCOMPARE(xml.count(QStringLiteral("<question ")), 20);
         QVERIFY2(!xml.contains(QLatin1Char('\r') + QStringLiteral("\"")), "a line end inside a value");
     } else {

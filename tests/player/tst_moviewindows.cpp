@@ -83,8 +83,7 @@ private:
     frmOpening* openWith(const QByteArray& movie) {
         const QString package = m_dir.filePath(QString("package-%1/").arg(++m_packages));
         TestFiles::mustWrite(package + "opening.swf", movie);
-        modMain::AppPath = package;
-        return new frmOpening;
+        return new frmOpening(package);
     }
     int m_packages = 0;
 
@@ -124,8 +123,7 @@ private slots:
             TestFiles::mustWrite(package + "opening.swf", bytes);
             TestFiles::mustWrite(package + "game/start.swf", bytes);
         }
-        modMain::AppPath = package;
-        QPointer<frmOpening> opening = new frmOpening;
+        QPointer<frmOpening> opening = new frmOpening(package);
         QSignalSpy closed(opening.data(), &frmOpening::closedAt);
         opening->show();
         QTRY_VERIFY_WITH_TIMEOUT(opening->Timer1()->isActive(), 20000);

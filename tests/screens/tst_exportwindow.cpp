@@ -1,6 +1,7 @@
 // The export window: its look and place, one export per showing two seconds after it is shown,
 // the outcome in pReturn, the bar driven by the export's steps, and parameters that outlive it.
 #include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
 #include "screens/pointer.h"
@@ -30,14 +31,15 @@ private slots:
 
 private:
     QTemporaryDir m_work;
-    GameExporter m_exporter;
+    LauncherContext m_context;
+    GameExporter m_exporter{m_context};
 };
 
 void TestExportWindow::initTestCase() {
     silenceOffscreenRaise();
     QVERIFY(m_work.isValid());
-    modMain::WorkPath = m_work.path() + '/';
-    modMain::AppPath = m_work.path() + QStringLiteral("/nopackage/");
+    m_context.WorkPath = m_work.path() + '/';
+    m_context.AppPath = m_work.path() + QStringLiteral("/nopackage/");
 }
 
 void TestExportWindow::lookAndPlace() {

@@ -3,6 +3,7 @@
 // The export core and the movie player are replaced by light stand-ins through Forms' hooks.
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
+#include "export/launchercontext.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmsetgame.h"
@@ -80,6 +81,8 @@ private:
     void keys(QWidget* target, const QString& script);
 
     QTemporaryDir m_app;
+    LauncherContext m_context;
+    Forms m_forms{m_context};
     std::unique_ptr<MessageRecorder> m_messages;
     QStringList m_exports; // "game:lang" per attempt
     bool m_exportSucceeds = false;
@@ -89,16 +92,16 @@ private:
 void TestScreens::initTestCase() {
     silenceOffscreenRaise();
     QVERIFY(m_app.isValid());
-    modMain::AppPath = m_app.path() + '/';
-    QVERIFY(TestFiles::writeFile(modMain::AppPath + "help/help.htm", "<title>help</title>"));
-    Forms::setExportRunner([this](int game, const QString& lang) {
+    m_context.AppPath = m_app.path() + '/';
+    QVERIFY(TestFiles::writeFile(m_context.AppPath + "help/help.htm", "<title>help</title>"));
+    m_forms.setExportRunner([this](int game, const QString& lang) {
         m_exports << QString::number(game) + ':' + lang;
         if (m_exportSucceeds)
-            Forms::playerHandoff().setMovie(m_app.path() + QStringLiteral("/game001/start.swf"),
+            m_forms.playerHandoff().setMovie(m_app.path() + QStringLiteral("/game001/start.swf"),
                                             QStringLiteral("Game") + QString::number(game));
         return m_exportSucceeds;
     });
-    Forms::setPlayerFactory([](const QString& movie) { return new FakePlayer(movie); });
+    m_forms.setPlayerFactory([](const QString& movie) { return new FakePlayer(movie); });
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
 }
 
@@ -111,7 +114,7 @@ void TestScreens::init() {
     m_exports.clear();
     m_exportSucceeds = false;
     m_urls.urls.clear();
-    Forms::exportParameters() = {};
+    m_forms.exportParameters() = {};
     ScreenBase::setDisplayGeometryOverride(QRect(0, 0, 1024, 768));
 }
 
@@ -246,9 +249,9 @@ void TestScreens::keypad() {
     QFETCH(QString, shown);
     QFETCH(QString, exports);
 
-    ScreenBase* start = screen == "frmMain"      ? static_cast<ScreenBase*>(Forms::frmMain())
-                        : screen == "frmSetGame" ? static_cast<ScreenBase*>(Forms::frmSetGame())
-                                                 : static_cast<ScreenBase*>(Forms::frmSetLang());
+    ScreenBase* start = screen == "frmMain"      ? static_cast<ScreenBase*>(m_forms.frmMain())
+                        : screen == "frmSetGame" ? static_cast<ScreenBase*>(m_forms.frmSetGame())
+                                                 : static_cast<ScreenBase*>(m_forms.frmSetLang());
     start->move(37, 21);
     start->showScreen();
     keys(start, script);
@@ -262,7 +265,7 @@ void TestScreens::keypad() {
 }
 
 void TestScreens::heldKeyLocksEveryButton() {
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->showScreen();
     HotButton* back = games->button("btnBack");
     keys(games, "p9");
@@ -288,7 +291,7 @@ void TestScreens::heldKeyLocksEveryButton() {
 }
 
 void TestScreens::secondKeyIgnored() {
-    frmMain* home = Forms::frmMain();
+    frmMain* home = m_forms.frmMain();
     home->showScreen();
     keys(home, "p1 p2 r2");
     QCOMPARE(home->PendingKey(), 97);
@@ -296,12 +299,12 @@ void TestScreens::secondKeyIgnored() {
     QCOMPARE(visibleScreen(), home);
     QCOMPARE(m_messages->messages.size(), 0); // the editor was not tried
     keys(home, "r1");
-    QTRY_VERIFY(Forms::existingFrmSetGame() && Forms::existingFrmSetGame()->isVisible());
+    QTRY_VERIFY(m_forms.existingFrmSetGame() && m_forms.existingFrmSetGame()->isVisible());
     QCOMPARE(m_messages->messages.size(), 0);
 }
 
 void TestScreens::unseenReleaseStaysArmed() {
-    frmMain* home = Forms::frmMain();
+    frmMain* home = m_forms.frmMain();
     home->showScreen();
     keys(home, "p2"); // its release never arrives
     Pointer pointer(home);
@@ -312,13 +315,13 @@ void TestScreens::unseenReleaseStaysArmed() {
     QVERIFY(!home->frame("GameFrame")->isEnabled());
     // Pressing and releasing that key again fires it: the editor is missing here.
     keys(home, "p2 r2");
-    QCOMPARE(m_messages->texts(), QStringList{"File not exists: " + frmMain::editorPath()});
+    QCOMPARE(m_messages->texts(), QStringList{"File not exists: " + home->editorPath()});
     QCOMPARE(home->PendingKey(), 0);
     QVERIFY(home->frame("GameFrame")->isEnabled());
 }
 
 void TestScreens::keypadIgnoredWhileMouseHeld() {
-    frmMain* home = Forms::frmMain();
+    frmMain* home = m_forms.frmMain();
     home->showScreen();
     Pointer pointer(home);
     HotButton* help = home->button("btnHelp");
@@ -338,12 +341,12 @@ void TestScreens::keypadIgnoredWhileMouseHeld() {
 }
 
 void TestScreens::failedExportKeepsGameAndPicture() {
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->showScreen();
     Pointer pointer(games);
     const QImage game3 = games->button("btnGame3")->PictureNormal().toImage();
     pointer.click(games->button("btnGame3"));
-    frmSetLang* lang = Forms::existingFrmSetLang();
+    frmSetLang* lang = m_forms.existingFrmSetLang();
     QVERIFY(lang && lang->isVisible());
     QVERIFY(lang->Pic2()->isVisible());
     QVERIFY(!lang->Pic1()->isVisible());
@@ -355,8 +358,8 @@ void TestScreens::failedExportKeepsGameAndPicture() {
     QCOMPARE(m_messages->messages[0].text, QString("注意：無法匯出遊戲。"));
     QCOMPARE(m_messages->messages[0].icon, MsgIcon::Exclamation);
     QCOMPARE(visibleScreen(), lang);
-    QVERIFY(!Forms::existingFrmExporting() || !Forms::existingFrmExporting()->isVisible());
-    QTRY_VERIFY(!Forms::existingFrmExporting());
+    QVERIFY(!m_forms.existingFrmExporting() || !m_forms.existingFrmExporting()->isVisible());
+    QTRY_VERIFY(!m_forms.existingFrmExporting());
 
     // The mouse is not held back by the failure; the same game is exported again.
     QVERIFY(lang->ExportBusy());
@@ -365,18 +368,18 @@ void TestScreens::failedExportKeepsGameAndPicture() {
 
     // Back and choosing the other game swaps the pictures.
     pointer.click(lang->button("btnBack"));
-    frmSetGame* again = Forms::existingFrmSetGame();
+    frmSetGame* again = m_forms.existingFrmSetGame();
     QVERIFY(again && again->isVisible());
     pointer.click(again->button("btnGame2"));
-    lang = Forms::existingFrmSetLang();
+    lang = m_forms.existingFrmSetLang();
     QVERIFY(lang && lang->isVisible());
     QVERIFY(lang->Pic1()->isVisible());
     QVERIFY(!lang->Pic2()->isVisible());
-    QCOMPARE(Forms::exportParameters().pGame, 2);
+    QCOMPARE(m_forms.exportParameters().pGame, 2);
 }
 
 void TestScreens::keypadQuietForOneSecondAfterFailure() {
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->showScreen();
     keys(games, "p5 r5");
     QCOMPARE(m_exports, QStringList{"5:"});
@@ -394,13 +397,13 @@ void TestScreens::keypadQuietForOneSecondAfterFailure() {
 
 void TestScreens::playerShownAtClampedPlaceAndReturns() {
     m_exportSucceeds = true;
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->move(-40, 25);
     games->showScreen();
     Pointer pointer(games);
     pointer.click(games->button("btnGame4"));
     QCOMPARE(m_exports, QStringList{"4:"});
-    auto* player = qobject_cast<FakePlayer*>(Forms::player());
+    auto* player = qobject_cast<FakePlayer*>(m_forms.player());
     QVERIFY(player);
     QVERIFY(player->isVisible());
     QCOMPARE(player->windowTitle(), QString("Game4"));
@@ -408,34 +411,34 @@ void TestScreens::playerShownAtClampedPlaceAndReturns() {
     QVERIFY(!games->isVisible());
     QCOMPARE(games->pos(), QPoint(-40, 25)); // the screen itself does not move
     QVERIFY(games->ExportBusy());
-    QTRY_VERIFY(!Forms::existingFrmExporting());
+    QTRY_VERIFY(!m_forms.existingFrmExporting());
 
     player->move(12, 34);
     player->quit();
-    QCOMPARE(Forms::existingFrmSetGame(), games); // the same instance, state kept
+    QCOMPARE(m_forms.existingFrmSetGame(), games); // the same instance, state kept
     QVERIFY(games->isVisible());
     QCOMPARE(games->pos(), QPoint(12, 34));
 }
 
 void TestScreens::playerFromLanguageScreenReturnsToGames() {
     m_exportSucceeds = true;
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->showScreen();
     keys(games, "p2 r2");
-    frmSetLang* lang = Forms::existingFrmSetLang();
+    frmSetLang* lang = m_forms.existingFrmSetLang();
     QVERIFY(lang && lang->isVisible());
     keys(lang, "p1 r1");
     QCOMPARE(m_exports, QStringList{"2:CANT"});
-    auto* player = qobject_cast<FakePlayer*>(Forms::player());
+    auto* player = qobject_cast<FakePlayer*>(m_forms.player());
     QVERIFY(player && player->isVisible());
     QCOMPARE(player->windowTitle(), QString("Game2"));
     player->quit();
-    QVERIFY(Forms::existingFrmSetGame() && Forms::existingFrmSetGame()->isVisible());
-    QCOMPARE(Forms::existingFrmSetLang(), lang); // kept, hidden
+    QVERIFY(m_forms.existingFrmSetGame() && m_forms.existingFrmSetGame()->isVisible());
+    QCOMPARE(m_forms.existingFrmSetLang(), lang); // kept, hidden
     QVERIFY(!lang->isVisible());
     // Choosing game 3 now brings that same language screen back with game 3's picture.
-    keys(Forms::existingFrmSetGame(), "p3 r3");
-    QCOMPARE(Forms::existingFrmSetLang(), lang);
+    keys(m_forms.existingFrmSetGame(), "p3 r3");
+    QCOMPARE(m_forms.existingFrmSetLang(), lang);
     QVERIFY(lang->isVisible());
     QVERIFY(lang->Pic2()->isVisible() && !lang->Pic1()->isVisible());
     QCOMPARE(lang->ExportBusy(), true); // its state as it was left, within the second
@@ -484,7 +487,7 @@ void TestScreens::dragging() {
     QFETCH(QList<int>, buttons);
     QFETCH(QPoint, at);
     QFETCH(bool, moves);
-    frmSetGame* games = Forms::frmSetGame();
+    frmSetGame* games = m_forms.frmSetGame();
     games->move(100, 100);
     games->showScreen();
     Pointer pointer(games);
@@ -515,9 +518,9 @@ void TestScreens::buttonsAreNamedAndNumbered_data() {
 void TestScreens::buttonsAreNamedAndNumbered() {
     QFETCH(QString, screen);
     QFETCH(QStringList, numbered);
-    ScreenBase* s = screen == "frmMain"      ? static_cast<ScreenBase*>(Forms::frmMain())
-                    : screen == "frmSetGame" ? static_cast<ScreenBase*>(Forms::frmSetGame())
-                                             : static_cast<ScreenBase*>(Forms::frmSetLang());
+    ScreenBase* s = screen == "frmMain"      ? static_cast<ScreenBase*>(m_forms.frmMain())
+                    : screen == "frmSetGame" ? static_cast<ScreenBase*>(m_forms.frmSetGame())
+                                             : static_cast<ScreenBase*>(m_forms.frmSetLang());
     const QList<HotButton*> all = s->findChildren<HotButton*>();
     QVERIFY(all.size() >= numbered.size() + 2);
     for (HotButton* b : all) {
@@ -545,11 +548,11 @@ void TestScreens::buttonsAreNamedAndNumbered() {
 }
 
 void TestScreens::editorMissing() {
-    frmMain* home = Forms::frmMain();
+    frmMain* home = m_forms.frmMain();
     home->showScreen();
     keys(home, "p2 r2");
     QCOMPARE(m_messages->messages.size(), 1);
-    QCOMPARE(m_messages->messages[0].text, "File not exists: " + modMain::AppPath + "ZEVerurede/ZEVErurede.exe");
+    QCOMPARE(m_messages->messages[0].text, "File not exists: " + m_context.AppPath + "ZEVerurede/ZEVErurede.exe");
     QCOMPARE(m_messages->messages[0].icon, MsgIcon::Critical);
     QCOMPARE(visibleScreen(), home);
     HotButton* edit = home->button("btnEdit");
@@ -559,19 +562,19 @@ void TestScreens::editorMissing() {
 }
 
 void TestScreens::helpOpensPage() {
-    frmSetLang* lang = Forms::frmSetLang();
+    frmSetLang* lang = m_forms.frmSetLang();
     lang->showScreen();
     Pointer pointer(lang);
     pointer.click(lang->button("btnHelp"));
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(modMain::AppPath + "help/help.htm")});
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(m_context.AppPath + "help/help.htm")});
     QVERIFY(!lang->MouseHeld());
     QCOMPARE(visibleScreen(), lang);
 }
 
 void TestScreens::helpPageMissing() {
-    const QString page = modMain::AppPath + "help/help.htm";
+    const QString page = m_context.AppPath + "help/help.htm";
     QVERIFY(QFile::rename(page, page + ".away"));
-    frmMain* home = Forms::frmMain();
+    frmMain* home = m_forms.frmMain();
     home->showScreen();
     Pointer pointer(home);
     pointer.click(home->button("btnHelp"));

@@ -408,12 +408,10 @@ void TestModFso::copyFollowsLinksInsideThePackageOnly() {
     QFETCH(QString, expected);
     Fixture::make(m_root, {"pkg/data/a.txt", "pkg/shared/s.txt", "outside/secret.txt", "out/", "files/"});
     QVERIFY(QFile::link(target.replace("@", m_root), m_root + "pkg/data/link"));
-    const QString oldApp = modMain::AppPath;
-    modMain::AppPath = m_root + "pkg/";
+    const QString package = m_root + "pkg/";
     MessageRecorder recorder;
-    const bool folderCopied = CopyFolder_FSO(m_root + "pkg/data", m_root + "out");
-    const bool fileCopied = CopyFile_FSO(m_root + "pkg/data/link", m_root + "files/link");
-    modMain::AppPath = oldApp;
+    const bool folderCopied = CopyFolder_FSO(m_root + "pkg/data", m_root + "out", package);
+    const bool fileCopied = CopyFile_FSO(m_root + "pkg/data/link", m_root + "files/link", package);
 
     QCOMPARE(folderCopied, copied);
     QCOMPARE(recorder.texts(), QStringList());

@@ -167,10 +167,10 @@ void TestModMain::initContext() {
     const QString root = m_dir->path() + '/';
     QVERIFY(QDir().mkdir(root + "t"));
     qputenv("TMPDIR", QFile::encodeName(root + tmpdir));
-    InitContext();
-    QCOMPARE(AppPath, QCoreApplication::applicationDirPath() + '/');
-    QCOMPARE(TempPath, root + "t/");
-    QCOMPARE(WorkPath, root + "t/jextemp/");
+    const AppContext context = InitContext();
+    QCOMPARE(context.AppPath, QCoreApplication::applicationDirPath() + '/');
+    QCOMPARE(context.TempPath, root + "t/");
+    QCOMPARE(context.WorkPath, root + "t/jextemp/");
 }
 
 void TestModMain::messageLog() {

@@ -1,5 +1,5 @@
 // The dictionary tool: a build read back by dump and by the launcher's lookup, and its refusals.
-#include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "services/appcontext.h"
 #include "support/messagerecorder.h"
 #include "support/testfiles.h"
@@ -78,18 +78,16 @@ void TestTamoDict::buildThenDumpAndLookUp() {
     QCOMPARE(QString::fromUtf8(dump.out), u"我\tHI\n你\tONF\n我\tHQI\nit's\tQ\n"_qs);
 
     // The launcher reads what the tool wrote, with the key of the package's settings file.
-    const QString oldApp = modMain::AppPath;
-    modMain::AppPath = m_root;
     {
         MessageRecorder recorder;
-        GameExporter exporter;
-        exporter.DictMode = GameExporter::PhraseDictionary;
-        QVERIFY(exporter.OpenDictionary());
-        QCOMPARE(exporter.LookupCode(u"我"_qs), "HI|HQI");
-        QCOMPARE(exporter.LookupCode("it's"), "Q");
+        LauncherContext context;
+        context.AppPath = m_root;
+        const auto phrases = LauncherContext::PhraseDictionary;
+        QVERIFY(context.OpenDictionary(phrases));
+        QCOMPARE(context.LookupCode(phrases, u"我"_qs), "HI|HQI");
+        QCOMPARE(context.LookupCode(phrases, "it's"), "Q");
         QVERIFY(recorder.messages.isEmpty());
     }
-    modMain::AppPath = oldApp;
 }
 
 void TestTamoDict::badInputExitsWithMessage_data() {

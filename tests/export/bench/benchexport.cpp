@@ -6,9 +6,10 @@
 //   game1-load  loading game 1 from 5,000 content files (one step per file) vs listing the folder once
 // Usage: bench_export [scratch folder]   (default: the system's temporary folder)
 #include "content/dictionaryfile.h"
+#include "content/clssqldb.h"
 #include "content/dictionarykeys.h"
 #include "export/exportprogress.h"
-#include "export/gamedata.h"
+#include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
 #include "services/message.h"
@@ -142,17 +143,17 @@ void benchLookup(const QString& root) {
     for (int i = 0; i < kCalls; ++i)
         questions << entries.at(random.bounded(kRows)).first;
 
-    modMain::AppPath = app;
-    GameExporter exporter;
-    exporter.DictMode = GameExporter::CharDictionary;
-    if (!exporter.OpenDictionary())
+    LauncherContext context;
+    context.AppPath = app;
+    const auto characters = LauncherContext::CharDictionary;
+    if (!context.OpenDictionary(characters))
         std::exit(1);
     qsizetype found = 0;
     const auto [ours, baseline] = interleavedMs(
         21,
         [&] {
             for (const QString& text : std::as_const(questions))
-                found += exporter.LookupCode(text).size();
+                found += context.LookupCode(characters, text).size();
         },
         [&] {
             sqlite3_stmt* select = nullptr;
@@ -172,7 +173,7 @@ void benchLookup(const QString& root) {
     sqlite3_close(plain);
 
     // The literal query over the whole table, as a dictionary without a blind index would need.
-    clsSqlDb scan;
+    clsSqlDb scan(app + QStringLiteral("tamo.ini"));
     scan.ConnectDB(app + QStringLiteral("data/jex_char.db"));
     QElapsedTimer scanTimer;
     scanTimer.start();
@@ -207,14 +208,13 @@ void benchExport(const QString& root) {
     for (int i = 0; i < 200; ++i)
         lines += "f" + QByteArray::number(i) + "\t" + QByteArray(30, 'q') + QByteArray::number(i) + "\r\n";
     writeFile(app + QStringLiteral("data/GameData/game4.txt"), lines);
-    modMain::AppPath = app;
-    modMain::WorkPath = work;
+    LauncherContext context({app, QString(), work});
 
     const auto clearWork = [&] {
         QDir(work).removeRecursively();
         QDir().mkpath(work);
     };
-    GameExporter exporter;
+    GameExporter exporter(context);
     EventProgress progress;
     exporter.setProgress(&progress);
     exporter.seedRandom(3);
@@ -230,7 +230,7 @@ void benchExport(const QString& root) {
         },
         clearWork);
     const auto [copyOnly, cpOnly] = interleavedMs(
-        9, [&] { modFSO::CopyFolder_FSO(app + QStringLiteral("data/game4/data"), work + QStringLiteral("copy")); },
+        9, [&] { modFSO::CopyFolder_FSO(app + QStringLiteral("data/game4/data"), work + QStringLiteral("copy"), app); },
         [&] {
             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), app + QStringLiteral("data/game4/data"),
                                                      work + QStringLiteral("copy")});
@@ -246,32 +246,33 @@ void benchExport(const QString& root) {
 
 void benchGame1Load(const QString& root) {
     const QString app = root + QStringLiteral("game1/package/");
-    const QString content = app + GameSources::Game1Content;
-    QDir().mkpath(content);
+    const QString folder = app + content::Game1Folder;
+    QDir().mkpath(folder);
     for (int i = 0; i < 5000; ++i)
-        writeFile(content + QStringLiteral("c%1.png").arg(i), QByteArray());
-    modMain::AppPath = app;
+        writeFile(folder + QStringLiteral("c%1.png").arg(i), QByteArray());
+    LauncherContext context;
+    context.AppPath = app;
     EventProgress progress;
     bool ok = true;
     qsizetype listed = 0;
     const auto [ours, baseline] = interleavedMs(
         21,
         [&] {
-            ok = ok && LoadGame1Files(modFSO::ListFiles_FSO(content, QString()), &progress) &&
-                 modMain::Game1Files.size() == 5000;
+            ok = ok && context.LoadGame1Files(modFSO::ListFiles_FSO(folder, QString()), &progress) &&
+                 context.Game1Files.size() == 5000;
         },
         [&] {
             // The plainest listing: names of the regular files, unsorted.
             std::error_code ec;
             QStringList names;
-            for (std::filesystem::directory_iterator it(content.toStdString(), ec), end; !ec && it != end;
+            for (std::filesystem::directory_iterator it(folder.toStdString(), ec), end; !ec && it != end;
                  it.increment(ec)) {
                 if (it->is_regular_file(ec))
                     names << QString::fromStdString(it->path().filename().string());
             }
             listed += names.size();
         });
-    const double listOnly = medianMs(11, [&] { listed += modFSO::ListFiles_FSO(content, QString()).size(); });
+    const double listOnly = medianMs(11, [&] { listed += modFSO::ListFiles_FSO(folder, QString()).size(); });
     std::fprintf(stderr, "bench_export: the sorted listing of the game-1 load alone: %.1f ms\n", listOnly);
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
