@@ -129,7 +129,8 @@ QString head() {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                           "<typing>\r\n"
                           "   <game/>\r\n"
-                          "   <questions total_que=\"20\">\r\n");
+                          "   <questions total_que=\"%1\">\r\n")
+        .arg(kQuestions);
 }
 
 // XML 1.0 allows tab, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF; a package's
@@ -160,13 +161,10 @@ bool writeUtf8(const QString& text, const QString& path) {
                                                errorText);
 }
 
-NoProgress& noProgress() {
-    static NoProgress progress;
-    return progress;
-}
 } // namespace
 
-GameExporter::GameExporter(LauncherContext& context) : m_context(context) {}
+GameExporter::GameExporter(LauncherContext& context)
+    : m_noProgress(std::make_unique<NoProgress>()), m_context(context) {}
 GameExporter::~GameExporter() = default;
 
 void GameExporter::setProgress(ExportProgress* progress) {
@@ -182,7 +180,7 @@ void GameExporter::seedRandom(quint64 seed) {
 }
 
 ExportProgress& GameExporter::progress() {
-    return m_progress ? *m_progress : noProgress();
+    return m_progress ? *m_progress : *m_noProgress;
 }
 
 void GameExporter::step() {

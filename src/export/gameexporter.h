@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class GameExporter {
 public:
@@ -64,6 +65,7 @@ private:
     void finishPlan();
 
     ExportProgress* m_progress = nullptr;
+    std::unique_ptr<ExportProgress> m_noProgress; // where progress goes without a bar
     MovieHandoff* m_handoff = nullptr;
     LauncherContext& m_context;
     QRandomGenerator m_random;
