@@ -31,42 +31,47 @@ private:
     double m_value = 0;
 };
 
-bool isNameStart(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':');
+// Whether XML 1.0 allows the character c in a document: tab, LF, CR, U+0020 to U+D7FF, U+E000 to
+// U+FFFD and U+10000 to U+10FFFF.
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool isNameChar(QChar c) {
-    return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
-}
-
-// The length of the well-formed entity reference ("&name;", "&#digits;" or "&#xhex;") that starts at
-// the '&' at from, or 0 when that '&' starts none.
+// The length of the entity reference that starts at the '&' at from and that the question file can keep
+// as written, or 0: one of XML's five predefined entities ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;"),
+// or a character reference ("&#digits;", "&#xhex;") to a character XML allows. Any other reference
+// ("&nbsp;", "&#0;") would leave the file not well-formed, so its '&' is escaped.
 qsizetype referenceLength(const QString& value, qsizetype from) {
-    qsizetype i = from + 1;
-    const qsizetype n = value.size();
-    if (i < n && value.at(i) == QLatin1Char('#')) {
-        ++i;
-        const bool hex = i < n && value.at(i) == QLatin1Char('x');
-        if (hex)
-            ++i;
-        const qsizetype digits = i;
-        while (i < n && value.at(i).unicode() < 128 &&
-               (hex ? std::isxdigit(value.at(i).unicode()) != 0 : std::isdigit(value.at(i).unicode()) != 0))
-            ++i;
-        if (i == digits)
-            return 0;
-    } else {
-        if (i >= n || !isNameStart(value.at(i)))
-            return 0;
-        while (i < n && isNameChar(value.at(i)))
-            ++i;
+    const QStringView rest = QStringView(value).mid(from);
+    for (const QLatin1String named : {QLatin1String("&amp;"), QLatin1String("&lt;"), QLatin1String("&gt;"),
+                                      QLatin1String("&quot;"), QLatin1String("&apos;")}) {
+        if (rest.startsWith(named))
+            return named.size();
     }
-    return i < n && value.at(i) == QLatin1Char(';') ? i + 1 - from : 0;
+    if (!rest.startsWith(QLatin1String("&#")))
+        return 0;
+    const bool hex = rest.size() > 2 && rest.at(2) == QLatin1Char('x');
+    qsizetype i = hex ? 3 : 2;
+    const qsizetype digits = i;
+    char32_t code = 0;
+    for (; i < rest.size() && rest.at(i).unicode() < 128; ++i) {
+        const int c = rest.at(i).unicode();
+        const int digit = hex ? (std::isxdigit(c) ? (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10) : -1)
+                              : (std::isdigit(c) ? c - '0' : -1);
+        if (digit < 0)
+            break;
+        if (code <= 0x10FFFF) // beyond it stays beyond, without overflowing
+            code = code * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (i == digits || i >= rest.size() || rest.at(i) != QLatin1Char(';') || !isXmlChar(code))
+        return 0;
+    return i + 1;
 }
 
 // Values from the package's data go into attribute values and element text: the characters that would
 // end or break them become entities. An entity reference that a package author wrote on purpose
-// ("&quot;", "&#12288;") is already one and stays as written.
+// ("&quot;", "&#12288;") is already one and stays as written, when XML defines it.
 QString escaped(const QString& value) {
     QString out;
     out.reserve(value.size());
@@ -137,10 +142,6 @@ QString head() {
 // text may hold anything else (NUL, control characters, U+FFFE, a lone surrogate), which would leave
 // the question file not well-formed. Those characters are dropped.
 QString withoutXmlInvalid(const QString& text) {
-    auto allowed = [](char32_t c) {
-        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-               (c >= 0x10000 && c <= 0x10FFFF);
-    };
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -148,7 +149,7 @@ QString withoutXmlInvalid(const QString& text) {
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             out += c;
             out += text.at(++i);
-        } else if (!c.isSurrogate() && allowed(c.unicode())) {
+        } else if (!c.isSurrogate() && isXmlChar(c.unicode())) {
             out += c;
         }
     }

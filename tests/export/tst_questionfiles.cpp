@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 constexpr quint32 kSeed = 20261214;
@@ -403,13 +404,17 @@ void TestQuestionFiles::entityReferencesStayAsWritten_data() {
         QTest::newRow(qPrintable(QStringLiteral("game %1").arg(game))) << game;
 }
 
-// References that a package author wrote (named, decimal, hexadecimal) stay as written; every other '&'
-// and every '<', '>' and '"' becomes an entity; in every text field of every game.
+// References that a package author wrote stay as written where XML defines them (its five named
+// entities, decimal and hexadecimal references to characters it allows); every other '&' (entities XML
+// does not know, references to forbidden characters) and every '<', '>' and '"' becomes an entity; in
+// every text field of every game, and the file stays well-formed.
 void TestQuestionFiles::entityReferencesStayAsWritten() {
     QFETCH(int, game);
-    const QString raw = QStringLiteral("&quot;&#12288;&#x3000;&amp;&x.y; & &#; &#xG; &1; &a b;<i>\"q\"");
-    const QString written =
-        QStringLiteral("&quot;&#12288;&#x3000;&amp;&x.y; &amp; &amp;#; &amp;#xG; &amp;1; &amp;a b;&lt;i&gt;&quot;q&quot;");
+    const QString raw = QStringLiteral("&quot;&#12288;&#x3000;&amp;&apos;&x.y; & &#; &#xG; &1; &a b;<i>\"q\""
+                                       "&nbsp;&#0;&#x1F;&#xD800;&#xFFFE;&#1114112;&#99999999999;&#x10FFFF;");
+    const QString written = QStringLiteral(
+        "&quot;&#12288;&#x3000;&amp;&apos;&amp;x.y; &amp; &amp;#; &amp;#xG; &amp;1; &amp;a b;&lt;i&gt;&quot;q&quot;"
+        "&amp;nbsp;&amp;#0;&amp;#x1F;&amp;#xD800;&amp;#xFFFE;&amp;#1114112;&amp;#99999999999;&#x10FFFF;");
     FixturePackage package;
     MessageRecorder recorder;
     package.writeKey();
@@ -439,6 +444,10 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
                              : game == 4 ? "qn=\"" + written + "\"/>"
                                          : "qn=\"" + written + "\" ans=\"" + written + "\"";
     QVERIFY2(xml.contains(expected), qPrintable(xml.left(600)));
+    QXmlStreamReader reader(FixturePackage::read(dir + "typing.xml"));
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
     QCOMPARE(recorder.texts(), QStringList());
 }
 
