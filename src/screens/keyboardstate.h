@@ -6,6 +6,14 @@
 // answer (wrong only when the key went up and down again before the release was read). On other
 // platforms, and for events made up without a native scan code, every answer says "not known to be
 // down" and the caller goes by the event alone.
+//
+// Two implementations, chosen by the build: keyboardstate_x11.cpp (Xlib's XKB and xcb, on X11 systems
+// where their development files and Qt's xcb support are present) and keyboardstate_fallback.cpp (Qt
+// only, everywhere else). The fallback cannot ask the X server anything: it never turns on detectable
+// auto-repeat and never sees a key as held, so releasesAreReal() and isPhysicallyDown() are always
+// false. That is right on platforms whose key events flag every repeat (Windows, macOS, Wayland); a
+// fallback build run on an X11 desktop takes an unflagged made-up release of a held key for a real
+// one, so a held digit key can act more than once.
 #include <QtGlobal>
 
 namespace KeyboardState {

@@ -1,3 +1,5 @@
+// The keyboard state on X11: XKB detectable auto-repeat through Xlib, the key map through xcb, both
+// on the connection of Qt's xcb platform (see keyboardstate.h).
 #include "screens/keyboardstate.h"
 
 #include <QGuiApplication>
