@@ -9,6 +9,7 @@
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
 #include "widgets/artwork.h"
+#include "widgets/messagebox.h"
 #include "shell/translations.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
     DesktopOpener opener(showWhereTheDesktopCannot);
     opener.install();
     modMain::installTranslations();
-    modMain::installMessageBoxSink();
+    MessageBox::install();
 
     // A second start always finds a window to bring forward.
     InstanceGuard::setWhenNothingShows(&Forms::showSomeScreen);

@@ -9,20 +9,21 @@
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
 #include "content/soundmaker.h"
+#include "services/message.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
+
+#include <optional>
 
 using editor::EditorWindow;
 
@@ -67,14 +68,13 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EditorWindow> m_window;
-    QStringList m_messages;
+    std::optional<Msg::AnswerHook> m_messages; // no box opens: each message is recorded
 };
 
 void TestEditor::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(fixture::makePackage(pkg()));
-    m_messages.clear();
-    EditorWindow::showMessage = [this](const QString& text) { m_messages << text; };
+    m_messages.emplace();
     m_window = std::make_unique<EditorWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -128,7 +128,7 @@ void TestEditor::listIsEditedWithKeys() {
     QVERIFY(m_window->isWindowModified());
 
     press(page->table(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
     QCOMPARE(fixture::read(pkg("data/GameData/game4.txt")), fixture::listBytes(expected));
     QVERIFY(!m_window->isWindowModified());
 }
@@ -177,7 +177,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 0; i < 5; ++i)
         game2->setCodes(20 + i, codes.at(i));
     QCOMPARE(game2->generateMissingSounds({20, 21, 22, 23, 24}), 10);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
 
     // Game 1: a picture converted to PNG, named from its key.
     const QString image = m_dir->filePath("Teacher Card.jpg");
@@ -248,7 +248,7 @@ void TestEditor::readOnlyPackageIsSaidAtOnce() {
     QVERIFY(m_window->banner()->isVisible());
     QVERIFY(m_window->banner()->text().contains(QDir::toNativeSeparators(pkg("data/GameData"))));
     QVERIFY(m_window->banner()->text().contains("chmod u+w"));
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 void TestEditor::closingWithUnsavedChangesAsks() {
@@ -256,16 +256,10 @@ void TestEditor::closingWithUnsavedChangesAsks() {
     m_window->listPage(4)->select(0);
     m_window->listPage(4)->removeSelected();
     QVERIFY(m_window->content().isModified());
-    QString question;
-    QTimer::singleShot(200, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        question = box->text();
-        QTest::keyClick(box, Qt::Key_Escape); // cancel: the window stays
-    });
+    m_messages->setNextAnswer(Msg::Cancel); // cancel: the window stays
     QVERIFY(!m_window->close());
-    QCOMPARE(question, QStringLiteral("有未儲存的修改。要先儲存嗎？"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("有未儲存的修改。要先儲存嗎？")});
+    QCOMPARE(m_messages->messages.at(0).buttons, Msg::Save | Msg::Discard | Msg::Cancel);
     QVERIFY(m_window->isVisible());
 }
 

@@ -2,7 +2,7 @@
 #include "content/clssqldb.h"
 #include "export/fixturepackage.h"
 #include "export/gameexporter.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -51,7 +51,7 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
     QFETCH(QString, text);
     QFETCH(QString, codes);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
@@ -98,7 +98,7 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     QFETCH(int, number);
     QFETCH(QString, description);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     if (!ini.isEmpty())
         package.write("tamo.ini", ini);
     if (database.isEmpty()) {
@@ -116,7 +116,7 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(!exporter.OpenDictionary());
     QCOMPARE(recorder.messages.size(), 1);
-    const RecordedMessage& message = recorder.messages.at(0);
+    const Msg::Message& message = recorder.messages.at(0);
     QVERIFY2(message.text.startsWith(QStringLiteral("Error: %1\r\n").arg(number)), qPrintable(message.text));
     QVERIFY2(message.text.contains(description), qPrintable(message.text));
     QCOMPARE(message.icon, MsgIcon::None);
@@ -127,7 +127,7 @@ void TestDictionary::connectFailuresShowErrorMessage() {
 
 void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     // A character dictionary in the phrase dictionary's place: its table is missing.
     package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
@@ -143,7 +143,7 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
 
 void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     // Damage the sealed values of the first row (我 HI): only a query that decrypts it can notice.
@@ -178,7 +178,7 @@ void TestDictionary::missingDictionaryFile() {
     QFETCH(int, mode);
     QFETCH(QString, file);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     GameExporter exporter;
     exporter.DictMode = GameExporter::DictionaryMode(mode);
@@ -189,7 +189,7 @@ void TestDictionary::missingDictionaryFile() {
 
 void TestDictionary::unknownModeLeavesNoConnection() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", kEntries);
     GameExporter exporter;

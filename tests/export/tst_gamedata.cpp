@@ -1,7 +1,7 @@
 // Loading the five game tables from a package folder.
 #include "export/fixturepackage.h"
 #include "export/gamedata.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QTest>
 
@@ -57,7 +57,7 @@ void TestGameData::textFileRecords() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, records);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     for (int game = 2; game <= 4; ++game)
         package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes);
 
@@ -88,7 +88,7 @@ void TestGameData::missingSourceShowsCriticalMessage() {
     QFETCH(int, game);
     QFETCH(QString, message);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!LoadGameData(game));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.at(0).text, message);
@@ -98,7 +98,7 @@ void TestGameData::missingSourceShowsCriticalMessage() {
 
 void TestGameData::failedLoadKeepsTable() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeGameText(2, {"a\tb", "c\td"});
     QVERIFY(LoadGameData(2));
     QFile::remove(package.app + "data/GameData/game2.txt");
@@ -141,7 +141,7 @@ void TestGameData::game1NeedsTwentyFiles() {
     QFETCH(int, files);
     QFETCH(bool, loaded);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     modMain::Game1Files = QStringList{"before"};
     QStringList names;
     for (int i = 0; i < files; ++i) {
@@ -165,7 +165,7 @@ void TestGameData::game1NeedsTwentyFiles() {
 
 void TestGameData::game5CountsTextFiles() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.write("data/GameData/game5/b.TXT", "x");
     package.write("data/GameData/game5/a.txt", "x");
     package.write("data/GameData/game5/c.doc", "x");
@@ -189,7 +189,7 @@ void TestGameData::unknownGameIsRefusedSilently_data() {
 void TestGameData::unknownGameIsRefusedSilently() {
     QFETCH(int, game);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!LoadGameData(game));
     QVERIFY(recorder.messages.isEmpty());
 }

@@ -3,7 +3,7 @@
 #include "export/fixturepackage.h"
 #include "export/gamedata.h"
 #include "export/gameexporter.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QTest>
 #include <QThread>
@@ -82,7 +82,7 @@ private slots:
 private:
     static constexpr quint64 kSeed = 99;
     std::unique_ptr<FixturePackage> m_package;
-    std::unique_ptr<MessageRecorder> m_recorder;
+    std::unique_ptr<Msg::AnswerHook> m_recorder;
     std::unique_ptr<GameExporter> m_exporter;
     std::unique_ptr<RecordingProgress> m_progress;
     std::unique_ptr<Handoff> m_handoff;
@@ -90,7 +90,7 @@ private:
 
 void TestGameExporter::init() {
     m_package = std::make_unique<FixturePackage>();
-    m_recorder = std::make_unique<MessageRecorder>();
+    m_recorder = std::make_unique<Msg::AnswerHook>();
     writeCompletePackage(*m_package);
     m_exporter = std::make_unique<GameExporter>();
     m_progress = std::make_unique<RecordingProgress>();
@@ -130,7 +130,7 @@ void TestGameExporter::progressPlan() {
     QFETCH(int, steps);
     setGame1Files(*m_package, game1Files);
     RecordingProgress& progress = *m_progress;
-    MessageRecorder& recorder = *m_recorder;
+    Msg::AnswerHook& recorder = *m_recorder;
     QVERIFY(m_exporter->ExportGame(game, lang));
 
     QList<double> expected{0};
@@ -235,7 +235,7 @@ void TestGameExporter::whatEachStopLeaves() {
 
     const bool complete = m_exporter->ExportGame(game, lang);
     const RecordingProgress& progress = *m_progress;
-    const MessageRecorder& recorder = *m_recorder;
+    const Msg::AnswerHook& recorder = *m_recorder;
     const Handoff& handoff = *m_handoff;
 
     QCOMPARE(complete, breakage.isEmpty() || breakage == "package-content");

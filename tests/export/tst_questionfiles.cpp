@@ -3,7 +3,7 @@
 #include "export/gamedata.h"
 #include "export/gameexporter.h"
 #include "export/shufflearray.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -132,7 +132,7 @@ void TestQuestionFiles::game23() {
     QFETCH(QString, lang);
     QFETCH(QString, soundFolder);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     const QString dictionary = game == 2 ? "data/jex_char.db" : "data/jex_phrase.db";
     package.writeDictionary(dictionary, game == 2 ? "Char" : "Phrase",
@@ -188,7 +188,7 @@ void TestQuestionFiles::game23() {
 
 void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}});
     modMain::Game2Items = numbered("s%1|t%1", 20);
@@ -233,7 +233,7 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QFETCH(QString, soundName);
     QFETCH(bool, plain);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     package.writeDictionary("data/jex_char.db", "Char", {{"x", "X"}});
     // Files the name could reach if it were used as a path.
@@ -357,7 +357,7 @@ void TestQuestionFiles::tooFewEntriesWriteNothing_data() {
 void TestQuestionFiles::tooFewEntriesWriteNothing() {
     QFETCH(int, game);
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.write("data/GameData/game2_cant/s00.mp3", "mp3");
     package.write("data/GameData/game3_cant/s00.mp3", "mp3");
     const QStringList nineteen = numbered("s%1|t%1", 19);
@@ -411,7 +411,7 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
     const QString written =
         QStringLiteral("&quot;&#12288;&#x3000;&amp;&x.y; &amp; &amp;#; &amp;#xG; &amp;1; &amp;a b;&lt;i&gt;&quot;q&quot;");
     FixturePackage package;
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     package.writeKey();
     // The dictionary gives the value itself as the code, so the codes field carries it too.
     package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db", game == 2 ? "Char" : "Phrase",

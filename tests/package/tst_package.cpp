@@ -5,7 +5,7 @@
 #include "export/gamedata.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -231,7 +231,7 @@ void TestPackage::dataFilesHaveTheirByteForm() {
 
 // Each game's table has enough entries for a question file of twenty questions.
 void TestPackage::launcherLoadsEveryGame() {
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     for (int game = 1; game <= 5; ++game)
         QVERIFY2(LoadGameData(game), qPrintable(QStringLiteral("game %1").arg(game)));
     QCOMPARE(recorder.texts(), QStringList());
@@ -296,7 +296,7 @@ void TestPackage::everyTextHasCodes() {
     QFETCH(int, dictMode);
     QFETCH(int, game);
     QFETCH(QString, pattern);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter exporter;
     exporter.DictMode = GameExporter::DictionaryMode(dictMode);
     QVERIFY(exporter.OpenDictionary());
@@ -334,7 +334,7 @@ void TestPackage::everyGameExports() {
     QTemporaryDir workspace;
     QVERIFY(workspace.isValid());
     modMain::WorkPath = workspace.path() + QLatin1Char('/');
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter exporter;
     exporter.seedRandom(quint64(game) * 7919);
 
@@ -362,7 +362,7 @@ void TestPackage::everyGameExports() {
 void TestPackage::phraseCodesAreTypedInCangjie() {
     const auto table = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE));
     QVERIFY2(table.size() > 20000, TAMO_CANGJIE_TABLE " is not Debian's Cangjie 5 table");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter characters;
     characters.DictMode = GameExporter::CharDictionary;
     GameExporter phrases;
@@ -502,7 +502,7 @@ void TestPackage::brokenCopyExports() {
     modMain::AppPath = package;
     modMain::WorkPath = root.filePath(QStringLiteral("tmp?/jextemp/"));
     QVERIFY(QDir().mkpath(modMain::WorkPath));
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter exporter;
     exporter.seedRandom(7);
     const bool exported = exporter.ExportGame(game, lang);

@@ -1,7 +1,7 @@
 #include "services/appcontext.h"
 #include "services/fixture.h"
 #include "services/modfso.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,7 +166,7 @@ void TestModFso::deleteFile() {
     QFETCH(QStringList, kept);
     Fixture::make(m_root, {"a.txt", "x.tmp", "Y.TMP", "d.tmp/", "ro.txt"});
     Fixture::makeReadOnly(m_root + "ro.txt");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(DeleteFile_FSO(m_root + path));
     for (const QString& name : gone)
         QVERIFY2(!QFileInfo::exists(m_root + name), qPrintable(name));
@@ -179,7 +179,7 @@ void TestModFso::deleteFileInUse() {
     Fixture::make(m_root, {"held.swf", "other.swf"});
     Fixture::Immutable held(m_root + "held.swf");
     REQUIRE_IMMUTABLE(held);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!DeleteFile_FSO(m_root + "held.swf"));
     QVERIFY(QFileInfo::exists(m_root + "held.swf"));
     QVERIFY(!DeleteFile_FSO(m_root + "*.swf"));
@@ -208,7 +208,7 @@ void TestModFso::deleteFolder() {
         Fixture::make(m_root, {"rotree/ro.txt", "rotree/sub/c.txt", "rotree/d.txt"});
         Fixture::makeReadOnly(m_root + "rotree/ro.txt");
     }
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QCOMPARE(DeleteFolder_FSO(m_root + path), result);
     QStringList remaining;
     for (const QString candidate : {"keep.txt", "tree", "rotree", "rotree/ro.txt", "rotree/sub", "rotree/d.txt"})
@@ -246,7 +246,7 @@ void TestModFso::createFolder() {
     QFETCH(bool, result);
     QFETCH(bool, existsAfter);
     Fixture::make(m_root, {"old/inside.txt", "file.txt"});
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QCOMPARE(CreateFolder_FSO(m_root + path), result);
     QCOMPARE(FolderExists_FSO(m_root + path), existsAfter);
     QVERIFY(QFileInfo::exists(m_root + "old/inside.txt"));
@@ -257,7 +257,7 @@ void TestModFso::createFolderAccessDenied() {
     Fixture::make(m_root, {"locked/"});
     Fixture::Immutable locked(m_root + "locked");
     REQUIRE_IMMUTABLE(locked);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const QString path = m_root + "locked/new/";
     QVERIFY(!CreateFolder_FSO(path));
     QVERIFY(!FolderExists_FSO(path));
@@ -306,7 +306,7 @@ void TestModFso::copyFile() {
     QFETCH(QStringList, copies);
     Fixture::make(m_root, {"src/a.txt", "src/B.TXT", "src/c.dat", "src/ro.txt", "dst/old.txt"});
     Fixture::makeReadOnly(m_root + "src/ro.txt");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const QString to = destination == "<relative>" ? QStringLiteral("a.txt") : m_root + destination;
     QCOMPARE(CopyFile_FSO(m_root + source, to), result);
     for (const QString& copy : copies) {
@@ -324,7 +324,7 @@ void TestModFso::copyFileOntoReadOnly() {
     Fixture::make(m_root, {"src/a.txt", "dst/a.txt"});
     TestFiles::mustWrite(m_root + "dst/a.txt", "old");
     Fixture::makeReadOnly(m_root + "dst/a.txt");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/a.txt"));
     QCOMPARE(Fixture::contents(m_root + "dst/a.txt"), QByteArray("old"));
     QCOMPARE(recorder.texts(),
@@ -378,7 +378,7 @@ void TestModFso::copyFolderFailures() {
     QFETCH(bool, inUseMessage);
     Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "rodst/sub/b.txt"});
     Fixture::makeReadOnly(m_root + "rodst/sub/b.txt");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!CopyFolder_FSO(m_root + source, m_root + destination));
     QVERIFY(!QFileInfo::exists(m_root + "src/sub/copy"));
     QCOMPARE(Fixture::contents(m_root + "rodst/sub/b.txt"), QByteArray("rodst/sub/b.txt"));
@@ -410,7 +410,7 @@ void TestModFso::copyFollowsLinksInsideThePackageOnly() {
     QVERIFY(QFile::link(target.replace("@", m_root), m_root + "pkg/data/link"));
     const QString oldApp = modMain::AppPath;
     modMain::AppPath = m_root + "pkg/";
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const bool folderCopied = CopyFolder_FSO(m_root + "pkg/data", m_root + "out");
     const bool fileCopied = CopyFile_FSO(m_root + "pkg/data/link", m_root + "files/link");
     modMain::AppPath = oldApp;

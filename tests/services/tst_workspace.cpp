@@ -1,6 +1,6 @@
 #include "services/appcontext.h"
 #include "services/fixture.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +58,7 @@ private:
 };
 
 void TestWorkspace::firstStart() {
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(QFileInfo(m_work).isDir());
     QCOMPARE(modeOf(m_work), 0700);
@@ -75,7 +75,7 @@ void TestWorkspace::clearsWorkspace() {
     QVERIFY(QFile::setPermissions(m_work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(QFileInfo(m_work).isDir());
     QCOMPARE(entriesOf(m_work), QStringList{});
@@ -107,7 +107,7 @@ void TestWorkspace::heldStartSwf() {
     Fixture::Immutable guard(m_work + game(held) + "start.swf");
     REQUIRE_IMMUTABLE(guard);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(m_work));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
@@ -128,7 +128,7 @@ void TestWorkspace::undeletableOtherFile() {
     Fixture::Immutable guard(m_work + "game001/data/stuck.mp3");
     REQUIRE_IMMUTABLE(guard);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(recorder.messages.isEmpty());
     QVERIFY(QFileInfo::exists(m_work + "game001/data/stuck.mp3"));
@@ -159,7 +159,7 @@ void TestWorkspace::unsafeWorkspace() {
     QVERIFY(QFile::link(m_root + "nowhere", m_root + "dangling"));
     const QStringList before = entriesOf(m_root);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(path));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
@@ -188,7 +188,7 @@ void TestWorkspace::foreignWorkspace() {
     QVERIFY(::chown(QFile::encodeName(m_work).constData(), 65534, 65534) == 0);
     const int mode = modeOf(m_work);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(m_work));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(entriesOf(m_work), (QStringList{"game001", "loose.txt"}));
@@ -223,7 +223,7 @@ void TestWorkspace::createGameFolder() {
     if (owner >= 0)
         QCOMPARE(::chown(QFile::encodeName(m_work).constData(), uid_t(owner), gid_t(owner)), 0);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QCOMPARE(CreateGameFolder(m_work + game(1)), created);
     const bool refused = !created && !exists;
     QCOMPARE(recorder.texts(), refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}

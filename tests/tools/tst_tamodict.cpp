@@ -1,7 +1,7 @@
 // The dictionary tool: a build read back by dump and by the launcher's lookup, and its refusals.
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -81,7 +81,7 @@ void TestTamoDict::buildThenDumpAndLookUp() {
     const QString oldApp = modMain::AppPath;
     modMain::AppPath = m_root;
     {
-        MessageRecorder recorder;
+        Msg::AnswerHook recorder;
         GameExporter exporter;
         exporter.DictMode = GameExporter::PhraseDictionary;
         QVERIFY(exporter.OpenDictionary());
