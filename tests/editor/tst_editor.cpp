@@ -2,7 +2,7 @@
 // type, move, remove, undo, redo, codes), the teacher's road of the issue (game 4 replaced by twenty
 // sentences, five characters with codes and spoken sounds, a picture) ending with tamo-check clean, the
 // problem list leading to the entry, a package it may not write, and the question on closing unsaved.
-#include "packagefixture.h"
+#include "support/packagefixture.h"
 
 #include "editor/editorwindow.h"
 #include "editor/listpage.h"
@@ -129,7 +129,7 @@ void TestEditor::listIsEditedWithKeys() {
 
     press(page->table(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_messages->texts(), QStringList());
-    QCOMPARE(fixture::read(pkg("data/GameData/game4.txt")), fixture::listBytes(expected));
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game4.txt")), fixture::listBytes(expected));
     QVERIFY(!m_window->isWindowModified());
 }
 
@@ -162,7 +162,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 1; i <= 20; ++i)
         sentences << QStringLiteral("老師的第%1句。").arg(i);
     const QString textFile = m_dir->filePath("sentences.txt");
-    QVERIFY(fixture::write(textFile, sentences.join("\n").toUtf8()));
+    QVERIFY(TestFiles::writeFile(textFile, sentences.join("\n").toUtf8()));
     QVERIFY(m_window->listPage(4)->importTextFile(textFile, true));
     QCOMPARE(m_window->content().lines(4).size(), 20);
     QCOMPARE(content::parseLine(m_window->content().lines(4).at(19)).text, sentences.at(19));
@@ -197,7 +197,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     QVERIFY(check.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()), QString());
     QCOMPARE(check.exitCode(), 0);
-    QCOMPARE(fixture::read(pkg("data/GameData/game4.txt")).count("\r\n"), 21);
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game4.txt")).count("\r\n"), 21);
     QVERIFY(QFileInfo(pkg("data/GameData/game2_mand/c025.mp3")).size() > 100);
     QVERIFY(QImage(pkg("data/game1/data/content/kZ-teacher-card.png")).size() == QSize(48, 48));
 }
@@ -237,7 +237,7 @@ void TestEditor::poemsAreAddedEditedAndRemoved() {
     press(page->list(), Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(m_window->save());
     QCOMPARE(QDir(pkg("data/GameData/game5")).entryList(QDir::Files), QStringList{"02-mine.txt"});
-    QCOMPARE(fixture::read(pkg("data/GameData/game5/02-mine.txt")),
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/02-mine.txt")),
              fixture::Bom + QStringLiteral("白日依山盡\r\n黃河入海流").toUtf8());
 }
 

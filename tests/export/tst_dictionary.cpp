@@ -1,8 +1,8 @@
 // The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
 #include "content/clssqldb.h"
-#include "export/fixturepackage.h"
 #include "export/gameexporter.h"
 #include "services/message.h"
+#include "support/packagefixture.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -51,10 +51,11 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
     QFETCH(QString, text);
     QFETCH(QString, codes);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
+    QVERIFY(package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries));
     GameExporter exporter;
     exporter.DictMode = GameExporter::DictionaryMode(mode);
     QVERIFY(exporter.OpenDictionary());
@@ -64,8 +65,9 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
 
 void TestDictionary::valuesAreStoredSealed() {
     FixturePackage package;
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    const QByteArray bytes = FixturePackage::read(package.app + "data/jex_char.db");
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
+    const QByteArray bytes = TestFiles::readFile(package.app + "data/jex_char.db");
     QVERIFY(bytes.startsWith("SQLite format 3"));
     // Values of three bytes or more: shorter ones turn up in random ciphertext by chance.
     for (const auto& [text, code] : kEntries) {
@@ -98,11 +100,12 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     QFETCH(int, number);
     QFETCH(QString, description);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     if (!ini.isEmpty())
-        package.write("tamo.ini", ini);
+        QVERIFY(package.write("tamo.ini", ini));
     if (database.isEmpty()) {
-        package.writeDictionary("data/jex_char.db", "Char", kEntries);
+        QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     } else if (database == "plain") {
         // A real SQLite file with the table but without the key check of a dictionary.
         sqlite3* db = nullptr;
@@ -110,7 +113,7 @@ void TestDictionary::connectFailuresShowErrorMessage() {
         QCOMPARE(sqlite3_exec(db, "CREATE TABLE Char (Text, Code)", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     } else {
-        package.write("data/jex_char.db", database);
+        QVERIFY(package.write("data/jex_char.db", database));
     }
     GameExporter exporter;
     exporter.DictMode = GameExporter::CharDictionary;
@@ -127,10 +130,11 @@ void TestDictionary::connectFailuresShowErrorMessage() {
 
 void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeKey();
+    QVERIFY(package.writeKey());
     // A character dictionary in the phrase dictionary's place: its table is missing.
-    package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
+    QVERIFY(package.writeDictionary("data/jex_phrase.db", "Char", kEntries));
     GameExporter exporter;
     exporter.DictMode = GameExporter::PhraseDictionary;
     QVERIFY(exporter.OpenDictionary());
@@ -143,9 +147,10 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
 
 void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     // Damage the sealed values of the first row (我 HI): only a query that decrypts it can notice.
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open((package.app + "data/jex_char.db").toUtf8().constData(), &db), SQLITE_OK);
@@ -178,8 +183,9 @@ void TestDictionary::missingDictionaryFile() {
     QFETCH(int, mode);
     QFETCH(QString, file);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeKey();
+    QVERIFY(package.writeKey());
     GameExporter exporter;
     exporter.DictMode = GameExporter::DictionaryMode(mode);
     QVERIFY(!exporter.OpenDictionary());
@@ -189,9 +195,10 @@ void TestDictionary::missingDictionaryFile() {
 
 void TestDictionary::unknownModeLeavesNoConnection() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     GameExporter exporter;
     exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
@@ -204,14 +211,15 @@ void TestDictionary::unknownModeLeavesNoConnection() {
 
 void TestDictionary::reopeningReplacesConnection() {
     FixturePackage package;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     GameExporter exporter;
     exporter.DictMode = GameExporter::CharDictionary;
     QVERIFY(exporter.OpenDictionary());
     QCOMPARE(exporter.LookupCode(u"你"_qs), "ONF");
     // The file is rebuilt between the exports: the new connection must see the new rows.
-    package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}});
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}}));
     QVERIFY(exporter.OpenDictionary());
     QVERIFY(exporter.dictionary()->isConnected());
     QCOMPARE(exporter.LookupCode(u"你"_qs), "NEW");

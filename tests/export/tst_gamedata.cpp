@@ -1,7 +1,7 @@
 // Loading the five game tables from a package folder.
-#include "export/fixturepackage.h"
 #include "export/gamedata.h"
 #include "services/message.h"
+#include "support/packagefixture.h"
 
 #include <QTest>
 
@@ -57,9 +57,10 @@ void TestGameData::textFileRecords() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, records);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     for (int game = 2; game <= 4; ++game)
-        package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes);
+        QVERIFY(package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes));
 
     QVERIFY(LoadGameData(2));
     QVERIFY(LoadGameData(3));
@@ -88,6 +89,7 @@ void TestGameData::missingSourceShowsCriticalMessage() {
     QFETCH(int, game);
     QFETCH(QString, message);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     QVERIFY(!LoadGameData(game));
     QCOMPARE(recorder.messages.size(), 1);
@@ -98,8 +100,9 @@ void TestGameData::missingSourceShowsCriticalMessage() {
 
 void TestGameData::failedLoadKeepsTable() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.writeGameText(2, {"a\tb", "c\td"});
+    QVERIFY(package.writeGameText(2, {"a\tb", "c\td"}));
     QVERIFY(LoadGameData(2));
     QFile::remove(package.app + "data/GameData/game2.txt");
     QVERIFY(!LoadGameData(2));
@@ -109,9 +112,10 @@ void TestGameData::failedLoadKeepsTable() {
 
 void TestGameData::secondLoadReplacesTable() {
     FixturePackage package;
-    package.writeGameText(3, {"a\tb", "c\td", "e\tf"});
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeGameText(3, {"a\tb", "c\td", "e\tf"}));
     QVERIFY(LoadGameData(3));
-    package.writeGameText(3, {"x\ty"});
+    QVERIFY(package.writeGameText(3, {"x\ty"}));
     QVERIFY(LoadGameData(3));
     QCOMPARE(modMain::Game3Items, QStringList{"x|y"});
     QCOMPARE(modMain::Game3Count, 1);
@@ -119,10 +123,11 @@ void TestGameData::secondLoadReplacesTable() {
 
 void TestGameData::largeTableIsNotCut() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     QStringList lines;
     for (int i = 0; i < 40000; ++i)
         lines << QStringLiteral("s%1\tt%1").arg(i);
-    package.writeGameText(4, lines);
+    QVERIFY(package.writeGameText(4, lines));
     QVERIFY(LoadGameData(4));
     QCOMPARE(modMain::Game4Count, 40000);
     QCOMPARE(modMain::Game4Items.size(), 40000);
@@ -141,16 +146,17 @@ void TestGameData::game1NeedsTwentyFiles() {
     QFETCH(int, files);
     QFETCH(bool, loaded);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     modMain::Game1Files = QStringList{"before"};
     QStringList names;
     for (int i = 0; i < files; ++i) {
         // Upper case sorts before lower case, 10 before 9: ordinal order, as the folder listing gives it.
         const QString name = QStringLiteral("%1%2.png").arg(i % 2 ? "b" : "B").arg(i);
-        package.write("data/game1/data/content/" + name, "x");
+        QVERIFY(package.write("data/game1/data/content/" + name, "x"));
         names << name;
     }
-    package.write("data/game1/data/content/sub/inner.png", "x"); // a subfolder's files do not count
+    QVERIFY(package.write("data/game1/data/content/sub/inner.png", "x")); // a subfolder's files do not count
     QCOMPARE(LoadGameData(1), loaded);
     if (loaded) {
         std::sort(names.begin(), names.end());
@@ -165,10 +171,11 @@ void TestGameData::game1NeedsTwentyFiles() {
 
 void TestGameData::game5CountsTextFiles() {
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    package.write("data/GameData/game5/b.TXT", "x");
-    package.write("data/GameData/game5/a.txt", "x");
-    package.write("data/GameData/game5/c.doc", "x");
+    QVERIFY(package.write("data/GameData/game5/b.TXT", "x"));
+    QVERIFY(package.write("data/GameData/game5/a.txt", "x"));
+    QVERIFY(package.write("data/GameData/game5/c.doc", "x"));
     QVERIFY(LoadGameData(5));
     QCOMPARE(modMain::Game5Numbers, (QStringList{"1", "2"}));
     QCOMPARE(modMain::Game5Count, 2);
@@ -189,6 +196,7 @@ void TestGameData::unknownGameIsRefusedSilently_data() {
 void TestGameData::unknownGameIsRefusedSilently() {
     QFETCH(int, game);
     FixturePackage package;
+    QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     QVERIFY(!LoadGameData(game));
     QVERIFY(recorder.messages.isEmpty());

@@ -1,6 +1,6 @@
 #include "services/appcontext.h"
-#include "services/fixture.h"
 #include "services/message.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,10 +66,11 @@ void TestWorkspace::firstStart() {
 }
 
 void TestWorkspace::clearsWorkspace() {
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/typing.xml", "jextemp/game002/start.swf",
-                           "jextemp/game003/start.swf", "jextemp/game010/data/x.txt", "jextemp/loose.txt",
-                           "jextemp/.hidden", "outside/game/start.swf", "outside/keep.txt"});
-    Fixture::makeReadOnly(m_work + "game002/start.swf");
+    QVERIFY(TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/typing.xml",
+                                         "jextemp/game002/start.swf", "jextemp/game003/start.swf",
+                                         "jextemp/game010/data/x.txt", "jextemp/loose.txt", "jextemp/.hidden",
+                                         "outside/game/start.swf", "outside/keep.txt"}));
+    QVERIFY(TestFiles::makeReadOnly(m_work + "game002/start.swf"));
     QVERIFY(QFile::link(m_root + "outside/game", m_work + "game004"));
     QVERIFY(QFile::link(m_root + "outside", m_work + "elsewhere"));
     QVERIFY(QFile::setPermissions(m_work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -81,8 +82,8 @@ void TestWorkspace::clearsWorkspace() {
     QCOMPARE(entriesOf(m_work), QStringList{});
     QCOMPARE(modeOf(m_work), 0700);
     // Links in the workspace go, what they point to stays.
-    QCOMPARE(Fixture::contents(m_root + "outside/game/start.swf"), QByteArray("outside/game/start.swf"));
-    QCOMPARE(Fixture::contents(m_root + "outside/keep.txt"), QByteArray("outside/keep.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "outside/game/start.swf"), QByteArray("outside/game/start.swf"));
+    QCOMPARE(TestFiles::readFile(m_root + "outside/keep.txt"), QByteArray("outside/keep.txt"));
     QVERIFY(recorder.messages.isEmpty());
 }
 
@@ -103,8 +104,8 @@ void TestWorkspace::heldStartSwf() {
     for (int n : games)
         files << "jextemp/" + game(n) + "start.swf"
               << "jextemp/" + game(n) + "data/typing.xml";
-    Fixture::make(m_root, files);
-    Fixture::Immutable guard(m_work + game(held) + "start.swf");
+    QVERIFY(TestFiles::makeTree(m_root, files));
+    TestFiles::Immutable guard(m_work + game(held) + "start.swf");
     REQUIRE_IMMUTABLE(guard);
 
     Msg::AnswerHook recorder;
@@ -123,9 +124,10 @@ void TestWorkspace::heldStartSwf() {
 }
 
 void TestWorkspace::undeletableOtherFile() {
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/stuck.mp3", "jextemp/game001/data/b.txt",
-                           "jextemp/game002/start.swf", "jextemp/loose.txt"});
-    Fixture::Immutable guard(m_work + "game001/data/stuck.mp3");
+    QVERIFY(
+        TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/stuck.mp3",
+                                     "jextemp/game001/data/b.txt", "jextemp/game002/start.swf", "jextemp/loose.txt"}));
+    TestFiles::Immutable guard(m_work + "game001/data/stuck.mp3");
     REQUIRE_IMMUTABLE(guard);
 
     Msg::AnswerHook recorder;
@@ -154,7 +156,7 @@ void TestWorkspace::unsafeWorkspace_data() {
 void TestWorkspace::unsafeWorkspace() {
     QFETCH(QString, path);
     path.replace("@", m_root);
-    Fixture::make(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"});
+    QVERIFY(TestFiles::makeTree(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"}));
     QVERIFY(QFile::link(m_root + "outside", m_root + "jextemp"));
     QVERIFY(QFile::link(m_root + "nowhere", m_root + "dangling"));
     const QStringList before = entriesOf(m_root);
@@ -184,7 +186,7 @@ void TestWorkspace::unsafeWorkspace() {
 void TestWorkspace::foreignWorkspace() {
     if (::geteuid() != 0)
         QSKIP("handing the workspace to another user needs root");
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/loose.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/loose.txt"}));
     QVERIFY(::chown(QFile::encodeName(m_work).constData(), 65534, 65534) == 0);
     const int mode = modeOf(m_work);
 
