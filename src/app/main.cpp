@@ -10,6 +10,7 @@
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
 #include "widgets/artwork.h"
+#include "widgets/messagebox.h"
 #include "shell/translations.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
     DesktopOpener opener(showWhereTheDesktopCannot);
     opener.install();
     modMain::installTranslations();
-    modMain::installMessageBoxSink();
+    MessageBox::install();
 
     // The launcher's context and windows live as long as main(); its folders are known once the
     // single-copy check has chosen the temporary folder.

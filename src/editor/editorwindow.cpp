@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -108,11 +107,8 @@ void EditorWindow::buildMenus() {
     toPages->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
 }
 
-void EditorWindow::tell(const QString& text) {
-    if (showMessage)
-        showMessage(text);
-    else
-        QMessageBox::warning(this, windowTitle(), text);
+void EditorWindow::tell(const QString& text, MsgIcon icon) {
+    Msg::present({text, icon, windowTitle()}, this);
 }
 
 bool EditorWindow::openPackage(const QString& folder) {
@@ -223,12 +219,12 @@ void EditorWindow::goToProblem(int row) {
 bool EditorWindow::askAboutUnsaved() {
     if (m_content.folder().isEmpty() || !m_content.isModified())
         return true;
-    const auto answer =
-        QMessageBox::question(this, windowTitle(), tr("有未儲存的修改。要先儲存嗎？"),
-                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Cancel)
+    const Msg::Button answer = Msg::present({tr("有未儲存的修改。要先儲存嗎？"), MsgIcon::Question, windowTitle(),
+                                             Msg::Save | Msg::Discard | Msg::Cancel, Msg::Save},
+                                            this);
+    if (answer == Msg::Cancel)
         return false;
-    return answer == QMessageBox::Discard || save();
+    return answer == Msg::Discard || save();
 }
 
 // When one of the editor's dialogs closes, the keyboard comes back to the window. A window manager does

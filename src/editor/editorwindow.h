@@ -4,6 +4,7 @@
 // launcher). It opens the package folder it is given; a folder the user may not write is said at once.
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
+#include "services/message.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -51,9 +52,9 @@ public:
     QLabel* banner() const { return m_banner; }
     const QList<content::Problem>& problems() const { return m_problemList; }
 
-    // Shows a message to the user (a seam: tests record instead of answering a box).
-    static inline std::function<void(const QString&)> showMessage;
-    void tell(const QString& text);
+    // Shows text to the user in a modal message with this window's title as caption: a warning unless
+    // another icon is given.
+    void tell(const QString& text, MsgIcon icon = MsgIcon::Exclamation);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "editor/editorwindow.h"
 #include "editor/pageaction.h"
 #include "content/soundmaker.h"
+#include "services/message.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,9 +14,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -173,7 +172,7 @@ ListPage::ListPage(EditorWindow* window, int game) : QWidget(window), m_window(w
                 rows << i;
             const int made = generateMissingSounds(rows);
             if (made >= 0)
-                m_window->tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(made));
+                m_window->tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(made), MsgIcon::Information);
         });
         second->addStretch();
         layout->addLayout(second);
@@ -366,15 +365,13 @@ void ListPage::askImport() {
         return;
     bool replace = false;
     if (m_model->rowCount() > 0) {
-        QMessageBox box(QMessageBox::Question, tr("匯入文字檔"), tr("要把新項目加在後面，還是取代現有的全部項目？"),
-                        QMessageBox::Cancel, this);
-        QPushButton* append = box.addButton(tr("加在後面(&A)"), QMessageBox::AcceptRole);
-        QPushButton* all = box.addButton(tr("取代全部(&R)"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(append);
-        box.exec();
-        if (box.clickedButton() != append && box.clickedButton() != all)
+        const Msg::Button answer =
+            Msg::present({tr("要把新項目加在後面，還是取代現有的全部項目？"), MsgIcon::Question, tr("匯入文字檔"),
+                          Msg::Append | Msg::ReplaceAll | Msg::Cancel, Msg::Append},
+                         this);
+        if (answer != Msg::Append && answer != Msg::ReplaceAll)
             return;
-        replace = box.clickedButton() == all;
+        replace = answer == Msg::ReplaceAll;
     }
     importTextFile(path, replace);
 }

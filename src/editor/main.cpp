@@ -1,6 +1,7 @@
 // The content editor of a Tamo package. It lives in ZEVerurede/ of the package folder and opens that
 // package (the parent of its own folder); a folder given as the one argument is opened instead.
 #include "editor/editorwindow.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+    MessageBox::install();
     const QStringList args = QApplication::arguments();
     const QString folder =
         args.size() > 1 ? args.at(1) : QDir(QApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();

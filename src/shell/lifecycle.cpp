@@ -5,9 +5,7 @@
 #include "shell/instanceguard.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -42,30 +40,6 @@ QPointer<InstanceGuard>& instanceGuard() {
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);
-}
-
-QString iconName(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::Critical:
-        return QStringLiteral("critical");
-    case MsgIcon::Exclamation:
-        return QStringLiteral("exclamation");
-    case MsgIcon::None:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-QMessageBox::Icon boxIcon(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::Critical:
-        return QMessageBox::Critical;
-    case MsgIcon::Exclamation:
-        return QMessageBox::Warning;
-    case MsgIcon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
 }
 
 } // namespace
@@ -123,23 +97,6 @@ void QuitApp() {
     // Windows that delete themselves on close do it now, so their destructors run too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     endProcess(0);
-}
-
-void installMessageBoxSink() {
-    const QString log = qEnvironmentVariable("TAMO_MESSAGE_LOG");
-    if (!log.isEmpty()) {
-        Msg::setSink([log](const QString& text, MsgIcon icon, const QString&) {
-            QFile file(log);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-                file.write((iconName(icon) + QLatin1Char('|') + text + QLatin1Char('\n')).toUtf8());
-        });
-        return;
-    }
-    Msg::setSink([](const QString& text, MsgIcon icon, const QString& caption) {
-        QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    });
 }
 
 } // namespace modMain

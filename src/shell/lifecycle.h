@@ -1,12 +1,8 @@
 #pragma once
 // The launcher's life cycle, home of namespace modMain in the shell: the start-up checks, finding
-// the application context's folders, the message box and the orderly exit. The context's folders and
-// the workspace operations are in services/appcontext.h, so the export core can reach them without
-// widgets; the launcher's context object (export/launchercontext.h) holds them with the game data.
-//
-// Test seam: when the environment variable TAMO_MESSAGE_LOG names a file, the message sink appends
-// one line "icon|text" per message to it (icon: none, critical or exclamation) instead of showing a
-// box, so a test can read what a refused start would have shown without anyone clicking OK.
+// the application context's folders and the orderly exit. The context's folders and the workspace
+// operations are in services/appcontext.h, so the export core can reach them without widgets; the
+// launcher's context object (export/launchercontext.h) holds them with the game data.
 #include "services/appcontext.h"
 
 #include <QString>
@@ -33,10 +29,6 @@ AppContext InitContext();
 // Safe to call from any handler: a call made while one is already running returns at once, and
 // the first call finishes the job.
 void QuitApp();
-
-// Makes the application's message sink a modal QMessageBox: caption AppTitle, an OK button, and
-// the icon none, critical or warning (honours TAMO_MESSAGE_LOG, see above).
-void installMessageBoxSink();
 
 // path with one '/' appended unless it already ends in one ("/" stays "/").
 QString withTrailingSlash(const QString& path);

@@ -2,7 +2,7 @@
 // write, only changed files are written, codes, sounds, pictures and texts reach the package, a package the
 // user may not write is refused up front, and the checker (in the library and as tamo-check) reports each
 // kind of problem the launcher would meet.
-#include "packagefixture.h"
+#include "support/packagefixture.h"
 
 #include "content/dictionaryfile.h"
 #include "content/packagecheck.h"
@@ -67,7 +67,7 @@ void TestPackageLib::unchangedFilesAreNotRewritten_data() {
 void TestPackageLib::unchangedFilesAreNotRewritten() {
     QFETCH(QByteArray, bytes);
     const QString list = pkg("data/GameData/game4.txt");
-    QVERIFY(fixture::write(list, bytes));
+    QVERIFY(TestFiles::writeFile(list, bytes));
     const QDateTime old = QDateTime::currentDateTime().addYears(-3);
     QStringList files = {list, pkg("data/GameData/game2.txt"), pkg("data/GameData/game5/01-poem.txt"),
                          pkg("data/jex_char.db")};
@@ -83,7 +83,7 @@ void TestPackageLib::unchangedFilesAreNotRewritten() {
     content.lines(4).append("new\tline");
     content.lines(4).removeLast();
     QVERIFY2(content.save(error), qPrintable(error));
-    QCOMPARE(fixture::read(list), bytes);
+    QCOMPARE(TestFiles::readFile(list), bytes);
     for (const QString& f : files)
         QCOMPARE(QFileInfo(f).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
 }
@@ -105,14 +105,14 @@ void TestPackageLib::changedListKeepsItsForm() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, expected);
     const QString list = pkg("data/GameData/game4.txt");
-    QVERIFY(fixture::write(list, bytes));
+    QVERIFY(TestFiles::writeFile(list, bytes));
     PackageContent content;
     QString error;
     QVERIFY(content.open(pkg(), error));
     content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
     QVERIFY(content.isModified());
     QVERIFY2(content.save(error), qPrintable(error));
-    QCOMPARE(fixture::read(list), expected);
+    QCOMPARE(TestFiles::readFile(list), expected);
     QVERIFY(!content.isModified());
     QCOMPARE(content.lines(4).last(), QStringLiteral("n\t新"));
     // Nothing is left beside the file from writing it.
@@ -157,7 +157,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     QString error;
     QVERIFY(content.open(pkg(), error));
     const QString recording = m_dir->filePath("rec.mp3");
-    QVERIFY(fixture::write(recording, "ID3 recorded"));
+    QVERIFY(TestFiles::writeFile(recording, "ID3 recorded"));
     content.lines(2).append(QStringLiteral("c021\t森"));
     content.addSound(2, content::Language::Cantonese, "c021", recording);
     QVERIFY(content.hasSound(2, content::Language::Cantonese, "c021"));
@@ -174,17 +174,18 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     e.poems.append(added);
     QVERIFY2(content.save(error), qPrintable(error));
 
-    QCOMPARE(fixture::read(pkg("data/GameData/game2_cant/c021.mp3")), QByteArray("ID3 recorded"));
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game2_cant/c021.mp3")), QByteArray("ID3 recorded"));
     QVERIFY(!QFileInfo::exists(pkg("data/GameData/game2_mand/c021.mp3")));
     const QStringList pictures = QDir(pkg("data/game1/data/content")).entryList(QDir::Files, QDir::Name);
     QCOMPARE(pictures.size(), 20);
     QVERIFY(!pictures.contains("kA-card.png") && !pictures.contains("kB-card.png"));
     QVERIFY(pictures.contains("kZ-renamed.png"));
-    QCOMPARE(fixture::read(pkg("data/game1/data/content/kZ-renamed.png")), QByteArray("png"));
-    QCOMPARE(fixture::read(pkg("data/game1/data/content/kY-new.png")), QByteArray("PNG bytes"));
+    QCOMPARE(TestFiles::readFile(pkg("data/game1/data/content/kZ-renamed.png")), QByteArray("png"));
+    QCOMPARE(TestFiles::readFile(pkg("data/game1/data/content/kY-new.png")), QByteArray("PNG bytes"));
     // A text keeps its file's form; a new one gets the form of the package's texts.
-    QCOMPARE(fixture::read(pkg("data/GameData/game5/01-poem.txt")), fixture::Bom + QStringLiteral("春眠不覺曉").toUtf8());
-    QCOMPARE(fixture::read(pkg("data/GameData/game5/02-new.txt")), fixture::Bom + added.text.toUtf8());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/01-poem.txt")),
+             fixture::Bom + QStringLiteral("春眠不覺曉").toUtf8());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/02-new.txt")), fixture::Bom + added.text.toUtf8());
 
     content.edits().poems.removeFirst();
     QVERIFY2(content.save(error), qPrintable(error));
@@ -193,7 +194,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
 
 void TestPackageLib::readOnlyPackageIsRefusedBeforeWriting() {
     const QString list = pkg("data/GameData/game4.txt");
-    const QByteArray bytes = fixture::read(list);
+    const QByteArray bytes = TestFiles::readFile(list);
     QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     PackageContent content;
     QString error;
@@ -204,7 +205,7 @@ void TestPackageLib::readOnlyPackageIsRefusedBeforeWriting() {
     content.lines(4).clear();
     QVERIFY(!content.save(error));
     QCOMPARE(error, why);
-    QCOMPARE(fixture::read(list), bytes);
+    QCOMPARE(TestFiles::readFile(list), bytes);
 }
 
 void TestPackageLib::newSoundNames_data() {
@@ -315,7 +316,7 @@ void TestPackageLib::checkerRules() {
     } else if (bytes == "<folder>") {
         QVERIFY(QFile::remove(pkg(path)) && QDir().mkpath(pkg(path)));
     } else {
-        QVERIFY(fixture::write(pkg(path), bytes));
+        QVERIFY(TestFiles::writeFile(pkg(path), bytes));
     }
     PackageContent content;
     QString error;

@@ -2,27 +2,28 @@
 // type, move, remove, undo, redo, codes), the teacher's road of the issue (game 4 replaced by twenty
 // sentences, five characters with codes and spoken sounds, a picture) ending with tamo-check clean, the
 // problem list leading to the entry, a package it may not write, and the question on closing unsaved.
-#include "packagefixture.h"
+#include "support/packagefixture.h"
 
 #include "editor/editorwindow.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
 #include "content/soundmaker.h"
+#include "services/message.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
+
+#include <optional>
 
 using editor::EditorWindow;
 
@@ -67,14 +68,13 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EditorWindow> m_window;
-    QStringList m_messages;
+    std::optional<Msg::AnswerHook> m_messages; // no box opens: each message is recorded
 };
 
 void TestEditor::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(fixture::makePackage(pkg()));
-    m_messages.clear();
-    EditorWindow::showMessage = [this](const QString& text) { m_messages << text; };
+    m_messages.emplace();
     m_window = std::make_unique<EditorWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -128,8 +128,8 @@ void TestEditor::listIsEditedWithKeys() {
     QVERIFY(m_window->isWindowModified());
 
     press(page->table(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_messages, QStringList());
-    QCOMPARE(fixture::read(pkg("data/GameData/game4.txt")), fixture::listBytes(expected));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game4.txt")), fixture::listBytes(expected));
     QVERIFY(!m_window->isWindowModified());
 }
 
@@ -162,7 +162,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 1; i <= 20; ++i)
         sentences << QStringLiteral("老師的第%1句。").arg(i);
     const QString textFile = m_dir->filePath("sentences.txt");
-    QVERIFY(fixture::write(textFile, sentences.join("\n").toUtf8()));
+    QVERIFY(TestFiles::writeFile(textFile, sentences.join("\n").toUtf8()));
     QVERIFY(m_window->listPage(4)->importTextFile(textFile, true));
     QCOMPARE(m_window->content().lines(4).size(), 20);
     QCOMPARE(content::parseLine(m_window->content().lines(4).at(19)).text, sentences.at(19));
@@ -177,7 +177,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 0; i < 5; ++i)
         game2->setCodes(20 + i, codes.at(i));
     QCOMPARE(game2->generateMissingSounds({20, 21, 22, 23, 24}), 10);
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
 
     // Game 1: a picture converted to PNG, named from its key.
     const QString image = m_dir->filePath("Teacher Card.jpg");
@@ -197,7 +197,7 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     QVERIFY(check.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()), QString());
     QCOMPARE(check.exitCode(), 0);
-    QCOMPARE(fixture::read(pkg("data/GameData/game4.txt")).count("\r\n"), 21);
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game4.txt")).count("\r\n"), 21);
     QVERIFY(QFileInfo(pkg("data/GameData/game2_mand/c025.mp3")).size() > 100);
     QVERIFY(QImage(pkg("data/game1/data/content/kZ-teacher-card.png")).size() == QSize(48, 48));
 }
@@ -237,7 +237,7 @@ void TestEditor::poemsAreAddedEditedAndRemoved() {
     press(page->list(), Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(m_window->save());
     QCOMPARE(QDir(pkg("data/GameData/game5")).entryList(QDir::Files), QStringList{"02-mine.txt"});
-    QCOMPARE(fixture::read(pkg("data/GameData/game5/02-mine.txt")),
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/02-mine.txt")),
              fixture::Bom + QStringLiteral("白日依山盡\r\n黃河入海流").toUtf8());
 }
 
@@ -248,7 +248,7 @@ void TestEditor::readOnlyPackageIsSaidAtOnce() {
     QVERIFY(m_window->banner()->isVisible());
     QVERIFY(m_window->banner()->text().contains(QDir::toNativeSeparators(pkg("data/GameData"))));
     QVERIFY(m_window->banner()->text().contains("chmod u+w"));
-    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 void TestEditor::closingWithUnsavedChangesAsks() {
@@ -256,16 +256,10 @@ void TestEditor::closingWithUnsavedChangesAsks() {
     m_window->listPage(4)->select(0);
     m_window->listPage(4)->removeSelected();
     QVERIFY(m_window->content().isModified());
-    QString question;
-    QTimer::singleShot(200, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        question = box->text();
-        QTest::keyClick(box, Qt::Key_Escape); // cancel: the window stays
-    });
+    m_messages->setNextAnswer(Msg::Cancel); // cancel: the window stays
     QVERIFY(!m_window->close());
-    QCOMPARE(question, QStringLiteral("有未儲存的修改。要先儲存嗎？"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("有未儲存的修改。要先儲存嗎？")});
+    QCOMPARE(m_messages->messages.at(0).buttons, Msg::Save | Msg::Discard | Msg::Cancel);
     QVERIFY(m_window->isVisible());
 }
 

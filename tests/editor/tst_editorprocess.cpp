@@ -2,7 +2,7 @@
 // a fixture package, started without arguments on a display of its own (no window manager) and worked
 // with X key events only, as a teacher without a mouse would: it takes the keyboard itself, opens the
 // package it lives in, and its pages, entry editing, codes dialog, saving and quitting all answer keys.
-#include "packagefixture.h"
+#include "support/packagefixture.h"
 #include "support/xdisplay.h"
 
 #include "content/packagecontent.h"
@@ -110,7 +110,7 @@ void TestEditorProcess::mainActionsAnswerTheKeyboard() {
     keys({"Return", "ctrl+s"});
     QStringList expected = fixture::game4Lines();
     expected.insert(1, QStringLiteral("s21\tmy own sentence"));
-    QTRY_COMPARE_WITH_TIMEOUT(fixture::read(pkg("data/GameData/game4.txt")), fixture::listBytes(expected),
+    QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(pkg("data/GameData/game4.txt")), fixture::listBytes(expected),
                               StepTimeoutMs);
 
     // Alt+2 then Ctrl+K: the codes dialog of game 2's first entry takes the keyboard; new codes typed there

@@ -1,8 +1,8 @@
 // The encrypted code dictionaries: building, connecting, looking up, and every way a connection fails.
 #include "content/clssqldb.h"
-#include "export/fixturepackage.h"
 #include "export/launchercontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
+#include "support/launcherfixture.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -50,11 +50,12 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(QString, codes);
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
+    QVERIFY(package.writeDictionary("data/jex_phrase.db", "Phrase", kEntries));
     LauncherContext& context = package.context;
     const auto dictionary = LauncherContext::DictionaryMode(mode);
     QVERIFY(context.OpenDictionary(dictionary));
@@ -63,9 +64,10 @@ void TestDictionary::lookupReturnsCodesInStoredOrder() {
 }
 
 void TestDictionary::valuesAreStoredSealed() {
-    FixturePackage package;
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
-    const QByteArray bytes = FixturePackage::read(package.app + "data/jex_char.db");
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
+    const QByteArray bytes = TestFiles::readFile(package.app + "data/jex_char.db");
     QVERIFY(bytes.startsWith("SQLite format 3"));
     // Values of three bytes or more: shorter ones turn up in random ciphertext by chance.
     for (const auto& [text, code] : kEntries) {
@@ -97,12 +99,13 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     QFETCH(QByteArray, database);
     QFETCH(int, number);
     QFETCH(QString, description);
-    FixturePackage package;
-    MessageRecorder recorder;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
     if (!ini.isEmpty())
-        package.write("tamo.ini", ini);
+        QVERIFY(package.write("tamo.ini", ini));
     if (database.isEmpty()) {
-        package.writeDictionary("data/jex_char.db", "Char", kEntries);
+        QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     } else if (database == "plain") {
         // A real SQLite file with the table but without the key check of a dictionary.
         sqlite3* db = nullptr;
@@ -110,13 +113,13 @@ void TestDictionary::connectFailuresShowErrorMessage() {
         QCOMPARE(sqlite3_exec(db, "CREATE TABLE Char (Text, Code)", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     } else {
-        package.write("data/jex_char.db", database);
+        QVERIFY(package.write("data/jex_char.db", database));
     }
     LauncherContext& context = package.context;
     const auto mode = LauncherContext::CharDictionary;
-    QVERIFY(!package.context.OpenDictionary(mode));
+    QVERIFY(!context.OpenDictionary(mode));
     QCOMPARE(recorder.messages.size(), 1);
-    const RecordedMessage& message = recorder.messages.at(0);
+    const Msg::Message& message = recorder.messages.at(0);
     QVERIFY2(message.text.startsWith(QStringLiteral("Error: %1\r\n").arg(number)), qPrintable(message.text));
     QVERIFY2(message.text.contains(description), qPrintable(message.text));
     QCOMPARE(message.icon, MsgIcon::None);
@@ -126,11 +129,12 @@ void TestDictionary::connectFailuresShowErrorMessage() {
 }
 
 void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
     // A character dictionary in the phrase dictionary's place: its table is missing.
-    package.writeDictionary("data/jex_phrase.db", "Char", kEntries);
+    QVERIFY(package.writeDictionary("data/jex_phrase.db", "Char", kEntries));
     LauncherContext& context = package.context;
     const auto mode = LauncherContext::PhraseDictionary;
     QVERIFY(context.OpenDictionary(mode));
@@ -142,10 +146,11 @@ void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
 }
 
 void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     // Damage the sealed values of the first row (我 HI): only a query that decrypts it can notice.
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open((package.app + "data/jex_char.db").toUtf8().constData(), &db), SQLITE_OK);
@@ -177,9 +182,10 @@ void TestDictionary::missingDictionaryFile_data() {
 void TestDictionary::missingDictionaryFile() {
     QFETCH(int, mode);
     QFETCH(QString, file);
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
     LauncherContext& context = package.context;
     QVERIFY(!context.OpenDictionary(LauncherContext::DictionaryMode(mode)));
     QCOMPARE(recorder.texts(), QStringList{"File " + package.app + file + " not found."});
@@ -187,10 +193,11 @@ void TestDictionary::missingDictionaryFile() {
 }
 
 void TestDictionary::unknownModeLeavesNoConnection() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     LauncherContext& context = package.context;
     QVERIFY(context.OpenDictionary(LauncherContext::CharDictionary));
     const auto mode = LauncherContext::NoDictionary;
@@ -201,15 +208,16 @@ void TestDictionary::unknownModeLeavesNoConnection() {
 }
 
 void TestDictionary::reopeningReplacesConnection() {
-    FixturePackage package;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", kEntries);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", kEntries));
     LauncherContext& context = package.context;
     const auto mode = LauncherContext::CharDictionary;
     QVERIFY(context.OpenDictionary(mode));
     QCOMPARE(context.LookupCode(mode, u"你"_qs), "ONF");
     // The file is rebuilt between the exports: the new connection must see the new rows.
-    package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}});
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{u"你"_qs, "NEW"}}));
     QVERIFY(context.OpenDictionary(mode));
     QVERIFY(context.dictionary(mode)->isConnected());
     QCOMPARE(context.LookupCode(mode, u"你"_qs), "NEW");

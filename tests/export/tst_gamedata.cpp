@@ -1,7 +1,7 @@
 // Loading the five game tables from a package folder.
-#include "export/fixturepackage.h"
 #include "export/launchercontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
+#include "support/launcherfixture.h"
 
 #include <QTest>
 
@@ -56,10 +56,11 @@ void TestGameData::textFileRecords_data() {
 void TestGameData::textFileRecords() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, records);
-    FixturePackage package;
-    MessageRecorder recorder;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
     for (int game = 2; game <= 4; ++game)
-        package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes);
+        QVERIFY(package.write(QStringLiteral("data/GameData/game%1.txt").arg(game), bytes));
 
     QVERIFY(package.context.LoadGameData(2));
     QVERIFY(package.context.LoadGameData(3));
@@ -86,8 +87,9 @@ void TestGameData::missingSourceShowsCriticalMessage_data() {
 void TestGameData::missingSourceShowsCriticalMessage() {
     QFETCH(int, game);
     QFETCH(QString, message);
-    FixturePackage package;
-    MessageRecorder recorder;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
     QVERIFY(!package.context.LoadGameData(game));
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.at(0).text, message);
@@ -96,9 +98,10 @@ void TestGameData::missingSourceShowsCriticalMessage() {
 }
 
 void TestGameData::failedLoadKeepsTable() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeGameText(2, {"a\tb", "c\td"});
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeGameText(2, {"a\tb", "c\td"}));
     QVERIFY(package.context.LoadGameData(2));
     QFile::remove(package.app + "data/GameData/game2.txt");
     QVERIFY(!package.context.LoadGameData(2));
@@ -107,21 +110,23 @@ void TestGameData::failedLoadKeepsTable() {
 }
 
 void TestGameData::secondLoadReplacesTable() {
-    FixturePackage package;
-    package.writeGameText(3, {"a\tb", "c\td", "e\tf"});
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeGameText(3, {"a\tb", "c\td", "e\tf"}));
     QVERIFY(package.context.LoadGameData(3));
-    package.writeGameText(3, {"x\ty"});
+    QVERIFY(package.writeGameText(3, {"x\ty"}));
     QVERIFY(package.context.LoadGameData(3));
     QCOMPARE(records(package.context.Game3Items), (QStringList{"x|y"}));
     QCOMPARE(package.context.Game3Items.size(), 1);
 }
 
 void TestGameData::largeTableIsNotCut() {
-    FixturePackage package;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
     QStringList lines;
     for (int i = 0; i < 40000; ++i)
         lines << QStringLiteral("s%1\tt%1").arg(i);
-    package.writeGameText(4, lines);
+    QVERIFY(package.writeGameText(4, lines));
     QVERIFY(package.context.LoadGameData(4));
     QCOMPARE(package.context.Game4Items.size(), 40000);
     QCOMPARE(package.context.Game4Items.size(), 40000);
@@ -139,17 +144,18 @@ void TestGameData::game1NeedsTwentyFiles_data() {
 void TestGameData::game1NeedsTwentyFiles() {
     QFETCH(int, files);
     QFETCH(bool, loaded);
-    FixturePackage package;
-    MessageRecorder recorder;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
     package.context.Game1Files = QStringList{"before"};
     QStringList names;
     for (int i = 0; i < files; ++i) {
         // Upper case sorts before lower case, 10 before 9: ordinal order, as the folder listing gives it.
         const QString name = QStringLiteral("%1%2.png").arg(i % 2 ? "b" : "B").arg(i);
-        package.write("data/game1/data/content/" + name, "x");
+        QVERIFY(package.write("data/game1/data/content/" + name, "x"));
         names << name;
     }
-    package.write("data/game1/data/content/sub/inner.png", "x"); // a subfolder's files do not count
+    QVERIFY(package.write("data/game1/data/content/sub/inner.png", "x")); // a subfolder's files do not count
     QCOMPARE(package.context.LoadGameData(1), loaded);
     if (loaded) {
         std::sort(names.begin(), names.end());
@@ -163,11 +169,12 @@ void TestGameData::game1NeedsTwentyFiles() {
 }
 
 void TestGameData::game5CountsTextFiles() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.write("data/GameData/game5/b.TXT", "x");
-    package.write("data/GameData/game5/a.txt", "x");
-    package.write("data/GameData/game5/c.doc", "x");
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.write("data/GameData/game5/b.TXT", "x"));
+    QVERIFY(package.write("data/GameData/game5/a.txt", "x"));
+    QVERIFY(package.write("data/GameData/game5/c.doc", "x"));
     QVERIFY(package.context.LoadGameData(5));
     QCOMPARE(package.context.Game5Numbers, (QStringList{"1", "2"}));
     QCOMPARE(package.context.Game5Numbers.size(), 2);
@@ -187,8 +194,9 @@ void TestGameData::unknownGameIsRefusedSilently_data() {
 
 void TestGameData::unknownGameIsRefusedSilently() {
     QFETCH(int, game);
-    FixturePackage package;
-    MessageRecorder recorder;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
     QVERIFY(!package.context.LoadGameData(game));
     QVERIFY(recorder.messages.isEmpty());
 }

@@ -1,9 +1,10 @@
 // Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
 #include "export/exportprogress.h"
-#include "export/fixturepackage.h"
 #include "export/launchercontext.h"
 #include "export/gameexporter.h"
-#include "support/messagerecorder.h"
+#include "recordingprogress.h"
+#include "services/message.h"
+#include "support/launcherfixture.h"
 
 #include <QTest>
 #include <QThread>
@@ -27,30 +28,38 @@ QString game1File(int i) {
     return QStringLiteral("data/game1/data/content/c%1.png").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-// Game 1's content folder holds exactly count pictures.
-void setGame1Files(const FixturePackage& package, int count) {
-    for (int i = 0; i < count; ++i)
-        package.write(game1File(i), "png");
-    for (int i = count; QFile::exists(package.app + game1File(i)); ++i)
-        QVERIFY(QFile::remove(package.app + game1File(i)));
+// Game 1's content folder holds exactly count pictures; false when it could not be made so.
+[[nodiscard]] bool setGame1Files(const FixturePackage& package, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!package.write(game1File(i), "png"))
+            return false;
+    }
+    for (int i = count; QFile::exists(package.app + game1File(i)); ++i) {
+        if (!QFile::remove(package.app + game1File(i)))
+            return false;
+    }
+    return true;
 }
 
-// A package with everything the five games need; each game's question material is 20 entries.
-void writeCompletePackage(const FixturePackage& package) {
+// A package with everything the five games need; each game's question material is 20 entries. False
+// when something could not be written.
+[[nodiscard]] bool writeCompletePackage(const FixturePackage& package) {
+    bool ok = true;
     for (int game = 1; game <= 5; ++game)
-        package.writeEngine(game);
-    setGame1Files(package, 20);
-    package.writeGameText(2, lines("s%1\tc%1", 20));
-    package.writeGameText(3, lines("s%1\tp%1", 20));
-    package.writeGameText(4, lines("f%1\tq%1", 20));
-    package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\ntext");
+        ok = ok && package.writeEngine(game);
+    ok = ok && setGame1Files(package, 20);
+    ok = ok && package.writeGameText(2, lines("s%1\tc%1", 20));
+    ok = ok && package.writeGameText(3, lines("s%1\tp%1", 20));
+    ok = ok && package.writeGameText(4, lines("f%1\tq%1", 20));
+    ok = ok && package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\ntext");
     for (int i = 0; i < 20; ++i) {
-        package.write(QStringLiteral("data/GameData/game2_cant/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
-        package.write(QStringLiteral("data/GameData/game3_mand/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+        ok = ok &&
+             package.write(QStringLiteral("data/GameData/game2_cant/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+        ok = ok &&
+             package.write(QStringLiteral("data/GameData/game3_mand/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
     }
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", {{"c00", "A"}});
-    package.writeDictionary("data/jex_phrase.db", "Phrase", {{"p00", "B"}});
+    return ok && package.writeKey() && package.writeDictionary("data/jex_char.db", "Char", {{"c00", "A"}}) &&
+           package.writeDictionary("data/jex_phrase.db", "Phrase", {{"p00", "B"}});
 }
 
 QStringList contentFiles(const QString& pattern, int count) {
@@ -81,17 +90,18 @@ private slots:
 
 private:
     static constexpr quint64 kSeed = 99;
-    std::unique_ptr<FixturePackage> m_package;
-    std::unique_ptr<MessageRecorder> m_recorder;
+    std::unique_ptr<LauncherFixture> m_package;
+    std::unique_ptr<Msg::AnswerHook> m_recorder;
     std::unique_ptr<GameExporter> m_exporter;
     std::unique_ptr<RecordingProgress> m_progress;
     std::unique_ptr<Handoff> m_handoff;
 };
 
 void TestGameExporter::init() {
-    m_package = std::make_unique<FixturePackage>();
-    m_recorder = std::make_unique<MessageRecorder>();
-    writeCompletePackage(*m_package);
+    m_package = std::make_unique<LauncherFixture>();
+    m_recorder = std::make_unique<Msg::AnswerHook>();
+    QVERIFY(m_package->isValid());
+    QVERIFY(writeCompletePackage(*m_package));
     m_exporter = std::make_unique<GameExporter>(m_package->context);
     m_progress = std::make_unique<RecordingProgress>();
     m_handoff = std::make_unique<Handoff>();
@@ -128,9 +138,9 @@ void TestGameExporter::progressPlan() {
     QFETCH(int, game1Files);
     QFETCH(double, max);
     QFETCH(int, steps);
-    setGame1Files(*m_package, game1Files);
+    QVERIFY(setGame1Files(*m_package, game1Files));
     RecordingProgress& progress = *m_progress;
-    MessageRecorder& recorder = *m_recorder;
+    Msg::AnswerHook& recorder = *m_recorder;
     QVERIFY(m_exporter->ExportGame(game, lang));
 
     QList<double> expected{0};
@@ -214,9 +224,9 @@ void TestGameExporter::whatEachStopLeaves() {
     QFETCH(QStringList, left);
     QFETCH(QStringList, messages);
     QFETCH(QList<double>, bar);
-    const FixturePackage& package = *m_package;
+    LauncherFixture& package = *m_package;
     if (breakage == "game1-19")
-        setGame1Files(package, 19);
+        QVERIFY(setGame1Files(package, 19));
     QString lang = game == 2 ? "CANT" : "";
     if (breakage == "no-workspace")
         QVERIFY(QDir(package.work).removeRecursively());
@@ -227,20 +237,20 @@ void TestGameExporter::whatEachStopLeaves() {
     if (breakage == "no-movie")
         QVERIFY(QFile::remove(package.app + "data/game2/typing02.swf"));
     if (breakage == "game4-19")
-        package.writeGameText(4, lines("f%1\tq%1", 19));
+        QVERIFY(package.writeGameText(4, lines("f%1\tq%1", 19)));
     if (breakage == "game2-19")
-        package.writeGameText(2, lines("s%1\tc%1", 19));
+        QVERIFY(package.writeGameText(2, lines("s%1\tc%1", 19)));
     if (breakage == "package-content")
-        package.write("data/game2/data/content/keep.txt", "kept");
+        QVERIFY(package.write("data/game2/data/content/keep.txt", "kept"));
 
     const bool complete = m_exporter->ExportGame(game, lang);
     const RecordingProgress& progress = *m_progress;
-    const MessageRecorder& recorder = *m_recorder;
+    const Msg::AnswerHook& recorder = *m_recorder;
     const Handoff& handoff = *m_handoff;
 
     QCOMPARE(complete, breakage.isEmpty() || breakage == "package-content");
     std::sort(left.begin(), left.end());
-    QCOMPARE(FixturePackage::tree(package.work), left);
+    QCOMPARE(TestFiles::tree(package.work), left);
     if (breakage == "no-workspace")
         QVERIFY(!QFileInfo::exists(package.work));
     QStringList expectedMessages;
@@ -263,13 +273,13 @@ void TestGameExporter::successHandsMovieToPlayer() {
     QVERIFY(m_exporter->ExportGame(game, game == 3 ? "MAND" : "CANT"));
     const QString F = m_package->work + "game001/";
     QCOMPARE(m_handoff->calls, QStringList{F + "start.swf|Game" + QString::number(game)});
-    QCOMPARE(FixturePackage::read(F + "start.swf"), "FWS-movie-" + QByteArray::number(game));
-    QVERIFY(FixturePackage::read(F + "data/typing.xml").startsWith("\xEF\xBB\xBF<?xml"));
+    QCOMPARE(TestFiles::readFile(F + "start.swf"), "FWS-movie-" + QByteArray::number(game));
+    QVERIFY(TestFiles::readFile(F + "data/typing.xml").startsWith("\xEF\xBB\xBF<?xml"));
     QVERIFY(m_recorder->messages.isEmpty());
 }
 
 void TestGameExporter::takesLowestFreeFolder() {
-    const FixturePackage& package = *m_package;
+    LauncherFixture& package = *m_package;
     GameExporter& exporter = *m_exporter;
     QDir().mkpath(package.work + "game001");
     QDir().mkpath(package.work + "game003");
@@ -294,14 +304,14 @@ void TestGameExporter::noFreeFolderOrUnknownGame_data() {
 void TestGameExporter::noFreeFolderOrUnknownGame() {
     QFETCH(int, game);
     QFETCH(bool, workspaceFull);
-    const FixturePackage& package = *m_package;
+    LauncherFixture& package = *m_package;
     if (workspaceFull) {
         for (int n = 1; n <= 999; ++n)
             QDir().mkdir(package.work + QStringLiteral("game%1").arg(n, 3, 10, QLatin1Char('0')));
     }
-    const QStringList before = FixturePackage::tree(package.work);
+    const QStringList before = TestFiles::tree(package.work);
     QVERIFY(!m_exporter->ExportGame(game, ""));
-    QCOMPARE(FixturePackage::tree(package.work), before);
+    QCOMPARE(TestFiles::tree(package.work), before);
     QVERIFY(m_recorder->messages.isEmpty());
     QVERIFY(m_handoff->calls.isEmpty());
     QVERIFY(m_progress->maxima.isEmpty());

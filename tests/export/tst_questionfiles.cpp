@@ -1,14 +1,14 @@
 // The question files of the five games, byte for byte, and the shuffle that picks their questions.
-#include "export/fixturepackage.h"
 #include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "export/shufflearray.h"
-#include "support/messagerecorder.h"
+#include "recordingprogress.h"
+#include "services/message.h"
+#include "support/launcherfixture.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QTest>
-#include <QXmlStreamReader>
 
 namespace {
 constexpr quint32 kSeed = 20261214;
@@ -86,7 +86,8 @@ void TestQuestionFiles::shuffleIsPermutationReachingEveryPosition() {
 }
 
 void TestQuestionFiles::game1() {
-    FixturePackage package;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
     QStringList names = numbered("n%1.png", 16);
     names << "x" << u"1我.png"_qs << u"1\U00020000.png"_qs << "a&\"<>.png";
     QStringList answers;
@@ -111,7 +112,7 @@ void TestQuestionFiles::game1() {
         lines << "       <question time=\"3\" qn=\"content/" + shown + "\" ans=\"" + answers.at(names.indexOf(name)) +
                      "\" />";
     }
-    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
     QCOMPARE(package.context.Game1Files, names); // the table is read, not shuffled
     QCOMPARE(progress.values.size(), 20);
 }
@@ -132,12 +133,14 @@ void TestQuestionFiles::game23() {
     QFETCH(int, game);
     QFETCH(QString, lang);
     QFETCH(QString, soundFolder);
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
     const QString dictionary = game == 2 ? "data/jex_char.db" : "data/jex_phrase.db";
-    package.writeDictionary(dictionary, game == 2 ? "Char" : "Phrase",
-                            {{u"字"_qs, "ABC"}, {u"我"_qs, "HI"}, {"it's", "Q"}, {u"我"_qs, "HQI"}, {"a&b", "<x>"}});
+    QVERIFY(package.writeDictionary(
+        dictionary, game == 2 ? "Char" : "Phrase",
+        {{u"字"_qs, "ABC"}, {u"我"_qs, "HI"}, {"it's", "Q"}, {u"我"_qs, "HQI"}, {"a&b", "<x>"}}));
 
     // Sound names s00..s19; s07 has no sound file. Texts: no code, two codes, a quote, markup, a bar.
     QStringList records;
@@ -153,7 +156,7 @@ void TestQuestionFiles::game23() {
             text = "a&b";
         records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text + (i == 5 ? "|ignored" : "");
         if (i != 7)
-            package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+            QVERIFY(package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3"));
     }
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
@@ -177,7 +180,7 @@ void TestQuestionFiles::game23() {
                      QString(text).replace("&", "&amp;") + "\" ans=\"" + codes.value(text) + "\" audio=\"content/" +
                      sound + ".mp3\" />";
     }
-    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
 
     QStringList copied = QDir(dir + "content").entryList(QDir::Files);
     QCOMPARE(copied.size(), 19);
@@ -188,12 +191,13 @@ void TestQuestionFiles::game23() {
 }
 
 void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}});
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}}));
     package.context.Game2Items = entries(numbered("s%1|t%1", 20));
-    package.write("data/GameData/game2_cant/s01.mp3", "mp3");
+    QVERIFY(package.write("data/GameData/game2_cant/s01.mp3", "mp3"));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
 
@@ -208,7 +212,7 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
         lines << "       <question time=\"10\" qn=\"" + text + "\" ans=\"" + (text == "t01" ? "A" : "") +
                      "\" audio=\"content/\" />";
     }
-    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
     QVERIFY(QDir(dir + "content").isEmpty());
     QVERIFY(recorder.messages.isEmpty());
 }
@@ -233,17 +237,18 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder_data() {
 void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QFETCH(QString, soundName);
     QFETCH(bool, plain);
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
-    package.writeDictionary("data/jex_char.db", "Char", {{"x", "X"}});
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{"x", "X"}}));
     // Files the name could reach if it were used as a path.
-    package.write("data/GameData/evil.mp3", "outside");
-    package.write("data/GameData/game2_cant/sub/evil.mp3", "nested");
+    QVERIFY(package.write("data/GameData/evil.mp3", "outside"));
+    QVERIFY(package.write("data/GameData/game2_cant/sub/evil.mp3", "nested"));
     // A name that merely ends in a dot is a plain name.
-    package.write("data/GameData/game2_cant/ok..mp3", "mp3");
+    QVERIFY(package.write("data/GameData/game2_cant/ok..mp3", "mp3"));
     if (plain)
-        package.write("data/GameData/game2_cant/" + soundName + ".mp3", "mp3");
+        QVERIFY(package.write("data/GameData/game2_cant/" + soundName + ".mp3", "mp3"));
     QStringList records(19, "ok.|x");
     records << soundName + "|x";
     package.context.Game2Items = entries(records);
@@ -265,14 +270,15 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
         QCOMPARE(recorder.texts(),
                  QStringList{"File: " + package.app + "data/GameData/game2_cant/" + soundName + ".mp3 not found."});
     }
-    QCOMPARE(FixturePackage::tree(package.root + "game"), tree);
-    const QByteArray xml = FixturePackage::read(dir + "typing.xml");
+    QCOMPARE(TestFiles::tree(package.root + "game"), tree);
+    const QByteArray xml = TestFiles::readFile(dir + "typing.xml");
     QVERIFY(xml.contains("audio=\"content/" + soundName.toUtf8() + ".mp3\" />"));
     QCOMPARE(xml.count("<question "), 20);
 }
 
 void TestQuestionFiles::game4TakesTwentyOfMore() {
-    FixturePackage package;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
     QStringList records = numbered("f%1|q%1", 24);
     records << "f|a \"b\" <c> & d|after bar";
     package.context.Game4Items = entries(records);
@@ -292,7 +298,7 @@ void TestQuestionFiles::game4TakesTwentyOfMore() {
         lines << "       <question time=\"120\" qn=\"" +
                      (text.startsWith("a ") ? "a &quot;b&quot; &lt;c&gt; &amp; d" : text) + "\"/>";
     }
-    QCOMPARE(FixturePackage::read(dir + "typing.xml"), questionList(lines));
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
     QCOMPARE(QSet<QString>(order.begin(), order.end()).size(), 20);
     QCOMPARE(progress.values.size(), 20);
 }
@@ -310,12 +316,13 @@ void TestQuestionFiles::game5_data() {
 void TestQuestionFiles::game5() {
     QFETCH(QList<QByteArray>, files);
     QFETCH(QByteArray, noise);
-    FixturePackage package;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
     const QStringList names{"a.txt", "b.TXT", "c.txt"};
     for (int i = 0; i < files.size(); ++i)
-        package.write("data/GameData/game5/" + names.at(i), files.at(i));
+        QVERIFY(package.write("data/GameData/game5/" + names.at(i), files.at(i)));
     if (!noise.isEmpty())
-        package.write("data/GameData/game5/0.dat", noise);
+        QVERIFY(package.write("data/GameData/game5/0.dat", noise));
     QVERIFY(package.context.LoadGameData(5));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
@@ -341,7 +348,7 @@ void TestQuestionFiles::game5() {
     const QByteArray expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                                 "<game graphic=\"Bg.png\" retry=\"1\">\r\n<text>" +
                                 content.toUtf8() + "</text>\r\n</game>";
-    QCOMPARE(FixturePackage::read(dir + "typing.xml"), expected);
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), expected);
     QCOMPARE(progress.values.size(), 5);
 }
 
@@ -357,10 +364,11 @@ void TestQuestionFiles::tooFewEntriesWriteNothing_data() {
 
 void TestQuestionFiles::tooFewEntriesWriteNothing() {
     QFETCH(int, game);
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.write("data/GameData/game2_cant/s00.mp3", "mp3");
-    package.write("data/GameData/game3_cant/s00.mp3", "mp3");
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.write("data/GameData/game2_cant/s00.mp3", "mp3"));
+    QVERIFY(package.write("data/GameData/game3_cant/s00.mp3", "mp3"));
     const QStringList nineteen = numbered("s%1|t%1", 19);
     package.context.Game1Files = numbered("n%1.png", 19);
     package.context.Game2Items = entries(nineteen);
@@ -388,7 +396,7 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
         break; // no text file in the package
     }
     QVERIFY(!written);
-    QCOMPARE(FixturePackage::tree(dir), QStringList{"content/"});
+    QCOMPARE(TestFiles::tree(dir), QStringList{"content/"});
     // A list read from a text file names the file and what it held; the others say nothing.
     QFETCH(QString, textFile);
     if (textFile.isEmpty())
@@ -415,16 +423,17 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
     const QString written = QStringLiteral(
         "&quot;&#12288;&#x3000;&amp;&apos;&amp;x.y; &amp; &amp;#; &amp;#xG; &amp;1; &amp;a b;&lt;i&gt;&quot;q&quot;"
         "&amp;nbsp;&amp;#0;&amp;#x1F;&amp;#xD800;&amp;#xFFFE;&amp;#1114112;&amp;#99999999999;&#x10FFFF;");
-    FixturePackage package;
-    MessageRecorder recorder;
-    package.writeKey();
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
     // The dictionary gives the value itself as the code, so the codes field carries it too.
-    package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db", game == 2 ? "Char" : "Phrase",
-                            {{raw, raw}});
+    QVERIFY(package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db",
+                                    game == 2 ? "Char" : "Phrase", {{raw, raw}}));
     package.context.Game1Files = QStringList(20, "z" + raw);
     package.context.Game2Items = package.context.Game3Items = package.context.Game4Items =
         entries(QStringList(20, "s|" + raw));
-    package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + raw.toUtf8());
+    QVERIFY(package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + raw.toUtf8()));
     QVERIFY(package.context.LoadGameData(5));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
@@ -438,13 +447,13 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
                     : game == 4 ? exporter.WriteGame4Xml(dir)
                                 : exporter.WriteGame5Xml(dir);
     QVERIFY(ok);
-    const QString xml = QString::fromUtf8(FixturePackage::read(dir + "typing.xml"));
+    const QString xml = QString::fromUtf8(TestFiles::readFile(dir + "typing.xml"));
     const QString expected = game == 1   ? "qn=\"content/z" + written + "\" ans=\"&amp;\""
                              : game == 5 ? "<text>" + written + "</text>"
                              : game == 4 ? "qn=\"" + written + "\"/>"
                                          : "qn=\"" + written + "\" ans=\"" + written + "\"";
     QVERIFY2(xml.contains(expected), qPrintable(xml.left(600)));
-    QXmlStreamReader reader(FixturePackage::read(dir + "typing.xml"));
+    QXmlStreamReader reader(TestFiles::readFile(dir + "typing.xml"));
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
@@ -473,7 +482,8 @@ void TestQuestionFiles::charactersXmlForbidsAreDropped() {
     QFETCH(int, game);
     QFETCH(QString, text);
     QFETCH(QString, written);
-    FixturePackage package;
+    LauncherFixture package;
+    QVERIFY(package.isValid());
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
     GameExporter exporter(package.context);
@@ -485,13 +495,13 @@ void TestQuestionFiles::charactersXmlForbidsAreDropped() {
         package.context.Game4Items = entries(records);
         QVERIFY(exporter.WriteGame4Xml(dir));
     } else {
-        package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + text.toUtf8());
+        QVERIFY(package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + text.toUtf8()));
         QVERIFY(package.context.LoadGameData(5));
         QVERIFY(exporter.WriteGame5Xml(dir));
     }
 
     // Well-formed, and every text is the package's without the forbidden characters.
-    QXmlStreamReader xml(FixturePackage::read(dir + "typing.xml"));
+    QXmlStreamReader xml(TestFiles::readFile(dir + "typing.xml"));
     QStringList texts;
     while (!xml.atEnd()) {
         xml.readNext();

@@ -5,7 +5,7 @@
 #include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -232,7 +232,7 @@ void TestPackage::dataFilesHaveTheirByteForm() {
 
 // Each game's table has enough entries for a question file of twenty questions.
 void TestPackage::launcherLoadsEveryGame() {
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     for (int game = 1; game <= 5; ++game)
         QVERIFY2(m_context.LoadGameData(game), qPrintable(QStringLiteral("game %1").arg(game)));
     QCOMPARE(recorder.texts(), QStringList());
@@ -297,7 +297,7 @@ void TestPackage::everyTextHasCodes() {
     QFETCH(int, dictMode);
     QFETCH(int, game);
     QFETCH(QString, pattern);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const auto mode = LauncherContext::DictionaryMode(dictMode);
     QVERIFY(m_context.OpenDictionary(mode));
     const QRegularExpression codes(pattern);
@@ -334,7 +334,7 @@ void TestPackage::everyGameExports() {
     QTemporaryDir workspace;
     QVERIFY(workspace.isValid());
     LauncherContext context({m_package, QString(), workspace.path() + QLatin1Char('/')});
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter exporter(context);
     exporter.seedRandom(quint64(game) * 7919);
 
@@ -362,7 +362,7 @@ void TestPackage::everyGameExports() {
 void TestPackage::phraseCodesAreTypedInCangjie() {
     const auto table = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE));
     QVERIFY2(table.size() > 20000, TAMO_CANGJIE_TABLE " is not Debian's Cangjie 5 table");
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const auto characters = LauncherContext::CharDictionary;
     const auto phrases = LauncherContext::PhraseDictionary;
     QVERIFY(m_context.OpenDictionary(characters));
@@ -498,7 +498,7 @@ void TestPackage::brokenCopyExports() {
     QVERIFY(TestFiles::writeFile(game4, text));
     LauncherContext context({package, QString(), root.filePath(QStringLiteral("tmp?/jextemp/"))});
     QVERIFY(QDir().mkpath(context.WorkPath));
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     GameExporter exporter(context);
     exporter.seedRandom(7);
     const bool exported = exporter.ExportGame(game, lang);

@@ -59,18 +59,20 @@ protected:
 };
 
 // Returns once the X server has carried out every request this process has made so far.
-void syncWithServer() {
+[[nodiscard]] bool syncWithServer() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    QVERIFY(connection);
+    if (!connection)
+        return false;
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
 }
 
 // Real pointer input on the test's own display, through xdotool.
-void xdotool(const QStringList& args) {
+[[nodiscard]] bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    QVERIFY(p.waitForFinished(10000));
+    return p.waitForFinished(10000);
 }
 } // namespace
 
@@ -241,10 +243,10 @@ private slots:
         w->show();
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
         QTRY_VERIFY(w->isActiveWindow());
-        xdotool({"mousemove", "0", "0"});
+        QVERIFY(xdotool({"mousemove", "0", "0"}));
         w->close();
-        syncWithServer();
-        xdotool({"key", "9"});
+        QVERIFY(syncWithServer());
+        QVERIFY(xdotool({"key", "9"}));
         QTRY_COMPARE(next.seen, QStringList({"press:9", "release:9"}));
         QTRY_VERIFY(!w);
         QVERIFY(next.isActiveWindow());
@@ -291,13 +293,13 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         const QPoint at = movie->mapToGlobal(QPoint(150, 100));
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
         QTRY_COMPARE(QCursor::pos(), at);
-        xdotool({"click", "3"});
+        QVERIFY(xdotool({"click", "3"}));
         QTest::qWait(600); // longer than a double-click interval: the next click starts afresh
-        xdotool({"click", "--repeat", "2", "--delay", "80", "3"});
+        QVERIFY(xdotool({"click", "--repeat", "2", "--delay", "80", "3"}));
         QTest::qWait(600);
-        xdotool({"click", "1"});
+        QVERIFY(xdotool({"click", "1"}));
         const QString right = QString::number(int(Qt::RightButton));
         const QString left = QString::number(int(Qt::LeftButton));
         QTRY_COMPARE(movie->seen,

@@ -6,7 +6,7 @@
 #include "export/window/frmexporting.h"
 #include "screens/pointer.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -191,7 +191,7 @@ void TestExportWindow::gameOutOfRangeFailsQuietly_data() {
 
 void TestExportWindow::gameOutOfRangeFailsQuietly() {
     QFETCH(int, game);
-    MessageRecorder messages;
+    Msg::AnswerHook messages;
     ExportParameters params;
     params.pGame = game;
     params.pReturn = true;

@@ -10,7 +10,7 @@
 #include "screens/frmsetlang.h"
 #include "screens/pointer.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 #include "support/testfiles.h"
 #include "widgets/hotbutton.h"
 
@@ -83,7 +83,7 @@ private:
     QTemporaryDir m_app;
     LauncherContext m_context;
     Forms m_forms{m_context};
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Msg::AnswerHook> m_messages;
     QStringList m_exports; // "game:lang" per attempt
     bool m_exportSucceeds = false;
     UrlCatcher m_urls;
@@ -110,7 +110,7 @@ void TestScreens::cleanupTestCase() {
 }
 
 void TestScreens::init() {
-    m_messages = std::make_unique<MessageRecorder>();
+    m_messages = std::make_unique<Msg::AnswerHook>();
     m_exports.clear();
     m_exportSucceeds = false;
     m_urls.urls.clear();

@@ -1,7 +1,7 @@
 #include "services/appcontext.h"
-#include "services/fixture.h"
+#include "services/message.h"
 #include "services/modfso.h"
-#include "support/messagerecorder.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,7 +81,7 @@ void TestModFso::existence() {
     QFETCH(QString, path);
     QFETCH(bool, file);
     QFETCH(bool, folder);
-    Fixture::make(m_root, {"a.txt", "sub/", "x*y", "p*k?/b.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"a.txt", "sub/", "x*y", "p*k?/b.txt"}));
     const QString full = path == "<empty>" ? QString() : m_root + path;
     QCOMPARE(FileExists_FSO(full), file);
     QCOMPARE(FolderExists_FSO(full), folder);
@@ -103,7 +103,7 @@ void TestModFso::countFiles() {
     QFETCH(QString, suffix);
     QFETCH(int, count);
     QFETCH(QStringList, sorted);
-    Fixture::make(m_root, {"a.txt", "B.TXT", "ctxt", "a.txt.bak", ".hidden", "d.txt/", "sub/e.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"a.txt", "B.TXT", "ctxt", "a.txt.bak", ".hidden", "d.txt/", "sub/e.txt"}));
     QCOMPARE(CountFiles_FSO(m_root, suffix), count);
     QCOMPARE(CountFiles_FSO(m_root.chopped(1), suffix), count);
     QCOMPARE(ListFiles_FSO(m_root, suffix), sorted);
@@ -135,7 +135,7 @@ void TestModFso::fileByIndex() {
     QFETCH(QStringList, files);
     QFETCH(QString, suffix);
     QFETCH(QStringList, expected);
-    Fixture::make(m_root, files);
+    QVERIFY(TestFiles::makeTree(m_root, files));
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(GetFileByIndex_FSO(m_root, suffix, i + 1), expected.at(i));
     QCOMPARE(GetFileByIndex_FSO(m_root, suffix, 0), QString());
@@ -164,9 +164,9 @@ void TestModFso::deleteFile() {
     QFETCH(QString, path);
     QFETCH(QStringList, gone);
     QFETCH(QStringList, kept);
-    Fixture::make(m_root, {"a.txt", "x.tmp", "Y.TMP", "d.tmp/", "ro.txt"});
-    Fixture::makeReadOnly(m_root + "ro.txt");
-    MessageRecorder recorder;
+    QVERIFY(TestFiles::makeTree(m_root, {"a.txt", "x.tmp", "Y.TMP", "d.tmp/", "ro.txt"}));
+    QVERIFY(TestFiles::makeReadOnly(m_root + "ro.txt"));
+    Msg::AnswerHook recorder;
     QVERIFY(DeleteFile_FSO(m_root + path));
     for (const QString& name : gone)
         QVERIFY2(!QFileInfo::exists(m_root + name), qPrintable(name));
@@ -176,10 +176,10 @@ void TestModFso::deleteFile() {
 }
 
 void TestModFso::deleteFileInUse() {
-    Fixture::make(m_root, {"held.swf", "other.swf"});
-    Fixture::Immutable held(m_root + "held.swf");
+    QVERIFY(TestFiles::makeTree(m_root, {"held.swf", "other.swf"}));
+    TestFiles::Immutable held(m_root + "held.swf");
     REQUIRE_IMMUTABLE(held);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!DeleteFile_FSO(m_root + "held.swf"));
     QVERIFY(QFileInfo::exists(m_root + "held.swf"));
     QVERIFY(!DeleteFile_FSO(m_root + "*.swf"));
@@ -203,12 +203,12 @@ void TestModFso::deleteFolder() {
     QFETCH(QString, path);
     QFETCH(bool, result);
     QFETCH(QStringList, left);
-    Fixture::make(m_root, {"keep.txt", "tree/a.txt", "tree/sub/b.txt", "tree/empty/"});
+    QVERIFY(TestFiles::makeTree(m_root, {"keep.txt", "tree/a.txt", "tree/sub/b.txt", "tree/empty/"}));
     if (path.startsWith("rotree")) {
-        Fixture::make(m_root, {"rotree/ro.txt", "rotree/sub/c.txt", "rotree/d.txt"});
-        Fixture::makeReadOnly(m_root + "rotree/ro.txt");
+        QVERIFY(TestFiles::makeTree(m_root, {"rotree/ro.txt", "rotree/sub/c.txt", "rotree/d.txt"}));
+        QVERIFY(TestFiles::makeReadOnly(m_root + "rotree/ro.txt"));
     }
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QCOMPARE(DeleteFolder_FSO(m_root + path), result);
     QStringList remaining;
     for (const QString candidate : {"keep.txt", "tree", "rotree", "rotree/ro.txt", "rotree/sub", "rotree/d.txt"})
@@ -219,7 +219,7 @@ void TestModFso::deleteFolder() {
 }
 
 void TestModFso::deleteFolderLeavesLinkTargets() {
-    Fixture::make(m_root, {"outside/precious.txt", "tree/a.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"outside/precious.txt", "tree/a.txt"}));
     QVERIFY(QFile::link(m_root + "outside", m_root + "tree/link"));
     QVERIFY(QFile::link(m_root + "outside", m_root + "linkedtree"));
 
@@ -227,7 +227,7 @@ void TestModFso::deleteFolderLeavesLinkTargets() {
     QVERIFY(!QFileInfo::exists(m_root + "tree"));
     QVERIFY(DeleteFolder_FSO(m_root + "linkedtree/"));
     QVERIFY(!QFileInfo(m_root + "linkedtree").isSymLink());
-    QCOMPARE(Fixture::contents(m_root + "outside/precious.txt"), QByteArray("outside/precious.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "outside/precious.txt"), QByteArray("outside/precious.txt"));
 }
 
 void TestModFso::createFolder_data() {
@@ -245,8 +245,8 @@ void TestModFso::createFolder() {
     QFETCH(QString, path);
     QFETCH(bool, result);
     QFETCH(bool, existsAfter);
-    Fixture::make(m_root, {"old/inside.txt", "file.txt"});
-    MessageRecorder recorder;
+    QVERIFY(TestFiles::makeTree(m_root, {"old/inside.txt", "file.txt"}));
+    Msg::AnswerHook recorder;
     QCOMPARE(CreateFolder_FSO(m_root + path), result);
     QCOMPARE(FolderExists_FSO(m_root + path), existsAfter);
     QVERIFY(QFileInfo::exists(m_root + "old/inside.txt"));
@@ -254,10 +254,10 @@ void TestModFso::createFolder() {
 }
 
 void TestModFso::createFolderAccessDenied() {
-    Fixture::make(m_root, {"locked/"});
-    Fixture::Immutable locked(m_root + "locked");
+    QVERIFY(TestFiles::makeTree(m_root, {"locked/"}));
+    TestFiles::Immutable locked(m_root + "locked");
     REQUIRE_IMMUTABLE(locked);
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const QString path = m_root + "locked/new/";
     QVERIFY(!CreateFolder_FSO(path));
     QVERIFY(!FolderExists_FSO(path));
@@ -304,14 +304,14 @@ void TestModFso::copyFile() {
     QFETCH(QString, destination);
     QFETCH(bool, result);
     QFETCH(QStringList, copies);
-    Fixture::make(m_root, {"src/a.txt", "src/B.TXT", "src/c.dat", "src/ro.txt", "dst/old.txt"});
-    Fixture::makeReadOnly(m_root + "src/ro.txt");
-    MessageRecorder recorder;
+    QVERIFY(TestFiles::makeTree(m_root, {"src/a.txt", "src/B.TXT", "src/c.dat", "src/ro.txt", "dst/old.txt"}));
+    QVERIFY(TestFiles::makeReadOnly(m_root + "src/ro.txt"));
+    Msg::AnswerHook recorder;
     const QString to = destination == "<relative>" ? QStringLiteral("a.txt") : m_root + destination;
     QCOMPARE(CopyFile_FSO(m_root + source, to), result);
     for (const QString& copy : copies) {
         const QString target = copy.section('=', 0, 0);
-        QCOMPARE(Fixture::contents(m_root + target), ("src/" + copy.section('=', 1)).toUtf8());
+        QCOMPARE(TestFiles::readFile(m_root + target), ("src/" + copy.section('=', 1)).toUtf8());
         QVERIFY(QFileInfo(m_root + target).permissions() & QFileDevice::WriteOwner);
     }
     QVERIFY(!QFileInfo::exists(m_root + "dst/c.dat"));
@@ -321,12 +321,12 @@ void TestModFso::copyFile() {
 }
 
 void TestModFso::copyFileOntoReadOnly() {
-    Fixture::make(m_root, {"src/a.txt", "dst/a.txt"});
-    TestFiles::mustWrite(m_root + "dst/a.txt", "old");
-    Fixture::makeReadOnly(m_root + "dst/a.txt");
-    MessageRecorder recorder;
+    QVERIFY(TestFiles::makeTree(m_root, {"src/a.txt", "dst/a.txt"}));
+    QVERIFY(TestFiles::writeFile(m_root + "dst/a.txt", "old"));
+    QVERIFY(TestFiles::makeReadOnly(m_root + "dst/a.txt"));
+    Msg::AnswerHook recorder;
     QVERIFY(!CopyFile_FSO(m_root + "src/a.txt", m_root + "dst/a.txt"));
-    QCOMPARE(Fixture::contents(m_root + "dst/a.txt"), QByteArray("old"));
+    QCOMPARE(TestFiles::readFile(m_root + "dst/a.txt"), QByteArray("old"));
     QCOMPARE(recorder.texts(),
              QStringList{m_root + "dst/a.txt" + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::None);
@@ -338,22 +338,22 @@ void TestModFso::copyFileOntoReadOnly() {
 }
 
 void TestModFso::copyFolder() {
-    Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt", "src/empty/", "dst/mine.txt",
-                           "dst/a.txt", "dst/sub/other.txt"});
-    TestFiles::mustWrite(m_root + "dst/a.txt", "to be replaced");
+    QVERIFY(TestFiles::makeTree(m_root, {"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt", "src/empty/",
+                                         "dst/mine.txt", "dst/a.txt", "dst/sub/other.txt"}));
+    QVERIFY(TestFiles::writeFile(m_root + "dst/a.txt", "to be replaced"));
     QVERIFY(QFile::link(m_root + "src/a.txt", m_root + "src/sub/link.txt"));
 
     QVERIFY(CopyFolder_FSO(m_root + "src", m_root + "dst"));
     for (const QString name : {"a.txt", "sub/b.txt", "sub/deeper/c.txt"})
-        QCOMPARE(Fixture::contents(m_root + "dst/" + name), ("src/" + name).toUtf8());
-    QCOMPARE(Fixture::contents(m_root + "dst/sub/link.txt"), QByteArray("src/a.txt"));
+        QCOMPARE(TestFiles::readFile(m_root + "dst/" + name), ("src/" + name).toUtf8());
+    QCOMPARE(TestFiles::readFile(m_root + "dst/sub/link.txt"), QByteArray("src/a.txt"));
     QVERIFY(!QFileInfo(m_root + "dst/sub/link.txt").isSymLink());
     QVERIFY(FolderExists_FSO(m_root + "dst/empty"));
     QVERIFY(QFileInfo::exists(m_root + "dst/mine.txt"));
     QVERIFY(QFileInfo::exists(m_root + "dst/sub/other.txt"));
 
     QVERIFY(CopyFolder_FSO(m_root + "src/", m_root + "fresh/"));
-    QCOMPARE(Fixture::contents(m_root + "fresh/sub/deeper/c.txt"), QByteArray("src/sub/deeper/c.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "fresh/sub/deeper/c.txt"), QByteArray("src/sub/deeper/c.txt"));
 }
 
 void TestModFso::copyFolderFailures_data() {
@@ -376,12 +376,12 @@ void TestModFso::copyFolderFailures() {
     QFETCH(QString, source);
     QFETCH(QString, destination);
     QFETCH(bool, inUseMessage);
-    Fixture::make(m_root, {"src/a.txt", "src/sub/b.txt", "rodst/sub/b.txt"});
-    Fixture::makeReadOnly(m_root + "rodst/sub/b.txt");
-    MessageRecorder recorder;
+    QVERIFY(TestFiles::makeTree(m_root, {"src/a.txt", "src/sub/b.txt", "rodst/sub/b.txt"}));
+    QVERIFY(TestFiles::makeReadOnly(m_root + "rodst/sub/b.txt"));
+    Msg::AnswerHook recorder;
     QVERIFY(!CopyFolder_FSO(m_root + source, m_root + destination));
     QVERIFY(!QFileInfo::exists(m_root + "src/sub/copy"));
-    QCOMPARE(Fixture::contents(m_root + "rodst/sub/b.txt"), QByteArray("rodst/sub/b.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "rodst/sub/b.txt"), QByteArray("rodst/sub/b.txt"));
     const QStringList expected =
         inUseMessage ? QStringList{m_root + destination + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}
                      : QStringList{};
@@ -406,10 +406,11 @@ void TestModFso::copyFollowsLinksInsideThePackageOnly() {
     QFETCH(QString, target);
     QFETCH(bool, copied);
     QFETCH(QString, expected);
-    Fixture::make(m_root, {"pkg/data/a.txt", "pkg/shared/s.txt", "outside/secret.txt", "out/", "files/"});
+    QVERIFY(
+        TestFiles::makeTree(m_root, {"pkg/data/a.txt", "pkg/shared/s.txt", "outside/secret.txt", "out/", "files/"}));
     QVERIFY(QFile::link(target.replace("@", m_root), m_root + "pkg/data/link"));
     const QString package = m_root + "pkg/";
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     const bool folderCopied = CopyFolder_FSO(m_root + "pkg/data", m_root + "out", package);
     const bool fileCopied = CopyFile_FSO(m_root + "pkg/data/link", m_root + "files/link", package);
 
@@ -417,13 +418,13 @@ void TestModFso::copyFollowsLinksInsideThePackageOnly() {
     QCOMPARE(recorder.texts(), QStringList());
     QVERIFY(!QFileInfo::exists(m_root + "out/link/secret.txt") && !QFileInfo::exists(m_root + "out/link/etc"));
     if (copied) {
-        QCOMPARE(Fixture::contents(m_root + "out/a.txt"), QByteArray("pkg/data/a.txt"));
+        QCOMPARE(TestFiles::readFile(m_root + "out/a.txt"), QByteArray("pkg/data/a.txt"));
         // Copies are real files and folders, never links.
         QVERIFY(!QFileInfo(m_root + "out/link").isSymLink());
         if (expected.isEmpty())
             QVERIFY(!QFileInfo::exists(m_root + "out/link"));
         else
-            QCOMPARE(Fixture::contents(m_root + "out/" + expected), QByteArray("pkg/shared/s.txt"));
+            QCOMPARE(TestFiles::readFile(m_root + "out/" + expected), QByteArray("pkg/shared/s.txt"));
     }
     // A single file is copied only when the link leads to a file inside the package.
     QCOMPARE(fileCopied, expected == "link");
@@ -438,7 +439,7 @@ void TestModFso::tempFolder_data() {
 
 void TestModFso::tempFolder() {
     QFETCH(QString, tmpdir);
-    Fixture::make(m_root, {"t/"});
+    QVERIFY(TestFiles::makeTree(m_root, {"t/"}));
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", (m_root + tmpdir).toLocal8Bit());
     const QString temp = clsFile().GetTempFolder();
@@ -459,7 +460,7 @@ void TestModFso::tempFolderNeverTheRoot_data() {
 
 void TestModFso::tempFolderNeverTheRoot() {
     QFETCH(QString, tmpdir);
-    Fixture::make(m_root, {"file", "t/"});
+    QVERIFY(TestFiles::makeTree(m_root, {"file", "t/"}));
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmpdir.replace("@", m_root).toLocal8Bit());
     const QString temp = clsFile().GetTempFolder();

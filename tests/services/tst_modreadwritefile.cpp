@@ -1,5 +1,5 @@
-#include "services/fixture.h"
 #include "services/modreadwritefile_ado.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -75,7 +75,7 @@ void TestReadWriteFile::read() {
     QFETCH(QString, charset);
     QFETCH(QString, text);
     const QString path = m_root + "in.txt";
-    TestFiles::mustWrite(path, bytes);
+    QVERIFY(TestFiles::writeFile(path, bytes));
     QString got = "before";
     QString error = "untouched";
     QVERIFY(ReadTextFile(got, path, charset, error));
@@ -102,7 +102,7 @@ void TestReadWriteFile::readFailure() {
     QFETCH(QString, path);
     QFETCH(QString, charset);
     QFETCH(QString, error);
-    Fixture::make(m_root, {"folder/", "present.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"folder/", "present.txt"}));
     QString text = "before";
     QString errorText;
     QVERIFY(!ReadTextFile(text, m_root + path, charset, errorText));
@@ -148,10 +148,10 @@ void TestReadWriteFile::write() {
     QFETCH(QByteArray, expected);
     const QString path = m_root + "out.txt";
     if (old != "<none>")
-        TestFiles::mustWrite(path, old);
+        QVERIFY(TestFiles::writeFile(path, old));
     QString error = "untouched";
     QVERIFY(WriteTextFile(text, path, mode, charset, error));
-    QCOMPARE(Fixture::contents(path), expected);
+    QCOMPARE(TestFiles::readFile(path), expected);
     QCOMPARE(error, QStringLiteral("untouched"));
     QCOMPARE(QDir(m_root).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
@@ -178,16 +178,16 @@ void TestReadWriteFile::writeFailure() {
     QFETCH(QString, path);
     QFETCH(QString, charset);
     QFETCH(QString, error);
-    Fixture::make(m_root, {"ro.txt", "rw.txt", "folder/"});
-    Fixture::makeReadOnly(m_root + "ro.txt");
+    QVERIFY(TestFiles::makeTree(m_root, {"ro.txt", "rw.txt", "folder/"}));
+    QVERIFY(TestFiles::makeReadOnly(m_root + "ro.txt"));
     QString errorText;
     for (const QString mode : {"W", "A"}) {
         QVERIFY(!WriteTextFile("new", m_root + path, mode, charset, errorText));
         QCOMPARE(errorText, error.contains("%1") ? error.arg(m_root + path) : error);
     }
     QVERIFY(!QFileInfo::exists(m_root + "missing"));
-    QCOMPARE(Fixture::contents(m_root + "ro.txt"), QByteArray("ro.txt"));
-    QCOMPARE(Fixture::contents(m_root + "rw.txt"), QByteArray("rw.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "ro.txt"), QByteArray("ro.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "rw.txt"), QByteArray("rw.txt"));
     QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"folder", "ro.txt", "rw.txt"}));
 }

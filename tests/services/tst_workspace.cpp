@@ -1,6 +1,6 @@
 #include "services/appcontext.h"
-#include "services/fixture.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +58,7 @@ private:
 };
 
 void TestWorkspace::firstStart() {
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(QFileInfo(m_work).isDir());
     QCOMPARE(modeOf(m_work), 0700);
@@ -66,23 +66,24 @@ void TestWorkspace::firstStart() {
 }
 
 void TestWorkspace::clearsWorkspace() {
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/typing.xml", "jextemp/game002/start.swf",
-                           "jextemp/game003/start.swf", "jextemp/game010/data/x.txt", "jextemp/loose.txt",
-                           "jextemp/.hidden", "outside/game/start.swf", "outside/keep.txt"});
-    Fixture::makeReadOnly(m_work + "game002/start.swf");
+    QVERIFY(TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/typing.xml",
+                                         "jextemp/game002/start.swf", "jextemp/game003/start.swf",
+                                         "jextemp/game010/data/x.txt", "jextemp/loose.txt", "jextemp/.hidden",
+                                         "outside/game/start.swf", "outside/keep.txt"}));
+    QVERIFY(TestFiles::makeReadOnly(m_work + "game002/start.swf"));
     QVERIFY(QFile::link(m_root + "outside/game", m_work + "game004"));
     QVERIFY(QFile::link(m_root + "outside", m_work + "elsewhere"));
     QVERIFY(QFile::setPermissions(m_work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(QFileInfo(m_work).isDir());
     QCOMPARE(entriesOf(m_work), QStringList{});
     QCOMPARE(modeOf(m_work), 0700);
     // Links in the workspace go, what they point to stays.
-    QCOMPARE(Fixture::contents(m_root + "outside/game/start.swf"), QByteArray("outside/game/start.swf"));
-    QCOMPARE(Fixture::contents(m_root + "outside/keep.txt"), QByteArray("outside/keep.txt"));
+    QCOMPARE(TestFiles::readFile(m_root + "outside/game/start.swf"), QByteArray("outside/game/start.swf"));
+    QCOMPARE(TestFiles::readFile(m_root + "outside/keep.txt"), QByteArray("outside/keep.txt"));
     QVERIFY(recorder.messages.isEmpty());
 }
 
@@ -103,11 +104,11 @@ void TestWorkspace::heldStartSwf() {
     for (int n : games)
         files << "jextemp/" + game(n) + "start.swf"
               << "jextemp/" + game(n) + "data/typing.xml";
-    Fixture::make(m_root, files);
-    Fixture::Immutable guard(m_work + game(held) + "start.swf");
+    QVERIFY(TestFiles::makeTree(m_root, files));
+    TestFiles::Immutable guard(m_work + game(held) + "start.swf");
     REQUIRE_IMMUTABLE(guard);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(m_work));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
@@ -123,12 +124,13 @@ void TestWorkspace::heldStartSwf() {
 }
 
 void TestWorkspace::undeletableOtherFile() {
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/stuck.mp3", "jextemp/game001/data/b.txt",
-                           "jextemp/game002/start.swf", "jextemp/loose.txt"});
-    Fixture::Immutable guard(m_work + "game001/data/stuck.mp3");
+    QVERIFY(
+        TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/game001/data/stuck.mp3",
+                                     "jextemp/game001/data/b.txt", "jextemp/game002/start.swf", "jextemp/loose.txt"}));
+    TestFiles::Immutable guard(m_work + "game001/data/stuck.mp3");
     REQUIRE_IMMUTABLE(guard);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(PrepareWorkFolder(m_work));
     QVERIFY(recorder.messages.isEmpty());
     QVERIFY(QFileInfo::exists(m_work + "game001/data/stuck.mp3"));
@@ -154,12 +156,12 @@ void TestWorkspace::unsafeWorkspace_data() {
 void TestWorkspace::unsafeWorkspace() {
     QFETCH(QString, path);
     path.replace("@", m_root);
-    Fixture::make(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"});
+    QVERIFY(TestFiles::makeTree(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"}));
     QVERIFY(QFile::link(m_root + "outside", m_root + "jextemp"));
     QVERIFY(QFile::link(m_root + "nowhere", m_root + "dangling"));
     const QStringList before = entriesOf(m_root);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(path));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
@@ -184,11 +186,11 @@ void TestWorkspace::unsafeWorkspace() {
 void TestWorkspace::foreignWorkspace() {
     if (::geteuid() != 0)
         QSKIP("handing the workspace to another user needs root");
-    Fixture::make(m_root, {"jextemp/game001/start.swf", "jextemp/loose.txt"});
+    QVERIFY(TestFiles::makeTree(m_root, {"jextemp/game001/start.swf", "jextemp/loose.txt"}));
     QVERIFY(::chown(QFile::encodeName(m_work).constData(), 65534, 65534) == 0);
     const int mode = modeOf(m_work);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(m_work));
     QCOMPARE(recorder.texts(), QStringList{Warning});
     QCOMPARE(entriesOf(m_work), (QStringList{"game001", "loose.txt"}));
@@ -223,7 +225,7 @@ void TestWorkspace::createGameFolder() {
     if (owner >= 0)
         QCOMPARE(::chown(QFile::encodeName(m_work).constData(), uid_t(owner), gid_t(owner)), 0);
 
-    MessageRecorder recorder;
+    Msg::AnswerHook recorder;
     QCOMPARE(CreateGameFolder(m_work + game(1)), created);
     const bool refused = !created && !exists;
     QCOMPARE(recorder.texts(), refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}

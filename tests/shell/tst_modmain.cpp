@@ -1,13 +1,10 @@
-#include "services/message.h"
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLocalServer>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,16 +114,12 @@ private slots:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_savedTmp);
-        Msg::setSink({});
     }
 
     void trailingSlash_data();
     void trailingSlash();
     void initContext_data();
     void initContext();
-    void messageLog();
-    void messageBox_data();
-    void messageBox();
     void secondCopyBringsFirstForward();
     void deadSocketDoesNotBlock();
     void quitFromAnyHandler_data();
@@ -171,54 +164,6 @@ void TestModMain::initContext() {
     QCOMPARE(context.AppPath, QCoreApplication::applicationDirPath() + '/');
     QCOMPARE(context.TempPath, root + "t/");
     QCOMPARE(context.WorkPath, root + "t/jextemp/");
-}
-
-void TestModMain::messageLog() {
-    const QString log = m_dir->path() + "/messages.log";
-    qputenv("TAMO_MESSAGE_LOG", QFile::encodeName(log));
-    installMessageBoxSink();
-    qunsetenv("TAMO_MESSAGE_LOG");
-    Msg::ShowMessage("plain", MsgIcon::None);
-    Msg::ShowMessage(QString::fromUtf8("注意：無法匯出遊戲。"), MsgIcon::Exclamation);
-    Msg::ShowMessage("Cannot find game2 data.", MsgIcon::Critical);
-    QCOMPARE(QString::fromUtf8(readAll(log)),
-             QString::fromUtf8("none|plain\nexclamation|注意：無法匯出遊戲。\ncritical|Cannot find game2 data.\n"));
-}
-
-void TestModMain::messageBox_data() {
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<int>("boxIcon");
-    QTest::newRow("no icon") << int(MsgIcon::None) << int(QMessageBox::NoIcon);
-    QTest::newRow("critical") << int(MsgIcon::Critical) << int(QMessageBox::Critical);
-    QTest::newRow("exclamation") << int(MsgIcon::Exclamation) << int(QMessageBox::Warning);
-}
-
-void TestModMain::messageBox() {
-    QFETCH(int, icon);
-    QFETCH(int, boxIcon);
-    qunsetenv("TAMO_MESSAGE_LOG");
-    installMessageBoxSink();
-    QString title, text;
-    int shownIcon = -1;
-    QList<QAbstractButton*> buttons;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        text = box->text();
-        shownIcon = int(box->icon());
-        buttons = box->buttons();
-        modal = box->isModal();
-        box->button(QMessageBox::Ok)->click();
-    });
-    Msg::ShowMessage("Error loading game1 data.", MsgIcon(icon)); // returns once OK is clicked
-    QCOMPARE(title, QStringLiteral("Tamo"));
-    QCOMPARE(text, QStringLiteral("Error loading game1 data."));
-    QCOMPARE(shownIcon, boxIcon);
-    QCOMPARE(buttons.size(), 1);
-    QVERIFY(modal);
 }
 
 void TestModMain::secondCopyBringsFirstForward() {

@@ -2,8 +2,8 @@
 // missing content editor, in English and, under a Hong Kong locale, in Chinese. Every copy gets a
 // private temporary folder and a display of its own, and messages go to a log file. The locale is
 // set for every copy: C (the texts as written) unless a case asks for another.
-#include "services/fixture.h"
 #include "shell/instanceguard.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,9 +247,9 @@ void TestTamo::lockNoCopyAnswersForDoesNotBlock() {
                    QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" +
                    QSysInfo::machineHostName().toUtf8() + "\n");
     }
-    std::unique_ptr<Fixture::Immutable> pinned;
+    std::unique_ptr<TestFiles::Immutable> pinned;
     if (!removable) {
-        pinned = std::make_unique<Fixture::Immutable>(lock);
+        pinned = std::make_unique<TestFiles::Immutable>(lock);
         if (!pinned->ok())
             QSKIP("a file nobody can remove needs chattr and root");
     }

@@ -1,7 +1,7 @@
 // The dictionary tool: a build read back by dump and by the launcher's lookup, and its refusals.
 #include "export/launchercontext.h"
 #include "services/appcontext.h"
-#include "support/messagerecorder.h"
+#include "services/message.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -28,10 +28,6 @@ Run tamoDict(const QStringList& arguments) {
     run.err = process.readAllStandardError();
     return run;
 }
-
-void write(const QString& path, const QByteArray& bytes) {
-    QVERIFY2(TestFiles::writeFile(path, bytes), qPrintable(path));
-}
 } // namespace
 
 class TestTamoDict : public QObject {
@@ -54,11 +50,11 @@ void TestTamoDict::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_root = m_dir->path() + "/";
-    write(m_root + "tamo.ini", "[Dictionary]\nKey=\"a key, with a comma\"\n");
-    write(m_root + "other.ini", "[Dictionary]\nKey=another key\n");
+    QVERIFY(TestFiles::writeFile(m_root + "tamo.ini", "[Dictionary]\nKey=\"a key, with a comma\"\n"));
+    QVERIFY(TestFiles::writeFile(m_root + "other.ini", "[Dictionary]\nKey=another key\n"));
     // A byte-order mark, CR LF and LF line ends, an empty line, a text with two codes, a quote.
-    write(m_root + "input.txt",
-          "\xEF\xBB\xBF\xE6\x88\x91\tHI\r\n\xE4\xBD\xA0\tONF\r\n\r\n\xE6\x88\x91\tHQI\nit's\tQ\n");
+    QVERIFY(TestFiles::writeFile(
+        m_root + "input.txt", "\xEF\xBB\xBF\xE6\x88\x91\tHI\r\n\xE4\xBD\xA0\tONF\r\n\r\n\xE6\x88\x91\tHQI\nit's\tQ\n"));
 }
 
 void TestTamoDict::buildThenDumpAndLookUp() {
@@ -79,7 +75,7 @@ void TestTamoDict::buildThenDumpAndLookUp() {
 
     // The launcher reads what the tool wrote, with the key of the package's settings file.
     {
-        MessageRecorder recorder;
+        Msg::AnswerHook recorder;
         LauncherContext context;
         context.AppPath = m_root;
         const auto phrases = LauncherContext::PhraseDictionary;
@@ -131,7 +127,7 @@ void TestTamoDict::badInputExitsWithMessage() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     if (!input.isEmpty())
-        write(m_root + "bad.txt", input);
+        QVERIFY(TestFiles::writeFile(m_root + "bad.txt", input));
     QCOMPARE(tamoDict({"build", m_root + "tamo.ini", "Char", m_root + "input.txt", m_root + "good.db"}).exitCode, 0);
     for (QString& argument : arguments)
         argument.replace("@", m_root);
@@ -149,7 +145,7 @@ void TestTamoDict::failedBuildLeavesNothingBehind() {
         QFile file(m_root + "out.db");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    write(m_root + "bad.txt", "a\tb\nbroken\n");
+    QVERIFY(TestFiles::writeFile(m_root + "bad.txt", "a\tb\nbroken\n"));
     const QStringList filesBefore = QDir(m_root).entryList(QDir::Files);
     const Run run = tamoDict({"build", m_root + "tamo.ini", "Char", m_root + "bad.txt", m_root + "out.db"});
     QCOMPARE(run.exitCode, 1);

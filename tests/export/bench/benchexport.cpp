@@ -12,7 +12,6 @@
 #include "export/launchercontext.h"
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
-#include "services/message.h"
 #include "services/modfso.h"
 #include "support/testfiles.h"
 
@@ -283,9 +282,6 @@ void benchGame1Load(const QString& root) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Msg::setSink([](const QString& text, MsgIcon, const QString&) {
-        std::fprintf(stderr, "bench_export: message: %s\n", qPrintable(text));
-    });
     const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     QTemporaryDir scratch(base + QStringLiteral("/bench_export-XXXXXX"));
     if (!scratch.isValid()) {
