@@ -177,6 +177,8 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 0; i < 5; ++i)
         game2->setCodes(20 + i, codes.at(i));
     QCOMPARE(game2->generateMissingSounds({20, 21, 22, 23, 24}), 10);
+    // They are made on a worker thread; the window applies them when the job ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!game2->soundsRunning(), 60000);
     QCOMPARE(m_messages, QStringList());
 
     // Game 1: a picture converted to PNG, named from its key.
