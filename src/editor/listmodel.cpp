@@ -82,7 +82,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() <= Codes)
+    if (index.isValid() && index.column() <= Codes)
         f |= Qt::ItemIsEditable;
     return f;
 }
