@@ -99,10 +99,11 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const content::Entry old = m_rows.at(row).entry;
     const QString sound = index.column() == Sound ? v.trimmed() : old.sound;
     QString text = index.column() == Text ? v : old.text;
-    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-    m_editing.change(tr("修改第 %1 項").arg(row + 1), [&](content::Edits& e) {
-        e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed());
-    });
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .remove(QLatin1Char('\r'));
+    m_editing.change(tr("修改第 %1 項").arg(row + 1),
+                     [&](content::Edits& e) { e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed()); });
     return true;
 }
 

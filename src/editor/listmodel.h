@@ -28,7 +28,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     // The entry at row as the launcher reads it (an empty one outside the list).
-    content::Entry entry(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).entry : content::Entry(); }
+    content::Entry entry(int row) const {
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row).entry : content::Entry();
+    }
     // Codes of the entry at row, separated by spaces or '|'; empty removes the session's codes of its text.
     void setCodes(int row, const QString& codes);
     // Shows the list as the content holds it now. Rows before and after the changed part stay as they are

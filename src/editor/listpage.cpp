@@ -28,8 +28,7 @@ using content::Language;
 
 namespace editor {
 
-ListPage::ListPage(Editing& editing, int game, QWidget* parent)
-    : QWidget(parent), m_editing(editing), m_game(game) {
+ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent), m_editing(editing), m_game(game) {
     m_model = new ListModel(editing, game, this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
@@ -124,12 +123,10 @@ QList<int> ListPage::selectedRows() const {
 }
 
 void ListPage::addEntry() {
-    const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
-                                                     : m_model->rowCount();
+    const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount();
     const QString sound = m_editing.content().newSoundName(m_game);
-    m_editing.change(tr("新增項目"), [&](content::Edits& e) {
-        e.lines[m_game - 2].insert(at, content::makeLine(sound, QString()));
-    });
+    m_editing.change(tr("新增項目"),
+                     [&](content::Edits& e) { e.lines[m_game - 2].insert(at, content::makeLine(sound, QString())); });
     select(at);
     m_table->edit(m_model->index(at, ListModel::Text));
 }
@@ -192,9 +189,8 @@ void ListPage::addLines(const QString& text, bool replace) {
     }
     if (added.isEmpty())
         return;
-    const int at = replace ? 0
-                           : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
-                                                                : m_model->rowCount());
+    const int at =
+        replace ? 0 : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount());
     m_editing.change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](content::Edits& e) {
         QStringList& lines = e.lines[m_game - 2];
         if (replace) {
@@ -315,10 +311,10 @@ int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
             task.language = l;
             task.sound = entry.sound;
             task.text = entry.text;
-            task.file = QDir(m_editing.scratchFolder())
-                            .filePath(QStringLiteral("game%1_%2_%3.mp3")
-                                          .arg(m_game)
-                                          .arg(content::languageSuffix(l), entry.sound));
+            task.file =
+                QDir(m_editing.scratchFolder())
+                    .filePath(
+                        QStringLiteral("game%1_%2_%3.mp3").arg(m_game).arg(content::languageSuffix(l), entry.sound));
             tasks.append(task);
         }
     }

@@ -1,8 +1,8 @@
 #include "editor/picturespage.h"
 
+#include "content/packagecheck.h"
 #include "editor/editing.h"
 #include "editor/pageaction.h"
-#include "content/packagecheck.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -120,7 +120,9 @@ bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     const QString name = nameFor(imageFile, key);
-    m_editing.change(tr("新增圖片 %1").arg(name), [&](content::Edits& e) { e.pictures.append({name, QString(), png}); });
+    m_editing.change(tr("新增圖片 %1").arg(name), [&](content::Edits& e) {
+        e.pictures.append({name, QString(), png});
+    });
     select(m_list->count() - 1);
     return true;
 }

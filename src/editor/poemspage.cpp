@@ -87,7 +87,8 @@ void PoemsPage::textEdited() {
         return;
     QString text = m_text->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); // the package's texts have CR LF lines
-    m_editing.change(tr("修改文章"), [&](content::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
+    m_editing.change(
+        tr("修改文章"), [&](content::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
 }
 
 bool PoemsPage::addPoem(const QString& name, const QString& text) {

@@ -28,11 +28,13 @@ void SoundJob::start() {
             const bool ok = task.recording.isEmpty()
                                 ? content::sound::speak(task.language, task.text, task.file, error)
                                 : content::sound::importRecording(task.recording, task.file, error);
-            QMetaObject::invokeMethod(this, [this, task, ok, error] { arrived(task, ok, error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, task, ok, error] { arrived(task, ok, error); }, Qt::QueuedConnection);
             if (!ok)
                 break;
         }
-        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ended(); }, Qt::QueuedConnection);
     }));
     m_thread->start();
 }

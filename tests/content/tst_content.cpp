@@ -364,7 +364,9 @@ void TestPackageLib::changeTouchesOnlyItsGame_data() {
     QTest::newRow("picture removed") << 1 << std::function([](E& e) { e.pictures.removeFirst(); });
     QTest::newRow("code taken away") << 2 << std::function([](E& e) { e.codes[0].insert(QStringLiteral("日"), {}); });
     QTest::newRow("phrase added") << 3 << std::function([](E& e) { e.lines[1].append(QStringLiteral("p021\t明日")); });
-    QTest::newRow("sound added") << 3 << std::function([](E& e) { e.sounds.insert("data/GameData/game3_mand/p021.mp3", "x"); });
+    QTest::newRow("sound added") << 3 << std::function([](E& e) {
+        e.sounds.insert("data/GameData/game3_mand/p021.mp3", "x");
+    });
     QTest::newRow("sentence removed") << 4 << std::function([](E& e) { e.lines[2].removeLast(); });
     QTest::newRow("text emptied") << 5 << std::function([](E& e) { e.poems[0].text = QString(); });
 }

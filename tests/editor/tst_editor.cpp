@@ -30,13 +30,14 @@
 
 #include <functional>
 
-using editor::EditorWindow;
 using content::Language;
+using editor::EditorWindow;
 
 // Sets an environment variable for as long as it lives, then puts back what was there.
 class EnvGuard {
 public:
-    EnvGuard(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+    EnvGuard(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
         qputenv(name, value);
     }
     ~EnvGuard() {
@@ -340,9 +341,15 @@ void TestEditor::listModelFollowsEachChange_data() {
     QTest::newRow("insert a copy of its neighbour") << std::function([](L& l) { l.insert(3, l.at(2)); });
     QTest::newRow("remove in the middle") << std::function([](L& l) { l.remove(4, 3); });
     QTest::newRow("remove the first") << std::function([](L& l) { l.removeFirst(); });
-    QTest::newRow("append") << std::function([](L& l) { l << "n1\tnew" << "n2\tnewer"; });
+    QTest::newRow("append") << std::function([](L& l) {
+        l << "n1\tnew"
+          << "n2\tnewer";
+    });
     QTest::newRow("swap two") << std::function([](L& l) { l.swapItemsAt(7, 8); });
-    QTest::newRow("replace one by two") << std::function([](L& l) { l[9] = "n1\tnew"; l.insert(10, "n2\tnewer"); });
+    QTest::newRow("replace one by two") << std::function([](L& l) {
+        l[9] = "n1\tnew";
+        l.insert(10, "n2\tnewer");
+    });
     QTest::newRow("replace all by fewer") << std::function([](L& l) { l = L{"n1\tnew", "no tab"}; });
     QTest::newRow("clear") << std::function([](L& l) { l.clear(); });
 }
