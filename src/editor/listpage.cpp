@@ -80,7 +80,8 @@ ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent
     m_progress = new QProgressBar(m_progressRow);
     m_progress->setAccessibleName(tr("聲音進度"));
     m_progress->setFormat(tr("%v / %m"));
-    m_cancel = new QPushButton(tr("取消"), m_progressRow);
+    m_cancel = new QPushButton(tr("取消") + QStringLiteral("  Esc"), m_progressRow);
+    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape)); // only while the bar shows, on this page
     m_cancel->setAccessibleName(tr("取消產生聲音"));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
@@ -337,13 +338,14 @@ bool ListPage::importRecording(int row, Language language, const QString& source
         m_editing.tell(tr("聲音名稱「%1」不能當作檔名，請先改名。").arg(entry.sound));
         return false;
     }
-    static int serial = 0; // file names of this process's recordings, unique in the scratch folder
     SoundJob::Task task;
     task.game = m_game;
     task.language = language;
     task.sound = entry.sound;
     task.recording = source;
-    task.file = QDir(m_editing.scratchFolder()).filePath(QStringLiteral("recording%1.mp3").arg(++serial));
+    // Each import gets a file of its own: an earlier one may still be held by a step of the undo history.
+    task.file = QDir(m_editing.scratchFolder())
+                    .filePath(QStringLiteral("game%1_recording%2.mp3").arg(m_game).arg(++m_recordings));
     runJob(new SoundJob({task}, this), tr("匯入錄音"), false);
     return true;
 }

@@ -81,6 +81,7 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     SoundJob* m_job = nullptr;
+    int m_recordings = 0; // recordings imported on this page, numbering their files
 };
 
 } // namespace editor
