@@ -159,20 +159,47 @@ bool hasError(const QList<Problem>& problems) {
                        [](const Problem& p) { return p.severity == Severity::Error; });
 }
 
-QList<Problem> checkPackage(const PackageContent& c) {
+QList<Problem> checkSettings(const PackageContent& c) {
     QList<Problem> problems;
     Collector out(problems);
     if (!c.keyError().isEmpty())
         out.error(QStringLiteral("tamo.ini"), tr("讀不到字典的鑰匙：%1").arg(c.keyError()));
-    for (int game = 1; game <= 5; ++game)
-        checkEngine(c, out, game);
-    checkGame1(c, out);
-    for (int game = 2; game <= 3; ++game)
-        checkDictionary(c, out, game);
-    for (int game = 2; game <= 4; ++game)
-        checkList(c, out, game);
-    checkGame5(c, out);
     return problems;
+}
+
+QList<Problem> checkGame(const PackageContent& c, int game) {
+    QList<Problem> problems;
+    if (game < 1 || game > 5)
+        return problems;
+    Collector out(problems);
+    checkEngine(c, out, game);
+    if (game == 1)
+        checkGame1(c, out);
+    if (game == 2 || game == 3)
+        checkDictionary(c, out, game);
+    if (game >= 2 && game <= 4)
+        checkList(c, out, game);
+    if (game == 5)
+        checkGame5(c, out);
+    return problems;
+}
+
+QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]) {
+    QList<Problem> report;
+    for (const Severity severity : {Severity::Error, Severity::Warning})
+        for (const QList<Problem>& problems : byGame)
+            for (const Problem& p : problems)
+                if (p.severity == severity)
+                    report.append(p);
+    return report;
+}
+
+QList<Problem> checkPackage(const PackageContent& c) {
+    QList<Problem> byGame[6];
+    byGame[0] = checkSettings(c);
+    for (int game = 1; game <= 5; ++game)
+        byGame[game] = checkGame(c, game);
+    return reportOrder(byGame);
 }
 
 } // namespace content

@@ -20,9 +20,21 @@ struct Problem {
     int index = -1; // the entry of that game (line, picture or text), or -1
     // "error: where: what" / "warning: where: what"
     QString line() const;
+    bool operator==(const Problem&) const = default;
 };
 
+// The problems of the whole package: the settings', then each game's, in report order. What tamo-check
+// prints and what the editor shows.
 QList<Problem> checkPackage(const PackageContent& content);
+// The problems of the package as a whole (game 0): the dictionaries' key in tamo.ini, read when it opens.
+QList<Problem> checkSettings(const PackageContent& content);
+// The problems of one game's material (1 to 5): its engine and data folder, its pictures, list, dictionary
+// or texts. They depend on that game's part of the edits only (Edits::sameGame), so a program that keeps
+// each game's problems checks again only the game a change touched.
+QList<Problem> checkGame(const PackageContent& content, int game);
+// The problems of the settings (index 0) and the five games (1 to 5) in the order a report gives them:
+// the errors first, then the warnings, each in that order of games and of the checks within a game.
+QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]);
 bool hasError(const QList<Problem>& problems);
 
 } // namespace content

@@ -43,6 +43,35 @@ bool readFile(const QString& path, QByteArray& bytes, QString& error) {
 }
 } // namespace
 
+namespace {
+// The new sounds of one game, both languages.
+QMap<QString, QString> soundsOf(const QMap<QString, QString>& sounds, int game) {
+    QMap<QString, QString> of;
+    for (Language l : Languages) {
+        const QString folder = soundFolder(game, l);
+        for (auto it = sounds.lowerBound(folder); it != sounds.cend() && it.key().startsWith(folder); ++it)
+            of.insert(it.key(), it.value());
+    }
+    return of;
+}
+} // namespace
+
+bool Edits::sameGame(const Edits& other, int game) const {
+    switch (game) {
+    case 1:
+        return pictures == other.pictures;
+    case 2:
+    case 3:
+        return lines[game - 2] == other.lines[game - 2] && codes[game - 2] == other.codes[game - 2] &&
+               soundsOf(sounds, game) == soundsOf(other.sounds, game);
+    case 4:
+        return lines[2] == other.lines[2];
+    case 5:
+        return poems == other.poems;
+    }
+    return true;
+}
+
 PackageContent::PackageContent() = default;
 PackageContent::~PackageContent() = default;
 
@@ -251,7 +280,15 @@ bool PackageContent::save(QString& error) {
         error = why;
         return false;
     }
-    // Games 2 to 4: only a list whose bytes change is written.
+    if (!saveLists(error) || !savePoems(error) || !savePictures(error) || !saveSounds(error) ||
+        !saveDictionaries(error))
+        return false;
+    QString reopenError;
+    return open(m_folder, reopenError) || (error = reopenError, false);
+}
+
+// Games 2 to 4: only a list whose bytes change is written.
+bool PackageContent::saveLists(QString& error) const {
     for (int game = 2; game <= 4; ++game) {
         const TextFile& file = m_lists[game - 2];
         if (lines(game) == m_saved.lines[game - 2] && file.exists)
@@ -265,7 +302,11 @@ bool PackageContent::save(QString& error) {
         if (!writeAtomically(path(listPath(game)), bytes, error))
             return false;
     }
-    // Game 5: changed and new texts; then the files no text keeps.
+    return true;
+}
+
+// Game 5: changed and new texts; then the files no text keeps.
+bool PackageContent::savePoems(QString& error) const {
     QSet<QString> poemNames;
     for (const Poem& poem : std::as_const(m_edits.poems)) {
         poemNames.insert(poem.fileName);
@@ -284,7 +325,12 @@ bool PackageContent::save(QString& error) {
             return false;
         }
     }
-    // Game 1: renames go through a temporary name first, so two pictures may swap names.
+    return true;
+}
+
+// Game 1: renames go through a temporary name first, so two pictures may swap names; then the removed
+// pictures go and the new ones are written.
+bool PackageContent::savePictures(QString& error) const {
     QSet<QString> pictureNames;
     QList<QPair<QString, QString>> renames;
     for (const Picture& picture : std::as_const(m_edits.pictures)) {
@@ -318,13 +364,21 @@ bool PackageContent::save(QString& error) {
             !writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes, error))
             return false;
     }
-    // Sounds.
+    return true;
+}
+
+// Sounds: each new one copied to its place in the package.
+bool PackageContent::saveSounds(QString& error) const {
     for (auto it = m_edits.sounds.cbegin(); it != m_edits.sounds.cend(); ++it) {
         QByteArray bytes;
         if (!readFile(it.value(), bytes, error) || !writeAtomically(path(it.key()), bytes, error))
             return false;
     }
-    // Dictionaries: every row kept in order, the rows of a text with new codes replaced by them.
+    return true;
+}
+
+// Dictionaries: every row kept in order, the rows of a text with new codes replaced by them.
+bool PackageContent::saveDictionaries(QString& error) {
     for (int game = 2; game <= 3; ++game) {
         const auto& pending = m_edits.codes[dictIndex(game)];
         if (pending.isEmpty())
@@ -349,8 +403,7 @@ bool PackageContent::save(QString& error) {
         if (!DictionaryFile::build(keys, dictionaryTable(game), rebuilt, db, error))
             return false;
     }
-    QString reopenError;
-    return open(m_folder, reopenError) || (error = reopenError, false);
+    return true;
 }
 
 } // namespace content

@@ -42,6 +42,9 @@ struct Edits {
     QMap<QString, QStringList> codes[2]; // new codes of texts of game 2 (Char) and game 3 (Phrase)
     QMap<QString, QString> sounds;       // package-relative sound path -> a file to copy there
     bool operator==(const Edits&) const = default;
+    // Whether other holds the same material of game (1 to 5) as this: its pictures, its list with its new
+    // codes and sounds, or its texts. A change for which this holds leaves that game as it was.
+    bool sameGame(const Edits& other, int game) const;
 };
 
 class PackageContent {
@@ -99,6 +102,12 @@ public:
 private:
     void readDictionaries();
     void readSoundFolders();
+    // The steps of save(), in its order; each false with error at its first failure.
+    bool saveLists(QString& error) const;
+    bool savePoems(QString& error) const;
+    bool savePictures(QString& error) const;
+    bool saveSounds(QString& error) const;
+    bool saveDictionaries(QString& error); // closes a dictionary's connection before replacing its file
 
     QString m_folder;
     QString m_iniPath;

@@ -66,8 +66,12 @@ bool speak(Language language, const QString& text, const QString& mp3Path, QStri
                                                text});
     lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("48"),
                                         QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-"), mp3Path});
-    return finished(espeak, QStringLiteral("espeak-ng"), error) && finished(lame, QStringLiteral("lame"), error) &&
-           nonEmpty(mp3Path, error);
+    if (!finished(espeak, QStringLiteral("espeak-ng"), error)) {
+        lame.kill(); // it would wait for the rest of a speech that never comes
+        lame.waitForFinished();
+        return false;
+    }
+    return finished(lame, QStringLiteral("lame"), error) && nonEmpty(mp3Path, error);
 }
 
 bool importRecording(const QString& source, const QString& mp3Path, QString& error) {

@@ -39,14 +39,14 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     layout->addWidget(m_banner);
     m_pages = new QTabWidget(central);
     m_pages->setAccessibleName(tr("遊戲頁面"));
-    m_pictures = new PicturesPage(this);
+    m_pictures = new PicturesPage(*this, this);
     m_pages->addTab(m_pictures, tr("遊戲 &1 圖片"));
     const QString names[3] = {tr("遊戲 &2 單字"), tr("遊戲 &3 詞語"), tr("遊戲 &4 句子")};
     for (int game = 2; game <= 4; ++game) {
-        m_lists[game - 2] = new ListPage(this, game);
+        m_lists[game - 2] = new ListPage(*this, game, this);
         m_pages->addTab(m_lists[game - 2], names[game - 2]);
     }
-    m_poems = new PoemsPage(this);
+    m_poems = new PoemsPage(*this, this);
     m_pages->addTab(m_poems, tr("遊戲 &5 文章"));
     // A page chosen (Alt+1 to Alt+5, or its tab) takes the keyboard focus, so that its keys work at once.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -74,7 +74,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     statusBar();
 }
 
-EditorWindow::~EditorWindow() = default;
+// The sound jobs stop before the scratch folder they write into goes.
+EditorWindow::~EditorWindow() {
+    for (ListPage* page : m_lists)
+        page->discardSounds();
+}
 
 void EditorWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("檔案(&F)"));
@@ -114,6 +118,8 @@ void EditorWindow::tell(const QString& text, MsgIcon icon) {
 bool EditorWindow::openPackage(const QString& folder) {
     if (!askAboutUnsaved())
         return false;
+    for (ListPage* page : m_lists) // sounds being made belong to the package that was open
+        page->discardSounds();
     QString error;
     if (!m_content.open(folder, error)) {
         tell(error);
@@ -143,20 +149,43 @@ void EditorWindow::change(const QString& description, const std::function<void(c
         return;
     m_undo->push(new SnapshotCommand(
         description, before, m_content.edits(), [this](const content::Edits& e) { apply(e); }, mergeId));
-    refresh();
+    showChanges(before);
 }
 
 void EditorWindow::apply(const content::Edits& edits) {
+    const content::Edits before = m_content.edits();
     m_content.setEdits(edits);
-    refresh();
+    showChanges(before);
+}
+
+void EditorWindow::showChanges(const content::Edits& before) {
+    QList<int> games;
+    for (int game = 1; game <= 5; ++game)
+        if (!before.sameGame(m_content.edits(), game))
+            games << game;
+    refreshGames(games);
 }
 
 void EditorWindow::refresh() {
-    for (ListPage* page : m_lists)
-        page->reload();
-    m_pictures->reload();
-    m_poems->reload();
-    m_problemList = content::checkPackage(m_content);
+    m_problemsByGame[0] = content::checkSettings(m_content);
+    refreshGames({1, 2, 3, 4, 5});
+}
+
+void EditorWindow::refreshGames(const QList<int>& games) {
+    for (int game : games) {
+        if (game == 1)
+            m_pictures->reload();
+        else if (game == 5)
+            m_poems->reload();
+        else
+            m_lists[game - 2]->reload();
+        m_problemsByGame[game] = content::checkGame(m_content, game);
+    }
+    showProblems();
+}
+
+void EditorWindow::showProblems() {
+    m_problemList = content::reportOrder(m_problemsByGame);
     m_problems->clear();
     for (const content::Problem& p : std::as_const(m_problemList)) {
         auto* item = new QListWidgetItem((p.severity == content::Severity::Error ? tr("錯誤") : tr("警告")) +

@@ -2,9 +2,12 @@
 // The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
 // every change in the session, saving through the package library, and "儲存並開始練習" (save and start the
 // launcher). It opens the package folder it is given; a folder the user may not write is said at once.
+// It is the pages' Editing: a change redraws only the pages of the games it touched and checks only those
+// games again, keeping the other games' problems.
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "services/message.h"
+#include "editor/editing.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -22,7 +25,7 @@ class ListPage;
 class PicturesPage;
 class PoemsPage;
 
-class EditorWindow : public QMainWindow {
+class EditorWindow : public QMainWindow, public Editing {
     Q_OBJECT
 public:
     explicit EditorWindow(QWidget* parent = nullptr);
@@ -31,12 +34,13 @@ public:
     // Opens the package at folder; says why when it cannot. Asks about unsaved changes first.
     bool openPackage(const QString& folder);
     content::PackageContent& content() { return m_content; }
+    const content::PackageContent& content() const override { return m_content; }
     QUndoStack* undoStack() const { return m_undo; }
-    QString scratchFolder() const { return m_scratch.path(); }
+    QString scratchFolder() const override { return m_scratch.path(); }
 
-    // Makes one undoable change: mutate gets the current edits to change.
-    void change(const QString& description, const std::function<void(content::Edits&)>& mutate, int mergeId = -1);
-    // Shows the material as it is now on every page and checks it again.
+    void change(const QString& description, const std::function<void(content::Edits&)>& mutate,
+                int mergeId = -1) override;
+    // Shows the material as it is now on every page and checks the whole package again.
     void refresh();
     // Saves; shows why when it cannot. True when everything was written.
     bool save();
@@ -54,7 +58,7 @@ public:
 
     // Shows text to the user in a modal message with this window's title as caption: a warning unless
     // another icon is given.
-    void tell(const QString& text, MsgIcon icon = MsgIcon::Exclamation);
+    void tell(const QString& text, MsgIcon icon = MsgIcon::Exclamation) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,6 +68,10 @@ private:
     void buildMenus();
     void chooseFolder();
     void apply(const content::Edits& edits);
+    // Shows and checks again the games whose material differs from before.
+    void showChanges(const content::Edits& before);
+    void refreshGames(const QList<int>& games);
+    void showProblems();
     bool askAboutUnsaved();
 
     content::PackageContent m_content;
@@ -75,7 +83,8 @@ private:
     PoemsPage* m_poems;
     QListWidget* m_problems;
     QLabel* m_banner;
-    QList<content::Problem> m_problemList;
+    QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
+    QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them
 };
 
 } // namespace editor

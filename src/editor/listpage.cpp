@@ -1,9 +1,10 @@
 #include "editor/listpage.h"
 
-#include "editor/editorwindow.h"
-#include "editor/pageaction.h"
 #include "content/soundmaker.h"
 #include "services/message.h"
+#include "editor/editing.h"
+#include "editor/pageaction.h"
+#include "editor/soundjob.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,10 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -24,115 +28,8 @@ using content::Language;
 
 namespace editor {
 
-ListModel::ListModel(EditorWindow* window, int game, QObject* parent)
-    : QAbstractTableModel(parent), m_window(window), m_game(game) {}
-
-int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_window->content().lines(m_game).size());
-}
-
-int ListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (m_game == 4 ? 2 : 5);
-}
-
-QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    switch (section) {
-    case Sound:
-        return tr("聲音名稱");
-    case Text:
-        return m_game == 2 ? tr("字") : m_game == 3 ? tr("詞語") : tr("句子");
-    case Codes:
-        return tr("輸入碼");
-    case Cantonese:
-        return tr("粵語聲音");
-    case Mandarin:
-        return tr("普通話聲音");
-    }
-    return {};
-}
-
-QVariant ListModel::data(const QModelIndex& index, int role) const {
-    const content::PackageContent& c = m_window->content();
-    const QString line = c.lines(m_game).value(index.row());
-    const content::Entry entry = content::parseLine(line);
-    const int col = index.column();
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
-        switch (col) {
-        case Sound:
-            return entry.hasTab ? entry.sound : QString();
-        case Text:
-            return entry.hasTab ? entry.text : line;
-        case Codes: {
-            const QStringList codes = c.codes(m_game, entry.text);
-            if (role == Qt::EditRole)
-                return codes.join(QLatin1Char(' '));
-            return codes.isEmpty() ? tr("（沒有輸入碼）") : codes.join(QStringLiteral(" | "));
-        }
-        case Cantonese:
-        case Mandarin:
-            return c.hasSound(m_game, col == Cantonese ? Language::Cantonese : Language::Mandarin, entry.sound)
-                       ? tr("有")
-                       : tr("缺少");
-        }
-    }
-    if (role == Qt::BackgroundRole) {
-        const bool bad = (col == Text && !entry.hasTab) ||
-                         (col == Codes && c.codes(m_game, entry.text).isEmpty()) ||
-                         ((col == Cantonese || col == Mandarin) &&
-                          !c.hasSound(m_game, col == Cantonese ? Language::Cantonese : Language::Mandarin, entry.sound));
-        if (bad)
-            return QColor(0xfd, 0xe2, 0xe1);
-    }
-    if (role == Qt::ToolTipRole && col == Text && !entry.hasTab)
-        return tr("這一行沒有 TAB，啟動程式會略過它");
-    return {};
-}
-
-Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() <= Codes)
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole)
-        return false;
-    const int row = index.row();
-    const QString v = value.toString();
-    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
-    if (index.column() == Codes) {
-        static_cast<ListPage*>(parent())->setCodes(row, v);
-        return true;
-    }
-    const QString sound = index.column() == Sound ? v.trimmed() : entry.sound;
-    QString text = index.column() == Text ? v : entry.text;
-    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-    m_window->change(tr("修改第 %1 項").arg(row + 1), [&](content::Edits& e) {
-        e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed());
-    });
-    return true;
-}
-
-void ListModel::reload() {
-    // Same number of rows: the cells change in place, so an editor being closed keeps its view.
-    if (m_shownRows == rowCount()) {
-        if (m_shownRows > 0)
-            emit dataChanged(index(0, 0), index(m_shownRows - 1, columnCount() - 1));
-        return;
-    }
-    beginResetModel();
-    m_shownRows = rowCount();
-    endResetModel();
-}
-
-ListPage::ListPage(EditorWindow* window, int game) : QWidget(window), m_window(window), m_game(game) {
-    m_model = new ListModel(window, game, this);
-    m_model->setParent(this);
+ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent), m_editing(editing), m_game(game) {
+    m_model = new ListModel(editing, game, this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setAccessibleName(tr("遊戲 %1 的項目").arg(game));
@@ -168,24 +65,44 @@ ListPage::ListPage(EditorWindow* window, int game) : QWidget(window), m_window(w
                    [this] { askRecording(Language::Mandarin); });
         makeAction(second, tr("產生缺少的聲音"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
             QList<int> rows; // every entry of the list that lacks a sound
-            for (int i = 0; i < m_window->content().lines(m_game).size(); ++i)
+            for (int i = 0; i < m_model->rowCount(); ++i)
                 rows << i;
-            const int made = generateMissingSounds(rows);
-            if (made >= 0)
-                m_window->tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(made), MsgIcon::Information);
+            generateMissingSounds(rows, true);
         });
         second->addStretch();
         layout->addLayout(second);
     }
+    // The sound job's progress, shown while one runs; the rest of the page and window stay usable.
+    m_progressRow = new QWidget(this);
+    auto* progressLayout = new QHBoxLayout(m_progressRow);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    m_progressLabel = new QLabel(m_progressRow);
+    m_progress = new QProgressBar(m_progressRow);
+    m_progress->setAccessibleName(tr("聲音進度"));
+    m_progress->setFormat(tr("%v / %m"));
+    m_cancel = new QPushButton(tr("取消") + QStringLiteral("  Esc"), m_progressRow);
+    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape)); // only while the bar shows, on this page
+    m_cancel->setAccessibleName(tr("取消產生聲音"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_job) {
+            m_job->cancel();
+            m_progressLabel->setText(tr("正在停止（等目前這個聲音做完）…"));
+        }
+    });
+    progressLayout->addWidget(m_progressLabel);
+    progressLayout->addWidget(m_progress, 1);
+    progressLayout->addWidget(m_cancel);
+    m_progressRow->hide();
+    layout->addWidget(m_progressRow);
     layout->addWidget(m_table);
     setFocusProxy(m_table);
 }
 
+ListPage::~ListPage() = default;
+
 void ListPage::reload() {
-    const QModelIndex current = m_table->currentIndex();
     m_model->reload();
-    if (current.isValid())
-        m_table->setCurrentIndex(m_model->index(std::min(current.row(), m_model->rowCount() - 1), current.column()));
 }
 
 void ListPage::select(int row) {
@@ -207,12 +124,10 @@ QList<int> ListPage::selectedRows() const {
 }
 
 void ListPage::addEntry() {
-    const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
-                                                     : int(m_window->content().lines(m_game).size());
-    const QString sound = m_window->content().newSoundName(m_game);
-    m_window->change(tr("新增項目"), [&](content::Edits& e) {
-        e.lines[m_game - 2].insert(at, content::makeLine(sound, QString()));
-    });
+    const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount();
+    const QString sound = m_editing.content().newSoundName(m_game);
+    m_editing.change(tr("新增項目"),
+                     [&](content::Edits& e) { e.lines[m_game - 2].insert(at, content::makeLine(sound, QString())); });
     select(at);
     m_table->edit(m_model->index(at, ListModel::Text));
 }
@@ -221,7 +136,7 @@ void ListPage::removeSelected() {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    m_window->change(tr("刪除 %1 項").arg(rows.size()), [&](content::Edits& e) {
+    m_editing.change(tr("刪除 %1 項").arg(rows.size()), [&](content::Edits& e) {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             e.lines[m_game - 2].removeAt(*it);
     });
@@ -233,7 +148,7 @@ void ListPage::moveSelected(int step) {
     const int count = m_model->rowCount();
     if (rows.isEmpty() || rows.first() + step < 0 || rows.last() + step >= count)
         return;
-    m_window->change(tr("移動項目"), [&](content::Edits& e) {
+    m_editing.change(tr("移動項目"), [&](content::Edits& e) {
         QStringList& lines = e.lines[m_game - 2];
         if (step < 0)
             for (int r : rows)
@@ -253,7 +168,7 @@ void ListPage::moveSelected(int step) {
 void ListPage::addLines(const QString& text, bool replace) {
     QStringList added;
     QSet<QString> taken;
-    content::PackageContent& c = m_window->content();
+    const content::PackageContent& c = m_editing.content();
     for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         line = line.trimmed();
         if (line.startsWith(QChar(0xFEFF)))
@@ -275,10 +190,9 @@ void ListPage::addLines(const QString& text, bool replace) {
     }
     if (added.isEmpty())
         return;
-    const int at = replace ? 0
-                           : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1
-                                                                : int(c.lines(m_game).size()));
-    m_window->change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](content::Edits& e) {
+    const int at =
+        replace ? 0 : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount());
+    m_editing.change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](content::Edits& e) {
         QStringList& lines = e.lines[m_game - 2];
         if (replace) {
             lines.clear();
@@ -307,11 +221,11 @@ void ListPage::addLines(const QString& text, bool replace) {
 bool ListPage::importTextFile(const QString& path, bool replace) {
     const content::TextFile file = content::readTextFile(path);
     if (!file.readable) {
-        m_window->tell(tr("無法讀取 %1：%2").arg(path, file.error));
+        m_editing.tell(tr("無法讀取 %1：%2").arg(path, file.error));
         return false;
     }
     if (!file.validUtf8) {
-        m_window->tell(tr("%1 不是 UTF-8 文字檔，請先另存為 UTF-8。").arg(path));
+        m_editing.tell(tr("%1 不是 UTF-8 文字檔，請先另存為 UTF-8。").arg(path));
         return false;
     }
     addLines(file.text, replace);
@@ -319,26 +233,12 @@ bool ListPage::importTextFile(const QString& path, bool replace) {
 }
 
 void ListPage::setCodes(int row, const QString& codes) {
-    if (m_game == 4)
-        return;
-    const QString text = content::parseLine(m_window->content().lines(m_game).value(row)).text;
-    if (text.isEmpty())
-        return;
-    QStringList list = codes.split(QRegularExpression(QStringLiteral("[\\s|]+")), Qt::SkipEmptyParts);
-    for (QString& code : list)
-        code = code.toLower();
-    m_window->change(tr("輸入碼：%1").arg(text), [&](content::Edits& e) {
-        auto& pending = e.codes[m_game - 2];
-        if (list.isEmpty())
-            pending.remove(text);
-        else
-            pending.insert(text, list);
-    });
+    m_model->setCodes(row, codes);
 }
 
 QString ListPage::proposedCodes(int row) const {
-    const content::PackageContent& c = m_window->content();
-    const QString text = content::parseLine(c.lines(m_game).value(row)).text;
+    const content::PackageContent& c = m_editing.content();
+    const QString text = m_model->entry(row).text;
     const QStringList now = c.codes(m_game, text);
     if (!now.isEmpty())
         return now.join(QLatin1Char(' '));
@@ -349,7 +249,7 @@ void ListPage::askCodes() {
     const int row = m_table->currentIndex().row();
     if (row < 0)
         return;
-    const QString text = content::parseLine(m_window->content().lines(m_game).value(row)).text;
+    const QString text = m_model->entry(row).text;
     bool ok = false;
     const QString codes = QInputDialog::getText(this, tr("輸入碼"),
                                                 tr("「%1」的輸入碼（幾個碼用空格分開）：").arg(text),
@@ -380,68 +280,115 @@ void ListPage::pasteClipboard() {
     addLines(QApplication::clipboard()->text(), false);
 }
 
-int ListPage::generateMissingSounds(const QList<int>& rows) {
+int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
+    if (m_job) {
+        m_editing.tell(tr("正在產生聲音，請等它做完或按「取消」。"));
+        return -1;
+    }
     const QStringList missing = content::sound::missingSpeechTools();
     if (!missing.isEmpty()) {
-        m_window->tell(tr("無法產生聲音：這部電腦沒有安裝 %1。請安裝（Debian：sudo apt-get install espeak-ng lame），"
+        m_editing.tell(tr("無法產生聲音：這部電腦沒有安裝 %1。請安裝（Debian：sudo apt-get install espeak-ng lame），"
                           "或匯入錄音檔。")
                            .arg(missing.join(QStringLiteral("、"))));
         return -1;
     }
-    struct Made {
-        Language language;
-        QString sound, file;
-    };
-    QList<Made> made;
-    content::PackageContent& c = m_window->content();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // What each sound needs is taken here, on this thread: the worker never reads the content.
+    const content::PackageContent& c = m_editing.content();
+    QList<SoundJob::Task> tasks;
+    QSet<QString> planned; // two entries of one name share their sound
     for (int row : rows) {
-        const content::Entry entry = content::parseLine(c.lines(m_game).value(row));
+        const content::Entry entry = m_model->entry(row);
         if (!entry.hasTab || entry.text.isEmpty() || !content::isPlainFileName(entry.sound))
             continue;
         for (Language l : content::Languages) {
-            if (c.hasSound(m_game, l, entry.sound))
+            const QString path = content::soundPath(m_game, l, entry.sound);
+            if (c.hasSound(m_game, l, entry.sound) || planned.contains(path))
                 continue;
-            const QString file = QDir(m_window->scratchFolder())
-                                     .filePath(QStringLiteral("game%1_%2_%3.mp3")
-                                                   .arg(m_game)
-                                                   .arg(content::languageSuffix(l), entry.sound));
-            QString error;
-            if (!content::sound::speak(l, entry.text, file, error)) {
-                QApplication::restoreOverrideCursor();
-                m_window->tell(error);
-                return -1;
-            }
-            made.append({l, entry.sound, file});
+            planned.insert(path);
+            SoundJob::Task task;
+            task.game = m_game;
+            task.language = l;
+            task.sound = entry.sound;
+            task.text = entry.text;
+            task.file =
+                QDir(m_editing.scratchFolder())
+                    .filePath(
+                        QStringLiteral("game%1_%2_%3.mp3").arg(m_game).arg(content::languageSuffix(l), entry.sound));
+            tasks.append(task);
         }
     }
-    QApplication::restoreOverrideCursor();
-    m_window->change(tr("產生聲音"), [&](content::Edits& e) {
-        for (const Made& m : std::as_const(made))
-            e.sounds.insert(content::soundFolder(m_game, m.language) + m.sound + QStringLiteral(".mp3"),
-                            m.file);
-    });
-    return int(made.size());
+    if (tasks.isEmpty()) {
+        if (announce)
+            m_editing.tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(0), MsgIcon::Information);
+        return 0;
+    }
+    runJob(new SoundJob(tasks, this), tr("產生聲音"), announce);
+    return int(tasks.size());
 }
 
 bool ListPage::importRecording(int row, Language language, const QString& source) {
-    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
+    if (m_job) {
+        m_editing.tell(tr("正在產生聲音，請等它做完或按「取消」。"));
+        return false;
+    }
+    const content::Entry entry = m_model->entry(row);
     if (!content::isPlainFileName(entry.sound)) {
-        m_window->tell(tr("聲音名稱「%1」不能當作檔名，請先改名。").arg(entry.sound));
+        m_editing.tell(tr("聲音名稱「%1」不能當作檔名，請先改名。").arg(entry.sound));
         return false;
     }
-    static int serial = 0;
-    const QString file = QDir(m_window->scratchFolder()).filePath(QStringLiteral("recording%1.mp3").arg(++serial));
-    QString error;
-    if (!content::sound::importRecording(source, file, error)) {
-        m_window->tell(error);
-        return false;
-    }
-    m_window->change(tr("匯入錄音"), [&](content::Edits& e) {
-        e.sounds.insert(content::soundFolder(m_game, language) + entry.sound + QStringLiteral(".mp3"),
-                        file);
-    });
+    SoundJob::Task task;
+    task.game = m_game;
+    task.language = language;
+    task.sound = entry.sound;
+    task.recording = source;
+    // Each import gets a file of its own: an earlier one may still be held by a step of the undo history.
+    task.file = QDir(m_editing.scratchFolder())
+                    .filePath(QStringLiteral("game%1_recording%2.mp3").arg(m_game).arg(++m_recordings));
+    runJob(new SoundJob({task}, this), tr("匯入錄音"), false);
     return true;
+}
+
+void ListPage::runJob(SoundJob* job, const QString& description, bool announce) {
+    m_job = job;
+    m_progress->setRange(0, job->total());
+    m_progress->setValue(0);
+    m_progressLabel->setText(description + QStringLiteral("…"));
+    m_progressRow->show();
+    connect(job, &SoundJob::progressed, m_progress, &QProgressBar::setValue);
+    connect(job, &SoundJob::finished, this, [this, description, announce] { jobEnded(description, announce); });
+    job->start();
+}
+
+// The sounds made become one change, for the entries that still have their name (the list may have been
+// edited meanwhile); an error that stopped the job is said after them.
+void ListPage::jobEnded(const QString& description, bool announce) {
+    SoundJob* job = m_job;
+    m_job = nullptr;
+    m_progressRow->hide();
+    job->deleteLater();
+    QSet<QString> names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names.insert(m_model->entry(row).sound);
+    int applied = 0;
+    m_editing.change(description, [&](content::Edits& e) {
+        for (const SoundJob::Task& task : job->made()) {
+            if (!names.contains(task.sound))
+                continue;
+            e.sounds.insert(content::soundPath(task.game, task.language, task.sound), task.file);
+            ++applied;
+        }
+    });
+    if (!job->error().isEmpty())
+        m_editing.tell(job->error());
+    else if (announce)
+        m_editing.tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(applied), MsgIcon::Information);
+    emit soundsFinished();
+}
+
+void ListPage::discardSounds() {
+    delete m_job; // cancels, waits for the sound in flight, and drops its outcome
+    m_job = nullptr;
+    m_progressRow->hide();
 }
 
 void ListPage::askRecording(Language language) {
@@ -455,10 +402,10 @@ void ListPage::askRecording(Language language) {
 }
 
 void ListPage::play(int row, Language language) {
-    const content::Entry entry = content::parseLine(m_window->content().lines(m_game).value(row));
-    const QString file = m_window->content().soundFile(m_game, language, entry.sound);
+    const content::Entry entry = m_model->entry(row);
+    const QString file = m_editing.content().soundFile(m_game, language, entry.sound);
     if (file.isEmpty()) {
-        m_window->tell(tr("這一項沒有這種語言的聲音。"));
+        m_editing.tell(tr("這一項沒有這種語言的聲音。"));
         return;
     }
     if (!QStandardPaths::findExecutable(QStringLiteral("mpg123")).isEmpty())
@@ -468,7 +415,7 @@ void ListPage::play(int row, Language language) {
                                 {QStringLiteral("-nodisp"), QStringLiteral("-autoexit"), QStringLiteral("-loglevel"),
                                  QStringLiteral("quiet"), file});
     else
-        m_window->tell(tr("這部電腦沒有可播放 mp3 的程式。請安裝 mpg123（Debian：sudo apt-get install mpg123）。"));
+        m_editing.tell(tr("這部電腦沒有可播放 mp3 的程式。請安裝 mpg123（Debian：sudo apt-get install mpg123）。"));
 }
 
 } // namespace editor

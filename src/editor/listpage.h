@@ -1,44 +1,33 @@
 #pragma once
-// The page of one of games 2 to 4: the list of "sound name<TAB>text" entries in a table (sound name, text and,
-// for games 2 and 3, the codes from the dictionary and whether each language's sound exists). Add, edit,
-// remove, move, paste many lines, import a text file; for games 2 and 3 enter codes, play, import and
-// generate sounds. Every action has a key and every change goes through the window's undo stack.
-#include "content/packagecontent.h"
+// The page of one of games 2 to 4: the list of "sound name<TAB>text" entries in a table (ListModel). Add,
+// edit, remove, move, paste many lines, import a text file; for games 2 and 3 enter codes, play, import and
+// generate sounds. Every action has a key and every change is one undoable change through Editing.
+// Sounds are made and imported on a worker thread (SoundJob) with a progress bar and a Cancel on the
+// page; the window stays usable meanwhile, and the sounds made become one change when the job ends.
+#include "content/gameformat.h"
+#include "editor/listmodel.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
+class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace editor {
 
-class EditorWindow;
-
-class ListModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { Sound, Text, Codes, Cantonese, Mandarin };
-    ListModel(EditorWindow* window, int game, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    void reload();
-
-private:
-    EditorWindow* m_window;
-    int m_game;
-    int m_shownRows = -1;
-};
+class Editing;
+class SoundJob;
 
 class ListPage : public QWidget {
     Q_OBJECT
 public:
-    ListPage(EditorWindow* window, int game);
+    ListPage(Editing& editing, int game, QWidget* parent = nullptr);
+    ~ListPage() override;
     int game() const { return m_game; }
     QTableView* table() const { return m_table; }
+    ListModel* model() const { return m_model; }
+    // Shows the list as the content holds it now (after a change of this game).
     void reload();
     void select(int row);
     QList<int> selectedRows() const;
@@ -55,21 +44,44 @@ public:
     void setCodes(int row, const QString& codes);
     // The codes proposed for row: for a phrase, from its characters' codes.
     QString proposedCodes(int row) const;
-    // Makes the missing sounds of the rows with speech synthesis; says so when it cannot.
-    int generateMissingSounds(const QList<int>& rows);
+    // Starts making the missing sounds of the rows with speech synthesis, for the entries whose sound name
+    // can name a file and whose text is not empty. Returns how many sounds it makes (0: none is missing), or
+    // -1 after saying why it cannot (no speech tools, sounds already being made). When the job ends, the
+    // sounds made become one change; with announce, how many is said.
+    int generateMissingSounds(const QList<int>& rows, bool announce = false);
+    // Starts importing a recording as the sound of row in language; false after saying why it cannot.
     bool importRecording(int row, content::Language language, const QString& file);
     void play(int row, content::Language language);
+
+    // The sound job in progress: its bar, its Cancel, and whether one runs.
+    bool soundsRunning() const { return m_job != nullptr; }
+    QProgressBar* soundProgress() const { return m_progress; }
+    QPushButton* cancelSoundsButton() const { return m_cancel; }
+    // Stops the sound job and drops what it made (the package it was made for is going away).
+    void discardSounds();
+
+signals:
+    // A sound job ended and what it made was applied.
+    void soundsFinished();
 
 private:
     void askCodes();
     void askImport();
     void askRecording(content::Language language);
     void pasteClipboard();
+    void runJob(SoundJob* job, const QString& description, bool announce);
+    void jobEnded(const QString& description, bool announce);
 
-    EditorWindow* m_window;
+    Editing& m_editing;
     int m_game;
     ListModel* m_model;
     QTableView* m_table;
+    QWidget* m_progressRow;
+    QLabel* m_progressLabel;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    SoundJob* m_job = nullptr;
+    int m_recordings = 0; // recordings imported on this page, numbering their files
 };
 
 } // namespace editor

@@ -1,8 +1,8 @@
 #include "editor/picturespage.h"
 
-#include "editor/editorwindow.h"
-#include "editor/pageaction.h"
 #include "content/packagecheck.h"
+#include "editor/editing.h"
+#include "editor/pageaction.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -21,7 +21,7 @@
 
 namespace editor {
 
-PicturesPage::PicturesPage(EditorWindow* window) : QWidget(window), m_window(window) {
+PicturesPage::PicturesPage(Editing& editing, QWidget* parent) : QWidget(parent), m_editing(editing) {
     m_list = new QListWidget(this);
     m_list->setAccessibleName(tr("遊戲 1 的圖片"));
     m_list->setViewMode(QListView::IconMode);
@@ -52,7 +52,7 @@ PicturesPage::PicturesPage(EditorWindow* window) : QWidget(window), m_window(win
 }
 
 QPixmap PicturesPage::pixmapOf(int row) const {
-    const QList<content::Picture>& pictures = m_window->content().edits().pictures;
+    const QList<content::Picture>& pictures = m_editing.content().edits().pictures;
     if (row < 0 || row >= pictures.size())
         return {};
     const content::Picture& p = pictures.at(row);
@@ -60,14 +60,14 @@ QPixmap PicturesPage::pixmapOf(int row) const {
     if (!p.newBytes.isEmpty())
         pixmap.loadFromData(p.newBytes);
     else
-        pixmap.load(m_window->content().path(content::Game1Folder + p.originalName));
+        pixmap.load(m_editing.content().path(content::Game1Folder + p.originalName));
     return pixmap;
 }
 
 void PicturesPage::reload() {
     const int current = m_list->currentRow();
     m_list->clear();
-    const QList<content::Picture>& pictures = m_window->content().edits().pictures;
+    const QList<content::Picture>& pictures = m_editing.content().edits().pictures;
     for (int i = 0; i < pictures.size(); ++i) {
         auto* item = new QListWidgetItem(QIcon(pixmapOf(i)), pictures.at(i).fileName, m_list);
         if (!content::isTypableKey(pictures.at(i).fileName))
@@ -96,7 +96,7 @@ QString PicturesPage::nameFor(const QString& imageFile, const QString& key) cons
         stem = QStringLiteral("pic");
     const QString base = QStringLiteral("k") + key.toUpper() + QLatin1Char('-') + stem;
     QSet<QString> taken;
-    for (const content::Picture& p : m_window->content().edits().pictures)
+    for (const content::Picture& p : m_editing.content().edits().pictures)
         taken.insert(p.fileName.toLower());
     QString name = base + QStringLiteral(".png");
     for (int n = 2; taken.contains(name.toLower()); ++n)
@@ -106,13 +106,13 @@ QString PicturesPage::nameFor(const QString& imageFile, const QString& key) cons
 
 bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
     if (key.size() != 1 || !content::isTypableKey(QStringLiteral("k") + key)) {
-        m_window->tell(tr("按鍵要是一個英文字母（A 至 Z）。"));
+        m_editing.tell(tr("按鍵要是一個英文字母（A 至 Z）。"));
         return false;
     }
     QImageReader reader(imageFile);
     const QImage image = reader.read();
     if (image.isNull()) {
-        m_window->tell(tr("無法讀取圖片 %1：%2").arg(imageFile, reader.errorString()));
+        m_editing.tell(tr("無法讀取圖片 %1：%2").arg(imageFile, reader.errorString()));
         return false;
     }
     QByteArray png;
@@ -120,34 +120,36 @@ bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     const QString name = nameFor(imageFile, key);
-    m_window->change(tr("新增圖片 %1").arg(name), [&](content::Edits& e) { e.pictures.append({name, QString(), png}); });
+    m_editing.change(tr("新增圖片 %1").arg(name), [&](content::Edits& e) {
+        e.pictures.append({name, QString(), png});
+    });
     select(m_list->count() - 1);
     return true;
 }
 
 bool PicturesPage::renamePicture(int row, const QString& newName) {
-    QList<content::Picture> pictures = m_window->content().edits().pictures;
+    QList<content::Picture> pictures = m_editing.content().edits().pictures;
     if (row < 0 || row >= pictures.size())
         return false;
     const QString name = newName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith('.')) {
-        m_window->tell(tr("「%1」不能當作檔名。").arg(name));
+        m_editing.tell(tr("「%1」不能當作檔名。").arg(name));
         return false;
     }
     for (int i = 0; i < pictures.size(); ++i) {
         if (i != row && pictures.at(i).fileName.compare(name, Qt::CaseInsensitive) == 0) {
-            m_window->tell(tr("已經有一張叫「%1」的圖片。").arg(name));
+            m_editing.tell(tr("已經有一張叫「%1」的圖片。").arg(name));
             return false;
         }
     }
-    m_window->change(tr("重新命名圖片"), [&](content::Edits& e) { e.pictures[row].fileName = name; });
+    m_editing.change(tr("重新命名圖片"), [&](content::Edits& e) { e.pictures[row].fileName = name; });
     return true;
 }
 
 void PicturesPage::removePicture(int row) {
-    if (row < 0 || row >= m_window->content().edits().pictures.size())
+    if (row < 0 || row >= m_editing.content().edits().pictures.size())
         return;
-    m_window->change(tr("刪除圖片"), [&](content::Edits& e) { e.pictures.removeAt(row); });
+    m_editing.change(tr("刪除圖片"), [&](content::Edits& e) { e.pictures.removeAt(row); });
 }
 
 void PicturesPage::askAdd() {

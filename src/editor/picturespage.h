@@ -9,13 +9,14 @@ class QListWidget;
 
 namespace editor {
 
-class EditorWindow;
+class Editing;
 
 class PicturesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PicturesPage(EditorWindow* window);
+    explicit PicturesPage(Editing& editing, QWidget* parent = nullptr);
     QListWidget* list() const { return m_list; }
+    // Shows the material as the content holds it now (after a change of this game).
     void reload();
     void select(int row);
 
@@ -32,7 +33,7 @@ private:
     void showPreview();
     QPixmap pixmapOf(int row) const;
 
-    EditorWindow* m_window;
+    Editing& m_editing;
     QListWidget* m_list;
     QLabel* m_preview;
 };

@@ -1,6 +1,6 @@
 #include "editor/poemspage.h"
 
-#include "editor/editorwindow.h"
+#include "editor/editing.h"
 #include "editor/pageaction.h"
 
 #include <QAction>
@@ -18,7 +18,7 @@ namespace {
 constexpr int kPoemTextMergeId = 5000; // typing in one text is one undo step
 }
 
-PoemsPage::PoemsPage(EditorWindow* window) : QWidget(window), m_window(window) {
+PoemsPage::PoemsPage(Editing& editing, QWidget* parent) : QWidget(parent), m_editing(editing) {
     m_list = new QListWidget(this);
     m_list->setAccessibleName(tr("遊戲 5 的文章"));
     m_text = new QPlainTextEdit(this);
@@ -44,7 +44,7 @@ PoemsPage::PoemsPage(EditorWindow* window) : QWidget(window), m_window(window) {
 }
 
 void PoemsPage::reload() {
-    const auto& poems = m_window->content().edits().poems;
+    const auto& poems = m_editing.content().edits().poems;
     QStringList names;
     for (const auto& poem : poems)
         names << poem.fileName;
@@ -64,7 +64,7 @@ void PoemsPage::reload() {
 
 // Shows the current text unless the text box holds it already (so typing keeps its place).
 void PoemsPage::showCurrent() {
-    const auto& poems = m_window->content().edits().poems;
+    const auto& poems = m_editing.content().edits().poems;
     const int row = m_list->currentRow();
     const QString text = row >= 0 && row < poems.size() ? QString(poems.at(row).text).replace("\r\n", "\n") : QString();
     if (m_text->toPlainText() != text) {
@@ -87,7 +87,8 @@ void PoemsPage::textEdited() {
         return;
     QString text = m_text->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); // the package's texts have CR LF lines
-    m_window->change(tr("修改文章"), [&](content::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
+    m_editing.change(
+        tr("修改文章"), [&](content::Edits& e) { e.poems[row].text = text; }, kPoemTextMergeId + row);
 }
 
 bool PoemsPage::addPoem(const QString& name, const QString& text) {
@@ -96,27 +97,27 @@ bool PoemsPage::addPoem(const QString& name, const QString& text) {
         file += QStringLiteral(".txt");
     if (file == QLatin1String(".txt") || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) ||
         file.startsWith(QLatin1Char('.'))) {
-        m_window->tell(tr("「%1」不能當作檔名。").arg(name));
+        m_editing.tell(tr("「%1」不能當作檔名。").arg(name));
         return false;
     }
-    for (const auto& poem : m_window->content().edits().poems) {
+    for (const auto& poem : m_editing.content().edits().poems) {
         if (poem.fileName.compare(file, Qt::CaseInsensitive) == 0) {
-            m_window->tell(tr("已經有一篇叫「%1」的文章。").arg(file));
+            m_editing.tell(tr("已經有一篇叫「%1」的文章。").arg(file));
             return false;
         }
     }
     content::Poem poem;
     poem.fileName = file;
     poem.text = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
-    m_window->change(tr("新增文章"), [&](content::Edits& e) { e.poems.append(poem); });
+    m_editing.change(tr("新增文章"), [&](content::Edits& e) { e.poems.append(poem); });
     select(m_list->count() - 1);
     return true;
 }
 
 void PoemsPage::removePoem(int row) {
-    if (row < 0 || row >= m_window->content().edits().poems.size())
+    if (row < 0 || row >= m_editing.content().edits().poems.size())
         return;
-    m_window->change(tr("刪除文章"), [&](content::Edits& e) { e.poems.removeAt(row); });
+    m_editing.change(tr("刪除文章"), [&](content::Edits& e) { e.poems.removeAt(row); });
 }
 
 void PoemsPage::askAdd() {

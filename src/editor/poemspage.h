@@ -7,14 +7,15 @@ class QPlainTextEdit;
 
 namespace editor {
 
-class EditorWindow;
+class Editing;
 
 class PoemsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PoemsPage(EditorWindow* window);
+    explicit PoemsPage(Editing& editing, QWidget* parent = nullptr);
     QListWidget* list() const { return m_list; }
     QPlainTextEdit* editor() const { return m_text; }
+    // Shows the material as the content holds it now (after a change of this game).
     void reload();
     void select(int row);
 
@@ -27,7 +28,7 @@ private:
     void textEdited();
     void showCurrent();
 
-    EditorWindow* m_window;
+    Editing& m_editing;
     QListWidget* m_list;
     QPlainTextEdit* m_text;
     bool m_loading = false;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using content::PackageContent;
 
 class TestPackageLib : public QObject {
@@ -35,6 +37,8 @@ private slots:
     void checkerRules_data();
     void checkerRules();
     void editsAreCheckedBeforeSaving();
+    void changeTouchesOnlyItsGame_data();
+    void changeTouchesOnlyItsGame();
     void tamoCheckPrintsProblemsAndExitCode();
 
 private:
@@ -349,6 +353,47 @@ void TestPackageLib::editsAreCheckedBeforeSaving() {
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(0).startsWith("warning: data/GameData/game2.txt:21: "));
     QVERIFY(lines.at(0).contains("data/GameData/game2_cant/c021.mp3"));
+}
+
+// One change of the edits, the game it belongs to: every other game is the same material as before and
+// checks the same, so a program may keep the other games' problems; the package's check is made of the
+// games' checks.
+void TestPackageLib::changeTouchesOnlyItsGame_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<std::function<void(content::Edits&)>>("change");
+    using E = content::Edits;
+    QTest::newRow("picture removed") << 1 << std::function([](E& e) { e.pictures.removeFirst(); });
+    QTest::newRow("code taken away") << 2 << std::function([](E& e) { e.codes[0].insert(QStringLiteral("日"), {}); });
+    QTest::newRow("phrase added") << 3 << std::function([](E& e) { e.lines[1].append(QStringLiteral("p021\t明日")); });
+    QTest::newRow("sound added") << 3 << std::function([](E& e) {
+        e.sounds.insert("data/GameData/game3_mand/p021.mp3", "x");
+    });
+    QTest::newRow("sentence removed") << 4 << std::function([](E& e) { e.lines[2].removeLast(); });
+    QTest::newRow("text emptied") << 5 << std::function([](E& e) { e.poems[0].text = QString(); });
+}
+
+void TestPackageLib::changeTouchesOnlyItsGame() {
+    QFETCH(int, game);
+    QFETCH(std::function<void(content::Edits&)>, change);
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QList<content::Problem> before[6];
+    for (int g = 1; g <= 5; ++g)
+        before[g] = content::checkGame(content, g);
+    const content::Edits old = content.edits();
+    change(content.edits());
+    QList<content::Problem> after[6];
+    after[0] = content::checkSettings(content);
+    for (int g = 1; g <= 5; ++g) {
+        QCOMPARE(old.sameGame(content.edits(), g), g != game);
+        after[g] = content::checkGame(content, g);
+        if (g != game)
+            QCOMPARE(after[g], before[g]);
+        for (const content::Problem& p : std::as_const(after[g]))
+            QCOMPARE(p.game, g);
+    }
+    QCOMPARE(content::reportOrder(after), content::checkPackage(content));
 }
 
 void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {

@@ -11,21 +11,48 @@
 #include "content/soundmaker.h"
 #include "services/message.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <functional>
 #include <optional>
 
+using content::Language;
 using editor::EditorWindow;
+
+// Sets an environment variable for as long as it lives, then puts back what was there.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~EnvGuard() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
 
 class TestEditor : public QObject {
     Q_OBJECT
@@ -40,6 +67,14 @@ private slots:
     void poemsAreAddedEditedAndRemoved();
     void readOnlyPackageIsSaidAtOnce();
     void closingWithUnsavedChangesAsks();
+    void listModelFollowsEachChange_data();
+    void listModelFollowsEachChange();
+    void aChangeRedrawsAndChecksOnlyItsGame();
+    void soundsOnlyForUsableEntries_data();
+    void soundsOnlyForUsableEntries();
+    void manySoundsAreMadeWhileTheWindowWorks();
+    void cancelKeepsTheSoundsMade();
+    void recordingIsImportedInTheBackground();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -64,6 +99,33 @@ private:
             QTest::sendKeyEvent(QTest::Release, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
         QApplication::processEvents();
+    }
+
+    // Puts fast stand-ins for espeak-ng and lame first on PATH until the returned guard goes: the speech
+    // tools are slow, and the sound job tests need hundreds of sounds, not real speech. The stand-in
+    // "espeak-ng" prints a few bytes; "lame" writes what it reads to its last argument, the mp3. Null
+    // when the stand-ins could not be written.
+    std::unique_ptr<EnvGuard> standInSpeech() {
+        const QString bin = m_dir->filePath("bin");
+        if (!TestFiles::writeFile(bin + "/espeak-ng", "#!/bin/sh\nprintf 'RIFF stand-in speech'\n") ||
+            !TestFiles::writeFile(bin + "/lame", "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n"))
+            return nullptr;
+        for (const QString tool : {"espeak-ng", "lame"})
+            QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return std::make_unique<EnvGuard>("PATH", (bin + ":").toLocal8Bit() + qgetenv("PATH"));
+    }
+    // Adds count new characters (texts "字1", "字2" ...) at the end of game 2; returns the rows of all entries.
+    QList<int> addCharacters(int count) {
+        editor::ListPage* page = m_window->listPage(2);
+        QStringList texts;
+        for (int i = 1; i <= count; ++i)
+            texts << QStringLiteral("字%1").arg(i);
+        page->select(page->model()->rowCount() - 1);
+        page->addLines(texts.join('\n'), false);
+        QList<int> rows;
+        for (int row = 0; row < page->model()->rowCount(); ++row)
+            rows << row;
+        return rows;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -177,6 +239,8 @@ void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
     for (int i = 0; i < 5; ++i)
         game2->setCodes(20 + i, codes.at(i));
     QCOMPARE(game2->generateMissingSounds({20, 21, 22, 23, 24}), 10);
+    // They are made on a worker thread; the window applies them when the job ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!game2->soundsRunning(), 60000);
     QCOMPARE(m_messages->texts(), QStringList());
 
     // Game 1: a picture converted to PNG, named from its key.
@@ -261,6 +325,182 @@ void TestEditor::closingWithUnsavedChangesAsks() {
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("有未儲存的修改。要先儲存嗎？")});
     QCOMPARE(m_messages->messages.at(0).buttons, Msg::Save | Msg::Discard | Msg::Cancel);
     QVERIFY(m_window->isVisible());
+}
+
+// A change of game 4's list, and the rows the page's model shows after it and after its undo: always the
+// content's lines, with the model's signals consistent (QAbstractItemModelTester) as rows come and go.
+void TestEditor::listModelFollowsEachChange_data() {
+    QTest::addColumn<std::function<void(QStringList&)>>("change");
+    using L = QStringList;
+    QTest::newRow("insert in the middle") << std::function([](L& l) { l.insert(5, "n1\tnew"); });
+    QTest::newRow("insert a copy of its neighbour") << std::function([](L& l) { l.insert(3, l.at(2)); });
+    QTest::newRow("remove in the middle") << std::function([](L& l) { l.remove(4, 3); });
+    QTest::newRow("remove the first") << std::function([](L& l) { l.removeFirst(); });
+    QTest::newRow("append") << std::function([](L& l) {
+        l << "n1\tnew"
+          << "n2\tnewer";
+    });
+    QTest::newRow("swap two") << std::function([](L& l) { l.swapItemsAt(7, 8); });
+    QTest::newRow("replace one by two") << std::function([](L& l) {
+        l[9] = "n1\tnew";
+        l.insert(10, "n2\tnewer");
+    });
+    QTest::newRow("replace all by fewer") << std::function([](L& l) { l = L{"n1\tnew", "no tab"}; });
+    QTest::newRow("clear") << std::function([](L& l) { l.clear(); });
+}
+
+void TestEditor::listModelFollowsEachChange() {
+    QFETCH(std::function<void(QStringList&)>, change);
+    editor::ListModel* model = m_window->listPage(4)->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto shown = [model] {
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, editor::ListModel::Sound).data().toString() + '|' +
+                        model->index(row, editor::ListModel::Text).data().toString();
+        return rows;
+    };
+    const auto expected = [this] {
+        QStringList rows;
+        for (const QString& line : m_window->content().lines(4)) {
+            const content::Entry e = content::parseLine(line);
+            rows << (e.hasTab ? e.sound + '|' + e.text : '|' + line);
+        }
+        return rows;
+    };
+    m_window->change("change", [&](content::Edits& e) { change(e.lines[2]); });
+    QCOMPARE(shown(), expected());
+    m_window->undoStack()->undo();
+    QCOMPARE(m_window->content().lines(4), fixture::game4Lines());
+    QCOMPARE(shown(), expected());
+}
+
+void TestEditor::aChangeRedrawsAndChecksOnlyItsGame() {
+    // Game 2's engine goes after the package was opened and checked: only a check of game 2 would see it.
+    QVERIFY(QFile::remove(pkg("data/game2/typing02.swf")));
+    QAbstractItemModel* game2 = m_window->listPage(2)->model();
+    QSignalSpy changed(game2, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(game2, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(game2, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(game2, &QAbstractItemModel::modelReset);
+    QSignalSpy pictures(m_window->picturesPage()->list()->model(), &QAbstractItemModel::rowsInserted);
+
+    m_window->listPage(4)->select(0);
+    m_window->listPage(4)->removeSelected(); // 19 sentences: an error of game 4
+    QVERIFY(problemsMention("game4.txt", "19"));
+    QVERIFY(!problemsMention("typing02.swf", QString()));
+    for (const QSignalSpy* spy : {&changed, &inserted, &removed, &reset, &pictures})
+        QCOMPARE(spy->count(), 0);
+    m_window->undoStack()->undo();
+    QVERIFY(!problemsMention("game4.txt", "19"));
+
+    // Saving reads the package again: every game is checked.
+    QVERIFY(m_window->save());
+    QVERIFY(problemsMention("typing02.swf", QString()));
+}
+
+// An entry added to game 2 and the sounds generating makes for it: only for a text with a sound name
+// that can name a file, and only the languages it lacks.
+void TestEditor::soundsOnlyForUsableEntries_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("sounds");
+    QTest::newRow("new entry: both languages") << QStringLiteral("c021\t森") << 2;
+    QTest::newRow("entry with both sounds") << QStringLiteral("c001\t森") << 0;
+    QTest::newRow("empty name") << QStringLiteral("\t森") << 0;
+    QTest::newRow("name leaving the folder") << QStringLiteral("../c021\t森") << 0;
+    QTest::newRow("name with a wildcard") << QStringLiteral("c*\t森") << 0;
+    QTest::newRow("empty text") << QStringLiteral("c021\t") << 0;
+    QTest::newRow("line without TAB") << QStringLiteral("森") << 0;
+}
+
+void TestEditor::soundsOnlyForUsableEntries() {
+    QFETCH(QString, line);
+    QFETCH(int, sounds);
+    const auto speech = standInSpeech();
+    QVERIFY(speech);
+    m_window->change("add", [&](content::Edits& e) { e.lines[0].append(line); });
+    editor::ListPage* page = m_window->listPage(2);
+    QCOMPARE(page->generateMissingSounds({20}), sounds);
+    QTRY_VERIFY(!page->soundsRunning());
+    QCOMPARE(m_window->content().edits().sounds.size(), sounds);
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestEditor::manySoundsAreMadeWhileTheWindowWorks() {
+    const auto speech = standInSpeech();
+    QVERIFY(speech);
+    press(m_window.get(), Qt::Key_2, Qt::AltModifier);
+    editor::ListPage* page = m_window->listPage(2);
+    const QList<int> rows = addCharacters(150);
+    // A timer of the window's thread samples the bar while the sounds are made.
+    QList<int> seen;
+    QTimer sampler;
+    sampler.callOnTimeout([&] { seen << page->soundProgress()->value(); });
+    sampler.start(5);
+    QCOMPARE(page->generateMissingSounds(rows, true), 300);
+    QVERIFY(page->soundProgress()->isVisible());
+    QCOMPARE(page->soundProgress()->maximum(), 300);
+
+    // Another page is worked with keys meanwhile.
+    QTRY_VERIFY(page->soundProgress()->value() > 0);
+    press(m_window.get(), Qt::Key_4, Qt::AltModifier);
+    press(focused(), Qt::Key_Insert);
+    type(QStringLiteral("等的時候加的句子"));
+    press(focused(), Qt::Key_Return);
+    QCOMPARE(m_window->content().lines(4).size(), 21);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!page->soundsRunning(), 300000);
+    sampler.stop();
+    QVERIFY(!page->soundProgress()->isVisible());
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已產生 300 個聲音檔（儲存時寫入套件）。")});
+    // The bar went up step by step, and the timer saw it between steps.
+    QSet<int> between;
+    for (int value : std::as_const(seen))
+        if (value > 0 && value < 300)
+            between.insert(value);
+    QVERIFY2(between.size() >= 3, qPrintable(QStringLiteral("values seen: %1").arg(between.size())));
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    for (int i = 20; i < 170; ++i) {
+        const QString sound = content::parseLine(m_window->content().lines(2).at(i)).sound;
+        for (Language l : content::Languages)
+            QVERIFY(QFileInfo(m_window->content().soundFile(2, l, sound)).size() > 0);
+    }
+    QCOMPARE(page->model()->index(169, editor::ListModel::Mandarin).data().toString(), QStringLiteral("有"));
+    // The 300 sounds are one change: one undo takes them all, the sentence typed meanwhile stays.
+    m_window->undoStack()->undo();
+    QVERIFY(m_window->content().edits().sounds.isEmpty());
+    QCOMPARE(m_window->content().lines(4).size(), 21);
+}
+
+void TestEditor::cancelKeepsTheSoundsMade() {
+    const auto speech = standInSpeech();
+    QVERIFY(speech);
+    editor::ListPage* page = m_window->listPage(2);
+    const QList<int> rows = addCharacters(150);
+    QCOMPARE(page->generateMissingSounds(rows), 300);
+    QTRY_VERIFY(page->soundProgress()->value() >= 10);
+    QTest::mouseClick(page->cancelSoundsButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->soundsRunning(), 60000);
+    const QMap<QString, QString> made = m_window->content().edits().sounds;
+    QVERIFY2(made.size() >= 10 && made.size() < 300, qPrintable(QString::number(made.size())));
+    for (const QString& file : made)
+        QVERIFY(QFileInfo(file).size() > 0);
+    QCOMPARE(m_messages->texts(), QStringList());
+    // Generating again makes only the rest.
+    QCOMPARE(page->generateMissingSounds(rows), 300 - made.size());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->soundsRunning(), 300000);
+    QCOMPARE(m_window->content().edits().sounds.size(), 300);
+}
+
+void TestEditor::recordingIsImportedInTheBackground() {
+    const QString recording = m_dir->filePath("rec.mp3");
+    QVERIFY(TestFiles::writeFile(recording, "ID3 recorded"));
+    editor::ListPage* page = m_window->listPage(3);
+    QVERIFY(page->importRecording(4, Language::Mandarin, recording));
+    QTRY_VERIFY(!page->soundsRunning());
+    QCOMPARE(TestFiles::readFile(m_window->content().soundFile(3, Language::Mandarin, "p005")), QByteArray("ID3 recorded"));
+    QVERIFY(m_window->save());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game3_mand/p005.mp3")), QByteArray("ID3 recorded"));
 }
 
 QTEST_MAIN(TestEditor)
