@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     qint64 after20 = 0, afterAll = 0;
     for (int i = 1; i <= exports; ++i) {
         const int game = 1 + (i - 1) % 5;
-        const QString lang = game == 2 ? QStringLiteral("lang_cant") : QStringLiteral("lang_mand");
+        const QString lang = game == 2 ? QStringLiteral("cant") : QStringLiteral("mand");
         handoff.movie.clear();
         if (!exporter.ExportGame(game, lang) || handoff.movie.isEmpty()) {
             std::fprintf(stderr, "bench_soak: export %d (game %d) failed\n", i, game);
