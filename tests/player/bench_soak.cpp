@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
             },
             5000);
         if (!closed)
-            std::fprintf(stderr, "bench_soak: the player of export %d never closed
-", i);
+            std::fprintf(stderr, "bench_soak: the player of export %d never closed\n", i);
         modMain::RemoveGameFolder(QFileInfo(handoff.movie).absolutePath() + QLatin1Char('/'));
         if (i == 20)
             after20 = settledPss();
