@@ -9,6 +9,7 @@
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
+#include "services/displaycheck.h"
 #include "widgets/artwork.h"
 #include "widgets/messagebox.h"
 #include "shell/translations.h"
@@ -36,6 +37,9 @@ void showWhereTheDesktopCannot(const QUrl& url) {
 int main(int argc, char* argv[]) {
     // --help and --version answer without a display; the launcher itself takes no arguments.
     if (const int code = CommandLine::handle(argc, argv); code >= 0)
+        return code;
+    // Without a display Qt would abort: one line says what is missing instead.
+    if (const int code = DisplayCheck::refuseWithoutDisplay(QStringLiteral("tamo"), argc, argv); code >= 0)
         return code;
     CommandLine::allowRootWithoutSandbox();
 

@@ -1,6 +1,7 @@
 // The content editor of a Tamo package. It lives in ZEVerurede/ of the package folder and opens that
 // package (the parent of its own folder); a folder given as the one argument is opened instead.
 #include "editor/editorwindow.h"
+#include "services/displaycheck.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort: one line says what is missing instead.
+    if (const int code = DisplayCheck::refuseWithoutDisplay(QStringLiteral("ZEVErurede"), argc, argv); code >= 0)
+        return code;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tamo 內容編輯器"));
     // Qt's own texts (the buttons of its dialogs, the file dialog) in Traditional Chinese like the editor's.

@@ -7,6 +7,9 @@
 #include "screens/frmmain.h"
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
+#include "services/appcontext.h"
+
+#include <QFileInfo>
 
 namespace {
 // Brings game selection back wherever a player window closes.
@@ -24,18 +27,35 @@ private:
 
 class Forms::PlayerHandoff : public MovieHandoff {
 public:
+    // How many folders of ended games stay in the workspace (the latest, for a look at what was
+    // played); older ones go, so a long day of games does not fill the temporary folder.
+    static constexpr int KeptEndedGames = 8;
+
     explicit PlayerHandoff(Forms& forms) : m_forms(forms), m_return(forms) {}
     void setMovie(const QString& moviePath, const QString& caption) override {
         QWidget* w = m_forms.m_playerFactory ? m_forms.m_playerFactory(moviePath) : new frmShowSwf(moviePath);
         w->setWindowTitle(caption);
         // By signature, so that any player window with closedAt(QPoint) fits.
         QObject::connect(w, SIGNAL(closedAt(QPoint)), &m_return, SLOT(closedAt(QPoint)));
+        // The game has ended when its window is gone: nothing reads its folder any more.
+        const QString folder = QFileInfo(moviePath).absolutePath() + QLatin1Char('/');
+        QObject::connect(w, &QObject::destroyed, &m_return, [this, folder] { gameEnded(folder); });
         m_forms.m_player = w;
     }
 
 private:
+    void gameEnded(const QString& folder) {
+        const QString& work = m_forms.context().WorkPath;
+        if (work.isEmpty() || !folder.startsWith(work))
+            return;
+        m_ended.append(folder);
+        while (m_ended.size() > KeptEndedGames)
+            modMain::RemoveGameFolder(m_ended.takeFirst());
+    }
+
     Forms& m_forms;
     PlayerReturn m_return;
+    QStringList m_ended; // folders of ended games, oldest first
 };
 
 Forms::Forms(LauncherContext& context)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using WorkspacePlatform::FolderKind;
 
@@ -127,6 +128,25 @@ bool CreateGameFolder(const QString& F) {
     }
     modFSO::ShowInUseMessage(workspace);
     return false;
+}
+
+bool RemoveGameFolder(const QString& F) {
+    QString folder = F;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    const QString workspace = folder.left(slash + 1);
+    static const QRegularExpression gameName(QStringLiteral("^game[0-9]{3}$"));
+    if (slash < 0 || !gameName.match(folder.mid(slash + 1)).hasMatch() || !isSafeWorkspacePath(workspace) ||
+        !WorkspacePlatform::isPrivateFolder(workspace) ||
+        WorkspacePlatform::folderKind(folder) != FolderKind::OwnFolder)
+        return false;
+    const QString path = folder + QLatin1Char('/');
+    // A start.swf that cannot be deleted belongs to a game still in use: its folder stays whole.
+    if (!modFSO::DeleteFile_FSO(path + QStringLiteral("start.swf")))
+        return false;
+    modFSO::DeleteFolder_FSO(path);
+    return !modFSO::FolderExists_FSO(path);
 }
 
 QString GetFreeGameFolder(const QString& base, const QString& prefix) {

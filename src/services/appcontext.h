@@ -7,7 +7,9 @@
 //
 // The workspace: the folder WorkPath inside the user's temporary folder, holding one numbered
 // folder per exported game ("game001/" to "game999/"). It is cleared at start-up and left in place
-// at exit; game folders pile up during a run and their numbers are never reused within it.
+// at exit. During a run the folders of ended games are let go (RemoveGameFolder) once more than a
+// few have piled up, so a long day keeps the workspace small; a number comes back only after its
+// folder has gone.
 //
 // The temporary folder is shared by every user of the machine, so the workspace is handled with
 // care: it is kept private to its user (mode 0700), a workspace that is a symbolic link, not a
@@ -43,6 +45,12 @@ bool CheckWorkspace(const QString& path);
 // a workspace swapped for a link or another user's folder in the meantime gets nothing. False when
 // F exists already or the workspace is refused (with the in-use message).
 bool CreateGameFolder(const QString& F);
+
+// Lets the game folder F (a path ending in '/', "gameNNN/" directly inside a workspace) go once its
+// game has ended: start.swf first, as at start-up, then the rest. Only the user's own real folder in a
+// private workspace is touched (a link or anything of another user's stays); nothing is shown. True
+// when F is gone.
+bool RemoveGameFolder(const QString& F);
 
 // base + prefix + the lowest three-digit number from 001 to 999 with no such folder + '/', or the
 // empty text when all 999 exist. Creates nothing.

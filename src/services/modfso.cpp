@@ -9,10 +9,19 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -134,7 +143,7 @@ QStringList filesIn(const QString& folder) {
 
 // A file whose owner may not write it is read-only, whoever runs the program: overwriting it
 // or removing it without force is refused as access denied.
-bool isReadOnlyFile(const fs::path& path) {
+[[maybe_unused]] bool isReadOnlyFile(const fs::path& path) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
@@ -142,19 +151,6 @@ bool isReadOnlyFile(const fs::path& path) {
 
 std::error_code accessDenied() {
     return std::make_error_code(std::errc::permission_denied);
-}
-
-// Copies one file over whatever is at target. The copy is made writable by its owner, so that
-// an exported game folder built from a read-only package can be cleared again.
-std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    if (isReadOnlyFile(target))
-        return accessDenied();
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return ec;
-    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
-    return std::error_code();
 }
 
 // Where the links met in a copy may lead: the real folder within (the package's folder) when the source
@@ -195,6 +191,244 @@ std::error_code resolveInside(const fs::path& root, const fs::path& source, fs::
     return std::error_code();
 }
 
+#ifndef Q_OS_WIN
+// The copies walk the source with file descriptors: each folder is opened relative to its parent
+// without following a link, and its listing's entry types say which names are links. Only those
+// are resolved (and confined); everything else is copied as it stands, with copy_file_range where
+// the kernel offers it, so the confinement costs next to nothing against a plain copy.
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Copies the bytes of in to out (both at their start): copy_file_range while the kernel takes it,
+// read and write otherwise.
+std::error_code copyBytes(int in, int out, off_t size) {
+    off_t copied = 0;
+    bool ranges = true;
+    char buffer[128 * 1024];
+    for (;;) {
+        ssize_t n;
+        if (ranges) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                          errno == EPERM)) {
+                ranges = false;
+                continue;
+            }
+            // Some file systems report nothing to copy for a file that has bytes: read it instead.
+            if (n == 0 && copied == 0 && size > 0) {
+                ranges = false;
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer, sizeof buffer);
+            for (ssize_t written = 0; n > 0 && written < n;) {
+                const ssize_t w = ::write(out, buffer + written, size_t(n - written));
+                if (w < 0 && errno != EINTR)
+                    return lastError();
+                written += std::max<ssize_t>(w, 0);
+            }
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        if (n == 0)
+            return std::error_code();
+        copied += n;
+    }
+}
+
+// Copies the regular file open as in over target (name inside the folder targetDir, or a path when
+// targetDir is AT_FDCWD). A read-only target is refused as access denied; the copy gets the source's
+// permissions and is writable by its owner, so that an exported game folder built from a read-only
+// package can be cleared again.
+std::error_code copyOpenFile(int in, int targetDir, const char* target) {
+    struct stat st;
+    if (::fstat(in, &st) != 0)
+        return lastError();
+    if (!S_ISREG(st.st_mode))
+        return std::make_error_code(std::errc::not_supported);
+    const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+    Fd out(::openat(targetDir, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (out.get() < 0) {
+        if (errno != EEXIST)
+            return lastError();
+        struct stat existing;
+        if (::fstatat(targetDir, target, &existing, 0) == 0 && S_ISREG(existing.st_mode) &&
+            (existing.st_mode & S_IWUSR) == 0)
+            return accessDenied();
+        out.reset(::openat(targetDir, target, O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (out.get() < 0)
+            return lastError();
+    }
+    if (const std::error_code ec = copyBytes(in, out.get(), st.st_size))
+        return ec;
+    // The mode asked for at creation has passed through the umask; the copy keeps the source's.
+    if (::fchmod(out.get(), mode) != 0)
+        return lastError();
+    return ::close(out.release()) == 0 ? std::error_code() : lastError();
+}
+
+// Copies the regular file at source (a path, links followed: it is already resolved) over target.
+std::error_code copyFileAt(const fs::path& source, int targetDir, const char* target) {
+    // O_NONBLOCK: a FIFO put in a file's place must not hold the copy up; it is then refused.
+    Fd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0)
+        return lastError();
+    return copyOpenFile(in.get(), targetDir, target);
+}
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::error_code copyFolderFd(int sourceDir, const fs::path& sourcePath, int targetDir, const fs::path& root,
+                             std::vector<FolderId>& ancestors);
+
+// Opens (making it when missing) the folder name inside targetDir, or the path name when targetDir is
+// AT_FDCWD, and copies the folder open as sourceDir into it.
+std::error_code copyIntoFolder(int sourceDir, const fs::path& sourcePath, int targetDir, const char* name,
+                               const fs::path& root, std::vector<FolderId>& ancestors) {
+    if (::mkdirat(targetDir, name, 0777) != 0 && errno != EEXIST)
+        return lastError();
+    Fd target(::openat(targetDir, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (target.get() < 0)
+        return lastError();
+    struct stat st;
+    if (::fstat(sourceDir, &st) != 0)
+        return lastError();
+    ancestors.emplace_back(st.st_dev, st.st_ino);
+    const std::error_code ec = copyFolderFd(sourceDir, sourcePath, target.get(), root, ancestors);
+    ancestors.pop_back();
+    return ec;
+}
+
+// A link met in the copy: followed when it resolves inside root, else it fails the copy like a
+// missing file; a link back to a folder being copied (a loop) is left out.
+std::error_code copyLink(const fs::path& link, int targetDir, const char* name, const fs::path& root,
+                         std::vector<FolderId>& ancestors) {
+    fs::path real;
+    if (const std::error_code outside = resolveInside(root, link, real))
+        return outside;
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0)
+        return lastError();
+    if (!S_ISDIR(st.st_mode))
+        return copyFileAt(real, targetDir, name);
+    if (std::find(ancestors.begin(), ancestors.end(), FolderId(st.st_dev, st.st_ino)) != ancestors.end())
+        return std::error_code();
+    Fd folder(::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return lastError();
+    return copyIntoFolder(folder.get(), real, targetDir, name, root, ancestors);
+}
+
+// Copies the entries of the folder open as sourceDir (at sourcePath, for resolving its links) into the
+// folder open as targetDir, merging with what is there.
+std::error_code copyFolderFd(int sourceDir, const fs::path& sourcePath, int targetDir, const fs::path& root,
+                             std::vector<FolderId>& ancestors) {
+    if (ancestors.size() > 64)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    const int listingFd = ::openat(sourceDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0)
+        return lastError();
+    DIR* listing = ::fdopendir(listingFd);
+    if (!listing) {
+        const std::error_code ec = lastError();
+        ::close(listingFd);
+        return ec;
+    }
+    std::error_code ec;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(sourceDir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                ec = lastError();
+                break;
+            }
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        }
+        if (type == DT_REG) {
+            Fd in(::openat(sourceDir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            // Swapped for a link since the listing: dealt with as the link it now is.
+            if (in.get() < 0 && errno == ELOOP)
+                ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
+            else
+                ec = in.get() < 0 ? lastError() : copyOpenFile(in.get(), targetDir, name);
+        } else if (type == DT_DIR) {
+            Fd sub(::openat(sourceDir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR))
+                ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
+            else
+                ec = sub.get() < 0 ? lastError()
+                                   : copyIntoFolder(sub.get(), sourcePath / name, targetDir, name, root, ancestors);
+        } else if (type == DT_LNK) {
+            ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
+        } else {
+            ec = std::make_error_code(std::errc::not_supported);
+        }
+        if (ec)
+            break;
+        errno = 0;
+    }
+    if (!ec && errno != 0)
+        ec = lastError();
+    ::closedir(listing);
+    return ec;
+}
+
+// Copies one file (its real path) over whatever is at target.
+std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
+    return copyFileAt(source, AT_FDCWD, target.c_str());
+}
+
+#else
+
+// Copies one file over whatever is at target. The copy is made writable by its owner, so that
+// an exported game folder built from a read-only package can be cleared again.
+std::error_code copyOneFile(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (isReadOnlyFile(target))
+        return accessDenied();
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return ec;
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+    return std::error_code();
+}
+
 // Copies source's tree into target (created when missing), merging with what is there. Links are
 // copied as what they point to when that lies inside root, and fail the copy like a missing file
 // otherwise; a link back to a folder being copied (a loop) is left out. ancestors holds the real
@@ -231,6 +465,8 @@ std::error_code copyTree(const fs::path& source, const fs::path& target, const f
     }
     return ec;
 }
+
+#endif
 
 // Removes a tree without following links inside it (a link is removed, not its target) and
 // without force: read-only files stay. Goes on past failures so that as much as possible is
@@ -429,8 +665,14 @@ bool CopyFolder_FSO(const QString& source, const QString& destination, const QSt
     fs::path realFrom;
     std::error_code ec = resolveInside(root, from, realFrom);
     if (!ec) {
+#ifdef Q_OS_WIN
         std::vector<fs::path> ancestors{realFrom};
         ec = copyTree(realFrom, to, root, ancestors);
+#else
+        const Fd folder(::open(realFrom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        std::vector<FolderId> ancestors;
+        ec = folder.get() < 0 ? lastError() : copyIntoFolder(folder.get(), realFrom, AT_FDCWD, to.c_str(), root, ancestors);
+#endif
     }
     if (classify(ec) == Failure::AccessDenied)
         showInUse(destination);

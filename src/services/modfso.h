@@ -47,8 +47,9 @@ void ShowInUseMessage(const QString& path);
 // Platform folder queries.
 class clsFile {
 public:
-    // The user's own temporary folder, ending in '/': TMPDIR when it names a folder, else a private
-    // folder of the user's that no other user can take first. Empty, never "/", when there is none;
+    // The user's own temporary folder, ending in '/': TMPDIR when it names a folder of the user's
+    // alone, else a private folder of the user's that no other user can take first (inside TMPDIR
+    // when that is shared, like /tmp). Empty, never "/", when there is none;
     // why another folder was used is said on standard error.
     QString GetTempFolder() const;
 };

@@ -168,10 +168,14 @@ bool peerIsUser(qintptr socketDescriptor) {
 
 QString userTempFolder(QString* note) {
     const QString fromTmpdir = folderFromTmpdir(note);
-    if (!fromTmpdir.isEmpty())
+    // A temporary folder of the user's alone is used as it is. A shared one (TMPDIR=/tmp, a folder
+    // others may write into, another user's) holds a folder of the user's own, as /tmp does without
+    // TMPDIR: otherwise the first user's workspace and lock would keep every other user out.
+    if (!fromTmpdir.isEmpty() && isPrivateFolder(fromTmpdir))
         return fromTmpdir;
-    // The shared /tmp is open to every user: the user's own folder there is checked to be theirs.
-    const QString shared = QStringLiteral("/tmp/tamo-%1").arg(::geteuid());
+    const QString base = fromTmpdir.isEmpty() ? QStringLiteral("/tmp") : fromTmpdir;
+    // The user's folder in a folder open to others is checked to be theirs, a real folder, made private.
+    const QString shared = base + QStringLiteral("/tamo-%1").arg(::geteuid());
     if (ensurePrivateFolder(shared))
         return shared;
     // Another user holds that name: the user's cache folder, which no one else can write.

@@ -31,9 +31,10 @@ CreateResult createFolderIn(const QString& parent, const QString& name);
 // True when the process at the other end of a connected local socket runs as the user.
 bool peerIsUser(qintptr socketDescriptor);
 
-// The user's own temporary folder, without a trailing '/': TMPDIR when it names an existing
-// folder, else a private folder of the user's that no other user can create first or change
-// (POSIX: /tmp/tamo-<uid>, or <cache folder>/tamo when another user holds that name; Windows: the
+// The user's own temporary folder, without a trailing '/': TMPDIR when it names an existing folder
+// private to the user, else a private folder of the user's that no other user can create first or
+// change (POSIX: tamo-<uid> inside TMPDIR when that folder is shared with others, like /tmp, or in
+// /tmp without TMPDIR; <cache folder>/tamo when another user holds that name; Windows: TMPDIR or the
 // platform's per-user folder). Empty when there is none. note receives a one-line remark for the
 // user when TMPDIR or the first choice could not be used.
 QString userTempFolder(QString* note = nullptr);

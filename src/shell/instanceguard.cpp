@@ -4,17 +4,24 @@
 #include "services/workspaceplatform.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -22,6 +29,9 @@ namespace {
 const QByteArray RaiseRequest("raise\n");
 const QByteArray Acknowledged("ok\n");
 constexpr int AnswerTimeoutMs = 2000;
+// How long a running copy that accepted the request may take to reply before the later copy gives up
+// on it and says so.
+constexpr int ReplyTimeoutMs = 3000;
 
 std::function<void()>& whenNothingShows() {
     static std::function<void()> fallback;
@@ -58,17 +68,71 @@ QString InstanceGuard::defaultName() {
 #endif
 }
 
+QList<QPair<QString, bool>> InstanceGuard::addresses() const {
+    QList<QPair<QString, bool>> list;
+#ifdef Q_OS_WIN
+    list.append({m_name, false});
+#else
+    // A local socket's address holds a path of at most sizeof(sun_path) - 1 bytes.
+    if (QFile::encodeName(m_name).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+        list.append({m_name, false});
+#ifdef Q_OS_LINUX
+    // Made from the lock's full path, so every copy that shares the lock finds the same socket.
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(m_name), QCryptographicHash::Sha256).toHex().left(32);
+    list.append({QFileInfo(m_name).fileName().left(40) + QLatin1Char('-') + QString::fromLatin1(digest), true});
+#endif
+#endif
+    return list;
+}
+
+bool InstanceGuard::listen() {
+    QString error;
+    for (const auto& [name, abstract] : addresses()) {
+        m_server->close();
+        m_server->setSocketOptions(abstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::UserAccessOption);
+        // A socket left by a copy that crashed answers no one; it is replaced.
+        if (!abstract)
+            QLocalServer::removeServer(name);
+        if (m_server->listen(name))
+            return true;
+        error = m_server->errorString();
+    }
+    std::fprintf(stderr, "Tamo: cannot listen for a second copy: %s\n", qPrintable(error));
+    return false;
+}
+
 bool InstanceGuard::take() {
     if (!m_lock.tryLock(0))
         return false;
-    // A socket left by a copy that crashed answers no one; it is replaced.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name))
-        std::fprintf(stderr, "Tamo: cannot listen for a second copy: %s\n", qPrintable(m_server->errorString()));
+    listen();
     return true;
 }
 
+qint64 InstanceGuard::runningHolder() const {
+#ifdef Q_OS_WIN
+    return 0;
+#else
+    // QLockFile keeps an exclusive flock on the lock for as long as its holder runs: a lock that can
+    // be flocked now is held by no running process (a planted or left-over file).
+    const int fd = ::open(QFile::encodeName(m_lock.fileName()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    qint64 pid = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+    } else if (errno == EWOULDBLOCK) {
+        QString host, app;
+        if (!m_lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+            pid = -1;
+    }
+    ::close(fd);
+    return pid;
+#endif
+}
+
 bool InstanceGuard::claim() {
+    m_unanswered.clear();
     if (m_name.isEmpty()) {
         std::fprintf(stderr, "Tamo: no temporary folder for the single-copy lock; starting without it\n");
         return true;
@@ -77,10 +141,23 @@ bool InstanceGuard::claim() {
         return true;
     const QLockFile::LockError error = m_lock.error();
     if (error == QLockFile::LockFailedError) {
-        if (askRunningCopy())
+        switch (askRunningCopy()) {
+        case Answer::Replied:
             return false;
-        // Held, but no copy of this user answers for it: a stale lock the usual check could not
-        // remove, or one planted by someone else. Taken over where possible.
+        case Answer::Silent:
+            // Stopped or hung: it has the request and comes forward once it runs again.
+            m_unanswered = tr("Tamo 已經在執行，但沒有回應，所以無法把它帶到前面。請等它恢復，或把它關閉後再開啟。");
+            return false;
+        case Answer::NoOne:
+            break;
+        }
+        if (const qint64 pid = runningHolder()) {
+            const QString who = pid > 0 ? tr("（程序 %1）").arg(pid) : QString();
+            m_unanswered = tr("Tamo 已經在執行%1，但無法和它聯絡，所以無法把它帶到前面。請把它關閉後再開啟。").arg(who);
+            return false;
+        }
+        // Held, but no running copy holds it: a stale lock the usual check could not remove, or
+        // one planted by someone else. Taken over where possible.
         m_lock.removeStaleLockFile();
         if (take())
             return true;
@@ -95,33 +172,45 @@ void InstanceGuard::release() {
     m_lock.unlock();
 }
 
-bool InstanceGuard::askRunningCopy() const {
+InstanceGuard::Answer InstanceGuard::askRunningCopy() const {
     // The running copy may have taken its lock a moment ago and not be listening yet.
     const QDeadlineTimer deadline(AnswerTimeoutMs);
+    const QList<QPair<QString, bool>> candidates = addresses();
     QLocalSocket socket;
+    bool connected = false;
     do {
-        socket.connectToServer(m_name);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        for (const auto& [name, abstract] : candidates) {
+            socket.setSocketOptions(abstract ? QLocalSocket::AbstractNamespaceOption : QLocalSocket::NoOptions);
+            socket.connectToServer(name);
+            // Only a copy of this very user counts: a socket someone else listens on proves nothing.
+            connected = socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+                        WorkspacePlatform::peerIsUser(qintptr(socket.socketDescriptor()));
+            if (connected)
+                break;
+            socket.abort();
+        }
+        if (connected)
             break;
-        socket.abort();
         QThread::msleep(50);
     } while (!deadline.hasExpired());
-    // Only a copy of this very user counts: a socket someone else put in the folder proves nothing.
-    if (socket.state() != QLocalSocket::ConnectedState ||
-        !WorkspacePlatform::peerIsUser(qintptr(socket.socketDescriptor())))
-        return false;
+    if (!connected)
+        return Answer::NoOne;
     socket.write(RaiseRequest);
     socket.waitForBytesWritten(AnswerTimeoutMs);
-    // The reply only tells that the request arrived: a process of this user that accepted the
-    // connection on this name is a running copy, even one too busy to reply in time.
-    const QDeadlineTimer answerDeadline(AnswerTimeoutMs);
-    while (!socket.canReadLine() && socket.waitForReadyRead(int(answerDeadline.remainingTime())))
+    const QDeadlineTimer answerDeadline(ReplyTimeoutMs);
+    while (!socket.canReadLine() && socket.waitForReadyRead(int(qMax<qint64>(1, answerDeadline.remainingTime()))))
         ;
-    return true;
+    return socket.canReadLine() && socket.readLine() == Acknowledged ? Answer::Replied : Answer::Silent;
 }
 
 void InstanceGuard::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // An abstract socket admits every user: only this user's copies may ask.
+        if (!WorkspacePlatform::peerIsUser(qintptr(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, socket, [socket] {
             if (!socket->canReadLine())

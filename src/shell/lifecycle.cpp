@@ -53,8 +53,15 @@ QString withTrailingSlash(const QString& path) {
 void CheckPrevInstance() {
     // Parented to the application, the guard listens for later copies for the whole run.
     instanceGuard() = new InstanceGuard(InstanceGuard::defaultName(), userTempFolder(), qApp);
-    if (!instanceGuard()->claim())
-        endProcess(0);
+    if (!instanceGuard()->claim()) {
+        // A running copy that cannot be brought forward is not left unexplained.
+        const QString why = instanceGuard()->unanswered();
+        if (why.isEmpty())
+            endProcess(0);
+        std::fprintf(stderr, "Tamo: %s\n", why.toLocal8Bit().constData());
+        Msg::ShowMessage(why, MsgIcon::Exclamation);
+        endProcess(1);
+    }
 }
 
 void CheckResolution(int width, int height) {

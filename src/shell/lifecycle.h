@@ -9,8 +9,10 @@
 
 namespace modMain {
 // Returns only when no other copy runs for this user. Otherwise it asks the running copy to bring
-// its window to the front (restored if minimised) and ends this process silently with exit code 0.
-// Needs the QApplication; call it before anything else is shown.
+// its window to the front (restored if minimised) and ends this process silently with exit code 0;
+// when the running copy does not reply or cannot be reached, it says so (standard error and the
+// exclamation message) and ends with exit code 1. Needs the QApplication; call it before anything
+// else is shown.
 void CheckPrevInstance();
 
 // Returns only when the primary screen is at least width x height logical pixels. Otherwise it

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +68,7 @@ private slots:
     void keypadQuietForOneSecondAfterFailure();
     void playerShownAtClampedPlaceAndReturns();
     void playerFromLanguageScreenReturnsToGames();
+    void endedGamesLeaveTheWorkspace();
     void clamping_data();
     void clamping();
     void dragging_data();
@@ -586,6 +589,44 @@ void TestScreens::helpPageMissing() {
     QCOMPARE(m_messages->messages[0].icon, MsgIcon::Exclamation);
     QCOMPARE(visibleScreen(), home);
     QVERIFY(!home->MouseHeld());
+}
+
+// Over a long day the folders of ended games go, all but the latest few; a game still playing and
+// anything outside the workspace stay.
+void TestScreens::endedGamesLeaveTheWorkspace() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString work = temp.path() + "/jextemp/";
+    QVERIFY(modMain::PrepareWorkFolder(work));
+    const QString savedWork = m_context.WorkPath;
+    m_context.WorkPath = work;
+    constexpr int Games = 12, Kept = 8;
+    const auto game = [&work](int n) { return work + QStringLiteral("game%1/").arg(n, 3, 10, QLatin1Char('0')); };
+    for (int n = 1; n <= Games + 1; ++n)
+        QVERIFY(TestFiles::writeFile(game(n) + "start.swf", "movie") && TestFiles::writeFile(game(n) + "data/a", "a"));
+    QVERIFY(TestFiles::writeFile(m_app.path() + "/game001/start.swf", "movie"));
+    QPointer<FakePlayer> playing;
+    for (int n = 1; n <= Games + 1; ++n) {
+        m_forms.playerHandoff().setMovie(game(n) + "start.swf", QStringLiteral("Game4"));
+        auto* player = qobject_cast<FakePlayer*>(m_forms.player());
+        QVERIFY(player);
+        if (n > Games) {
+            playing = player;
+            break;
+        }
+        QPointer<FakePlayer> gone(player);
+        player->quit();
+        QTRY_VERIFY(gone.isNull());
+    }
+    m_forms.playerHandoff().setMovie(m_app.path() + "/game001/start.swf", QStringLiteral("Game4"));
+    qobject_cast<FakePlayer*>(m_forms.player())->quit();
+    QTRY_VERIFY(m_forms.player() == nullptr);
+    for (int n = 1; n <= Games + 1; ++n)
+        QCOMPARE(QFileInfo::exists(game(n)), n > Games - Kept);
+    QVERIFY(QFileInfo::exists(m_app.path() + "/game001/start.swf"));
+    playing->quit();
+    QTRY_VERIFY(playing.isNull());
+    m_context.WorkPath = savedWork;
 }
 
 QTEST_MAIN(TestScreens)

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 using namespace modFSO;
 
@@ -41,6 +44,8 @@ private slots:
     void tempFolder();
     void tempFolderNeverTheRoot_data();
     void tempFolderNeverTheRoot();
+    void tempFolderShared_data();
+    void tempFolderShared();
 
 private:
     QString m_root;
@@ -475,6 +480,67 @@ void TestModFso::tempFolderNeverTheRoot() {
     QVERIFY(info.isDir() && !info.isSymLink());
     QCOMPARE(info.ownerId(), uint(::geteuid()));
     QCOMPARE(info.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), QFile::Permissions());
+}
+
+void TestModFso::tempFolderShared_data() {
+    QTest::addColumn<int>("mode");      // of the folder TMPDIR names
+    QTest::addColumn<int>("owner");     // its owner; -1: the user running the test
+    QTest::addColumn<QString>("taken"); // what holds the user's name in it first: "", "foreign" or "link"
+    QTest::addColumn<bool>("inside");   // true: the user's folder inside TMPDIR; false: the cache folder
+    QTest::newRow("sticky and open to all, like /tmp") << 01777 << -1 << "" << true;
+    QTest::newRow("others may write") << 0777 << -1 << "" << true;
+    QTest::newRow("the group may write") << 0770 << -1 << "" << true;
+    QTest::newRow("another user's /tmp") << 01777 << 65534 << "" << true;
+    QTest::newRow("the user's folder made before, opened up") << 01777 << -1 << "open" << true;
+    QTest::newRow("another user holds the name") << 01777 << -1 << "foreign" << false;
+    QTest::newRow("a link holds the name") << 01777 << -1 << "link" << false;
+}
+
+// A temporary folder shared with other users still gives each user a private folder of their own,
+// so that the first user's workspace and lock keep no one else out.
+void TestModFso::tempFolderShared() {
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    QFETCH(QString, taken);
+    QFETCH(bool, inside);
+    if ((owner >= 0 || taken == "foreign") && ::geteuid() != 0)
+        QSKIP("another user's folder needs root");
+    QVERIFY(TestFiles::makeTree(m_root, {"shared/", "elsewhere/", "cache/"}));
+    const QString shared = m_root + "shared";
+    const QString mine = shared + QStringLiteral("/tamo-%1").arg(::geteuid());
+    if (taken == "open" || taken == "foreign") {
+        QVERIFY(QDir().mkdir(mine));
+        QVERIFY(::chmod(QFile::encodeName(mine).constData(), 0777) == 0);
+    }
+    if (taken == "foreign")
+        QVERIFY(::chown(QFile::encodeName(mine).constData(), 65534, 65534) == 0);
+    if (taken == "link")
+        QVERIFY(QFile::link(m_root + "elsewhere", mine));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)) == 0);
+    if (owner >= 0)
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), uid_t(owner), gid_t(owner)) == 0);
+
+    const QByteArray savedTmpdir = qgetenv("TMPDIR"), savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("TMPDIR", shared.toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (m_root + "cache").toLocal8Bit());
+    const QString temp = clsFile().GetTempFolder();
+    for (const auto& [name, saved] : {std::pair{"TMPDIR", savedTmpdir}, std::pair{"XDG_CACHE_HOME", savedCache}}) {
+        if (saved.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, saved);
+    }
+    QCOMPARE(temp, inside ? mine + '/' : m_root + "cache/tamo/");
+    const QFileInfo info(temp.chopped(1));
+    QVERIFY(info.isDir() && !info.isSymLink());
+    QCOMPARE(info.ownerId(), uint(::geteuid()));
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    // What another user or a link holds is left as it was.
+    QCOMPARE(QFileInfo(m_root + "elsewhere").permissions() & QFile::WriteOther, QFile::Permissions());
+    if (taken == "foreign")
+        QCOMPARE(QFileInfo(mine).ownerId(), 65534u);
 }
 
 QTEST_GUILESS_MAIN(TestModFso)

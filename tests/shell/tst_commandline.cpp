@@ -1,6 +1,7 @@
 // Runs the built launcher with arguments and without a display: --help and --version answer and
 // end, anything else is refused with one line and exit code 2; as root the launcher turns the web
-// engine's sandbox off itself and says so.
+// engine's sandbox off itself and says so. Without a display to show on, the launcher and the
+// content editor both say so in one line and end with exit code 2.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,10 +24,10 @@ QProcessEnvironment withoutDisplay() {
     return env;
 }
 
-Run run(const QStringList& args, const QProcessEnvironment& env) {
+Run run(const QStringList& args, const QProcessEnvironment& env, const QString& program = QStringLiteral("tamo")) {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/tamo", args);
+    p.start(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + program, args);
     Run r;
     if (!p.waitForFinished(30000)) {
         p.kill();
@@ -48,6 +49,8 @@ private slots:
     void arguments_data();
     void arguments();
     void rootTurnsTheSandboxOff();
+    void noDisplay_data();
+    void noDisplay();
 };
 
 void TestCommandLine::arguments_data() {
@@ -108,6 +111,45 @@ void TestCommandLine::rootTurnsTheSandboxOff() {
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY2(log.readAll().contains("screen resolution"), "the display check did not run");
     QCOMPARE(r.exitCode, 1);
+}
+
+void TestCommandLine::noDisplay_data() {
+    QTest::addColumn<QString>("program"); // inside the package folder
+    QTest::addColumn<QStringList>("env"); // NAME=VALUE set on top of an environment without a display
+    const QString launcher = QStringLiteral("tamo");
+    const QString editor = QStringLiteral("ZEVerurede/ZEVErurede.exe");
+    // A display number no X server serves, and a runtime folder without a compositor's socket.
+    const QString noX = QStringLiteral("DISPLAY=:65123");
+    const QString noWayland = QStringLiteral("XDG_RUNTIME_DIR=@");
+    for (const QString& program : {launcher, editor}) {
+        const QByteArray who = program == launcher ? "launcher: " : "editor: ";
+        QTest::newRow(who + "no display at all") << program << QStringList{noWayland};
+        QTest::newRow(who + "X11 display nobody serves") << program << QStringList{noX, noWayland};
+        QTest::newRow(who + "X11 asked for, no DISPLAY") << program << QStringList{"QT_QPA_PLATFORM=xcb"};
+        QTest::newRow(who + "Wayland asked for, no compositor")
+            << program << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-9", noWayland};
+        QTest::newRow(who + "either, neither there")
+            << program << QStringList{"QT_QPA_PLATFORM=wayland;xcb", noX, noWayland};
+    }
+}
+
+void TestCommandLine::noDisplay() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, env);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment e = withoutDisplay();
+    e.insert("TMPDIR", runtime.path());
+    for (QString setting : env) {
+        setting.replace("@", runtime.path());
+        e.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    const Run r = run({}, e, program);
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("需要圖形顯示器")) && r.err.contains("DISPLAY"), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ private slots:
     void secondCopy_data();
     void secondCopy();
     void crashedCopyDoesNotBlock();
+    void secondCopyReachesOrSaysWhy_data();
+    void secondCopyReachesOrSaysWhy();
     void display_data();
     void display();
     void lockNoCopyAnswersForDoesNotBlock_data();
@@ -190,6 +193,56 @@ void TestTamo::crashedCopyDoesNotBlock() {
     QVERIFY(third->waitForFinished(StartTimeoutMs));
     QCOMPARE(third->exitCode(), 0);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+void TestTamo::secondCopyReachesOrSaysWhy_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("exitCode");      // of the second copy
+    QTest::addColumn<QByteArray>("message"); // what it shows; empty: nothing
+    // The socket's full path would not fit a local socket's address.
+    QTest::newRow("TMPDIR of 112 characters") << "long" << 0 << QByteArray();
+    QTest::newRow("a folder at the socket's path") << "folder" << 0 << QByteArray();
+    QTest::newRow("first copy stopped") << "stopped" << 1 << QByteArray("exclamation|Tamo 已經在執行，但沒有回應");
+}
+
+// A second start always either brings the first copy forward (and ends quietly) or says why it cannot.
+void TestTamo::secondCopyReachesOrSaysWhy() {
+    QFETCH(QString, situation);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    QString tmpdir = m_tmp->path();
+    if (situation == "long") {
+        tmpdir += '/';
+        tmpdir += QString(112 - tmpdir.size(), 'x');
+        QCOMPARE(tmpdir.size(), 112);
+        QVERIFY(QDir().mkpath(tmpdir));
+    }
+    if (situation == "folder")
+        QVERIFY(QDir().mkpath(tmpdir + '/' + InstanceGuard::defaultName()));
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    QProcess* first = startTamo(display, tmpdir);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(tmpdir + "/jextemp").isDir(), StartTimeoutMs);
+    if (situation == "stopped") {
+        QTRY_VERIFY_WITH_TIMEOUT(answering(), StartTimeoutMs);
+        QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
+    }
+    QProcess* second = startTamo(display, tmpdir);
+    const bool ended = second->waitForFinished(StartTimeoutMs);
+    if (situation == "stopped")
+        ::kill(pid_t(first->processId()), SIGCONT);
+    QVERIFY(ended);
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), exitCode);
+    if (message.isEmpty())
+        QCOMPARE(messages(), QByteArray());
+    else
+        QVERIFY2(messages().startsWith(message) && messages().count('\n') == 1, messages().constData());
+    QCOMPARE(first->state(), QProcess::Running);
+    // A third start still finds the first copy, which answers again once it runs.
+    QProcess* third = startTamo(display, tmpdir);
+    QVERIFY(third->waitForFinished(StartTimeoutMs));
+    QCOMPARE(third->exitCode(), 0);
 }
 
 void TestTamo::display_data() {

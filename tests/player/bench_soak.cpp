@@ -1,0 +1,149 @@
+// bench_soak: the launcher's memory over a long day. Exports the games of a package one after
+// another, plays each exported game in the launcher's own player window until its first frame shows,
+// closes it and lets its game folder go as the launcher does when a game ends; measures the
+// proportional set size of this process and its web-engine helpers after 20 and after 200 exports.
+// Prints one line:
+//   export-soak: VALUE MB | BASELINE: VALUE MB | ratio R    (after 200 against after 20)
+// Usage: bench_soak <package folder> [exports]
+#include "export/exportprogress.h"
+#include "export/gameexporter.h"
+#include "export/launchercontext.h"
+#include "export/moviehandoff.h"
+#include "player/frmshowswf.h"
+#include "player/playerprocess.h"
+#include "player/swf.h"
+#include "services/appcontext.h"
+#include "services/message.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+qint64 pssOf(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// This process and all its descendants (the web engine's helpers), in kB.
+qint64 treePss() {
+    QMultiHash<qint64, qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!ok || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields[1].toLongLong(), pid);
+    }
+    qint64 total = 0;
+    QList<qint64> queue{QCoreApplication::applicationPid()};
+    while (!queue.isEmpty()) {
+        const qint64 pid = queue.takeFirst();
+        total += pssOf(pid);
+        queue += children.values(pid);
+    }
+    return total;
+}
+
+class NoBar : public ExportProgress {
+public:
+    void setMax(double max) override { m_max = max; }
+    double Max() const override { return m_max; }
+    void setValue(double value) override { m_value = value; }
+    double Value() const override { return m_value; }
+    void processEvents() override {}
+
+private:
+    double m_max = 0, m_value = 0;
+};
+
+class Handoff : public MovieHandoff {
+public:
+    void setMovie(const QString& moviePath, const QString&) override { movie = moviePath; }
+    QString movie;
+};
+
+// Memory once the events of closed windows have been handled and the engine had a moment.
+qint64 settledPss() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(200);
+    }
+    return treePss();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    Player::registerScheme();
+    QApplication app(argc, argv);
+    const QString package = QDir(app.arguments().value(1)).absolutePath() + QLatin1Char('/');
+    const int exports = app.arguments().value(2, QStringLiteral("200")).toInt();
+    // Without a presenter, a message the exports raise goes to standard error.
+    QTemporaryDir temp;
+    if (!temp.isValid() || !QFile::exists(package + QStringLiteral("tamo.ini"))) {
+        std::fprintf(stderr, "bench_soak: usage: bench_soak <package folder> [exports]\n");
+        return 1;
+    }
+    const QString work = temp.path() + QStringLiteral("/jextemp/");
+    LauncherContext context({package, temp.path() + QLatin1Char('/'), work});
+    modMain::PrepareWorkFolder(work);
+    GameExporter exporter(context);
+    NoBar bar;
+    Handoff handoff;
+    exporter.setProgress(&bar);
+    exporter.setHandoff(&handoff);
+    Player::warmUp();
+
+    qint64 after20 = 0, afterAll = 0;
+    for (int i = 1; i <= exports; ++i) {
+        const int game = 1 + (i - 1) % 5;
+        const QString lang = game == 2 ? QStringLiteral("cant") : QStringLiteral("mand");
+        handoff.movie.clear();
+        if (!exporter.ExportGame(game, lang) || handoff.movie.isEmpty()) {
+            std::fprintf(stderr, "bench_soak: export %d (game %d) failed\n", i, game);
+            return 1;
+        }
+        QPointer<frmShowSwf> window = new frmShowSwf(handoff.movie);
+        swf* player = window->findChild<swf*>();
+        QSignalSpy drawn(player, &swf::firstFrameDrawn);
+        window->show();
+        if (!drawn.wait(30000) && drawn.isEmpty())
+            std::fprintf(stderr, "bench_soak: game %d of export %d never showed\n", game, i);
+        window->close();
+        const bool closed = QTest::qWaitFor(
+            [&window] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            },
+            5000);
+        if (!closed)
+            std::fprintf(stderr, "bench_soak: the player of export %d never closed\n", i);
+        modMain::RemoveGameFolder(QFileInfo(handoff.movie).absolutePath() + QLatin1Char('/'));
+        if (i == 20)
+            after20 = settledPss();
+    }
+    afterAll = settledPss();
+    std::fprintf(stderr, "bench_soak: workspace after %d exports: %lld entries\n", exports,
+                 static_cast<long long>(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()));
+    std::printf("export-soak: %.0f MB | BASELINE: %.0f MB | ratio %.2f\n", afterAll / 1024.0, after20 / 1024.0,
+                after20 > 0 ? double(afterAll) / double(after20) : 0.0);
+    return 0;
+}
