@@ -181,9 +181,11 @@ void TestModMain::secondCopyBringsFirstForward() {
 
     InstanceGuard second(name);
     QVERIFY(!second.claim());
-    QTRY_VERIFY(!window.isMinimized());
+    // The request is answered from this process's own event loop, after the second copy's wait for a
+    // reply: a loaded machine takes a while.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized(), 15000);
     QVERIFY(window.isVisible());
-    QTRY_VERIFY(window.isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 15000);
 
     // Once the first copy is gone, the next one is first again.
     first.release();
