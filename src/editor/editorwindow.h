@@ -12,8 +12,10 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QLockFile;
 class QListWidget;
 class QTabWidget;
 class QUndoStack;
@@ -42,7 +44,9 @@ public:
                 int mergeId = -1) override;
     // Shows the material as it is now on every page and checks the whole package again.
     void refresh();
-    // Saves; shows why when it cannot. True when everything was written.
+    // Saves; shows why when it cannot. A file changed on disk since it was read (another program, another
+    // editor) is not overwritten silently: the user chooses to overwrite it, to reload the package (the
+    // session's changes go) or to cancel. True when everything was written.
     bool save();
     // Saves, then starts the launcher of the package and closes the editor.
     bool saveAndStart();
@@ -67,6 +71,7 @@ protected:
 private:
     void buildMenus();
     void chooseFolder();
+    void lockPackage();
     void apply(const content::Edits& edits);
     // Shows and checks again the games whose material differs from before.
     void showChanges(const content::Edits& before);
@@ -85,6 +90,9 @@ private:
     QLabel* m_banner;
     QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
     QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them
+    // Held while a package is open, so that a second editor on it is told at its start. A lock whose
+    // process has ended on this computer is stale and taken over; age alone never makes it stale.
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 } // namespace editor
