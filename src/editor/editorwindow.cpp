@@ -246,9 +246,11 @@ bool EditorWindow::save() {
         refresh();
         return false;
     }
+    // Saving ends the undo history: what was saved is what the files hold now, and a change from before it
+    // (a removed picture or text) could not be brought back from them.
     m_undo->clear();
     refresh();
-    statusBar()->showMessage(tr("已儲存。"), 5000);
+    statusBar()->showMessage(tr("已儲存。儲存之前的修改不能再復原。"), 10000);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
-// every change in the session, saving through the package library, and "儲存並開始練習" (save and start the
+// every change since the package was opened or last saved (saving ends the undo history, and says so), saving through the package library, and "儲存並開始練習" (save and start the
 // launcher). It opens the package folder it is given; a folder the user may not write is said at once.
 // It is the pages' Editing: a change redraws only the pages of the games it touched and checks only those
 // games again, keeping the other games' problems.

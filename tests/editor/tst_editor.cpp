@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -330,6 +332,9 @@ void TestEditor::twoEditorsDoNotOverwriteEachOther() {
 
     add(*m_window, QStringLiteral("甲"));
     QVERIFY(m_window->save());
+    // Saving ends the undo history, and the status line says so.
+    QCOMPARE(m_window->undoStack()->count(), 0);
+    QVERIFY(m_window->statusBar()->currentMessage().contains("不能再復原"));
     add(second, QStringLiteral("乙"));
     m_messages->setNextAnswer(Msg::Cancel);
     QVERIFY(!second.save());
