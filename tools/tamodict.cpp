@@ -1,6 +1,7 @@
 // tamo-dict: builds and reads back the encrypted code dictionaries of a package.
 //   tamo-dict build <tamo.ini> <Char|Phrase> <input.txt> <output.db>
 //   tamo-dict dump  <tamo.ini> <Char|Phrase> <db>
+//   tamo-dict --version
 // The input holds UTF-8 lines "text<TAB>code", one code per line; a text with several codes has several
 // lines, and its codes are looked up in the order of those lines.
 #include "content/dictionaryfile.h"
@@ -22,9 +23,16 @@ int fail(const QString& message) {
     return Failed;
 }
 
+// Writes bytes to standard output; a failure (a full device, a closed pipe) is said and is the exit code.
+int writeOut(const QByteArray& bytes) {
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    return written && std::fflush(stdout) == 0 ? Ok : fail(QStringLiteral("cannot write the output"));
+}
+
 int usage() {
     std::fprintf(stderr, "usage: tamo-dict build <tamo.ini> <Char|Phrase> <input.txt> <output.db>\n"
-                         "       tamo-dict dump <tamo.ini> <Char|Phrase> <db>\n");
+                         "       tamo-dict dump <tamo.ini> <Char|Phrase> <db>\n"
+                         "       tamo-dict --version\n");
     return Usage;
 }
 
@@ -36,6 +44,19 @@ bool sameFile(const QString& a, const QString& b) {
            !ec;
 }
 
+// The files the tool reads must be regular files: a FIFO or a device would block or never end.
+bool isRegular(const QString& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(QFile::encodeName(path).toStdString()), ec) && !ec;
+}
+
+// Why a file the tool reads cannot be read ("" when it is a regular file or absent: the readers say that).
+QString notRegular(const QString& path) {
+    if (!QFileInfo::exists(path) || isRegular(path))
+        return QString();
+    return QStringLiteral("%1 is not a regular file (a FIFO, a device or a folder); give a file").arg(path);
+}
+
 int build(const QString& iniPath, const QString& table, const QString& inputPath, const QString& outputPath) {
     // Building replaces the output: over an input it would destroy the word list or the key.
     for (const QString& input : {iniPath, inputPath}) {
@@ -43,6 +64,15 @@ int build(const QString& iniPath, const QString& table, const QString& inputPath
             return fail(QStringLiteral("the output %1 is the same file as the input %2; choose another output")
                             .arg(outputPath, input));
     }
+    for (const QString& input : {iniPath, inputPath}) {
+        if (const QString why = notRegular(input); !why.isEmpty())
+            return fail(why);
+    }
+    // A read-only output is the user's choice to keep it: it is neither replaced nor given another mode.
+    const QFileInfo output(outputPath);
+    if (output.exists() && (!output.isFile() || !(output.permissions() & QFileDevice::WriteOwner)))
+        return fail(QStringLiteral("the output %1 is %2; it is not replaced")
+                        .arg(outputPath, output.isFile() ? QStringLiteral("read-only") : QStringLiteral("not a file")));
     QString keyText, error;
     if (!DictionaryKeys::readKeyText(iniPath, keyText, error))
         return fail(error);
@@ -58,6 +88,10 @@ int build(const QString& iniPath, const QString& table, const QString& inputPath
 }
 
 int dump(const QString& iniPath, const QString& table, const QString& dbPath) {
+    for (const QString& input : {iniPath, dbPath}) {
+        if (const QString why = notRegular(input); !why.isEmpty())
+            return fail(why);
+    }
     QList<DictionaryFile::Entry> entries;
     QString error;
     if (!DictionaryFile::dump(iniPath, table, dbPath, entries, error))
@@ -65,8 +99,7 @@ int dump(const QString& iniPath, const QString& table, const QString& dbPath) {
     QByteArray out;
     for (const auto& entry : std::as_const(entries))
         out += entry.first.toUtf8() + '\t' + entry.second.toUtf8() + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? Ok : fail(QStringLiteral("cannot write the output"));
+    return writeOut(out);
 }
 } // namespace
 
@@ -76,6 +109,8 @@ int main(int argc, char** argv) {
     if (args.size() < 1)
         return usage();
     const QString command = args.at(0);
+    if (command == QLatin1String("--version") && args.size() == 1)
+        return writeOut("tamo-dict " TAMO_VERSION "\n");
     if (!((command == QLatin1String("build") && args.size() == 5) ||
           (command == QLatin1String("dump") && args.size() == 4)))
         return usage();

@@ -3,6 +3,7 @@
 #include "content/clssqldb.h"
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
+#include "services/atomicfile.h"
 #include "services/modfso.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,11 @@ bool PackageContent::open(const QString& folder, QString& error) {
         m_lists[game - 2] = readTextFile(path(listPath(game)));
         m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
     }
+    // A picture a killed save left halfway through a rename gets its name back, so it is not lost.
+    if (QFileInfo(path(Game1Folder)).isDir() && writableHere(path(Game1Folder)))
+        for (const QString& name : QDir(path(Game1Folder)).entryList({QStringLiteral("*.renaming")}, QDir::Files))
+            if (!QFileInfo::exists(path(Game1Folder + name.chopped(9))))
+                QFile::rename(path(Game1Folder + name), path(Game1Folder + name.chopped(9)));
     m_pictureFiles = modFSO::FolderExists_FSO(path(Game1Folder)) ? modFSO::ListFiles_FSO(path(Game1Folder), QString())
                                                                  : QStringList();
     for (const QString& name : std::as_const(m_pictureFiles))
@@ -274,17 +280,104 @@ bool PackageContent::isWritable(QString& why) const {
     return true;
 }
 
-bool PackageContent::save(QString& error) {
+namespace {
+// Whether the file at path is no longer what was read into file: other bytes, or there or gone.
+bool differsFromRead(const QString& path, const TextFile& file) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return file.exists;
+    if (!file.exists || !file.readable || info.size() != file.original.size())
+        return true;
+    QFile in(path);
+    return !in.open(QIODevice::ReadOnly) || in.readAll() != file.original;
+}
+
+QString nativeList(const QStringList& paths) {
+    QStringList native;
+    for (const QString& p : paths)
+        native << QDir::toNativeSeparators(p);
+    return native.join(QStringLiteral("、"));
+}
+} // namespace
+
+QStringList PackageContent::changedOnDisk() const {
+    QStringList changed;
+    for (int game = 2; game <= 4; ++game) {
+        const QString file = path(listPath(game));
+        if (lines(game) != m_saved.lines[game - 2] && differsFromRead(file, m_lists[game - 2]))
+            changed << file;
+    }
+    QHash<QString, const Poem*> kept;
+    for (const Poem& poem : std::as_const(m_edits.poems))
+        kept.insert(poem.originalName, &poem);
+    for (const Poem& old : std::as_const(m_poemsOnDisk)) {
+        const Poem* now = kept.value(old.originalName);
+        const bool touched = !now || now->fileName != old.fileName || now->text != old.text;
+        const QString file = path(Game5Folder + old.fileName);
+        if (touched && differsFromRead(file, old.file))
+            changed << file;
+    }
+    return changed;
+}
+
+QStringList PackageContent::unfaithfulFiles() const {
+    QStringList files;
+    const auto check = [&files](const QString& file, const TextFile& read) {
+        if (!read.exists)
+            return;
+        if (!read.readable)
+            files << tr("%1（無法讀取：%2）").arg(QDir::toNativeSeparators(file), read.error);
+        else if (!read.validUtf8)
+            files << tr("%1（不是 UTF-8 編碼）").arg(QDir::toNativeSeparators(file));
+    };
+    for (int game = 2; game <= 4; ++game)
+        if (lines(game) != m_saved.lines[game - 2])
+            check(path(listPath(game)), m_lists[game - 2]);
+    for (const Poem& poem : std::as_const(m_edits.poems))
+        if (!poem.originalName.isEmpty() && poem.text != poem.file.text)
+            check(path(Game5Folder + poem.originalName), poem.file);
+    return files;
+}
+
+bool PackageContent::save(QString& error, bool overwriteChanged) {
     QString why;
     if (!isWritable(why)) {
         error = why;
         return false;
     }
+    const QStringList unfaithful = unfaithfulFiles();
+    if (!unfaithful.isEmpty()) {
+        error = tr("沒有儲存：編輯器無法如實讀出 %1，儲存會毀掉其中讀不出的文字。請先用文字編輯器把它另存為 "
+                   "UTF-8 編碼，再重新開啟套件。")
+                    .arg(unfaithful.join(QStringLiteral("、")));
+        return false;
+    }
+    const QStringList changed = changedOnDisk();
+    if (!changed.isEmpty() && !overwriteChanged) {
+        error = tr("沒有儲存：%1 在開啟後被其他程式或另一個編輯器修改了，儲存會蓋掉那些修改。")
+                    .arg(nativeList(changed));
+        return false;
+    }
     if (!saveLists(error) || !savePoems(error) || !savePictures(error) || !saveSounds(error) ||
         !saveDictionaries(error))
         return false;
+    removeLeftovers();
     QString reopenError;
     return open(m_folder, reopenError) || (error = reopenError, false);
+}
+
+// What a killed save left beside the files this class writes: temporary files and pictures halfway
+// through a rename.
+void PackageContent::removeLeftovers() const {
+    QStringList folders = {path(QStringLiteral("data")), path(QStringLiteral("data/GameData")), path(Game1Folder),
+                           path(Game5Folder), QFileInfo(path(dictionaryPath(2))).absolutePath(),
+                           QFileInfo(path(dictionaryPath(3))).absolutePath()};
+    for (int game = 2; game <= 3; ++game)
+        for (Language l : Languages)
+            folders << path(soundFolder(game, l));
+    folders.removeDuplicates();
+    for (const QString& folder : std::as_const(folders))
+        AtomicFile::removeLeftovers(folder);
 }
 
 // Games 2 to 4: only a list whose bytes change is written.

@@ -94,14 +94,26 @@ public:
     // Whether the package's material may be written; else why and how to fix it.
     bool isWritable(QString& why) const;
 
+    // The files save() would write or remove that another program (or another editor) changed, created
+    // or removed since they were read: overwriting them would lose that program's changes. Full paths.
+    QStringList changedOnDisk() const;
+    // The files save() would rewrite that could not be read faithfully (not UTF-8, unreadable): writing
+    // the decoded text would replace what could not be decoded. Full paths, with why.
+    QStringList unfaithfulFiles() const;
+
     // Writes every change: list files and poems whose bytes change, new and renamed pictures, removed
     // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
-    // and renamed over it). False with error at the first failure; what was written stays written.
-    bool save(QString& error);
+    // and renamed over it). Before writing anything it refuses (false, error naming the files) when a file
+    // it would rewrite could not be read faithfully, or was changed on disk since it was read, unless
+    // overwriteChanged. False with error at the first failure; what was written stays written, and every
+    // file written is replaced whole or not at all. A successful save removes what killed saves left
+    // beside the package's files (AtomicFile::isLeftover).
+    bool save(QString& error, bool overwriteChanged = false);
 
 private:
     void readDictionaries();
     void readSoundFolders();
+    void removeLeftovers() const;
     // The steps of save(), in its order; each false with error at its first failure.
     bool saveLists(QString& error) const;
     bool savePoems(QString& error) const;

@@ -1,10 +1,11 @@
 #include "content/textfile.h"
 
+#include "services/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace content {
@@ -74,10 +75,9 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString& erro
         error = tr("無法建立資料夾 %1").arg(QFileInfo(path).absolutePath());
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        error = tr("無法寫入 %1：%2").arg(path, out.errorString());
-        out.cancelWriting();
+    QString reason;
+    if (!AtomicFile::write(path, bytes, reason)) {
+        error = tr("無法寫入 %1：%2。原來的檔案沒有改動。").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QProcess>
 #include <QShortcut>
@@ -74,7 +75,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     statusBar();
 }
 
-// The sound jobs stop before the scratch folder they write into goes.
+// The sound jobs stop before the scratch folder they write into goes; the lock goes with the window.
 EditorWindow::~EditorWindow() {
     for (ListPage* page : m_lists)
         page->discardSounds();
@@ -127,6 +128,7 @@ bool EditorWindow::openPackage(const QString& folder) {
     }
     m_undo->clear();
     setWindowTitle(tr("Tamo 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
+    lockPackage();
     QString why;
     const bool writable = m_content.isWritable(why);
     m_banner->setText(tr("這個套件資料夾不能寫入，修改不能儲存。") + QLatin1Char(' ') + why);
@@ -134,6 +136,21 @@ bool EditorWindow::openPackage(const QString& folder) {
     refresh();
     m_pages->currentWidget()->setFocus(Qt::OtherFocusReason); // the page's keys work from the start
     return true;
+}
+
+void EditorWindow::lockPackage() {
+    m_lock = std::make_unique<QLockFile>(m_content.path(QStringLiteral(".tamo-editor.lock")));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0) || m_lock->error() != QLockFile::LockFailedError)
+        return; // locked, or a folder the editor may not write (said by the banner)
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    m_lock->getLockInfo(&pid, &host, &application);
+    tell(tr("這個套件已經在另一個編輯器中開啟（電腦 %1，程序 %2）。兩個編輯器都儲存時，後儲存的一方會被問到"
+            "是否覆寫對方的修改；最好先關閉另一個編輯器。")
+             .arg(host)
+             .arg(pid));
 }
 
 void EditorWindow::chooseFolder() {
@@ -202,14 +219,38 @@ void EditorWindow::showProblems() {
 
 bool EditorWindow::save() {
     QString error;
-    if (!m_content.save(error)) {
+    bool overwrite = false;
+    const QStringList changed = m_content.changedOnDisk();
+    if (!changed.isEmpty()) {
+        QStringList names;
+        for (const QString& file : changed)
+            names << QDir::toNativeSeparators(file);
+        const Msg::Button answer =
+            Msg::present({tr("%1 在開啟後被其他程式或另一個編輯器修改了。\n"
+                             "按「是」用這裡的內容覆寫那些修改；按「否」重新載入套件，放棄這裡未儲存的修改；"
+                             "按「取消」不儲存。")
+                              .arg(names.join(QStringLiteral("、"))),
+                          MsgIcon::Question, windowTitle(), Msg::Yes | Msg::No | Msg::Cancel, Msg::Cancel},
+                         this);
+        if (answer == Msg::No) {
+            m_content.setEdits(m_content.saved());
+            openPackage(m_content.folder());
+            return false;
+        }
+        if (answer != Msg::Yes)
+            return false;
+        overwrite = true;
+    }
+    if (!m_content.save(error, overwrite)) {
         tell(tr("無法儲存：%1").arg(error));
         refresh();
         return false;
     }
+    // Saving ends the undo history: what was saved is what the files hold now, and a change from before it
+    // (a removed picture or text) could not be brought back from them.
     m_undo->clear();
     refresh();
-    statusBar()->showMessage(tr("已儲存。"), 5000);
+    statusBar()->showMessage(tr("已儲存。儲存之前的修改不能再復原。"), 10000);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
-// every change in the session, saving through the content library, and "儲存並開始練習" (save and start the
+// every change since the package was opened or last saved (saving ends the undo history, and says so),
+// saving through the content library, and "儲存並開始練習" (save and start the
 // launcher). It opens the package folder it is given; a folder the user may not write is said at once.
 // It is the pages' Editing: a change redraws only the pages of the games it touched and checks only those
 // games again, keeping the other games' problems.
@@ -12,8 +13,10 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QLockFile;
 class QListWidget;
 class QTabWidget;
 class QUndoStack;
@@ -42,7 +45,9 @@ public:
                 int mergeId = -1) override;
     // Shows the material as it is now on every page and checks the whole package again.
     void refresh();
-    // Saves; shows why when it cannot. True when everything was written.
+    // Saves; shows why when it cannot. A file changed on disk since it was read (another program, another
+    // editor) is not overwritten silently: the user chooses to overwrite it, to reload the package (the
+    // session's changes go) or to cancel. True when everything was written.
     bool save();
     // Saves, then starts the launcher of the package and closes the editor.
     bool saveAndStart();
@@ -67,6 +72,7 @@ protected:
 private:
     void buildMenus();
     void chooseFolder();
+    void lockPackage();
     void apply(const content::Edits& edits);
     // Shows and checks again the games whose material differs from before.
     void showChanges(const content::Edits& before);
@@ -85,6 +91,9 @@ private:
     QLabel* m_banner;
     QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
     QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them
+    // Held while a package is open, so that a second editor on it is told at its start. A lock whose
+    // process has ended on this computer is stale and taken over; age alone never makes it stale.
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 } // namespace editor

@@ -156,10 +156,17 @@ QString withoutXmlInvalid(const QString& text) {
     return out;
 }
 
+// A question file that could not be written (a full workspace) is said, naming the file and why: the game
+// would otherwise wait for its questions forever.
 bool writeUtf8(const QString& text, const QString& path) {
     QString errorText;
-    return modReadWriteFile_ADO::WriteTextFile(withoutXmlInvalid(text), path, modReadWriteFile_ADO::ModeReplace, QStringLiteral("UTF-8"),
-                                               errorText);
+    if (modReadWriteFile_ADO::WriteTextFile(withoutXmlInvalid(text), path, modReadWriteFile_ADO::ModeReplace,
+                                            QStringLiteral("UTF-8"), errorText))
+        return true;
+    Msg::ShowMessage(QCoreApplication::translate("GameExporter", "%1: the game's questions could not be written. Is the disk full?")
+                         .arg(QDir::toNativeSeparators(errorText)),
+                     MsgIcon::Critical);
+    return false;
 }
 
 } // namespace

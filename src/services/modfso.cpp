@@ -1,5 +1,7 @@
 #include "services/modfso.h"
 
+#include "services/atomicfile.h"
+
 #include "services/message.h"
 #include "services/workspaceplatform.h"
 
@@ -523,7 +525,10 @@ QStringList ListFiles_FSO(const QString& folder, const QString& suffix) {
         return {};
     const QString lowerSuffix = suffix.toLower();
     QStringList names = filesIn(folder);
-    names.removeIf([&lowerSuffix](const QString& name) { return !matchesSuffix(name, lowerSuffix); });
+    // What a killed save left behind is not content.
+    names.removeIf([&lowerSuffix](const QString& name) {
+        return !matchesSuffix(name, lowerSuffix) || AtomicFile::isLeftover(name);
+    });
     // Ordinal by UTF-16 code units: "B.png" before "a.png", "10.png" before "9.png".
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
@@ -536,7 +541,9 @@ int CountFiles_FSO(const QString& folder, const QString& suffix) {
     const QString lowerSuffix = suffix.toLower();
     const QStringList names = filesIn(folder);
     return int(std::count_if(names.begin(), names.end(),
-                             [&lowerSuffix](const QString& name) { return matchesSuffix(name, lowerSuffix); }));
+                             [&lowerSuffix](const QString& name) {
+                                 return matchesSuffix(name, lowerSuffix) && !AtomicFile::isLeftover(name);
+                             }));
 }
 
 QString GetFileByIndex_FSO(const QString& folder, const QString& suffix, int index) {

@@ -1,8 +1,9 @@
 #include "services/modreadwritefile_ado.h"
 
+#include "services/atomicfile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -104,9 +105,9 @@ bool WriteTextFile(const QString& text, const QString& path, const QString& mode
         errorText = failedToSave(path);
         return false;
     }
-    // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written beside the target and renamed over it, so a failed write (a full disk) leaves the old file whole.
+    QString reason;
+    if (!AtomicFile::write(path, bytes, reason)) {
         errorText = failedToSave(path);
         return false;
     }

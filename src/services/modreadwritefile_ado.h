@@ -16,7 +16,8 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
 // Writes text to path: mode ModeReplace ("W") replaces the file, ModeAppend ("A") appends to its
 // old text. "UTF-8" output starts with the byte-order mark EF BB BF. An unknown mode ends the program at once
 // (errorText = "Write File: Invalid Mode."). Returns false with errorText = "Failed to save \"path\""
-// when the file could not be written (missing folder, read-only file), true otherwise.
+// when the file could not be written (missing folder, read-only file, full disk: the old file is then
+// left as it was), true otherwise.
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
                    QString& errorText);
 } // namespace modReadWriteFile_ADO

@@ -7,6 +7,7 @@
 #include "content/dictionaryfile.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
+#include "services/modreadwritefile_ado.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -32,6 +33,13 @@ private slots:
     void readOnlyPackageIsRefusedBeforeWriting();
     void newSoundNames_data();
     void newSoundNames();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void changesOnDiskAreNotOverwritten_data();
+    void changesOnDiskAreNotOverwritten();
+    void unfaithfulFilesAreNotRewritten_data();
+    void unfaithfulFilesAreNotRewritten();
+    void leftoversAreNoContentAndGoAtSave();
 
     void cleanPackageHasNoProblem();
     void checkerRules_data();
@@ -44,6 +52,7 @@ private slots:
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
     std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_mounts;
 };
 
 void TestPackageLib::init() {
@@ -52,6 +61,9 @@ void TestPackageLib::init() {
 }
 
 void TestPackageLib::cleanup() {
+    for (const QString& mount : std::as_const(m_mounts))
+        QProcess::execute("umount", {mount});
+    m_mounts.clear();
     // A test may have taken write permission away: give it back so the folder can go.
     QProcess::execute("chmod", {"-R", "u+w", m_dir->path()});
     m_dir.reset();
@@ -210,6 +222,135 @@ void TestPackageLib::readOnlyPackageIsRefusedBeforeWriting() {
     QVERIFY(!content.save(error));
     QCOMPARE(error, why);
     QCOMPARE(TestFiles::readFile(list), bytes);
+}
+
+// A full disk: the folder of the package's lists on a small file system of its own, filled up. Both the
+// editor's save and the launcher's question file writer fail, say so, and leave the old file whole.
+void TestPackageLib::fullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("editor");
+    QTest::newRow("editor saves a list") << true;
+    QTest::newRow("launcher writes a text file") << false;
+}
+
+void TestPackageLib::fullDiskKeepsTheOldFile() {
+    QFETCH(bool, editor);
+    const QString folder = pkg("data/GameData");
+    const QString kept = m_dir->path() + "/kept";
+    QVERIFY(QProcess::execute("cp", {"-a", folder, kept}) == 0);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0)
+        QSKIP("a small file system cannot be mounted here (mounting needs root and a kernel that allows it)");
+    m_mounts << folder;
+    // The lists and texts come back; the sounds stay out, the small file system is for the lists.
+    for (const QString& name : QDir(kept).entryList({"*.txt", "game5"}, QDir::Files | QDir::Dirs))
+        QVERIFY(QProcess::execute("cp", {"-a", kept + "/" + name, folder}) == 0);
+    QProcess::execute("dd", {"if=/dev/zero", "of=" + folder + "/filler", "bs=4096"});
+    const QString list = pkg("data/GameData/game4.txt");
+    const QByteArray bytes = TestFiles::readFile(list);
+    QVERIFY(!bytes.isEmpty());
+    QString error;
+    if (editor) {
+        PackageContent content;
+        QVERIFY(content.open(pkg(), error));
+        content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
+        QVERIFY(!content.save(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(list)) && error.contains("No space left"), qPrintable(error));
+        QVERIFY(content.isModified());
+    } else {
+        QVERIFY(!modReadWriteFile_ADO::WriteTextFile("new", list, modReadWriteFile_ADO::ModeReplace, "UTF-8", error));
+        QCOMPARE(error, QString("Failed to save \"%1\"").arg(list));
+    }
+    QCOMPARE(TestFiles::readFile(list), bytes);
+    QCOMPARE(QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A list or text changed on disk after the editor read it, by another program or by a second editor that
+// saved first: saving refuses and names it; saving anyway is a choice the caller makes.
+void TestPackageLib::changesOnDiskAreNotOverwritten_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("secondEditor");
+    QTest::newRow("another program appends to a list") << "data/GameData/game4.txt" << false;
+    QTest::newRow("a second editor saves a list first") << "data/GameData/game4.txt" << true;
+    QTest::newRow("another program changes a text") << "data/GameData/game5/01-poem.txt" << false;
+}
+
+void TestPackageLib::changesOnDiskAreNotOverwritten() {
+    QFETCH(QString, file);
+    QFETCH(bool, secondEditor);
+    const bool poem = file.contains("game5");
+    const auto edit = [poem](PackageContent& content, const QString& text) {
+        if (poem)
+            content.edits().poems.first().text += text;
+        else
+            content.lines(4).append(content::makeLine("n", text));
+    };
+    PackageContent first;
+    QString error;
+    QVERIFY(first.open(pkg(), error));
+    edit(first, QStringLiteral("甲"));
+    if (secondEditor) {
+        PackageContent second;
+        QVERIFY(second.open(pkg(), error));
+        edit(second, QStringLiteral("乙"));
+        QVERIFY2(second.save(error), qPrintable(error));
+    } else {
+        QFile other(pkg(file));
+        QVERIFY(other.open(QIODevice::Append) && other.write("x\t\xE4\xB9\x99\r\n") > 0);
+    }
+    const QByteArray theirs = TestFiles::readFile(pkg(file));
+    QCOMPARE(first.changedOnDisk(), QStringList{pkg(file)});
+    QVERIFY(!first.save(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(pkg(file))), qPrintable(error));
+    QCOMPARE(TestFiles::readFile(pkg(file)), theirs);
+    QVERIFY2(first.save(error, true), qPrintable(error));
+    QVERIFY(TestFiles::readFile(pkg(file)).contains("\xE7\x94\xB2")); // 甲
+}
+
+// A file the editor could not decode is not rewritten from what it could decode.
+void TestPackageLib::unfaithfulFilesAreNotRewritten_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Big5 list") << "data/GameData/game4.txt";
+    QTest::newRow("Big5 text") << "data/GameData/game5/01-poem.txt";
+}
+
+void TestPackageLib::unfaithfulFilesAreNotRewritten() {
+    QFETCH(QString, file);
+    const QByteArray big5("\xA4\xE9\tc001\r\n\xA4\xEB\tc002\r\n"); // 日, 月 in Big5
+    QVERIFY(TestFiles::writeFile(pkg(file), big5));
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    if (file.contains("game5"))
+        content.edits().poems.first().text += QStringLiteral("新");
+    else
+        content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
+    QVERIFY(!content.save(error, true));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(pkg(file))) && error.contains("UTF-8"), qPrintable(error));
+    QCOMPARE(TestFiles::readFile(pkg(file)), big5);
+}
+
+// What a killed save leaves (a temporary file, a picture halfway through a rename) is neither a picture
+// nor a text to the editor; the picture gets its name back and the next save removes the rest.
+void TestPackageLib::leftoversAreNoContentAndGoAtSave() {
+    const QString pictures = pkg(content::Game1Folder);
+    const QStringList names = QDir(pictures).entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    const QString renamed = names.first();
+    QVERIFY(QFile::rename(pictures + renamed, pictures + renamed + ".renaming"));
+    const QStringList leftovers = {pictures + "kA-ri.png.Ab12Cd", pictures + "x.png.Qw3rTy.part",
+                                   pkg("data/GameData/game5/01-poem.txt.zZ9yY8.part"),
+                                   pkg("data/jex_char.db.k3J9aa.part"), pkg("data/GameData/game4.txt.aB3dE6")};
+    for (const QString& leftover : leftovers)
+        QVERIFY(TestFiles::writeFile(leftover, "half"));
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QCOMPARE(content.pictureFilesOnDisk(), names);
+    QCOMPARE(content.poemsOnDisk().size(), 1);
+    content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
+    QVERIFY2(content.save(error), qPrintable(error));
+    for (const QString& leftover : leftovers)
+        QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
+    QCOMPARE(QDir(pictures).entryList(QDir::Files), names);
 }
 
 void TestPackageLib::newSoundNames_data() {

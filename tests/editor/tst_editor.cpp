@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +69,7 @@ private slots:
     void poemsAreAddedEditedAndRemoved();
     void readOnlyPackageIsSaidAtOnce();
     void closingWithUnsavedChangesAsks();
+    void twoEditorsDoNotOverwriteEachOther();
     void listModelFollowsEachChange_data();
     void listModelFollowsEachChange();
     void aChangeRedrawsAndChecksOnlyItsGame();
@@ -313,6 +316,45 @@ void TestEditor::readOnlyPackageIsSaidAtOnce() {
     QVERIFY(m_window->banner()->text().contains(QDir::toNativeSeparators(pkg("data/GameData"))));
     QVERIFY(m_window->banner()->text().contains("chmod u+w"));
     QCOMPARE(m_messages->texts(), QStringList());
+}
+
+// Two editors on one package: the second says so at its start, and neither overwrites the other's saved
+// change without asking: cancel keeps it, reload takes it, overwrite is the user's choice.
+void TestEditor::twoEditorsDoNotOverwriteEachOther() {
+    const auto add = [](EditorWindow& window, const QString& text) {
+        window.change("add", [&text](content::Edits& e) { e.lines[2].append(content::makeLine("n", text)); });
+    };
+    const auto saved = [this] { return QString::fromUtf8(TestFiles::readFile(pkg("data/GameData/game4.txt"))); };
+    EditorWindow second;
+    QVERIFY(second.openPackage(pkg()));
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().last().contains("另一個編輯器"), qPrintable(m_messages->texts().last()));
+
+    add(*m_window, QStringLiteral("甲"));
+    QVERIFY(m_window->save());
+    // Saving ends the undo history, and the status line says so.
+    QCOMPARE(m_window->undoStack()->count(), 0);
+    QVERIFY(m_window->statusBar()->currentMessage().contains("不能再復原"));
+    add(second, QStringLiteral("乙"));
+    m_messages->setNextAnswer(Msg::Cancel);
+    QVERIFY(!second.save());
+    QCOMPARE(m_messages->messages.last().icon, MsgIcon::Question);
+    QVERIFY(m_messages->texts().last().contains(QDir::toNativeSeparators(pkg("data/GameData/game4.txt"))));
+    QVERIFY(saved().contains("甲") && !saved().contains("乙"));
+
+    m_messages->setNextAnswer(Msg::No); // reload: the other editor's line comes in, this one's goes
+    QVERIFY(!second.save());
+    QCOMPARE(second.content().lines(4), m_window->content().lines(4));
+    add(second, QStringLiteral("乙"));
+    const int asked = m_messages->texts().size();
+    QVERIFY(second.save());
+    QCOMPARE(m_messages->texts().size(), asked);
+    QVERIFY(saved().contains("甲") && saved().contains("乙"));
+
+    add(*m_window, QStringLiteral("丙"));
+    m_messages->setNextAnswer(Msg::Yes);
+    QVERIFY(m_window->save());
+    QVERIFY(saved().contains("丙") && !saved().contains("乙"));
 }
 
 void TestEditor::closingWithUnsavedChangesAsks() {

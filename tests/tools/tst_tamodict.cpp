@@ -17,8 +17,11 @@ struct Run {
     QByteArray out, err;
 };
 
-Run tamoDict(const QStringList& arguments) {
+// outputFile: where standard output goes instead of the test ("" keeps it).
+Run tamoDict(const QStringList& arguments, const QString& outputFile = QString()) {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(TAMO_DICT_PATH), arguments);
     Run run;
     if (!process.waitForFinished(60000))
@@ -40,6 +43,8 @@ private slots:
     void failedBuildLeavesNothingBehind();
     void outputOverAnInputRefused_data();
     void outputOverAnInputRefused();
+    void unusableFilesFailInOneLine_data();
+    void unusableFilesFailInOneLine();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -188,6 +193,43 @@ void TestTamoDict::outputOverAnInputRefused() {
     QCOMPARE(key.readAll(), keyBefore);
     QVERIFY(words.open(QIODevice::ReadOnly));
     QCOMPARE(words.readAll(), wordsBefore);
+}
+
+
+// Files the tool cannot use end it at once with one line and exit 1: a read-only output stays as it was
+// (bytes and mode), a FIFO given as input is not waited on, and output to a full device is no success.
+void TestTamoDict::unusableFilesFailInOneLine_data() {
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test folder
+    QTest::addColumn<QString>("outputFile");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only output") << QStringList{"build", "@tamo.ini", "Char", "@input.txt", "@ro.db"} << ""
+                                      << "read-only";
+    QTest::newRow("FIFO word list") << QStringList{"build", "@tamo.ini", "Char", "@fifo", "@out.db"} << ""
+                                    << "not a regular file";
+    QTest::newRow("FIFO key file") << QStringList{"dump", "@fifo", "Char", "@ro.db"} << "" << "not a regular file";
+    QTest::newRow("version to a full device") << QStringList{"--version"} << "/dev/full" << "cannot write";
+}
+
+void TestTamoDict::unusableFilesFailInOneLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, outputFile);
+    QFETCH(QString, message);
+    QCOMPARE(tamoDict({"build", m_root + "tamo.ini", "Char", m_root + "input.txt", m_root + "ro.db"}).exitCode, 0);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(m_root + "ro.db", readOnly));
+    const QByteArray before = TestFiles::readFile(m_root + "ro.db");
+    QCOMPARE(QProcess::execute("mkfifo", {m_root + "fifo"}), 0);
+    for (QString& argument : arguments)
+        argument.replace("@", m_root);
+
+    const Run run = tamoDict(arguments, outputFile);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("tamo-dict: ") && run.err.count('\n') == 1 && run.err.contains(message.toUtf8()),
+             run.err.constData());
+    QCOMPARE(TestFiles::readFile(m_root + "ro.db"), before);
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // who runs the test
+    QCOMPARE(QFileInfo(m_root + "ro.db").permissions() & ~user, readOnly);
+    QVERIFY(!QFile::exists(m_root + "out.db"));
 }
 
 QTEST_GUILESS_MAIN(TestTamoDict)
