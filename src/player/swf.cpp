@@ -12,14 +12,19 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <functional>
+
 namespace {
 // Ruffle types an input method's composition into the movie's text field as if it were text, so
 // the field would fill with the codes and half-built characters of every composition. The movie
-// gets only the committed text, as the Flash Player of Windows desktops gave it; the composing is
-// left to the input method's own window.
+// gets only the committed text, as the Flash Player of Windows desktops gave it; the composing
+// text goes to `composing` instead (the page draws it at the movie's field), "" once it is over.
 class CommittedTextFilter : public QObject {
 public:
-    explicit CommittedTextFilter(QObject* root) : QObject(root) { hook(root); }
+    CommittedTextFilter(QObject* root, std::function<void(const QString&)> composing)
+        : QObject(root), m_composing(std::move(composing)) {
+        hook(root);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -30,13 +35,14 @@ protected:
         }
         if (event->type() != QEvent::InputMethod)
             return false;
-        const auto* composing = static_cast<QInputMethodEvent*>(event);
-        if (composing->preeditString().isEmpty())
-            return false;
         // Only Ruffle's text entry turns compositions into typing; elsewhere the web engine deals
         // with them itself.
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->inputMethodQuery(Qt::ImEnabled).toBool())
+            return false;
+        const auto* composing = static_cast<QInputMethodEvent*>(event);
+        tellComposing(composing->preeditString());
+        if (composing->preeditString().isEmpty())
             return false;
         if (!composing->commitString().isEmpty()) {
             QInputMethodEvent commit;
@@ -55,6 +61,16 @@ private:
                 hook(child);
         }
     }
+
+    void tellComposing(const QString& text) {
+        if (text == m_shown)
+            return;
+        m_shown = text;
+        m_composing(text);
+    }
+
+    std::function<void(const QString&)> m_composing;
+    QString m_shown;
 };
 } // namespace
 
@@ -74,7 +90,10 @@ void swf::start() {
     m_view->setFocusPolicy(Qt::StrongFocus);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
-    new CommittedTextFilter(m_view);
+    new CommittedTextFilter(m_view, [this](const QString& text) {
+        if (m_page)
+            m_page->showComposing(text);
+    });
 
     m_page = PlayerRuntime::instance()->takePage();
     m_view->setPage(m_page);
