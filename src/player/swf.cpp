@@ -7,6 +7,8 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,6 +67,12 @@ private:
     void tellComposing(const QString& text) {
         if (text == m_shown)
             return;
+        if (m_shown.isEmpty()) {
+            // A composition starts: the input method places its candidate window at the caret it
+            // knows. The first one in a new window can start before the input method has heard
+            // where the caret is, and the window would open at the screen's corner: tell it now.
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+        }
         m_shown = text;
         m_composing(text);
     }
