@@ -121,6 +121,7 @@
         + "white-space: pre; text-decoration: underline; color: #1f6fc9; background: rgba(255,255,255,0.9); "
         + "font-family: sans-serif; line-height: 1;";
     let composingText = "";
+    let placedAt = ""; // the field the hidden input was put in last ("x,y,width,height"), "" for none
 
     // Puts the hidden input (and with it the input method's caret) and the composing text at the
     // caret of the movie's field.
@@ -132,10 +133,11 @@
         if (!input)
             return;
         if (!field) {
+            placedAt = "";
             input.style.removeProperty("left");
             input.style.removeProperty("top");
             input.style.removeProperty("height");
-            for (const name of ["pointer-events", "box-sizing", "padding", "border"])
+            for (const name of ["pointer-events", "box-sizing", "padding", "border", "font-size"])
                 input.style.removeProperty(name);
             composing.style.display = "none";
             return;
@@ -153,6 +155,17 @@
         input.style.setProperty("box-sizing", "border-box");
         input.style.setProperty("padding", "0");
         input.style.setProperty("border", "0");
+        // The caret as tall as the field's text, so the candidate window opens under the text, not on it.
+        input.style.setProperty("font-size", (field.size * m.scale) + "px");
+        // The web engine tells the input method where the caret is when the text input's focus or
+        // selection changes, not when it moves: a field in a new place (a new round, a new window) gets
+        // the input focused anew, so that the candidate window opens at the field from the first code.
+        const place = [field.x, field.y, field.width, field.height].join(",");
+        if (place !== placedAt && composingText === "" && current.element.shadowRoot.activeElement === input) {
+            input.blur();
+            input.focus({ preventScroll: true });
+        }
+        placedAt = place;
         if (composingText === "") {
             composing.style.display = "none";
             return;
