@@ -11,11 +11,11 @@
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -319,7 +319,8 @@ private:
 
 void TestInputMethod::initTestCase() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR");
-    QVERIFY2(!built.isEmpty() && QFileInfo(built + "/tamo").isExecutable(), "TAMO_PACKAGE_DIR must hold the built tamo");
+    QVERIFY2(!built.isEmpty() && QFileInfo(built + "/tamo").isExecutable(),
+             "TAMO_PACKAGE_DIR must hold the built tamo");
     for (const char* program : {"dbus-daemon", "ibus-daemon", "ibus"})
         if (QStandardPaths::findExecutable(program).isEmpty())
             QSKIP(qPrintable(QStringLiteral("the input method cannot start here: %1 is not installed").arg(program)));
@@ -468,8 +469,9 @@ QString TestInputMethod::waitForNewWindow(const QString& title, const QStringLis
 }
 
 void TestInputMethod::pressIn(const QString& window, const QString& key) {
-    QTRY_COMPARE_WITH_TIMEOUT((m_display.xdotool({"windowfocus", window}), m_display.xdotool({"getwindowfocus"}).trimmed()),
-                              window, StepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (m_display.xdotool({"windowfocus", window}), m_display.xdotool({"getwindowfocus"}).trimmed()), window,
+        StepTimeoutMs);
     m_display.xdotool({"key", key});
 }
 

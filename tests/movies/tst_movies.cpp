@@ -396,12 +396,11 @@ private slots:
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
         const QRect field = fieldOf(lastArgs(spy, "FIELD"));
         QVERIFY2(field.isValid(), qPrintable(lastArgs(spy, "FIELD")));
-        const QString composingShown =
-            "(function(){var c=document.getElementById('tamo-composing');"
-            "return c&&c.style.display!=='none'?c.textContent:'';})()";
-        const QString hiddenInput =
-            "(function(){var p=document.querySelector('ruffle-player');var r=p.shadowRoot"
-            ".getElementById('virtual-keyboard').getBoundingClientRect();return [r.left,r.top,r.width,r.height].join(',');})()";
+        const QString composingShown = "(function(){var c=document.getElementById('tamo-composing');"
+                                       "return c&&c.style.display!=='none'?c.textContent:'';})()";
+        const QString hiddenInput = "(function(){var p=document.querySelector('ruffle-player');var r=p.shadowRoot"
+                                    ".getElementById('virtual-keyboard').getBoundingClientRect();return "
+                                    "[r.left,r.top,r.width,r.height].join(',');})()";
         for (const QChar c : line.chopped(1)) {
             for (const char* composing : {"h", "hq"}) {
                 QInputMethodEvent preedit(composing, {});
@@ -426,10 +425,10 @@ private slots:
         QTest::addColumn<int>("game");
         QTest::addColumn<QByteArray>("typingXml");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("game 4: sentences")
-            << 4
-            << questionList({R"(<question time="120" qn="我愛我的學校。"/>)", R"(<question time="120" qn="今天天氣很好。"/>)"})
-            << QStringList{"我愛我的學校", "今天天氣很好"};
+        QTest::newRow("game 4: sentences") << 4
+                                           << questionList({R"(<question time="120" qn="我愛我的學校。"/>)",
+                                                            R"(<question time="120" qn="今天天氣很好。"/>)"})
+                                           << QStringList{"我愛我的學校", "今天天氣很好"};
         QTest::newRow("game 5: the lines of a poem")
             << 5 << poemFile("", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
             << QStringList{"床前明月光疑是地上霜", "舉頭望明月低頭思故鄉"};
