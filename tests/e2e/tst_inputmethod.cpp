@@ -182,8 +182,6 @@ public:
         return false;
     }
 
-    bool isConnected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
-
     // The value of a JavaScript expression that gives a string; empty on failure.
     QString evaluate(const QString& expression) {
         if (!m_socket)
