@@ -4,6 +4,7 @@
 #include "player/playerlog.h"
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebChannel>
 #include <QWebEngineView>
@@ -24,7 +25,11 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
     // The colour of the launcher's sky, as the page's own: no black flash while a movie loads.
     setBackgroundColor(QColor(0xcf, 0xea, 0xff));
 
-    connect(bridge, &PageBridge::fsCommandSent, this, &PlayerPage::fsCommand);
+    connect(bridge, &PageBridge::fsCommandSent, this, [this](int id, const QString& command, const QString& args) {
+        // In the player's trace, so that a developer (or a test driving the launcher) can follow a game.
+        qCDebug(lcPlayer).noquote() << "fscommand" << id << command << args;
+        emit fsCommand(id, command, args);
+    });
     connect(bridge, &PageBridge::drewFirstFrame, this, &PlayerPage::drawn);
     connect(bridge, &PageBridge::failedWith, this, [this](int id, const QString& reason) {
         qCDebug(lcPlayer) << "movie" << id << "failed:" << reason;
@@ -104,6 +109,11 @@ int PlayerPage::play(const QUrl& url, const QUrl& base) {
 void PlayerPage::stop() {
     m_currentId = 0;
     runWhenLoaded(QStringLiteral("tamoStop()"));
+}
+
+void PlayerPage::showComposing(const QString& text) {
+    const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    runWhenLoaded(QStringLiteral("tamoComposing(%1[0])").arg(QString::fromUtf8(quoted)));
 }
 
 void PlayerPage::runWhenLoaded(const QString& script) {

@@ -47,6 +47,9 @@ public:
     int play(const QUrl& url, const QUrl& base);
     // Ends the movie playing, if any; the page stays loaded and warm.
     void stop();
+    // Shows what an input method is composing at the movie's text field (the field the movie names
+    // with its FIELD command), underlined; "" hides it. The movie never receives this text.
+    void showComposing(const QString& text);
 
 signals:
     void fsCommand(int id, const QString& command, const QString& args);

@@ -7,19 +7,26 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <functional>
+
 namespace {
 // Ruffle types an input method's composition into the movie's text field as if it were text, so
 // the field would fill with the codes and half-built characters of every composition. The movie
-// gets only the committed text, as the Flash Player of Windows desktops gave it; the composing is
-// left to the input method's own window.
+// gets only the committed text, as the Flash Player of Windows desktops gave it; the composing
+// text goes to `composing` instead (the page draws it at the movie's field), "" once it is over.
 class CommittedTextFilter : public QObject {
 public:
-    explicit CommittedTextFilter(QObject* root) : QObject(root) { hook(root); }
+    CommittedTextFilter(QObject* root, std::function<void(const QString&)> composing)
+        : QObject(root), m_composing(std::move(composing)) {
+        hook(root);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -30,13 +37,14 @@ protected:
         }
         if (event->type() != QEvent::InputMethod)
             return false;
-        const auto* composing = static_cast<QInputMethodEvent*>(event);
-        if (composing->preeditString().isEmpty())
-            return false;
         // Only Ruffle's text entry turns compositions into typing; elsewhere the web engine deals
         // with them itself.
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->inputMethodQuery(Qt::ImEnabled).toBool())
+            return false;
+        const auto* composing = static_cast<QInputMethodEvent*>(event);
+        tellComposing(composing->preeditString());
+        if (composing->preeditString().isEmpty())
             return false;
         if (!composing->commitString().isEmpty()) {
             QInputMethodEvent commit;
@@ -55,6 +63,22 @@ private:
                 hook(child);
         }
     }
+
+    void tellComposing(const QString& text) {
+        if (text == m_shown)
+            return;
+        if (m_shown.isEmpty()) {
+            // A composition starts: the input method places its candidate window at the caret it
+            // knows. The first one in a new window can start before the input method has heard
+            // where the caret is, and the window would open at the screen's corner: tell it now.
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+        }
+        m_shown = text;
+        m_composing(text);
+    }
+
+    std::function<void(const QString&)> m_composing;
+    QString m_shown;
 };
 } // namespace
 
@@ -74,7 +98,10 @@ void swf::start() {
     m_view->setFocusPolicy(Qt::StrongFocus);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
-    new CommittedTextFilter(m_view);
+    new CommittedTextFilter(m_view, [this](const QString& text) {
+        if (m_page)
+            m_page->showComposing(text);
+    });
 
     m_page = PlayerRuntime::instance()->takePage();
     m_view->setPage(m_page);

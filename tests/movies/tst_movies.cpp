@@ -87,6 +87,14 @@ QString keysIn(const QImage& shot, QRgb colour) {
     return out;
 }
 
+// The rectangle of "x,y,width,height,..." (a FIELD command's arguments), or an invalid one.
+QRect fieldOf(const QString& args) {
+    const QStringList n = args.split(',');
+    if (n.size() < 4)
+        return {};
+    return QRect(qRound(n[0].toDouble()), qRound(n[1].toDouble()), qRound(n[2].toDouble()), qRound(n[3].toDouble()));
+}
+
 const QRgb Lit = qRgb(0xFF, 0xC9, 0x4A);
 const QRgb Wrong = qRgb(0xE5, 0x48, 0x4D);
 } // namespace
@@ -359,10 +367,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(pressed.size()), 10000);
     }
 
+    // What the player page says of a JavaScript expression that gives a string.
+    static QString pageValue(swf& player, const QString& expression) {
+        QString value;
+        bool done = false;
+        player.view()->page()->runJavaScript(expression, [&](const QVariant& v) {
+            value = v.toString();
+            done = true;
+        });
+        (void)QTest::qWaitFor([&] { return done; }, 5000);
+        return value;
+    }
+
     // An input method shows the code being typed before it hands over the character, and the player
     // passes those letters on as typing: a Chinese line must keep only the finished characters, so a
-    // line typed in full this way is complete (and ends by itself). A click beside the field first
-    // must not take the typing away from it.
+    // line typed in full this way is complete (and ends by itself). The code being typed shows at the
+    // field instead, where Ruffle's hidden text input (which the input method puts its candidate window
+    // under) lies too. A click beside the field first must not take the typing away from it.
     void inputMethodLettersStayOut() {
         const QString line = "我愛我的學校。";
         const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
@@ -373,15 +394,67 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
         QWidget* target = keyTarget(player);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
+        const QRect field = fieldOf(lastArgs(spy, "FIELD"));
+        QVERIFY2(field.isValid(), qPrintable(lastArgs(spy, "FIELD")));
+        const QString composingShown = "(function(){var c=document.getElementById('tamo-composing');"
+                                       "return c&&c.style.display!=='none'?c.textContent:'';})()";
+        const QString hiddenInput = "(function(){var p=document.querySelector('ruffle-player');var r=p.shadowRoot"
+                                    ".getElementById('virtual-keyboard').getBoundingClientRect();return "
+                                    "[r.left,r.top,r.width,r.height].join(',');})()";
         for (const QChar c : line.chopped(1)) {
             for (const char* composing : {"h", "hq"}) {
                 QInputMethodEvent preedit(composing, {});
                 QApplication::sendEvent(target, &preedit);
             }
+            QTRY_COMPARE(pageValue(player, composingShown), QString("hq"));
+            if (c == line.at(0)) {
+                shoot(player, "game4-composing");
+                const QRect input = fieldOf(pageValue(player, hiddenInput)).adjusted(0, 0, 1, 1);
+                QVERIFY2(field.adjusted(-1, -1, 1, 1).contains(input), qPrintable(pageValue(player, hiddenInput)));
+            }
             commitText(target, c);
+            QTRY_COMPARE(pageValue(player, composingShown), QString());
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("6/6"), 10000);
         shoot(player, "game4-input-method");
+    }
+
+    // A line typed in full goes by itself and the next one follows; an Enter pressed then (the pupil
+    // handing in the finished line) must not hand in the new, untouched line, which still scores in full.
+    void enterOnAnUntouchedLineHandsNothingIn_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QByteArray>("typingXml");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("game 4: sentences") << 4
+                                           << questionList({R"(<question time="120" qn="我愛我的學校。"/>)",
+                                                            R"(<question time="120" qn="今天天氣很好。"/>)"})
+                                           << QStringList{"我愛我的學校", "今天天氣很好"};
+        QTest::newRow("game 5: the lines of a poem")
+            << 5 << poemFile("", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
+            << QStringList{"床前明月光疑是地上霜", "舉頭望明月低頭思故鄉"};
+    }
+
+    void enterOnAnUntouchedLineHandsNothingIn() {
+        QFETCH(int, game);
+        QFETCH(QByteArray, typingXml);
+        QFETCH(QStringList, lines);
+        const QString folder = gameFolder(game, typingXml);
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QWidget* target = keyTarget(player);
+        const int want0 = int(lines[0].size());
+        const int want = want0 + int(lines[1].size());
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        commitText(target, lines[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("%1/%1").arg(want0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 10000);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::qWait(1000);
+        QCOMPARE(lastArgs(spy, "SCORE"), QString("%1/%1").arg(want0));
+        commitText(target, lines[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(want), 10000);
     }
 
     // A game folder without its question file: the engine says so and can still be left, here by its

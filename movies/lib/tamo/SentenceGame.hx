@@ -3,22 +3,28 @@ package tamo;
 import flash.events.Event;
 import flash.events.KeyboardEvent;
 import flash.events.MouseEvent;
+import flash.external.ExternalInterface;
 import flash.text.TextField;
 import flash.text.TextFieldType;
 import flash.text.TextFormatAlign;
 import flash.ui.Keyboard;
 
 /** Typing a line of Chinese text into an input field. Characters of the line that the typed text has turn
-    green, those it passed over or got wrong red. Enter hands the line in: every character of the line that
-    the typed text has, in order, scores a point (punctuation and spaces are not counted), so a pupil
-    without an input method can still finish. A line typed in full ends the round by itself; running out of
-    time scores nothing. **/
+    green, those it passed over or got wrong red. Every character of the line that the typed text has, in
+    order, scores a point; punctuation and spaces are not counted, typed or not (input methods differ in how
+    they give full-width punctuation, and some give none), so a line typed in full ends the round by itself
+    as soon as its last character is in. Enter hands in a line early, but only once something of it is
+    typed: an Enter pressed as the next line appears never throws that line away. Running out of time
+    scores nothing. **/
 class SentenceGame extends Game {
     var lines:Array<String> = [];
     var input:TextField;
     var target:TextField;
     var targetTop = 160.0;
     var refocusing = false;
+
+    /** What the pupil reads under the field: what ends a line, and that punctuation is not needed. **/
+    static inline var HINT = "打完整句會自動交出，標點符號不用打；按 Enter 可提早交出";
 
     public function new(title:String) {
         super(title);
@@ -58,10 +64,14 @@ class SentenceGame extends Game {
         // a line without Latin letters or digits takes none of them.
         if (!~/[!-~]/.match(TextMatch.letters(line).join("")))
             input.restrict = "^!-~";
-        input.addEventListener(Event.CHANGE, function(_) refresh());
+        input.addEventListener(Event.CHANGE, function(_) {
+            refresh();
+            tellField();
+        });
         layer.addChild(input);
-        layer.addChild(Ui.centered("打出上面的句子，按 Enter 交出", 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
+        layer.addChild(Ui.centered(HINT, 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
         stage.focus = input;
+        tellField();
         if (!refocusing) {
             // A click anywhere else in the movie takes the focus away from the field; give it back.
             refocusing = true;
@@ -69,6 +79,18 @@ class SentenceGame extends Game {
                 if (state == Playing && input != null)
                     stage.focus = input;
             });
+            // The host calls this when the window has the keyboard again: typing goes on in the field
+            // without a click.
+            if (ExternalInterface.available) {
+                try {
+                    ExternalInterface.addCallback("tamoFocusField", function() {
+                        if (state == Playing && input != null && input.type == TextFieldType.INPUT) {
+                            stage.focus = null;
+                            stage.focus = input;
+                        }
+                    });
+                } catch (e:Dynamic) {}
+            }
         }
     }
 
@@ -96,22 +118,36 @@ class SentenceGame extends Game {
             submit();
     }
 
+    /** Tells the host where the field is (command FIELD, args "x,y,width,height,caretX,textSize" in stage
+        pixels; empty when no field takes typing), so that an input method's windows go to the field. **/
+    function tellField():Void {
+        if (input == null || input.type != TextFieldType.INPUT || state != Playing) {
+            Commands.send("FIELD", "");
+            return;
+        }
+        var caret = Math.min(input.x + 2 + input.textWidth, input.x + input.width - 2);
+        var size = input.defaultTextFormat.size;
+        Commands.send("FIELD", [input.x, input.y, input.width, input.height, Math.round(caret), size].join(","));
+    }
+
     function submit():Void {
         var want = TextMatch.letters(lines[round]).length;
         var got = TextMatch.matched(input.text, lines[round]);
         input.type = TextFieldType.DYNAMIC;
         stage.focus = null;
+        tellField();
         settle(got, want, got == want ? "全部打對了！" : "打對 " + got + " / " + want + " 個字", got == want);
     }
 
     override function key(e:KeyboardEvent):Void {
-        if (e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.NUMPAD_ENTER)
+        if ((e.keyCode == Keyboard.ENTER || e.keyCode == Keyboard.NUMPAD_ENTER) && TextMatch.letters(input.text).length > 0)
             submit();
     }
 
     override function timeUp():Void {
         input.type = TextFieldType.DYNAMIC;
         stage.focus = null;
+        tellField();
         settle(0, TextMatch.letters(lines[round]).length, "時間到！", false);
     }
 

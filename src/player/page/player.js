@@ -5,6 +5,10 @@
 // - Sends the movie's commands and failures to the host through the web channel; anything said
 //   before the channel is up waits in a queue.
 // - Keeps Ruffle's own panels (errors, splash, prompts) out of sight.
+// - Lets input methods work at the movie's text field: a movie that says where its field is
+//   (command FIELD) gets Ruffle's hidden text input moved there, so the input method's candidate
+//   window opens under the field; the host's composing text is drawn at the field's caret; and the
+//   keyboard goes back to the field whenever the window gets it back.
 (function () {
     const outbox = [];
     let bridge = null;
@@ -85,7 +89,128 @@
         + "#hardware-acceleration-modal, #context-menu-overlay, #save-manager, #volume-controls-modal, "
         + "#video-modal, #clipboard-modal { display: none !important; }";
 
-    let current = null;   // { element, id }
+    let current = null;   // { element, id, field }
+
+    // The field the movie types into, as the movie gave it: stage x, y, width, height, the caret's
+    // x and the text's size, in stage pixels (the stage is 1024 x 768); null while there is none.
+    const Stage = { width: 1024, height: 768 };
+    function parseField(args) {
+        const n = String(args).split(",").map(Number);
+        if (n.length < 6 || n.some(function (v) { return !isFinite(v); }))
+            return null;
+        return { x: n[0], y: n[1], width: n[2], height: n[3], caret: n[4], size: n[5] };
+    }
+    // Stage pixels to page pixels: Ruffle shows the whole stage, centred, with its aspect ratio.
+    function stageToPage(element) {
+        const box = element.getBoundingClientRect();
+        const scale = Math.min(box.width / Stage.width, box.height / Stage.height);
+        return {
+            scale: scale,
+            x: box.left + (box.width - Stage.width * scale) / 2,
+            y: box.top + (box.height - Stage.height * scale) / 2,
+        };
+    }
+    function hiddenInput(element) {
+        return element.shadowRoot ? element.shadowRoot.getElementById("virtual-keyboard") : null;
+    }
+
+    // The composing text of the input method, drawn over the movie at the field's caret.
+    const composing = document.createElement("div");
+    composing.id = "tamo-composing";
+    composing.style.cssText = "position: fixed; display: none; pointer-events: none; z-index: 10; "
+        + "white-space: pre; text-decoration: underline; color: #1f6fc9; background: rgba(255,255,255,0.9); "
+        + "font-family: sans-serif; line-height: 1;";
+    let composingText = "";
+    let placedAt = ""; // the field the hidden input was put in last ("x,y,width,height"), "" for none
+
+    // Puts the hidden input (and with it the input method's caret) and the composing text at the
+    // caret of the movie's field.
+    function placeAtField() {
+        if (!current)
+            return;
+        const input = hiddenInput(current.element);
+        const field = current.field;
+        if (!input)
+            return;
+        if (!field) {
+            placedAt = "";
+            input.style.removeProperty("left");
+            input.style.removeProperty("top");
+            input.style.removeProperty("height");
+            for (const name of ["pointer-events", "box-sizing", "padding", "border", "font-size"])
+                input.style.removeProperty(name);
+            composing.style.display = "none";
+            return;
+        }
+        const m = stageToPage(current.element);
+        const box = current.element.getBoundingClientRect();
+        const left = m.x + field.caret * m.scale;
+        const top = m.y + field.y * m.scale;
+        const height = field.height * m.scale;
+        // The input lies in the player's box; its place is relative to that box.
+        input.style.setProperty("left", (left - box.left) + "px");
+        input.style.setProperty("top", (top - box.top) + "px");
+        input.style.setProperty("height", height + "px");
+        input.style.setProperty("pointer-events", "none");
+        input.style.setProperty("box-sizing", "border-box");
+        input.style.setProperty("padding", "0");
+        input.style.setProperty("border", "0");
+        // The caret as tall as the field's text, so the candidate window opens under the text, not on it.
+        input.style.setProperty("font-size", (field.size * m.scale) + "px");
+        // The web engine tells the input method where the caret is when the text input's focus or
+        // selection changes, not when it moves: a field in a new place (a new round, a new window) gets
+        // the input focused anew, so that the candidate window opens at the field from the first code.
+        const place = [field.x, field.y, field.width, field.height].join(",");
+        if (place !== placedAt && composingText === "" && current.element.shadowRoot.activeElement === input) {
+            input.blur();
+            input.focus({ preventScroll: true });
+        }
+        placedAt = place;
+        if (composingText === "") {
+            composing.style.display = "none";
+            return;
+        }
+        composing.textContent = composingText;
+        const size = field.size * m.scale;
+        composing.style.fontSize = size + "px";
+        composing.style.left = left + "px";
+        composing.style.top = (top + Math.max(0, (height - size) / 2)) + "px";
+        composing.style.display = "block";
+    }
+    window.addEventListener("resize", placeAtField);
+
+    // The host tells what the input method is composing ("" when nothing).
+    window.tamoComposing = function (text) {
+        composingText = String(text || "");
+        if (!composing.parentNode)
+            document.body.appendChild(composing);
+        placeAtField();
+    };
+
+    // The keyboard came back to the page: put it back into the movie's field, where the input
+    // method works, instead of leaving it on the player's box.
+    function refocusField() {
+        if (!current || !current.field)
+            return;
+        const element = current.element;
+        const input = hiddenInput(element);
+        if (!input || element.shadowRoot.activeElement === input)
+            return;
+        // The movie gives its field the focus again (Ruffle then takes its hidden input itself);
+        // a movie without that call still gets the hidden input.
+        if (typeof element.tamoFocusField === "function") {
+            try {
+                element.tamoFocusField();
+            } catch (e) {
+            }
+        }
+        if (element.shadowRoot.activeElement !== input)
+            input.focus({ preventScroll: true });
+    }
+    window.addEventListener("focus", function () {
+        // After the web engine's own focus handling has run.
+        setTimeout(refocusField, 0);
+    });
 
     function watchForFailure(element, id) {
         const root = element.shadowRoot;
@@ -116,6 +241,7 @@
             current.element.remove();
             current = null;
         }
+        window.tamoComposing("");
     }
     window.tamoStop = stop;
 
@@ -125,7 +251,7 @@
         const element = window.RufflePlayer.newest().createPlayer();
         element.tabIndex = 0;
         document.body.appendChild(element);
-        current = { element: element, id: options.id };
+        current = { element: element, id: options.id, field: null };
         watchForFailure(element, options.id);
         // The movie is on the screen a frame after Ruffle has it (its data loaded, or its start
         // done, whichever comes first): the host may then take away whatever it showed meanwhile.
@@ -143,6 +269,13 @@
         element.addEventListener("loadeddata", reportDrawn);
         const api = element.ruffle();
         api.addFSCommandHandler(function (command, args) {
+            if (String(command) === "FIELD" && current && current.element === element) {
+                const hadField = current.field !== null;
+                current.field = parseField(args);
+                placeAtField();
+                if (current.field && !hadField && document.hasFocus())
+                    refocusField();
+            }
             send("fsCommand", options.id, String(command), String(args === undefined || args === null ? "" : args));
         });
         const config = Object.assign({
