@@ -83,10 +83,11 @@ private:
         QApplication::processEvents();
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
-    // Whether a line of the problem list holds both texts.
+    // Whether a line of the problem list, with its detail (file and line), holds both texts.
     bool problemsMention(const QString& a, const QString& b) const {
         for (int i = 0; i < m_window->problemsList()->count(); ++i) {
-            const QString line = m_window->problemsList()->item(i)->text();
+            const QListWidgetItem* item = m_window->problemsList()->item(i);
+            const QString line = item->text() + QLatin1Char('\n') + item->toolTip();
             if (line.contains(a) && line.contains(b))
                 return true;
         }
@@ -202,17 +203,41 @@ void TestEditor::codesAreTypedIntoTheirColumn() {
     page->addLines(QStringLiteral("明林\n"), false);
     const int row = 1;
     QCOMPARE(m_window->content().lines(3).at(row), QStringLiteral("p021\t明林"));
-    QCOMPARE(page->proposedCodes(row), QStringLiteral("abdd"));
+    // Each character's full code, a space between, as the pupil types the phrase in a Cangjie input method.
+    QCOMPARE(page->proposedCodes(row), QStringLiteral("ab dd"));
     QVERIFY(problemsMention(QStringLiteral("輸入碼"), QStringLiteral("明林")));
 
-    page->table()->setCurrentIndex(page->table()->model()->index(row, editor::ListModel::Codes));
+    const QModelIndex cell = page->table()->model()->index(row, editor::ListModel::Codes);
+    page->table()->setCurrentIndex(cell);
     page->table()->setFocus();
     press(focused(), Qt::Key_F2);
-    type("abdd ab");
+    type("ab dd");
     press(focused(), Qt::Key_Return);
-    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"abdd", "ab"}));
-    QCOMPARE(page->table()->model()->index(row, editor::ListModel::Codes).data().toString(), "abdd | ab");
+    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"ab dd"}));
+    QCOMPARE(cell.data().toString(), "ab dd");
     QVERIFY(!problemsMention(QStringLiteral("輸入碼"), QStringLiteral("明林")));
+
+    // Only '|' separates codes; a code not made of the characters' codes is warned about.
+    press(focused(), Qt::Key_F2);
+    press(focused(), Qt::Key_A, Qt::ControlModifier);
+    type("AB DD|abdd");
+    press(focused(), Qt::Key_Return);
+    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"ab dd", "abdd"}));
+    QCOMPARE(cell.data().toString(), "ab dd | abdd");
+    QVERIFY(problemsMention(QStringLiteral("abdd"), QStringLiteral("明林")));
+
+    // A removed entry's codes are not written into the dictionary.
+    page->select(row);
+    press(page->table(), Qt::Key_Delete);
+    QVERIFY(!problemsMention(QStringLiteral("abdd"), QStringLiteral("明林")));
+    press(page->table(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QList<DictionaryFile::Entry> entries;
+    QString error;
+    QVERIFY2(DictionaryFile::dump(pkg("tamo.ini"), "Phrase", pkg("data/jex_phrase.db"), entries, error),
+             qPrintable(error));
+    for (const DictionaryFile::Entry& entry : std::as_const(entries))
+        QVERIFY2(entry.first != QStringLiteral("明林"), qPrintable(entry.second));
 }
 
 void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
