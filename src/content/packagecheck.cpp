@@ -17,8 +17,8 @@ QString languageName(Language l) {
 class Collector {
 public:
     explicit Collector(QList<Problem>& out) : m_out(out) {}
-    void error(const QString& where, const QString& what, int game = 0, int index = -1) {
-        m_out.append({Severity::Error, where, what, game, index});
+    void error(const QString& where, const QString& what, int game = 0, int index = -1, const QString& subject = {}) {
+        m_out.append({Severity::Error, where, what, game, index, subject});
     }
     void warning(const QString& where, const QString& what, int game = 0, int index = -1, const QString& subject = {}) {
         m_out.append({Severity::Warning, where, what, game, index, subject});

@@ -31,7 +31,8 @@ namespace editor {
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QUndoStack(this)) {
     setWindowTitle(tr("Tamo 內容編輯器"));
-    resize(1100, 720);
+    // It fits a 1024 × 700 screen: the checker's problems go below the pages, across the whole width.
+    resize(1000, 700);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     // The read-only notice and its way back to practice.
@@ -77,10 +78,13 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_problems = new QListWidget(dock);
     m_problems->setAccessibleName(tr("檢查結果：按兩下或 Enter 前往該項目"));
-    m_problems->setMinimumWidth(320);
     m_problems->setWordWrap(true);
+    m_problems->setResizeMode(QListView::Adjust); // lines wrap to the list's width, none is cut off
+    m_problems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_problems->setMinimumHeight(110);
     dock->setWidget(m_problems);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {150}, Qt::Vertical); // the page keeps most of the height
     connect(m_problems, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { goToProblem(m_problems->row(item)); });
 
@@ -234,7 +238,7 @@ void EditorWindow::showProblems() {
     if (m_problemList.isEmpty())
         new QListWidgetItem(tr("沒有發現問題。"), m_problems);
     setWindowModified(m_content.isModified());
-    statusBar()->showMessage(content::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看右邊的檢查結果。")
+    statusBar()->showMessage(content::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看下面的檢查結果。")
                                                               : tr("可以匯出。"));
 }
 

@@ -32,6 +32,7 @@
 #include <optional>
 
 using content::Language;
+Q_DECLARE_METATYPE(content::Problem)
 using editor::EditorWindow;
 
 // Sets an environment variable for as long as it lives, then puts back what was there.
@@ -64,6 +65,9 @@ private slots:
     void codesAreTypedIntoTheirColumn();
     void teacherReplacesGame4AddsCharactersAndAPicture();
     void problemLeadsToItsEntry();
+    void problemLineNamesTheEntryFirst_data();
+    void problemLineNamesTheEntryFirst();
+    void windowFitsA1024By700Screen();
     void poemsAreAddedEditedAndRemoved();
     void readOnlyPackageIsSaidAtOnce();
     void closingWithUnsavedChangesAsks();
@@ -303,6 +307,42 @@ void TestEditor::problemLeadsToItsEntry() {
     QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage(3));
     QCOMPARE(m_window->listPage(3)->table()->currentIndex().row(), 6);
     QCOMPARE(focused(), m_window->listPage(3)->table());
+}
+
+// A problem as the list shows it: the game, the entry's number and text first, then what is wrong; the file
+// and line only in the item's tooltip.
+void TestEditor::problemLineNamesTheEntryFirst_data() {
+    QTest::addColumn<content::Problem>("problem");
+    QTest::addColumn<QString>("expected");
+    using content::Severity;
+    QTest::newRow("entry") << content::Problem{Severity::Warning, "data/GameData/game3.txt:21", "沒有輸入碼", 3, 20,
+                                               QStringLiteral("雪人")}
+                           << QStringLiteral("警告：遊戲 3 第 21 項「雪人」\n沒有輸入碼");
+    QTest::newRow("game") << content::Problem{Severity::Error, "data/jex_char.db", "找不到字典", 2, -1, {}}
+                          << QStringLiteral("錯誤：遊戲 2\n找不到字典");
+    QTest::newRow("settings") << content::Problem{Severity::Error, "tamo.ini", "讀不到字典的鑰匙", 0, -1, {}}
+                              << QStringLiteral("錯誤：設定\n讀不到字典的鑰匙");
+}
+
+void TestEditor::problemLineNamesTheEntryFirst() {
+    QFETCH(content::Problem, problem);
+    QFETCH(QString, expected);
+    QCOMPARE(EditorWindow::problemText(problem), expected);
+}
+
+// The whole window, every page and the problem list, fits a 1024 × 768 screen less its panels.
+void TestEditor::windowFitsA1024By700Screen() {
+    const QSize least = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+             qPrintable(QStringLiteral("%1 × %2").arg(least.width()).arg(least.height())));
+    m_window->resize(1024, 700);
+    QApplication::processEvents();
+    // A long problem wraps within the list instead of running off its side.
+    QListWidget* problems = m_window->problemsList();
+    problems->addItem(QString(200, QChar(0x5b57)));
+    QApplication::processEvents();
+    QVERIFY(problems->visualItemRect(problems->item(problems->count() - 1)).right() <=
+            problems->viewport()->width());
 }
 
 void TestEditor::poemsAreAddedEditedAndRemoved() {
