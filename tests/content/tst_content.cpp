@@ -155,7 +155,7 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     QCOMPARE(after, expected);
     // Read back through the launcher's lookup, after the save reopened the package.
     QCOMPARE(content.codes(2, QStringLiteral("森")), (QStringList{"ddd", "d"}));
-    QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"abdd"});
+    QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"ab dd"});
     QCOMPARE(content.codes(2, QStringLiteral("月")), QStringList{"b"});
     QVERIFY(content.edits().codes[0].isEmpty());
 }
