@@ -1,6 +1,5 @@
 #include "content/packagecheck.h"
 
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -18,11 +17,11 @@ QString languageName(Language l) {
 class Collector {
 public:
     explicit Collector(QList<Problem>& out) : m_out(out) {}
-    void error(const QString& where, const QString& what, int game = 0, int index = -1) {
-        m_out.append({Severity::Error, where, what, game, index});
+    void error(const QString& where, const QString& what, int game = 0, int index = -1, const QString& subject = {}) {
+        m_out.append({Severity::Error, where, what, game, index, subject});
     }
-    void warning(const QString& where, const QString& what, int game = 0, int index = -1) {
-        m_out.append({Severity::Warning, where, what, game, index});
+    void warning(const QString& where, const QString& what, int game = 0, int index = -1, const QString& subject = {}) {
+        m_out.append({Severity::Warning, where, what, game, index, subject});
     }
 
 private:
@@ -54,7 +53,7 @@ void checkGame1(const PackageContent& c, Collector& out) {
     for (int i = 0; i < pictures.size(); ++i) {
         const QString& name = pictures.at(i).fileName;
         if (!isTypableKey(name))
-            out.warning(folder + name, tr("檔名的第二個字不是可按的字母鍵（A 至 Z），這一題答不了"), 1, i);
+            out.warning(folder + name, tr("檔名的第二個字不是可按的字母鍵（A 至 Z），這一題答不了"), 1, i, name);
     }
 }
 
@@ -76,10 +75,13 @@ void checkList(const PackageContent& c, Collector& out, int game) {
 
     int usable = 0;
     QHash<QString, int> firstOfSound;
+    QHash<QString, int> firstOfText;
     for (int i = 0; i < lines.size(); ++i) {
         const Entry entry = parseLine(lines.at(i));
         // Where a problem is, made only for an entry that has one.
-        const auto warn = [&](const QString& what) { out.warning(entryWhere(game, i), what, game, i); };
+        const auto warn = [&](const QString& what) {
+            out.warning(entryWhere(game, i), what, game, i, entry.hasTab ? entry.text : lines.at(i));
+        };
         if (!entry.hasTab) {
             warn(tr("這一行沒有 TAB，啟動程式會略過它"));
             continue;
@@ -87,8 +89,28 @@ void checkList(const PackageContent& c, Collector& out, int game) {
         ++usable;
         if (entry.text.isEmpty())
             warn(tr("題目是空的"));
+        if (!entry.text.isEmpty()) {
+            const auto twice = firstOfText.constFind(entry.text);
+            if (twice != firstOfText.cend())
+                warn(tr("「%1」和第 %2 項重複，同一題會出現兩次").arg(entry.text).arg(*twice + 1));
+            else
+                firstOfText.insert(entry.text, i);
+        }
         if (game == 4)
             continue;
+        if (game == 2 && !entry.text.isEmpty() && entry.text.toUcs4().size() != 1)
+            warn(tr("「%1」不是一個字：遊戲 2 每一項只能有一個字").arg(entry.text));
+        if (game == 3 && !entry.text.isEmpty()) {
+            for (const QString& code : c.codes(game, entry.text)) {
+                if (!c.isPhraseCodeForm(entry.text, code)) {
+                    const QString example = c.proposePhraseCodes(entry.text).value(0);
+                    warn(example.isEmpty()
+                             ? tr("「%1」的輸入碼「%2」不是每個字的倉頡碼用空格分開").arg(entry.text, code)
+                             : tr("「%1」的輸入碼「%2」不是每個字的倉頡碼用空格分開（應該像「%3」）")
+                                   .arg(entry.text, code, example));
+                }
+            }
+        }
         const auto first = firstOfSound.constFind(entry.sound);
         if (first != firstOfSound.cend())
             warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1));
@@ -111,6 +133,20 @@ void checkList(const PackageContent& c, Collector& out, int game) {
     if (usable < QuestionsPerExport)
         out.error(where, tr("只有 %1 個可用的項目，遊戲 %2 至少要 %3 個").arg(usable).arg(game).arg(QuestionsPerExport),
                   game);
+    if (game == 4)
+        return;
+    // Codes of texts no entry has: new ones of this session, and for phrases those the dictionary keeps (the
+    // character dictionary holds every character, listed or not, for the phrases to be checked against).
+    QStringList leftOver;
+    for (auto it = c.edits().codes[game - 2].cbegin(); it != c.edits().codes[game - 2].cend(); ++it)
+        if (!firstOfText.contains(it.key()))
+            leftOver << it.key();
+    if (game == 3)
+        for (const QString& text : c.dictionaryTexts(game))
+            if (!firstOfText.contains(text) && !leftOver.contains(text))
+                leftOver << text;
+    for (const QString& text : std::as_const(leftOver))
+        out.warning(dictionaryPath(game), tr("「%1」已不在清單上，字典裡卻還有它的輸入碼").arg(text), game, -1, text);
 }
 
 void checkDictionary(const PackageContent& c, Collector& out, int game) {
@@ -144,7 +180,7 @@ void checkGame5(const PackageContent& c, Collector& out) {
         if (asRead && !poem.file.validUtf8)
             out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), 5, i);
         if (poem.text.trimmed().isEmpty())
-            out.warning(where, tr("文章是空的"), 5, i);
+            out.warning(where, tr("文章是空的"), 5, i, poem.fileName);
     }
 }
 } // namespace

@@ -16,8 +16,9 @@ struct Problem {
     Severity severity = Severity::Error;
     QString where; // a package-relative path, with ":N" for the N-th entry of a list
     QString what;
-    int game = 0;   // the game whose material it concerns (0: the package as a whole)
-    int index = -1; // the entry of that game (line, picture or text), or -1
+    int game = 0;    // the game whose material it concerns (0: the package as a whole)
+    int index = -1;  // the entry of that game (line, picture or text), or -1
+    QString subject; // what the teacher knows the entry by: its text, or a picture's or poem's file name
     // "error: where: what" / "warning: where: what"
     QString line() const;
     bool operator==(const Problem&) const = default;

@@ -3,6 +3,7 @@
 #include "content/clssqldb.h"
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
+#include "content/sqlitehandle.h"
 #include "services/atomicfile.h"
 #include "services/modfso.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +152,7 @@ void PackageContent::readDictionaries() {
         m_dicts[i].reset();
         m_dictErrors[i].clear();
         m_codeCache[i].clear();
+        m_dictionaryTexts[i].reset();
         const QString file = path(dictionaryPath(game));
         if (!QFileInfo(file).isFile()) {
             m_dictErrors[i] = tr("找不到字典檔");
@@ -196,20 +200,112 @@ QStringList PackageContent::codes(int game, const QString& text) const {
     return dictionaryCodes(game, text);
 }
 
-QString PackageContent::proposePhraseCode(const QString& phrase) const {
-    QString code;
-    for (const char32_t c : phrase.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        if (character.trimmed().isEmpty())
-            continue;
-        const QString main = codes(2, character).value(0);
-        if (main.isEmpty())
-            return QString();
-        code += main.front();
-        if (main.size() > 1)
-            code += main.back();
+namespace {
+bool isLetterCode(const QString& code) {
+    return !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+// Debian's Cangjie 5 table, read whole at its first use: it has no index on the characters, and a teacher's
+// list asks for many of them.
+const QHash<QString, QStringList>& cangjieTable(const QString& path) {
+    static QHash<QString, QHash<QString, QStringList>> tables;
+    const auto found = tables.constFind(path);
+    if (found != tables.cend())
+        return *found;
+    QHash<QString, QStringList>& table = tables[path];
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Sqlite::Connection db(raw);
+    if (rc != SQLITE_OK)
+        return table;
+    sqlite3_stmt* rawStatement = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT phrase, tabkeys FROM phrases ORDER BY id", -1, &rawStatement, nullptr) !=
+        SQLITE_OK)
+        return table;
+    Sqlite::Statement statement(rawStatement);
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1)));
+        if (text.toUcs4().size() == 1 && isLetterCode(code) && !table[text].contains(code))
+            table[text].append(code);
     }
-    return code;
+    return table;
+}
+
+QStringList characterList(const QString& text) {
+    QStringList characters;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!character.trimmed().isEmpty())
+            characters << character;
+    }
+    return characters;
+}
+} // namespace
+
+QString& PackageContent::cangjieTablePath() {
+    static QString path = QStringLiteral("/usr/share/ibus-table/tables/cangjie5.db");
+    return path;
+}
+
+QStringList PackageContent::characterCodes(const QString& character) const {
+    QStringList own = codes(2, character).filter(QRegularExpression(QStringLiteral("^[a-z]+$")));
+    if (!own.isEmpty())
+        return own;
+    return cangjieTable(cangjieTablePath()).value(character);
+}
+
+QStringList PackageContent::proposePhraseCodes(const QString& phrase) const {
+    QStringList proposals{QString()};
+    const QStringList characters = characterList(phrase);
+    if (characters.isEmpty())
+        return {};
+    for (const QString& character : characters) {
+        const QStringList own = characterCodes(character);
+        if (own.isEmpty())
+            return {};
+        QStringList longer;
+        for (const QString& start : std::as_const(proposals))
+            for (const QString& code : own)
+                longer << (start.isEmpty() ? code : start + QLatin1Char(' ') + code);
+        proposals = longer;
+    }
+    return proposals;
+}
+
+bool PackageContent::isPhraseCodeForm(const QString& phrase, const QString& code) const {
+    const QStringList characters = characterList(phrase);
+    const QStringList parts = code.split(QLatin1Char(' '));
+    for (const QString& character : characters)
+        if (characterCodes(character).isEmpty())
+            return true;
+    if (parts.size() != characters.size())
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (!characterCodes(characters.at(i)).contains(parts.at(i)))
+            return false;
+    return true;
+}
+
+QStringList PackageContent::dictionaryTexts(int game) const {
+    const int i = dictIndex(game);
+    if (!m_dicts[i])
+        return {};
+    if (!m_dictionaryTexts[i]) {
+        QList<QStringList> rows;
+        SqlError error;
+        QStringList texts;
+        QSet<QString> seen;
+        if (m_dicts[i]->Exec(QStringLiteral("SELECT DECRYPT(Text) FROM %1 ORDER BY rowid").arg(dictionaryTable(game)),
+                             {}, rows, error))
+            for (const QStringList& row : std::as_const(rows))
+                if (!seen.contains(row.value(0))) {
+                    seen.insert(row.value(0));
+                    texts << row.value(0);
+                }
+        m_dictionaryTexts[i] = texts;
+    }
+    return *m_dictionaryTexts[i];
 }
 
 bool PackageContent::hasSound(int game, Language language, const QString& sound) const {

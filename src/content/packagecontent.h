@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class clsSqlDb;
 
@@ -75,9 +76,20 @@ public:
     bool dictionaryOpen(int game) const;
     QString dictionaryError(int game) const; // why it did not open ("" when it did)
     QString keyError() const { return m_keyError; }
-    // A phrase's code the Cangjie quick way, from its characters' first codes in the character dictionary:
-    // the first and last letters of each. Empty when a character has no code.
-    QString proposePhraseCode(const QString& phrase) const;
+    // A character's full Cangjie codes (letters only): the character dictionary's, or when it has none, those
+    // of Debian's Cangjie 5 table (cangjieTablePath()). Empty when neither knows the character.
+    QStringList characterCodes(const QString& character) const;
+    // A phrase's codes as a pupil types it in a Cangjie input method: each character's full code in turn,
+    // separated by a space ("hbnd dyck" for 學校), one code per combination of the characters' codes, the
+    // first character's varying slowest. Empty when a character has no code.
+    QStringList proposePhraseCodes(const QString& phrase) const;
+    // Whether code is a phrase's code in that form: one of each character's codes, in order, one space apart.
+    // True when a character's codes are not known (nothing to hold the code against).
+    bool isPhraseCodeForm(const QString& phrase, const QString& code) const;
+    // The texts the dictionary of game (2 or 3) holds codes of, as read; empty when it is not open.
+    QStringList dictionaryTexts(int game) const;
+    // Where Debian's Cangjie 5 table is read from; tests may point it elsewhere.
+    static QString& cangjieTablePath();
 
     // Sounds: a new one of this session, or a file of the sound folder.
     bool hasSound(int game, Language language, const QString& sound) const;
@@ -131,6 +143,7 @@ private:
     std::unique_ptr<clsSqlDb> m_dicts[2];
     QString m_dictErrors[2];
     mutable QHash<QString, QStringList> m_codeCache[2];
+    mutable std::optional<QStringList> m_dictionaryTexts[2];
     Edits m_saved;
     Edits m_edits;
 };

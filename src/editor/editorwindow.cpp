@@ -13,11 +13,14 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -29,15 +32,29 @@ namespace editor {
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QUndoStack(this)) {
     setWindowTitle(tr("Tamo 內容編輯器"));
-    resize(1100, 720);
+    // It fits a 1024 × 700 screen: the checker's problems go below the pages, across the whole width.
+    resize(1000, 700);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    m_banner = new QLabel(central);
+    // The read-only notice and its way back to practice.
+    m_bannerRow = new QWidget(central);
+    m_bannerRow->setStyleSheet(QStringLiteral("background:#fde2e1;color:#8a1c14;"));
+    auto* bannerLayout = new QHBoxLayout(m_bannerRow);
+    m_banner = new QLabel(m_bannerRow);
     m_banner->setWordWrap(true);
-    m_banner->setStyleSheet(QStringLiteral("background:#fde2e1;color:#8a1c14;padding:6px;"));
+    m_banner->setStyleSheet(QStringLiteral("padding:6px;"));
     m_banner->setAccessibleName(tr("寫入權限提示"));
-    m_banner->hide();
-    layout->addWidget(m_banner);
+    m_back = new QPushButton(tr("回到練習") + QStringLiteral("  ") +
+                                 QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText),
+                             m_bannerRow);
+    m_back->setAccessibleName(tr("回到練習"));
+    m_back->setAutoDefault(false);
+    m_back->setStyleSheet(QStringLiteral("font-size:14pt;padding:8px 16px;"));
+    connect(m_back, &QPushButton::clicked, this, [this] { backToPractice(); });
+    bannerLayout->addWidget(m_banner, 1);
+    bannerLayout->addWidget(m_back);
+    m_bannerRow->hide();
+    layout->addWidget(m_bannerRow);
     m_pages = new QTabWidget(central);
     m_pages->setAccessibleName(tr("遊戲頁面"));
     m_pictures = new PicturesPage(*this, this);
@@ -62,10 +79,13 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_problems = new QListWidget(dock);
     m_problems->setAccessibleName(tr("檢查結果：按兩下或 Enter 前往該項目"));
-    m_problems->setMinimumWidth(320);
     m_problems->setWordWrap(true);
+    m_problems->setResizeMode(QListView::Adjust); // lines wrap to the list's width, none is cut off
+    m_problems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_problems->setMinimumHeight(110);
     dock->setWidget(m_problems);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {150}, Qt::Vertical); // the page keeps most of the height
     connect(m_problems, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { goToProblem(m_problems->row(item)); });
 
@@ -85,10 +105,13 @@ void EditorWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("檔案(&F)"));
     QAction* open = file->addAction(tr("開啟套件資料夾(&O)…"), this, &EditorWindow::chooseFolder);
     open->setShortcut(QKeySequence::Open);
-    QAction* saveAction = file->addAction(tr("儲存(&S)"), this, [this] { save(); });
-    saveAction->setShortcut(QKeySequence::Save);
+    m_saveAction = file->addAction(tr("儲存(&S)"), this, [this] { save(); });
+    m_saveAction->setShortcut(QKeySequence::Save);
     QAction* start = file->addAction(tr("儲存並開始練習(&P)"), this, [this] { saveAndStart(); });
     start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    m_backAction = file->addAction(tr("回到練習(&B)"), this, [this] { backToPractice(); });
+    m_backAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_backAction->setEnabled(false); // only in the read-only view, where Esc has nothing else to do
     file->addSeparator();
     QAction* quit = file->addAction(tr("結束(&X)"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -131,10 +154,15 @@ bool EditorWindow::openPackage(const QString& folder) {
     lockPackage();
     QString why;
     const bool writable = m_content.isWritable(why);
-    m_banner->setText(tr("這個套件資料夾不能寫入，修改不能儲存。") + QLatin1Char(' ') + why);
-    m_banner->setVisible(!writable);
+    m_banner->setText(tr("只能檢視：你沒有修改這些內容的權限。按 Esc 或「回到練習」回去練習。") + QLatin1Char('\n') +
+                      why);
+    setReadOnly(!writable);
     refresh();
-    m_pages->currentWidget()->setFocus(Qt::OtherFocusReason); // the page's keys work from the start
+    // The page's keys work from the start; read-only, the way back to practice has the keyboard.
+    if (m_readOnly)
+        m_back->setFocus(Qt::OtherFocusReason);
+    else
+        m_pages->currentWidget()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -201,19 +229,33 @@ void EditorWindow::refreshGames(const QList<int>& games) {
     showProblems();
 }
 
+// A problem as a teacher reads it: which game and which entry (its number and text) first, then what is
+// wrong; the file and line it comes from are the item's tooltip.
+QString EditorWindow::problemText(const content::Problem& p) {
+    QString head = p.severity == content::Severity::Error ? tr("錯誤：") : tr("警告：");
+    if (p.game == 0)
+        head += tr("設定");
+    else
+        head += tr("遊戲 %1").arg(p.game);
+    if (p.index >= 0)
+        head += tr(" 第 %1 項").arg(p.index + 1);
+    if (!p.subject.isEmpty())
+        head += tr("「%1」").arg(p.subject);
+    return head + QLatin1Char('\n') + p.what;
+}
+
 void EditorWindow::showProblems() {
     m_problemList = content::reportOrder(m_problemsByGame);
     m_problems->clear();
     for (const content::Problem& p : std::as_const(m_problemList)) {
-        auto* item = new QListWidgetItem((p.severity == content::Severity::Error ? tr("錯誤") : tr("警告")) +
-                                             QStringLiteral("：") + p.where + QStringLiteral("\n") + p.what,
-                                         m_problems);
+        auto* item = new QListWidgetItem(problemText(p), m_problems);
+        item->setToolTip(tr("位置：%1").arg(p.where));
         item->setForeground(p.severity == content::Severity::Error ? QColor(0xa0, 0x10, 0x10) : QColor(0x80, 0x60, 0));
     }
     if (m_problemList.isEmpty())
         new QListWidgetItem(tr("沒有發現問題。"), m_problems);
     setWindowModified(m_content.isModified());
-    statusBar()->showMessage(content::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看右邊的檢查結果。")
+    statusBar()->showMessage(content::hasError(m_problemList) ? tr("有錯誤：匯出會失敗，請看下面的檢查結果。")
                                                               : tr("可以匯出。"));
 }
 
@@ -255,19 +297,60 @@ bool EditorWindow::save() {
 }
 
 bool EditorWindow::saveAndStart() {
-    const QString launcher = m_content.path(QStringLiteral("tamo"));
-    if (!QFileInfo(launcher).isExecutable()) {
+    if (!QFileInfo(m_content.path(QStringLiteral("tamo"))).isExecutable()) {
         tell(tr("這個套件資料夾沒有啟動程式 tamo，無法開始練習。"));
         return false;
     }
-    if (!save())
+    if (m_content.isModified() && !save())
         return false;
-    if (!QProcess::startDetached(launcher, {}, m_content.folder())) {
+    return startLauncher();
+}
+
+bool EditorWindow::backToPractice() {
+    if (!askAboutUnsaved())
+        return false;
+    return startLauncher();
+}
+
+bool EditorWindow::startLauncher() {
+    const QString launcher = m_content.path(QStringLiteral("tamo"));
+    if (!QFileInfo(launcher).isExecutable() || !QProcess::startDetached(launcher, {}, m_content.folder())) {
         tell(tr("無法啟動 %1").arg(launcher));
         return false;
     }
+    m_undo->clear();
+    m_content.setEdits(m_content.saved()); // what was not saved was let go when asked
     close();
     return true;
+}
+
+// Read-only: nothing on the pages changes the material (their actions, buttons, cell editors and text
+// fields are off), saving is off, and Esc and the banner's button go back to practice.
+void EditorWindow::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    m_bannerRow->setVisible(readOnly);
+    m_backAction->setEnabled(readOnly);
+    m_saveAction->setEnabled(!readOnly);
+    for (int i = 0; i < m_pages->count(); ++i) {
+        QWidget* page = m_pages->widget(i);
+        for (QAction* action : page->actions())
+            action->setEnabled(!readOnly);
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            button->setEnabled(!readOnly);
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+            // The view's own triggers are kept on it while it is read-only, and given back after.
+            const QVariant own = view->property("writableEditTriggers");
+            if (readOnly) {
+                if (!own.isValid())
+                    view->setProperty("writableEditTriggers", int(view->editTriggers()));
+                view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            } else if (own.isValid()) {
+                view->setEditTriggers(QAbstractItemView::EditTriggers(own.toInt()));
+            }
+        }
+        for (QPlainTextEdit* text : page->findChildren<QPlainTextEdit*>())
+            text->setReadOnly(readOnly);
+    }
 }
 
 void EditorWindow::goToProblem(int row) {

@@ -1,14 +1,15 @@
 #pragma once
 // The content editor's main window: one page per game, the checker's problems beside them, undo and redo of
 // every change since the package was opened or last saved (saving ends the undo history, and says so),
-// saving through the content library, and "儲存並開始練習" (save and start the
-// launcher). It opens the package folder it is given; a folder the user may not write is said at once.
+// saving through the content library, and "儲存並開始練習" (save and start the launcher). It opens the
+// package folder it is given; a folder the user may not write (a pupil's account) is shown read-only, with
+// one key (Esc) and one button that go back to practice.
 // It is the pages' Editing: a change redraws only the pages of the games it touched and checks only those
 // games again, keeping the other games' problems.
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
-#include "services/message.h"
 #include "editor/editing.h"
+#include "services/message.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QLockFile;
+class QPushButton;
 class QListWidget;
 class QTabWidget;
 class QUndoStack;
@@ -49,8 +51,15 @@ public:
     // editor) is not overwritten silently: the user chooses to overwrite it, to reload the package (the
     // session's changes go) or to cancel. True when everything was written.
     bool save();
-    // Saves, then starts the launcher of the package and closes the editor.
+    // Saves what changed (nothing to save is no failure), then starts the launcher of the package and closes
+    // the editor.
     bool saveAndStart();
+    // Starts the launcher of the package and closes the editor, leaving what is unsaved unsaved only after
+    // asking. False after saying why it cannot.
+    bool backToPractice();
+    // Whether the package is shown read-only: the user may not change it.
+    bool isReadOnly() const { return m_readOnly; }
+    QPushButton* backButton() const { return m_back; }
     void goToProblem(int row);
 
     QTabWidget* pages() const { return m_pages; }
@@ -60,6 +69,8 @@ public:
     QListWidget* problemsList() const { return m_problems; }
     QLabel* banner() const { return m_banner; }
     const QList<content::Problem>& problems() const { return m_problemList; }
+    // A problem's line in the list: the game, the entry's number and text, then what is wrong.
+    static QString problemText(const content::Problem& problem);
 
     // Shows text to the user in a modal message with this window's title as caption: a warning unless
     // another icon is given.
@@ -79,6 +90,8 @@ private:
     void refreshGames(const QList<int>& games);
     void showProblems();
     bool askAboutUnsaved();
+    void setReadOnly(bool readOnly);
+    bool startLauncher();
 
     content::PackageContent m_content;
     QUndoStack* m_undo;
@@ -89,6 +102,11 @@ private:
     PoemsPage* m_poems;
     QListWidget* m_problems;
     QLabel* m_banner;
+    QWidget* m_bannerRow;
+    QPushButton* m_back;
+    QAction* m_backAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    bool m_readOnly = false;
     QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
     QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them
     // Held while a package is open, so that a second editor on it is told at its start. A lock whose

@@ -61,7 +61,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         case Codes: {
             const QStringList codes = c.codes(m_game, entry.text);
             if (role == Qt::EditRole)
-                return codes.join(QLatin1Char(' '));
+                return codes.join(QStringLiteral(" | "));
             return codes.isEmpty() ? tr("（沒有輸入碼）") : codes.join(QStringLiteral(" | "));
         }
         case Cantonese:
@@ -102,8 +102,10 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     text.replace(QLatin1Char('\t'), QLatin1Char(' '))
         .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .remove(QLatin1Char('\r'));
-    m_editing.change(tr("修改第 %1 項").arg(row + 1),
-                     [&](content::Edits& e) { e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed()); });
+    m_editing.change(tr("修改第 %1 項").arg(row + 1), [&](content::Edits& e) {
+        e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed());
+        dropCodesOfRemovedTexts(e, m_game);
+    });
     return true;
 }
 
@@ -113,9 +115,13 @@ void ListModel::setCodes(int row, const QString& codes) {
     const QString text = entry(row).text;
     if (text.isEmpty())
         return;
-    QStringList list = codes.split(QRegularExpression(QStringLiteral("[\\s|]+")), Qt::SkipEmptyParts);
-    for (QString& code : list)
-        code = code.toLower();
+    // Only '|' separates codes: a phrase's code is its characters' codes with a space between them.
+    QStringList list;
+    for (const QString& code : codes.split(QLatin1Char('|'))) {
+        const QString one = code.simplified().toLower();
+        if (!one.isEmpty() && !list.contains(one))
+            list << one;
+    }
     m_editing.change(tr("輸入碼：%1").arg(text), [&](content::Edits& e) {
         auto& pending = e.codes[m_game - 2];
         if (list.isEmpty())
@@ -123,6 +129,17 @@ void ListModel::setCodes(int row, const QString& codes) {
         else
             pending.insert(text, list);
     });
+}
+
+void ListModel::dropCodesOfRemovedTexts(content::Edits& edits, int game) {
+    if (game < 2 || game > 3)
+        return;
+    QSet<QString> texts;
+    for (const QString& line : std::as_const(edits.lines[game - 2]))
+        texts.insert(content::parseLine(line).text);
+    auto& pending = edits.codes[game - 2];
+    for (auto it = pending.begin(); it != pending.end();)
+        it = texts.contains(it.key()) ? std::next(it) : pending.erase(it);
 }
 
 void ListModel::reload() {

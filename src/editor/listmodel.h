@@ -5,6 +5,7 @@
 // after a change of its game, inserting and removing only the rows that changed. Edits made in the view
 // become undoable changes through Editing.
 #include "content/gameformat.h"
+#include "content/packagecontent.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -31,8 +32,12 @@ public:
     content::Entry entry(int row) const {
         return row >= 0 && row < m_rows.size() ? m_rows.at(row).entry : content::Entry();
     }
-    // Codes of the entry at row, separated by spaces or '|'; empty removes the session's codes of its text.
+    // Codes of the entry at row, separated by '|' (a space belongs to a phrase's code: "hbnd dyck"); empty
+    // removes the session's codes of its text.
     void setCodes(int row, const QString& codes);
+    // Drops the session's new codes of game's texts that no entry of its list has any more, so that a
+    // removed or renamed entry's codes are not written into the dictionary.
+    static void dropCodesOfRemovedTexts(content::Edits& edits, int game);
     // Shows the list as the content holds it now. Rows before and after the changed part stay as they are
     // (a view keeps its current entry and an open cell editor); every cell is refreshed, as new codes or
     // sounds change cells of unchanged lines.

@@ -139,6 +139,7 @@ void ListPage::removeSelected() {
     m_editing.change(tr("刪除 %1 項").arg(rows.size()), [&](content::Edits& e) {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             e.lines[m_game - 2].removeAt(*it);
+        ListModel::dropCodesOfRemovedTexts(e, m_game);
     });
     select(std::min(rows.first(), m_model->rowCount() - 1));
 }
@@ -214,6 +215,7 @@ void ListPage::addLines(const QString& text, bool replace) {
         }
         for (int i = 0; i < added.size(); ++i)
             lines.insert(at + i, added.at(i));
+        ListModel::dropCodesOfRemovedTexts(e, m_game);
     });
     select(at);
 }
@@ -239,10 +241,11 @@ void ListPage::setCodes(int row, const QString& codes) {
 QString ListPage::proposedCodes(int row) const {
     const content::PackageContent& c = m_editing.content();
     const QString text = m_model->entry(row).text;
+    const QString separator = QStringLiteral(" | ");
     const QStringList now = c.codes(m_game, text);
     if (!now.isEmpty())
-        return now.join(QLatin1Char(' '));
-    return m_game == 3 ? c.proposePhraseCode(text) : QString();
+        return now.join(separator);
+    return (m_game == 3 ? c.proposePhraseCodes(text) : c.characterCodes(text)).join(separator);
 }
 
 void ListPage::askCodes() {
@@ -251,9 +254,13 @@ void ListPage::askCodes() {
         return;
     const QString text = m_model->entry(row).text;
     bool ok = false;
-    const QString codes = QInputDialog::getText(this, tr("輸入碼"),
-                                                tr("「%1」的輸入碼（幾個碼用空格分開）：").arg(text),
-                                                QLineEdit::Normal, proposedCodes(row), &ok);
+    const QString codes =
+        QInputDialog::getText(this, tr("輸入碼"),
+                              m_game == 3 ? tr("「%1」的輸入碼：每個字的倉頡碼用空格分開，例如「學校」是 hbnd dyck；"
+                                               "幾個可用的碼用 | 分開：")
+                                                .arg(text)
+                                          : tr("「%1」的倉頡碼（幾個可用的碼用 | 分開）：").arg(text),
+                              QLineEdit::Normal, proposedCodes(row), &ok);
     if (ok)
         setCodes(row, codes);
 }

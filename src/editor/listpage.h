@@ -40,9 +40,10 @@ public:
     // "name<TAB>text" with a plain sound name keeps its name; any other line is a text, given a new name.
     void addLines(const QString& text, bool replace);
     bool importTextFile(const QString& path, bool replace);
-    // Codes of the entry at row, separated by spaces or '|'; empty removes the session's codes of it.
+    // Codes of the entry at row, separated by '|'; empty removes the session's codes of it.
     void setCodes(int row, const QString& codes);
-    // The codes proposed for row: for a phrase, from its characters' codes.
+    // The codes proposed for row, separated by " | ": its codes now, else a character's codes or a phrase's
+    // codes made of its characters' full codes separated by spaces ("hbnd dyck").
     QString proposedCodes(int row) const;
     // Starts making the missing sounds of the rows with speech synthesis, for the entries whose sound name
     // can name a file and whose text is not empty. Returns how many sounds it makes (0: none is missing), or

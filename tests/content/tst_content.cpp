@@ -41,6 +41,10 @@ private slots:
     void unfaithfulFilesAreNotRewritten();
     void leftoversAreNoContentAndGoAtSave();
 
+    void phraseCodesProposed_data();
+    void phraseCodesProposed();
+    void phraseCodesInTheirCharactersForm_data();
+    void phraseCodesInTheirCharactersForm();
     void cleanPackageHasNoProblem();
     void checkerRules_data();
     void checkerRules();
@@ -146,10 +150,10 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList());
     content.edits().codes[0].insert(QStringLiteral("森"), {"ddd", "d"});
     content.edits().codes[0].insert(QStringLiteral("日"), {"aa"}); // replaces the dictionary's codes of 日
-    // 明 (ab) and 林 (dd) give the phrase code "abd" the quick way: first and last letter of each.
-    QCOMPARE(content.proposePhraseCode(QStringLiteral("明林")), QStringLiteral("abdd"));
+    // 明 (ab) and 林 (dd) give the phrase code as a Cangjie input method takes it: each full code, a space between.
+    QCOMPARE(content.proposePhraseCodes(QStringLiteral("明林")), QStringList{"ab dd"});
     content.lines(3).append(QStringLiteral("p021\t明林"));
-    content.edits().codes[1].insert(QStringLiteral("明林"), {content.proposePhraseCode(QStringLiteral("明林"))});
+    content.edits().codes[1].insert(QStringLiteral("明林"), content.proposePhraseCodes(QStringLiteral("明林")));
     QVERIFY2(content.save(error), qPrintable(error));
 
     QList<DictionaryFile::Entry> after;
@@ -163,7 +167,7 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     QCOMPARE(after, expected);
     // Read back through the launcher's lookup, after the save reopened the package.
     QCOMPARE(content.codes(2, QStringLiteral("森")), (QStringList{"ddd", "d"}));
-    QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"abdd"});
+    QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"ab dd"});
     QCOMPARE(content.codes(2, QStringLiteral("月")), QStringList{"b"});
     QVERIFY(content.edits().codes[0].isEmpty());
 }
@@ -373,6 +377,63 @@ void TestPackageLib::newSoundNames() {
     QVERIFY(content::isPlainFileName(expected));
 }
 
+// A phrase's proposed codes: its characters' full codes from the character dictionary (the session's new ones
+// first), else from Debian's Cangjie table, a space between them, one proposal per combination.
+void TestPackageLib::phraseCodesProposed_data() {
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QStringList>("codesOf日"); // new codes of 日 in this session, none when empty
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("dictionary") << QStringLiteral("明林") << QStringList() << QStringList{"ab dd"};
+    QTest::newRow("Cangjie table for a character the dictionary lacks")
+        << QStringLiteral("學校") << QStringList() << QStringList{"hbnd dyck"};
+    QTest::newRow("several codes of a character")
+        << QStringLiteral("日月") << QStringList{"a", "aa"} << QStringList{"a b", "aa b"};
+    QTest::newRow("a character nobody knows") << QStringLiteral("明\U0001F600") << QStringList() << QStringList();
+}
+
+void TestPackageLib::phraseCodesProposed() {
+    QFETCH(QString, phrase);
+    QFETCH(QStringList, codesOf日);
+    QFETCH(QStringList, expected);
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    if (!codesOf日.isEmpty())
+        content.edits().codes[0].insert(QStringLiteral("日"), codesOf日);
+    QCOMPARE(content.proposePhraseCodes(phrase), expected);
+}
+
+// A phrase code of 日森 (a, and ddd from the Cangjie table) and whether the checker warns about its form.
+void TestPackageLib::phraseCodesInTheirCharactersForm_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("each full code, a space between") << "a ddd" << false;
+    QTest::newRow("run together") << "addd" << true;
+    QTest::newRow("first and last letters") << "ad" << true;
+    QTest::newRow("one character's code missing") << "a" << true;
+    QTest::newRow("a code of another character") << "a dd" << true;
+    QTest::newRow("in the wrong order") << "ddd a" << true;
+}
+
+void TestPackageLib::phraseCodesInTheirCharactersForm() {
+    QFETCH(QString, code);
+    QFETCH(bool, warned);
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    const QString phrase = QStringLiteral("日森");
+    content.lines(3)[0] = QStringLiteral("p001\t") + phrase;
+    content.edits().codes[1].insert(phrase, {code});
+    QStringList lines;
+    bool found = false;
+    for (const content::Problem& p : content::checkGame(content, 3)) {
+        lines << p.line();
+        found = found || (p.line().startsWith("warning: data/GameData/game3.txt:1: ") && p.what.contains(code) &&
+                          p.what.contains(phrase));
+    }
+    QVERIFY2(found == warned, qPrintable(lines.join('\n')));
+}
+
 void TestPackageLib::cleanPackageHasNoProblem() {
     PackageContent content;
     QString error;
@@ -432,16 +493,43 @@ void TestPackageLib::checkerRules_data() {
                                              << "data/GameData/game3.txt:20" << "data/GameData/game3_cant/p020.mp3";
     QTest::newRow("character without code")
         << "data/GameData/game2.txt" << fixture::listBytes(fixture::game2Lines() << QStringLiteral("c001\t森"))
-        << "warning" << "data/GameData/game2.txt:21" << "森";
-    QTest::newRow("phrase without code")
-        << "data/GameData/game3.txt" << fixture::listBytes(fixture::game3Lines() << QStringLiteral("p001\t明日"))
-        << "warning" << "data/GameData/game3.txt:21" << "明日";
-    QTest::newRow("dictionary missing") << "data/jex_char.db" << remove << "error" << "data/jex_char.db" << "遊戲 2";
-    QTest::newRow("dictionary with another key") << "tamo.ini" << QByteArray("[Dictionary]\r\nKey=another\r\n")
-                                                 << "error" << "data/jex_char.db" << "Error 1002";
-    QTest::newRow("dictionary no database") << "data/jex_phrase.db" << QByteArray("not a database at all, really")
-                                            << "error" << "data/jex_phrase.db" << "Error 26";
-    QTest::newRow("no key") << "tamo.ini" << remove << "error" << "tamo.ini" << "tamo.ini";
+        << "warning"
+        << "data/GameData/game2.txt:21"
+        << "森";
+    QTest::newRow("phrase without code") << "data/GameData/game3.txt"
+                                         << fixture::listBytes(fixture::game3Lines() << QStringLiteral("p001\t明日"))
+                                         << "warning"
+                                         << "data/GameData/game3.txt:21"
+                                         << "明日";
+    QTest::newRow("game 2 entry of two characters")
+        << "data/GameData/game2.txt" << fixture::listBytes(fixture::game2Lines() << QStringLiteral("c021\t明林"))
+        << "warning"
+        << "data/GameData/game2.txt:21"
+        << "一個字";
+    QTest::newRow("entry listed twice") << "data/GameData/game4.txt"
+                                        << fixture::listBytes(fixture::game4Lines()
+                                                              << QStringLiteral("s21\t第3句：今天天氣很好。"))
+                                        << "warning"
+                                        << "data/GameData/game4.txt:21"
+                                        << "第 3 項重複";
+    QTest::newRow("codes of a removed phrase left in the dictionary")
+        << "data/GameData/game3.txt"
+        << fixture::listBytes(fixture::game3Lines().mid(0, 19) << QStringLiteral("p020\t明林")) << "warning"
+        << "data/jex_phrase.db" << fixture::phrase(19);
+    QTest::newRow("dictionary missing") << "data/jex_char.db" << remove << "error"
+                                        << "data/jex_char.db"
+                                        << "遊戲 2";
+    QTest::newRow("dictionary with another key")
+        << "tamo.ini" << QByteArray("[Dictionary]\r\nKey=another\r\n") << "error"
+        << "data/jex_char.db"
+        << "Error 1002";
+    QTest::newRow("dictionary no database")
+        << "data/jex_phrase.db" << QByteArray("not a database at all, really") << "error"
+        << "data/jex_phrase.db"
+        << "Error 26";
+    QTest::newRow("no key") << "tamo.ini" << remove << "error"
+                            << "tamo.ini"
+                            << "tamo.ini";
     QTest::newRow("no game-5 text") << "data/GameData/game5/01-poem.txt" << remove << "error"
                                     << "data/GameData/game5/" << "遊戲 5";
     QTest::newRow("game-5 text invalid UTF-8") << "data/GameData/game5/01-poem.txt" << QByteArray("\xEF\xBB\xBF\r\n\xC3")

@@ -34,6 +34,7 @@
 #include <optional>
 
 using content::Language;
+Q_DECLARE_METATYPE(content::Problem)
 using editor::EditorWindow;
 
 // Sets an environment variable for as long as it lives, then puts back what was there.
@@ -66,6 +67,9 @@ private slots:
     void codesAreTypedIntoTheirColumn();
     void teacherReplacesGame4AddsCharactersAndAPicture();
     void problemLeadsToItsEntry();
+    void problemLineNamesTheEntryFirst_data();
+    void problemLineNamesTheEntryFirst();
+    void windowFitsA1024By700Screen();
     void poemsAreAddedEditedAndRemoved();
     void readOnlyPackageIsSaidAtOnce();
     void closingWithUnsavedChangesAsks();
@@ -86,10 +90,11 @@ private:
         QApplication::processEvents();
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
-    // Whether a line of the problem list holds both texts.
+    // Whether a line of the problem list, with its detail (file and line), holds both texts.
     bool problemsMention(const QString& a, const QString& b) const {
         for (int i = 0; i < m_window->problemsList()->count(); ++i) {
-            const QString line = m_window->problemsList()->item(i)->text();
+            const QListWidgetItem* item = m_window->problemsList()->item(i);
+            const QString line = item->text() + QLatin1Char('\n') + item->toolTip();
             if (line.contains(a) && line.contains(b))
                 return true;
         }
@@ -205,17 +210,41 @@ void TestEditor::codesAreTypedIntoTheirColumn() {
     page->addLines(QStringLiteral("明林\n"), false);
     const int row = 1;
     QCOMPARE(m_window->content().lines(3).at(row), QStringLiteral("p021\t明林"));
-    QCOMPARE(page->proposedCodes(row), QStringLiteral("abdd"));
+    // Each character's full code, a space between, as the pupil types the phrase in a Cangjie input method.
+    QCOMPARE(page->proposedCodes(row), QStringLiteral("ab dd"));
     QVERIFY(problemsMention(QStringLiteral("輸入碼"), QStringLiteral("明林")));
 
-    page->table()->setCurrentIndex(page->table()->model()->index(row, editor::ListModel::Codes));
+    const QModelIndex cell = page->table()->model()->index(row, editor::ListModel::Codes);
+    page->table()->setCurrentIndex(cell);
     page->table()->setFocus();
     press(focused(), Qt::Key_F2);
-    type("abdd ab");
+    type("ab dd");
     press(focused(), Qt::Key_Return);
-    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"abdd", "ab"}));
-    QCOMPARE(page->table()->model()->index(row, editor::ListModel::Codes).data().toString(), "abdd | ab");
+    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"ab dd"}));
+    QCOMPARE(cell.data().toString(), "ab dd");
     QVERIFY(!problemsMention(QStringLiteral("輸入碼"), QStringLiteral("明林")));
+
+    // Only '|' separates codes; a code not made of the characters' codes is warned about.
+    press(focused(), Qt::Key_F2);
+    press(focused(), Qt::Key_A, Qt::ControlModifier);
+    type("AB DD|abdd");
+    press(focused(), Qt::Key_Return);
+    QCOMPARE(m_window->content().codes(3, QStringLiteral("明林")), (QStringList{"ab dd", "abdd"}));
+    QCOMPARE(cell.data().toString(), "ab dd | abdd");
+    QVERIFY(problemsMention(QStringLiteral("abdd"), QStringLiteral("明林")));
+
+    // A removed entry's codes are not written into the dictionary.
+    page->select(row);
+    press(page->table(), Qt::Key_Delete);
+    QVERIFY(!problemsMention(QStringLiteral("abdd"), QStringLiteral("明林")));
+    press(page->table(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QList<DictionaryFile::Entry> entries;
+    QString error;
+    QVERIFY2(DictionaryFile::dump(pkg("tamo.ini"), "Phrase", pkg("data/jex_phrase.db"), entries, error),
+             qPrintable(error));
+    for (const DictionaryFile::Entry& entry : std::as_const(entries))
+        QVERIFY2(entry.first != QStringLiteral("明林"), qPrintable(entry.second));
 }
 
 void TestEditor::teacherReplacesGame4AddsCharactersAndAPicture() {
@@ -281,6 +310,42 @@ void TestEditor::problemLeadsToItsEntry() {
     QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage(3));
     QCOMPARE(m_window->listPage(3)->table()->currentIndex().row(), 6);
     QCOMPARE(focused(), m_window->listPage(3)->table());
+}
+
+// A problem as the list shows it: the game, the entry's number and text first, then what is wrong; the file
+// and line only in the item's tooltip.
+void TestEditor::problemLineNamesTheEntryFirst_data() {
+    QTest::addColumn<content::Problem>("problem");
+    QTest::addColumn<QString>("expected");
+    using content::Severity;
+    QTest::newRow("entry") << content::Problem{Severity::Warning, "data/GameData/game3.txt:21", "沒有輸入碼", 3, 20,
+                                               QStringLiteral("雪人")}
+                           << QStringLiteral("警告：遊戲 3 第 21 項「雪人」\n沒有輸入碼");
+    QTest::newRow("game") << content::Problem{Severity::Error, "data/jex_char.db", "找不到字典", 2, -1, {}}
+                          << QStringLiteral("錯誤：遊戲 2\n找不到字典");
+    QTest::newRow("settings") << content::Problem{Severity::Error, "tamo.ini", "讀不到字典的鑰匙", 0, -1, {}}
+                              << QStringLiteral("錯誤：設定\n讀不到字典的鑰匙");
+}
+
+void TestEditor::problemLineNamesTheEntryFirst() {
+    QFETCH(content::Problem, problem);
+    QFETCH(QString, expected);
+    QCOMPARE(EditorWindow::problemText(problem), expected);
+}
+
+// The whole window, every page and the problem list, fits a 1024 × 768 screen less its panels.
+void TestEditor::windowFitsA1024By700Screen() {
+    const QSize least = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+             qPrintable(QStringLiteral("%1 × %2").arg(least.width()).arg(least.height())));
+    m_window->resize(1024, 700);
+    QApplication::processEvents();
+    // A long problem wraps within the list instead of running off its side.
+    QListWidget* problems = m_window->problemsList();
+    problems->addItem(QString(200, QChar(0x5b57)));
+    QApplication::processEvents();
+    QVERIFY(problems->visualItemRect(problems->item(problems->count() - 1)).right() <=
+            problems->viewport()->width());
 }
 
 void TestEditor::poemsAreAddedEditedAndRemoved() {

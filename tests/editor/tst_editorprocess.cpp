@@ -1,7 +1,8 @@
 // The content editor as a real program: the built ZEVErurede.exe, copied into the ZEVerurede/ folder of
 // a fixture package, started without arguments on a display of its own (no window manager) and worked
 // with X key events only, as a teacher without a mouse would: it takes the keyboard itself, opens the
-// package it lives in, and its pages, entry editing, codes dialog, saving and quitting all answer keys.
+// package it lives in, and its pages, entry editing, codes dialog, saving and quitting all answer keys;
+// a pupil who may not change the package goes back to practice with one key.
 #include "support/packagefixture.h"
 #include "support/xdisplay.h"
 
@@ -26,6 +27,8 @@ private slots:
     void cleanup();
 
     void mainActionsAnswerTheKeyboard();
+    void oneKeyGoesBackToPractice_data();
+    void oneKeyGoesBackToPractice();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -47,6 +50,25 @@ private:
         QString error;
         return content.open(pkg(), error) ? content.codes(game, text) : QStringList{error};
     }
+    // Starts the editor as the launcher does: without arguments, from the package it lives in.
+    bool startEditor() {
+        m_editor = std::make_unique<QProcess>();
+        m_editor->setProcessEnvironment(m_display.environment());
+        m_editor->setStandardOutputFile(QProcess::nullDevice());
+        m_editor->setStandardErrorFile(m_dir->filePath("editor.err"));
+        m_editor->start(pkg("ZEVerurede/ZEVErurede.exe"), {});
+        return m_editor->waitForStarted();
+    }
+    // Waits until the editor's one window shows and has the keyboard; its id.
+    QString editorWindow() {
+        QString window;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 1 && !(window = visibleWindows().first()).isEmpty(),
+                                     StepTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, StepTimeoutMs);
+        }();
+        return window;
+    }
     QString focusedWindow() const { return xdotool({"getwindowfocus"}).trimmed(); }
     QStringList visibleWindows() const {
         return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_editor->processId()), "--name",
@@ -66,13 +88,14 @@ void TestEditorProcess::init() {
     QVERIFY(fixture::makePackage(pkg()));
     QVERIFY(QDir().mkpath(pkg("ZEVerurede")));
     QVERIFY(QFile::copy(built, pkg("ZEVerurede/ZEVErurede.exe")));
+    // A stand-in launcher that only says it was started.
+    QVERIFY(TestFiles::writeFile(
+        pkg("tamo"), ("#!/bin/sh\necho started > '" + m_dir->filePath("launcher-started") + "'\n").toUtf8()));
+    QVERIFY(QFile::setPermissions(pkg("tamo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // A phrase the dictionary has no code of yet.
+    QVERIFY(TestFiles::writeFile(pkg("data/GameData/game3.txt"),
+                                 fixture::listBytes(fixture::game3Lines() << QStringLiteral("p021\t明林"))));
     QVERIFY2(m_display.start(QSize(1280, 1024)), "Xvfb did not start");
-    m_editor = std::make_unique<QProcess>();
-    m_editor->setProcessEnvironment(m_display.environment());
-    m_editor->setStandardOutputFile(QProcess::nullDevice());
-    m_editor->setStandardErrorFile(m_dir->filePath("editor.err"));
-    m_editor->start(pkg("ZEVerurede/ZEVErurede.exe"), {});
-    QVERIFY(m_editor->waitForStarted());
 }
 
 void TestEditorProcess::cleanup() {
@@ -97,11 +120,10 @@ void TestEditorProcess::cleanup() {
 }
 
 void TestEditorProcess::mainActionsAnswerTheKeyboard() {
+    QVERIFY(startEditor());
     // The window shows and has the keyboard with nobody clicking it.
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 1 && !(window = visibleWindows().first()).isEmpty(),
-                             StepTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, StepTimeoutMs);
+    const QString window = editorWindow();
+    QVERIFY(!window.isEmpty());
 
     // Alt+4: game 4's page, at its first entry. Insert adds an entry after it and opens its text; Ctrl+S
     // saves into the package the editor lives in.
@@ -119,7 +141,7 @@ void TestEditorProcess::mainActionsAnswerTheKeyboard() {
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 2, StepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(focusedWindow() != window, StepTimeoutMs);
     keys({"ctrl+a"});
-    type("zz yy");
+    type("zz|yy");
     keys({"Return"});
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, StepTimeoutMs);
     keys({"ctrl+s"});
@@ -127,10 +149,43 @@ void TestEditorProcess::mainActionsAnswerTheKeyboard() {
     const QStringList typed = {"zz", "yy"};
     QTRY_COMPARE_WITH_TIMEOUT(savedCodes(2, first), typed, StepTimeoutMs);
 
+    // Alt+3, the last entry, Ctrl+K: the dialog proposes the phrase's code as a Cangjie input method takes
+    // it, each character's full code with a space between; Enter takes it.
+    keys({"alt+3", "ctrl+End", "ctrl+k"});
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().size() == 2, StepTimeoutMs);
+    keys({"Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, StepTimeoutMs);
+    keys({"ctrl+s"});
+    QTRY_COMPARE_WITH_TIMEOUT(savedCodes(3, QStringLiteral("明林")), QStringList{"ab dd"}, StepTimeoutMs);
+
     // Ctrl+Q with everything saved ends the program at once.
     keys({"ctrl+q"});
     QTRY_COMPARE_WITH_TIMEOUT(m_editor->state(), QProcess::NotRunning, StepTimeoutMs);
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
+// Whoever may not change the package (a pupil) sees it read-only; Esc, the focused button and
+// 儲存並開始練習 with nothing to save each start practice and end the editor.
+void TestEditorProcess::oneKeyGoesBackToPractice_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("pupil: Esc") << true << "Escape";
+    QTest::newRow("pupil: the button") << true << "space";
+    QTest::newRow("pupil: save and practise") << true << "ctrl+F5";
+    QTest::newRow("teacher, nothing to save: save and practise") << false << "ctrl+F5";
+}
+
+void TestEditorProcess::oneKeyGoesBackToPractice() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, key);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(pkg("data/GameData/game2.txt"), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(startEditor());
+    QVERIFY(!editorWindow().isEmpty());
+    keys({key});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_dir->filePath("launcher-started")), StepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->state(), QProcess::NotRunning, StepTimeoutMs);
     QCOMPARE(m_editor->exitCode(), 0);
 }
 

@@ -111,7 +111,7 @@ inline QStringList game4Lines() {
     for (int i = 0; i < Characters.size(); ++i)
         chars.append({Characters.at(i), Codes.at(i)});
     for (int i = 0; i < 20; ++i)
-        phrases.append({phrase(i), Codes.at(i) + Codes.at((i + 1) % 20)});
+        phrases.append({phrase(i), Codes.at(i) + ' ' + Codes.at((i + 1) % 20)});
     return ok && writeDictionary(folder + "data/jex_char.db", "Char", chars) &&
            writeDictionary(folder + "data/jex_phrase.db", "Phrase", phrases);
 }
