@@ -30,8 +30,9 @@ const QByteArray RaiseRequest("raise\n");
 const QByteArray Acknowledged("ok\n");
 constexpr int AnswerTimeoutMs = 2000;
 // How long a running copy that accepted the request may take to reply before the later copy gives up
-// on it and says so.
-constexpr int ReplyTimeoutMs = 3000;
+// on it and says so. A copy that has just started may hold its event loop for seconds while the web
+// engine starts on a busy machine: only one that stays silent far longer is taken as stopped or hung.
+constexpr int ReplyTimeoutMs = 10000;
 
 std::function<void()>& whenNothingShows() {
     static std::function<void()> fallback;
