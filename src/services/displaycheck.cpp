@@ -15,18 +15,18 @@ namespace {
 // The plug-ins Qt would try, in order: the -platform argument, else QT_QPA_PLATFORM (a list separated
 // by ';', each name possibly followed by ":options"), else X11 or Wayland, whichever has a display.
 QList<QByteArray> candidates(int argc, char** argv) {
-    QByteArray spec;
+    QByteArray asked;
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "-platform" || arg == "--platform")
-            spec = argv[i + 1];
+            asked = argv[i + 1];
     }
-    if (spec.isEmpty())
-        spec = qgetenv("QT_QPA_PLATFORM");
-    if (spec.isEmpty())
+    if (asked.isEmpty())
+        asked = qgetenv("QT_QPA_PLATFORM");
+    if (asked.isEmpty())
         return {"xcb", "wayland"};
     QList<QByteArray> names;
-    for (const QByteArray& entry : spec.split(';')) {
+    for (const QByteArray& entry : asked.split(';')) {
         const QByteArray name = entry.split(':').value(0).trimmed();
         if (!name.isEmpty())
             names << name;
