@@ -13,6 +13,7 @@
 #include "player/playerruntime.h"
 #include "player/swf.h"
 #include "support/testfiles.h"
+#include "support/processmemory.h"
 #include "support/testswf.h"
 
 #include <QApplication>
@@ -32,44 +33,7 @@
 #include <unistd.h>
 
 namespace {
-// Proportional set size of a process in kB (0 when unreadable).
-qint64 pssOf(qint64 pid) {
-    QFile f(QString("/proc/%1/smaps_rollup").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Process root and all its descendants.
-qint64 treePss(qint64 root = QCoreApplication::applicationPid()) {
-    QMultiHash<qint64, qint64> children;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 1)
-            children.insert(fields[1].toLongLong(), pid);
-    }
-    qint64 total = 0;
-    QList<qint64> queue{root};
-    while (!queue.isEmpty()) {
-        const qint64 pid = queue.takeFirst();
-        total += pssOf(pid);
-        queue += children.values(pid);
-    }
-    return total;
-}
+using ProcessMemory::treePss;
 
 void report(const char* name, double value, const char* unit, double baseline, const char* baseUnit) {
     printf("%s: %.0f %s | BASELINE: %.0f %s | ratio %.2f\n", name, value, unit, baseline, baseUnit,

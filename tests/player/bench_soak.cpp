@@ -23,44 +23,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/processmemory.h"
 
 #include <cstdio>
 
 namespace {
-qint64 pssOf(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// This process and all its descendants (the web engine's helpers), in kB.
-qint64 treePss() {
-    QMultiHash<qint64, qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!ok || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children.insert(fields[1].toLongLong(), pid);
-    }
-    qint64 total = 0;
-    QList<qint64> queue{QCoreApplication::applicationPid()};
-    while (!queue.isEmpty()) {
-        const qint64 pid = queue.takeFirst();
-        total += pssOf(pid);
-        queue += children.values(pid);
-    }
-    return total;
-}
+using ProcessMemory::treePss;
 
 class NoBar : public ExportProgress {
 public:
