@@ -1,0 +1,56 @@
+#pragma once
+// The figures of a teacher's report, however they were gathered: from pupils' record files (summed in
+// SQLite) or from the school's results server (summed in PostgreSQL). The report's writers (CSV, HTML)
+// and the progress screen take these and nothing else, so every source gives the same report.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace record {
+
+// Sums over a set of answered rounds.
+struct Figures {
+    qint64 rounds = 0;   // answered rounds
+    qint64 correct = 0;  // of them right
+    double seconds = 0;  // time taken, summed
+    qint64 chars = 0;    // characters of the questions, summed
+    bool operator==(const Figures&) const = default;
+};
+
+// One pupil's figures for one game in one week (week: the Monday that starts it).
+struct WeekFigures {
+    int game = 0;
+    QDate week;
+    Figures figures;
+    bool operator==(const WeekFigures&) const = default;
+};
+
+struct PupilReport {
+    QString account;      // login name
+    QString name;         // full name, when known
+    QString className;    // from the teacher's class list, when given
+    QList<Figures> games; // index 0 to 4: games 1 to 5
+    QList<WeekFigures> weeks;
+    QDate firstDay, lastDay; // first and last day with an answer
+    bool operator==(const PupilReport&) const = default;
+};
+
+// An entry the class (or a pupil) misses most.
+struct MissedEntry {
+    int game = 0;
+    QString entry;
+    qint64 misses = 0;
+    qint64 rounds = 0;
+    bool operator==(const MissedEntry&) const = default;
+};
+
+// What a report covers and what it found.
+struct ClassReport {
+    QDate from, to;         // the date range asked for (null: no bound)
+    int game = 0;           // 1 to 5, or 0 for every game
+    QList<PupilReport> pupils;
+    QList<MissedEntry> missed; // most missed first
+    bool operator==(const ClassReport&) const = default;
+};
+
+} // namespace record
