@@ -11,6 +11,7 @@
 #include "content/packagecontent.h"
 #include "content/soundmaker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -862,8 +863,20 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
     xdotool({"key", "--delay", "40", "KP_3", "KP_9", "KP_9", "KP_1"});
     QString last;
     waitForScreenAfter(games, &last);
-    QTest::qWait(1000);
-    last = theVisibleWindow(ScreenTitle);
+    // Each hand-over makes a fresh window, and while one is under way two screens show. A busy machine may
+    // take a while over the four hand-overs: wait until one screen has stayed the one shown for a second,
+    // rather than a fixed time (a glimpse of a screen in between would let keypad 4 race keys in flight).
+    QDeadlineTimer deadline(StepTimeoutMs);
+    int steady = 0;
+    QString shown;
+    while (steady < 5 && !deadline.hasExpired()) {
+        QTest::qWait(200);
+        const QString now = theVisibleWindow(ScreenTitle);
+        steady = !now.isEmpty() && now == shown ? steady + 1 : 0;
+        shown = now;
+    }
+    QVERIFY2(steady == 5, "the screens did not settle after the key sequence");
+    last = shown;
     // Game selection answers keypad 4 (home would not): the sequence ended on game selection.
     pressKeypad(last, "KP_4");
     QString player;
