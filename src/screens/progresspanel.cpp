@@ -226,8 +226,8 @@ void ProgressPanel::paintEmpty(QPainter& p) {
     p.drawText(QRectF(0, 160, r.width(), 50), Qt::AlignCenter, tr("還沒有練習紀錄"));
     p.setFont(cjk(21));
     p.setPen(SoftInk);
-    p.drawText(QRectF(40, 225, r.width() - 80, 70), Qt::AlignCenter | Qt::TextWordWrap,
-               tr("玩過遊戲以後，這裏會看到你玩了多少回合、答對多少和打字有多快，還有最要練習的字。"));
+    p.drawText(QRectF(40, 225, r.width() - 80, 70), Qt::AlignCenter,
+               tr("玩過遊戲以後，這裏會看到你玩了多少回合、答對多少、\n打字有多快，還有最要練習的字。"));
     p.setFont(cjk(24, true));
     p.setPen(QColor(230, 110, 40));
     p.drawText(QRectF(0, 315, r.width(), 40), Qt::AlignCenter, tr("按 9 返回主頁，再按 1 開始玩遊戲吧！"));
@@ -318,7 +318,13 @@ void ProgressPanel::paintChart(QPainter& p, const QRectF& area) {
     double topSpeed = 0;
     for (const record::WeekFigures& w : weeks)
         topSpeed = std::max(topSpeed, report::speed(m_game, w.figures));
-    topSpeed = topSpeed <= 0 ? 1 : std::ceil(topSpeed * 1.15);
+    // A scale of four even steps (1, 2 or 5 times a power of ten, or 2.5) that holds the fastest week.
+    double step = 0.1;
+    for (double unit = 0.1; step * 4 < topSpeed * 1.1; unit *= 10)
+        for (double k : {1.0, 2.0, 2.5, 5.0})
+            if (step * 4 < topSpeed * 1.1)
+                step = k * unit;
+    topSpeed = step * 4;
 
     // Grid and the two scales (accuracy on the left, speed on the right).
     p.setFont(cjk(12));
@@ -330,7 +336,7 @@ void ProgressPanel::paintChart(QPainter& p, const QRectF& area) {
         p.drawText(QRectF(plot.left() - 40, y - 9, 34, 18), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(25 * i));
         p.drawText(QRectF(plot.right() + 6, y - 9, 40, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   report::oneDecimal(topSpeed * i / 4));
+                   QString::number(step * i, 'g', 4));
     }
     const double slot = plot.width() / weeks.size();
     QPolygonF line;
