@@ -9,7 +9,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace record {
 namespace {
@@ -96,6 +100,17 @@ void add(Figures& into, const Figures& more) {
     into.chars += more.chars;
 }
 
+struct EntrySums {
+    qint64 misses = 0;
+    qint64 rounds = 0;
+};
+
+// Hashes std::string and std::string_view alike, so that a row's entry is looked up without a copy.
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QString* error) {
     PupilReport& pupil = summary->pupil;
     pupil.games = QList<Figures>(5);
@@ -117,47 +132,60 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     if (failed(db, step, error))
         return false;
 
-    // One pass by game and day; weeks and games are folded from the days (fewer rows than answers by far).
+    // One pass over the answers in table order, summed here: cheaper than SQLite's GROUP BY, which
+    // sorts (or walks an index and looks each row up) once per grouping.
     const QByteArray where = whereOf(filter);
-    Statement days = prepare(db,
-                             "SELECT game, day, count(*), sum(correct), sum(seconds), sum(chars) FROM answer " + where +
-                                 " GROUP BY game, day ORDER BY game, day",
-                             error);
-    if (!days)
+    Statement rows = prepare(db, "SELECT game, day, entry, correct, seconds, chars FROM answer " + where, error);
+    if (!rows)
         return false;
-    bindFilter(days.get(), filter);
-    while ((step = sqlite3_step(days.get())) == SQLITE_ROW) {
-        const int game = sqlite3_column_int(days.get(), 0);
-        const QDate day = QDate::fromString(text(days.get(), 1), Qt::ISODate);
-        if (game < 1 || game > 5 || !day.isValid())
+    bindFilter(rows.get(), filter);
+    std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
+    std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
+    std::string lastDay; // answers come in time order: a day's rows follow one another
+    qint64 lastWeek = 0, first = 0, last = 0;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* r = rows.get();
+        const int game = sqlite3_column_int(r, 0);
+        if (game < 1 || game > 5)
             continue;
-        const Figures f{sqlite3_column_int64(days.get(), 2), sqlite3_column_int64(days.get(), 3),
-                        sqlite3_column_double(days.get(), 4), sqlite3_column_int64(days.get(), 5)};
+        const std::string_view day(reinterpret_cast<const char*>(sqlite3_column_text(r, 1)),
+                                   size_t(sqlite3_column_bytes(r, 1)));
+        if (day != lastDay) {
+            const QDate date = QDate::fromString(QLatin1StringView(day.data(), qsizetype(day.size())), Qt::ISODate);
+            if (!date.isValid())
+                continue;
+            lastDay = day;
+            const qint64 jd = date.toJulianDay();
+            lastWeek = weekOf(date).toJulianDay();
+            first = first == 0 ? jd : std::min(first, jd);
+            last = std::max(last, jd);
+        }
+        const bool correct = sqlite3_column_int(r, 3) != 0;
+        const Figures f{1, correct ? 1 : 0, sqlite3_column_double(r, 4), sqlite3_column_int64(r, 5)};
         add(pupil.games[game - 1], f);
-        const QDate week = weekOf(day);
-        if (pupil.weeks.isEmpty() || pupil.weeks.last().game != game || pupil.weeks.last().week != week)
-            pupil.weeks.append({game, week, {}});
-        add(pupil.weeks.last().figures, f);
-        if (!pupil.firstDay.isValid() || day < pupil.firstDay)
-            pupil.firstDay = day;
-        if (!pupil.lastDay.isValid() || day > pupil.lastDay)
-            pupil.lastDay = day;
+        add(weeks[{game, lastWeek}], f);
+        const std::string_view entry(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
+                                     size_t(sqlite3_column_bytes(r, 2)));
+        auto& byEntry = entries[game - 1];
+        auto it = byEntry.find(entry);
+        if (it == byEntry.end())
+            it = byEntry.emplace(std::string(entry), EntrySums{}).first;
+        ++it->second.rounds;
+        it->second.misses += correct ? 0 : 1;
     }
     if (failed(db, step, error))
         return false;
-
-    Statement missed = prepare(db,
-                               "SELECT game, entry, count(*) - sum(correct) AS misses, count(*) FROM answer " + where +
-                                   " GROUP BY game, entry HAVING misses > 0",
-                               error);
-    if (!missed)
-        return false;
-    bindFilter(missed.get(), filter);
-    while ((step = sqlite3_step(missed.get())) == SQLITE_ROW)
-        summary->missed.append({sqlite3_column_int(missed.get(), 0), text(missed.get(), 1),
-                                sqlite3_column_int64(missed.get(), 2), sqlite3_column_int64(missed.get(), 3)});
-    if (failed(db, step, error))
-        return false;
+    for (const auto& [key, figures] : weeks)
+        pupil.weeks.append({key.first, QDate::fromJulianDay(key.second), figures});
+    if (first != 0) {
+        pupil.firstDay = QDate::fromJulianDay(first);
+        pupil.lastDay = QDate::fromJulianDay(last);
+    }
+    for (int g = 0; g < 5; ++g)
+        for (const auto& [entry, sums] : entries[g])
+            if (sums.misses > 0)
+                summary->missed.append({g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses,
+                                        sums.rounds});
     std::sort(summary->missed.begin(), summary->missed.end(), missedFirst);
     return true;
 }
