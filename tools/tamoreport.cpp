@@ -14,7 +14,7 @@
 // Each problem is one line on the standard error naming its file. Exit codes as tamo-check: 2 for a
 // wrong call (unknown option, bad value, nothing to read), 1 when a record or the class list could not
 // be read or a report could not be written (the report is still made from the records that could),
-// 0 otherwise.
+// 0 otherwise. The page lists the twenty entries of games 2 to 4 the class missed most.
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
@@ -207,6 +207,9 @@ int main(int argc, char** argv) {
         record::ReadProblem problem = record::ReadProblem::None;
         QString why;
         if (record::summariseRecord(path, options.filter, &summary, &problem, &why)) {
+            // The entries missed that are text to type: characters, phrases, sentences (games 2 to 4);
+            // game 1's pictures and game 5's whole texts are named by their files.
+            summary.missed.removeIf([](const record::MissedEntry& m) { return m.game < 2 || m.game > 4; });
             summaries.append(summary);
             continue;
         }
@@ -254,7 +257,7 @@ int main(int argc, char** argv) {
         summaries = ordered;
     }
 
-    const record::ClassReport report = record::joinSummaries(summaries, options.filter, 30);
+    const record::ClassReport report = record::joinSummaries(summaries, options.filter, 20);
     if (!writeFile(options.csvPath, report::csvReport(report)))
         ++problems;
     report::HtmlOptions html;

@@ -76,13 +76,20 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
                       .arg(height);
     double maxValue = 100;
     if (!accuracyLines) {
-        maxValue = 1;
+        double most = 1;
         for (const QDate& w : data.weeks) {
             qint64 sum = 0;
             for (const auto& game : data.byWeek)
                 sum += game.value(w).rounds;
-            maxValue = std::max(maxValue, double(sum));
+            most = std::max(most, double(sum));
         }
+        // Four even steps of 1, 2, 2.5 or 5 times a power of ten.
+        double step = 1;
+        for (double unit = 1; step * 4 < most; unit *= 10)
+            for (double k : {1.0, 2.0, 2.5, 5.0})
+                if (step * 4 < most)
+                    step = k * unit;
+        maxValue = step * 4;
     }
     // Grid and scale: four steps.
     for (int i = 0; i <= 4; ++i) {
@@ -181,6 +188,7 @@ p.range { color: #556; margin-top: 0; }
 table { border-collapse: collapse; width: 100%; background: #fff; }
 th, td { border: 1px solid #d5e3f0; padding: 5px 8px; text-align: left; }
 th { background: #e8f3ff; }
+td { white-space: nowrap; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
 .legend span { margin-right: 16px; white-space: nowrap; }
 .legend i { display: inline-block; width: 12px; height: 12px; margin-right: 4px; border-radius: 2px; }
@@ -278,7 +286,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
     h += QStringLiteral("</table>\n</section>\n");
 
     // The entries the class misses most.
-    h += QStringLiteral("<section id=\"missed\">\n<h2>%1</h2>\n").arg(tr("全班最常錯的題目"));
+    h += QStringLiteral("<section id=\"missed\">\n<h2>%1</h2>\n").arg(tr("全班最常錯的字詞"));
     if (report.missed.isEmpty()) {
         h += QStringLiteral("<p class=\"empty\">%1</p>\n").arg(tr("沒有答錯的題目。"));
     } else {

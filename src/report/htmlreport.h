@@ -3,8 +3,8 @@
 // it, so it opens the same from a USB stick or a mail): the class's figures per game with its weekly
 // rounds and accuracy drawn as inline SVG charts, a table of every pupil (class, account, name, rounds,
 // accuracy overall and per game, weekly rounds as a small chart) and the entries the class misses
-// most. Text the page shows goes through translate() in Traditional Chinese; every text from a record
-// or a class list is escaped.
+// most (those the report holds). Text the page shows goes through translate() in Traditional
+// Chinese; every text from a record or a class list is escaped.
 //
 // Elements a reader (or a test) can find: section#class, section#pupils with one tr.pupil per pupil
 // (data-account), section#missed with one tr.missed per entry (data-entry), one svg per chart.

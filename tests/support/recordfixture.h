@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
-#include <QTimeZone>
 #include <sqlite3.h>
 
 namespace RecordFixture {
@@ -64,7 +63,8 @@ inline bool write(const QString& path, const QString& account, const QString& na
         qint64 n = 0;
         for (const Row& row : rows) {
             const QByteArray uid = QByteArray::number(++n).rightJustified(32, '0');
-            const QDateTime at(row.day, QTime(10, 0).addSecs(int(n % 20000)));
+            // UTC: a fixture's times need no time zone, and the zone's rules cost more than the insert.
+            const QDateTime at(row.day, QTime(10, 0).addSecs(int(n % 20000)), Qt::UTC);
             sqlite3_bind_text(insert, 1, uid.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, row.package.toUtf8().constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(insert, 3, row.game);
