@@ -1,4 +1,5 @@
-// bench_report: prints one line, "report: VALUE ms | BASELINE: VALUE ms | ratio R" (R = ours / baseline):
+// bench_report: prints one line, "report: VALUE ms CPU | BASELINE: VALUE ms CPU | ratio R" (R = ours /
+// baseline), in CPU time (user and system) of the two programs, as the machine may be shared:
 // tamo-report over 40 pupils' records of 25,000 answers each (1,000,000 answers, CSV and HTML written)
 // against the sqlite3 command-line shell running the same aggregate (the pupil's names, the sums by game
 // and day, the entries by misses) over the same files. Medians of three runs each, after one untimed
@@ -15,25 +16,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 constexpr int Pupils = 40;
 constexpr int AnswersEach = 25000;
 
-// The wall time of a process in ms, or -1 when it fails.
+double childrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3
+           + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// The CPU time (user and system) of a process in ms, or -1 when it fails.
 double runMs(const QString& program, const QStringList& arguments, const QString& input = {}) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     if (!input.isEmpty())
         p.setStandardInputFile(input);
-    QElapsedTimer timer;
-    timer.start();
+    const double before = childrenCpuMs();
     p.start(program, arguments);
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_report: %s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
         return -1;
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return childrenCpuMs() - before;
 }
 
 double median(QList<double> times) {
@@ -94,6 +102,6 @@ int main(int argc, char** argv) {
     const double o = median(oursMs), s = median(shellMs);
     std::fprintf(stderr, "bench_report: report = tamo-report over %d records, %d answers, CSV and HTML; baseline = "
                          "the same aggregate in the sqlite3 shell\n", Pupils, Pupils * AnswersEach);
-    std::printf("report: %.1f ms | BASELINE: %.1f ms | ratio %.3g\n", o, s, o / s);
+    std::printf("report: %.1f ms CPU | BASELINE: %.1f ms CPU | ratio %.3g\n", o, s, o / s);
     return 0;
 }

@@ -1,7 +1,9 @@
 // bench_progress: prints one line, "progress-paint: VALUE ms | BASELINE: VALUE ms | ratio R" (R = ours /
 // baseline): the progress screen made and painted whole for the first time (its record of 20,000
 // answers read, the characters' codes looked up in the package's dictionary) against the home screen
-// made and painted the same way. Medians of 15 runs each, on the offscreen platform.
+// made and painted the same way. Medians of 20 runs each, on the offscreen platform, in the process's
+// CPU time: everything happens in the one thread, and on a machine shared with other work the wall
+// clock counts their time too.
 #include "export/launchercontext.h"
 #include "record/recordlocation.h"
 #include "screens/forms.h"
@@ -11,11 +13,11 @@
 #include "support/recordfixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -24,14 +26,19 @@ double median(QList<double> times) {
     return times.at(times.size() / 2);
 }
 
-// A screen made, shown and painted whole, in ms; deleted after.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A screen made, shown and painted whole, in ms of CPU time; deleted after.
 double firstPaintMs(const std::function<QWidget*()>& make) {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuMs();
     QWidget* screen = make();
     screen->show();
     const QPixmap painted = screen->grab();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = cpuMs() - start;
     delete screen;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return painted.isNull() ? -1 : ms;
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
     context.WorkPath = package.work;
     Forms forms(context);
     QList<double> home, progress;
-    for (int run = 0; run < 16; ++run) {
+    for (int run = 0; run < 21; ++run) {
         const double h = firstPaintMs([&] { return new frmMain(forms); });
         const double p = firstPaintMs([&] { return new frmProgress(forms); });
         if (h < 0 || p < 0)
@@ -72,6 +79,6 @@ int main(int argc, char** argv) {
     const double o = median(progress), b = median(home);
     std::fprintf(stderr, "bench_progress: progress-paint = frmProgress made and painted, record of 20,000 answers; "
                          "baseline = frmMain made and painted\n");
-    std::printf("progress-paint: %.1f ms | BASELINE: %.1f ms | ratio %.3g\n", o, b, o / b);
+    std::printf("progress-paint: %.1f ms CPU | BASELINE: %.1f ms CPU | ratio %.3g\n", o, b, o / b);
     return 0;
 }
