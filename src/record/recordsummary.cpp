@@ -184,8 +184,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     for (int g = 0; g < 5; ++g)
         for (const auto& [entry, sums] : entries[g])
             if (sums.misses > 0)
-                summary->missed.append({g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses,
-                                        sums.rounds});
+                summary->missed.append(
+                    {g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses, sums.rounds});
     std::sort(summary->missed.begin(), summary->missed.end(), missedFirst);
     return true;
 }

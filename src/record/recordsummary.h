@@ -14,9 +14,9 @@ namespace record {
 
 // Which answers count.
 struct SummaryFilter {
-    QDate from, to;   // answered on these days (local date, inclusive); null: no bound
-    int game = 0;     // 1 to 5, or 0 for every game
-    QString package;  // the package's identity, or empty for every package
+    QDate from, to;  // answered on these days (local date, inclusive); null: no bound
+    int game = 0;    // 1 to 5, or 0 for every game
+    QString package; // the package's identity, or empty for every package
 };
 
 // What one record file holds for a report.

@@ -11,8 +11,8 @@ namespace {
 QString field(QString text) {
     if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
         text.prepend(QLatin1Char('\''));
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r')))
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r')))
         text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return text;
 }
@@ -25,9 +25,9 @@ QString tr(const char* text) {
 
 QByteArray csvReport(const record::ClassReport& report) {
     QString out = QChar(0xFEFF);
-    const QStringList header = {tr("班別"),     tr("帳戶"),     tr("姓名"),     tr("遊戲編號"), tr("遊戲"),
-                                tr("回合"),     tr("答對"),     tr("準確度(%)"), tr("速度"),     tr("速度單位"),
-                                tr("練習分鐘"), tr("第一天"),   tr("最後一天")};
+    const QStringList header = {tr("班別"),     tr("帳戶"),   tr("姓名"),      tr("遊戲編號"), tr("遊戲"),
+                                tr("回合"),     tr("答對"),   tr("準確度(%)"), tr("速度"),     tr("速度單位"),
+                                tr("練習分鐘"), tr("第一天"), tr("最後一天")};
     out += header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const record::PupilReport& pupil : report.pupils) {
         for (int game = 1; game <= 5; ++game) {

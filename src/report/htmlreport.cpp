@@ -38,8 +38,8 @@ void add(record::Figures& into, const record::Figures& more) {
 }
 
 struct ClassWeeks {
-    QList<QDate> weeks;                              // ascending
-    QMap<QDate, record::Figures> byWeek[5];          // per game
+    QList<QDate> weeks;                     // ascending
+    QMap<QDate, record::Figures> byWeek[5]; // per game
 };
 
 ClassWeeks classWeeks(const record::ClassReport& report, int limit) {
@@ -203,10 +203,11 @@ td.entry { font-size: 20px; }
 QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& options) {
     const QString title = options.title.isEmpty() ? tr("練習報告") : options.title;
     QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-Hant\">\n<head>\n<meta charset=\"utf-8\">\n"
-                        "<meta name=\"viewport\" content=\"width=device-width\">\n<title>%1</title>\n<style>%2</style>\n"
-                        "</head>\n<body>\n<h1>%1</h1>\n")
-             .arg(esc(title), QLatin1String(Style));
+    h +=
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-Hant\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>%1</title>\n<style>%2</style>\n"
+                       "</head>\n<body>\n<h1>%1</h1>\n")
+            .arg(esc(title), QLatin1String(Style));
     QString range;
     if (report.from.isValid() || report.to.isValid())
         range = tr("日期：%1 至 %2")
@@ -241,7 +242,8 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
                  .arg(esc(gameName(game)))
                  .arg(players)
                  .arg(total.rounds)
-                 .arg(percent(accuracy(total)), s < 0 ? QStringLiteral("–") : oneDecimal(s) + QLatin1Char(' ') + speedUnit(game));
+                 .arg(percent(accuracy(total)),
+                      s < 0 ? QStringLiteral("–") : oneDecimal(s) + QLatin1Char(' ') + speedUnit(game));
     }
     h += QStringLiteral("</table>\n");
     const ClassWeeks weeks = classWeeks(report, std::max(1, options.weeks));

@@ -65,8 +65,8 @@ Forms::Forms(LauncherContext& context)
 
 Forms::~Forms() {
     // The windows refer to this object: none may outlive it.
-    const QList<QPointer<QWidget>> windows = {m_player.data(), m_exporting.data(), m_setLang.data(),
-                                              m_setGame.data(), m_progress.data(), m_main.data()};
+    const QList<QPointer<QWidget>> windows = {m_player.data(),  m_exporting.data(), m_setLang.data(),
+                                              m_setGame.data(), m_progress.data(),  m_main.data()};
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
 }

@@ -37,7 +37,8 @@ frmProgress::frmProgress(Forms& forms, QWidget* parent)
     : ScreenBase(forms, QStringLiteral("bg_progress"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"Tab1Frame", "btnProgress1", 600, 1650, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1, "progress_game1"},
+        {"Tab1Frame", "btnProgress1", 600, 1650, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1,
+         "progress_game1"},
         {"Tab2Frame", "btnProgress2", 3150, 1650, QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"), Keypad2,
          "progress_game2"},
         {"Tab3Frame", "btnProgress3", 5700, 1650, QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), Keypad3,
@@ -49,8 +50,8 @@ frmProgress::frmProgress(Forms& forms, QWidget* parent)
     };
     // The digits centred under the tabs, above the panel.
     static const LabelSpec Labels[] = {
-        {"Label1", "1", 1635, 3540, 285, 570, false, 20.25}, {"Label2", "2", 4185, 3540, 285, 570, false, 20.25},
-        {"Label3", "3", 6735, 3540, 285, 570, false, 20.25}, {"Label4", "4", 9285, 3540, 285, 570, false, 20.25},
+        {"Label1", "1", 1635, 3540, 285, 570, false, 20.25},  {"Label2", "2", 4185, 3540, 285, 570, false, 20.25},
+        {"Label3", "3", 6735, 3540, 285, 570, false, 20.25},  {"Label4", "4", 9285, 3540, 285, 570, false, 20.25},
         {"Label5", "5", 11835, 3540, 285, 570, false, 20.25},
     };
     m_mark = new TabMark(PicBg());
@@ -92,8 +93,8 @@ void frmProgress::loadRecord() {
     // The codes from the package's character dictionary; a package without one shows none (and no
     // message: the pupil only looks at their progress here).
     LauncherContext& context = forms().context();
-    if (!characters.isEmpty() && modFSO::FileExists_FSO(context.AppPath + content::dictionaryPath(2))
-        && context.OpenDictionary(LauncherContext::CharDictionary)) {
+    if (!characters.isEmpty() && modFSO::FileExists_FSO(context.AppPath + content::dictionaryPath(2)) &&
+        context.OpenDictionary(LauncherContext::CharDictionary)) {
         for (PractiseCharacter& c : characters) {
             c.code = context.LookupCode(LauncherContext::CharDictionary, c.character)
                          .section(QLatin1Char('|'), 0, 0)

@@ -102,8 +102,8 @@ QColor gameColour(int game) {
 
 QFont cjk(double pixels, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK TC"),
-                   QStringLiteral("sans-serif")});
+    f.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("sans-serif")});
     f.setPixelSize(int(std::lround(pixels)));
     f.setBold(bold);
     return f;
@@ -121,8 +121,8 @@ void drawStar(QPainter& p, QPointF centre, double radius, bool filled) {
         i ? star.lineTo(pt) : star.moveTo(pt);
     }
     star.closeSubpath();
-    p.setPen(QPen(filled ? QColor(215, 140, 20) : QColor(190, 195, 210), 2, Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
+    p.setPen(
+        QPen(filled ? QColor(215, 140, 20) : QColor(190, 195, 210), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(filled ? QColor(255, 205, 40) : QColor(235, 238, 245));
     p.drawPath(star);
 }
@@ -291,8 +291,7 @@ void ProgressPanel::paintChart(QPainter& p, const QRectF& area) {
     const QList<record::WeekFigures> weeks = progress::lastWeeks(m_pupil, m_game, m_today);
     p.setPen(Ink);
     p.setFont(cjk(17, true));
-    p.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
-               tr("最近八個星期"));
+    p.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, tr("最近八個星期"));
     // The key: bars for accuracy, the line for speed.
     p.setFont(cjk(14));
     const double keyX = area.left() + 150;
@@ -333,8 +332,7 @@ void ProgressPanel::paintChart(QPainter& p, const QRectF& area) {
         p.setPen(QPen(QColor(220, 228, 240), 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(SoftInk);
-        p.drawText(QRectF(plot.left() - 40, y - 9, 34, 18), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(25 * i));
+        p.drawText(QRectF(plot.left() - 40, y - 9, 34, 18), Qt::AlignRight | Qt::AlignVCenter, QString::number(25 * i));
         p.drawText(QRectF(plot.right() + 6, y - 9, 40, 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(step * i, 'g', 4));
     }

@@ -38,8 +38,7 @@ QString levelFor(qint64 rounds);
 
 // The game's figures of the count weeks ending with today's, oldest first (a week without answers has
 // none).
-QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today,
-                                     int count = ChartWeeks);
+QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count = ChartWeeks);
 
 // The characters to practise most: those of the entries missed in games 2 and 3, a phrase's misses
 // counting for each of its characters; most missed first (then fewer rounds, then the character), at

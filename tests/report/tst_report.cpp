@@ -47,8 +47,8 @@ QString describe(const record::RecordSummary& s) {
         weeks << QStringLiteral("g%1@%2=%3").arg(w.game).arg(w.week.toString("MM-dd")).arg(w.figures.rounds);
     for (const record::MissedEntry& m : s.missed)
         missed << QStringLiteral("%1:%2/%3").arg(m.entry).arg(m.misses).arg(m.rounds);
-    return games.join(' ') + " | " + weeks.join(' ') + " | " + missed.join(' ') + " | "
-           + s.pupil.firstDay.toString("MM-dd") + ".." + s.pupil.lastDay.toString("MM-dd");
+    return games.join(' ') + " | " + weeks.join(' ') + " | " + missed.join(' ') + " | " +
+           s.pupil.firstDay.toString("MM-dd") + ".." + s.pupil.lastDay.toString("MM-dd");
 }
 
 QString chromium() {
@@ -64,8 +64,8 @@ QByteArray chromiumRun(const QStringList& arguments) {
     // A profile of its own, so that no other browser's state is used or touched.
     QTemporaryDir profile;
     process.start(chromium(), QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                          "--user-data-dir=" + profile.path()}
-                                  + arguments);
+                                          "--user-data-dir=" + profile.path()} +
+                                  arguments);
     if (!process.waitForFinished(90000)) {
         process.kill();
         process.waitForFinished();
@@ -121,7 +121,8 @@ void TestReport::summarise_data() {
                               << "g2=4/2/10/4 | g2@11-23=2 g2@11-30=2 | 日:1/3 月:1/1 | 11-28..11-30";
     QTest::newRow("one package") << QDate() << QDate() << 0 << "other"
                                  << "g4=1/1/30/10 | g4@12-07=1 |  | 12-07..12-07";
-    QTest::newRow("a range without answers") << QDate(2027, 1, 1) << QDate() << 0 << "" << " |  |  | ..";
+    QTest::newRow("a range without answers") << QDate(2027, 1, 1) << QDate() << 0 << ""
+                                             << " |  |  | ..";
 }
 
 void TestReport::summarise() {
@@ -191,10 +192,12 @@ void TestReport::notARecord() {
 void TestReport::recordsOfOneAccountJoin() {
     QVERIFY(QDir().mkpath(m_root + "pc1/chan") && QDir().mkpath(m_root + "pc2/chan"));
     // Two computers' records of one pupil; the second has no account of its own (its folder names it).
-    QVERIFY(RecordFixture::write(m_root + "pc1/chan/record.sqlite", "chan", "陳大文",
-                                 {{2, "日", QDate(2026, 11, 30), false, 2, 1}, {2, "月", QDate(2026, 12, 1), true, 2, 1}}));
-    QVERIFY(RecordFixture::write(m_root + "pc2/chan/record.sqlite", "", "",
-                                 {{2, "日", QDate(2026, 12, 2), false, 3, 1}, {3, "明月", QDate(2026, 12, 9), true, 4, 2}}));
+    QVERIFY(
+        RecordFixture::write(m_root + "pc1/chan/record.sqlite", "chan", "陳大文",
+                             {{2, "日", QDate(2026, 11, 30), false, 2, 1}, {2, "月", QDate(2026, 12, 1), true, 2, 1}}));
+    QVERIFY(RecordFixture::write(
+        m_root + "pc2/chan/record.sqlite", "", "",
+        {{2, "日", QDate(2026, 12, 2), false, 3, 1}, {3, "明月", QDate(2026, 12, 9), true, 4, 2}}));
     QList<record::RecordSummary> summaries(2);
     QVERIFY(record::summariseRecord(m_root + "pc1/chan/record.sqlite", {}, &summaries[0]));
     QVERIFY(record::summariseRecord(m_root + "pc2/chan/record.sqlite", {}, &summaries[1]));
@@ -221,8 +224,11 @@ void TestReport::csvForSpreadsheets() {
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
     QCOMPARE(lines.size(), 3); // header, the one game's row, the end of the last line
-    QCOMPARE(lines[0], QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天"));
-    QCOMPARE(lines[1], QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03"));
+    QCOMPARE(lines[0],
+             QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天"));
+    QCOMPARE(
+        lines[1],
+        QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03"));
     QCOMPARE(lines[2], QString());
 }
 
@@ -243,8 +249,8 @@ void TestReport::classReportInBrowser() {
     QVERIFY(TestFiles::writeFile(m_root + "records/notes.sqlite", "not a record"));
     QVERIFY(TestFiles::writeFile(m_root + "class.txt", "# 4A class\n[4A]\nchan 陳大文\nho\twho has not played\n"
                                                        "wong 黃小明\n"));
-    const Run run = tamoReport({"--class-list", "class.txt", "--html", "report.html", "--title", "4A <班>", "records"},
-                               m_root);
+    const Run run =
+        tamoReport({"--class-list", "class.txt", "--html", "report.html", "--title", "4A <班>", "records"}, m_root);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QString("tamo-report: records/notes.sqlite：不是 Tamo 的學習紀錄\n"
                               "tamo-report: lee：不在班級名單，不列入報告\n"));
@@ -261,14 +267,16 @@ void TestReport::classReportInBrowser() {
     QVERIFY(!page.contains(QRegularExpression(R"((src|href)\s*=|url\(|@import)")));
 
     QVERIFY2(!chromium().isEmpty(), "Chromium is needed (Debian package chromium)");
-    const QString dom = QString::fromUtf8(chromiumRun({"--dump-dom", QUrl::fromLocalFile(m_root + "report.html").toString()}));
+    const QString dom =
+        QString::fromUtf8(chromiumRun({"--dump-dom", QUrl::fromLocalFile(m_root + "report.html").toString()}));
     QVERIFY2(dom.contains("<h1>4A &lt;班&gt;</h1>"), qPrintable(dom.left(2000)));
     const QRegularExpression pupil(R"re(<tr class="pupil" data-account="([^"]*)")re");
     QStringList pupils;
     for (const QRegularExpressionMatch& m : pupil.globalMatch(dom))
         pupils << m.captured(1);
     QCOMPARE(pupils, QStringList({"chan", "ho", "wong"}));
-    const QRegularExpressionMatch missed = QRegularExpression(R"re(<tr class="missed" data-entry="([^"]*)")re").match(dom);
+    const QRegularExpressionMatch missed =
+        QRegularExpression(R"re(<tr class="missed" data-entry="([^"]*)")re").match(dom);
     QCOMPARE(missed.captured(1), QString("火"));
     // The class's two charts, drawn in the page.
     QCOMPARE(dom.count("<svg class=\"chart\""), 2);
@@ -282,8 +290,8 @@ void TestReport::wrongCalls_data() {
     QTest::newRow("no records named") << QStringList{} << 2 << "沒有紀錄檔案或資料夾";
     QTest::newRow("an unknown option") << QStringList{"--colour", "x"} << 2 << "colour";
     QTest::newRow("a bad date") << QStringList{"--from", "2026-13-01", "."} << 2 << "2026-13-01";
-    QTest::newRow("dates the wrong way round") << QStringList{"--from", "2026-12-02", "--to", "2026-12-01", "."} << 2
-                                               << "--from";
+    QTest::newRow("dates the wrong way round")
+        << QStringList{"--from", "2026-12-02", "--to", "2026-12-01", "."} << 2 << "--from";
     QTest::newRow("a game out of range") << QStringList{"--game", "6", "."} << 2 << "--game";
     QTest::newRow("a missing record") << QStringList{"gone.sqlite"} << 1 << "gone.sqlite：沒有這個檔案或資料夾";
     QTest::newRow("an unreadable class list") << QStringList{"--class-list", "none.txt", "."} << 1 << "none.txt：";

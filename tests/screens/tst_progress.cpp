@@ -160,9 +160,11 @@ void TestProgress::shows_data() {
     QTest::addColumn<QString>("characters"); // "character code radicals misses", joined by " / "
 
     QTest::newRow("no record yet: the empty state")
-        << "none" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！" << "";
+        << "none" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！"
+        << "";
     QTest::newRow("a file that is no record: the empty state, no message")
-        << "foreign" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！" << "";
+        << "foreign" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！"
+        << "";
     // 35 rounds of game 2, 30 right; a phrase's miss counts for each of its characters; game 4's misses
     // are sentences, not characters to practise.
     QTest::newRow("answers: the game played most, the characters missed most with codes and radicals")

@@ -35,16 +35,16 @@ inline bool write(const QString& path, const QString& account, const QString& na
         return false;
     };
     const bool ok = [&] {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             return fail("open");
         if (!record::createOrUpgrade(db, &why))
             return false;
         sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* meta = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr);
-        for (const auto& [key, value] : {std::pair{QStringLiteral("account"), account},
-                                         std::pair{QStringLiteral("name"), name}}) {
+        for (const auto& [key, value] :
+             {std::pair{QStringLiteral("account"), account}, std::pair{QStringLiteral("name"), name}}) {
             if (value.isEmpty())
                 continue;
             sqlite3_bind_text(meta, 1, key.toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -57,8 +57,7 @@ inline bool write(const QString& path, const QString& account, const QString& na
         if (sqlite3_prepare_v2(db,
                                "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, seconds, "
                                "chars, mode, host) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'cangjie', 'pc')",
-                               -1, &insert, nullptr)
-            != SQLITE_OK)
+                               -1, &insert, nullptr) != SQLITE_OK)
             return fail("prepare");
         qint64 n = 0;
         for (const Row& row : rows) {

@@ -25,8 +25,8 @@ constexpr int AnswersEach = 25000;
 double childrenCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3
-           + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 }
 
 // The CPU time (user and system) of a process in ms, or -1 when it fails.
@@ -38,7 +38,8 @@ double runMs(const QString& program, const QStringList& arguments, const QString
     const double before = childrenCpuMs();
     p.start(program, arguments);
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_report: %s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::fprintf(stderr, "bench_report: %s failed: %s\n", qPrintable(program),
+                     p.readAllStandardError().constData());
         return -1;
     }
     return childrenCpuMs() - before;
@@ -66,13 +67,14 @@ int main(int argc, char** argv) {
         const QString account = QStringLiteral("pupil%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         const QString path = root + "records/" + account + ".sqlite";
         QString error;
-        if (!RecordFixture::write(path, account, {}, RecordFixture::generated(AnswersEach, 100 + i, QDate(2026, 12, 11), 12),
-                                  &error)) {
+        if (!RecordFixture::write(path, account, {},
+                                  RecordFixture::generated(AnswersEach, 100 + i, QDate(2026, 12, 11), 12), &error)) {
             std::fprintf(stderr, "bench_report: %s\n", qPrintable(error));
             return 1;
         }
         // The aggregate tamo-report makes of each file (src/record/recordsummary.cpp), as plain SQL.
-        script += ".open --readonly " + path + "\n"
+        script += ".open --readonly " + path +
+                  "\n"
                   "SELECT key, value FROM meta WHERE key IN ('account', 'name');\n"
                   "SELECT game, day, count(*), sum(correct), sum(seconds), sum(chars) FROM answer WHERE 1 "
                   "GROUP BY game, day ORDER BY game, day;\n"
@@ -100,8 +102,10 @@ int main(int argc, char** argv) {
         }
     }
     const double o = median(oursMs), s = median(shellMs);
-    std::fprintf(stderr, "bench_report: report = tamo-report over %d records, %d answers, CSV and HTML; baseline = "
-                         "the same aggregate in the sqlite3 shell\n", Pupils, Pupils * AnswersEach);
+    std::fprintf(stderr,
+                 "bench_report: report = tamo-report over %d records, %d answers, CSV and HTML; baseline = "
+                 "the same aggregate in the sqlite3 shell\n",
+                 Pupils, Pupils * AnswersEach);
     std::printf("report: %.1f ms CPU | BASELINE: %.1f ms CPU | ratio %.3g\n", o, s, o / s);
     return 0;
 }
