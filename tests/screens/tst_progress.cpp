@@ -1,5 +1,5 @@
-// The pupil's progress screen on a display of its own (Xvfb), driven with real X keys (xdotool): home's
-// key 3 opens it, keys 1 to 5 choose the game, 9 goes back; what it shows for a table of records (no
+// The pupil's progress screen on a display of its own (Xvfb), driven with real X keys and pointer
+// (xdotool): home's key 3 opens it, keys 1 to 5 or a click on a tab choose the game, 9 goes back; what it shows for a table of records (no
 // record, a file that is no record, a record of answers: figures, stars, level, the characters to
 // practise with their codes and radicals from the package's dictionary). With TAMO_SCREENSHOT_DIR set,
 // the screens are saved there as PNG files to be looked at.
@@ -14,6 +14,7 @@
 #include "support/recordfixture.h"
 #include "support/testfiles.h"
 #include "support/xdisplay.h"
+#include "widgets/hotbutton.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -148,6 +149,12 @@ void TestProgress::realKeys() {
     screenshot(progress, "progress-game4");
     key(progress, "3"); // the main row's digit as well
     QTRY_COMPARE(progress->panel()->shownGame(), 3);
+    // The mouse chooses a game too.
+    const QPoint tab = progress->button("btnProgress5")->mapToGlobal(QPoint(78, 60));
+    m_display.xdotool({"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y())});
+    m_display.xdotool({"click", "1"});
+    QTRY_COMPARE(progress->panel()->shownGame(), 5);
+    QCOMPARE(progress->panel()->summaryText(), QString("詩文挑戰站：還沒有玩過。"));
     key(progress, "KP_9");
     QTRY_VERIFY(visibleScreen() && qobject_cast<frmMain*>(visibleScreen()));
     QCOMPARE(visibleScreen()->pos(), QPoint(100, 60));
