@@ -112,7 +112,7 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
 
 // The record files of the inputs: files as named, folders searched at every depth for "*.sqlite"
 // (in name order, so the report's order does not depend on the file system). Inputs that do not
-// exist are said and counted as problems.
+// exist and folders without a record are said and counted as problems.
 QStringList recordFiles(const QStringList& inputs, int* problems) {
     QStringList files;
     for (const QString& input : inputs) {
@@ -124,8 +124,10 @@ QStringList recordFiles(const QStringList& inputs, int* problems) {
             while (it.hasNext())
                 found << it.next();
             found.sort();
-            if (found.isEmpty())
+            if (found.isEmpty()) {
                 say(tr("%1：資料夾裏沒有紀錄檔案 (*.sqlite)").arg(input));
+                ++*problems;
+            }
             files += found;
         } else if (info.exists()) {
             files << input;

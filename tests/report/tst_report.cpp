@@ -293,6 +293,7 @@ void TestReport::wrongCalls_data() {
     QTest::newRow("dates the wrong way round")
         << QStringList{"--from", "2026-12-02", "--to", "2026-12-01", "."} << 2 << "--from";
     QTest::newRow("a game out of range") << QStringList{"--game", "6", "."} << 2 << "--game";
+    QTest::newRow("a folder without records") << QStringList{"."} << 1 << ".：資料夾裏沒有紀錄檔案";
     QTest::newRow("a missing record") << QStringList{"gone.sqlite"} << 1 << "gone.sqlite：沒有這個檔案或資料夾";
     QTest::newRow("an unreadable class list") << QStringList{"--class-list", "none.txt", "."} << 1 << "none.txt：";
     QTest::newRow("an unwritable page") << QStringList{"--html", "no/such/folder/r.html", "."} << 1
