@@ -53,6 +53,10 @@
         <translation>編輯內容</translation>
     </message>
     <message>
+        <source>我的進度</source>
+        <translation>我的進度</translation>
+    </message>
+    <message>
         <source>縱橫筆形</source>
         <translation>縱橫筆形</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "export/window/frmexporting.h"
 #include "player/frmshowswf.h"
 #include "screens/frmmain.h"
+#include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
 #include "services/appcontext.h"
@@ -64,8 +65,8 @@ Forms::Forms(LauncherContext& context)
 
 Forms::~Forms() {
     // The windows refer to this object: none may outlive it.
-    const QList<QPointer<QWidget>> windows = {m_player.data(), m_exporting.data(), m_setLang.data(),
-                                              m_setGame.data(), m_main.data()};
+    const QList<QPointer<QWidget>> windows = {m_player.data(),  m_exporting.data(), m_setLang.data(),
+                                              m_setGame.data(), m_progress.data(),  m_main.data()};
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
 }
@@ -85,6 +86,9 @@ template <typename T> T* Forms::loaded(QPointer<T>& slot) {
 }
 ::frmSetLang* Forms::frmSetLang() {
     return loaded(m_setLang);
+}
+::frmProgress* Forms::frmProgress() {
+    return loaded(m_progress);
 }
 
 ::frmExporting* Forms::frmExporting() {
@@ -110,6 +114,9 @@ template <typename T> T* Forms::loaded(QPointer<T>& slot) {
 }
 ::frmExporting* Forms::existingFrmExporting() const {
     return m_exporting;
+}
+::frmProgress* Forms::existingFrmProgress() const {
+    return m_progress;
 }
 
 GameExporter& Forms::exporter() {
@@ -142,7 +149,7 @@ void Forms::showGameSelectionAt(QPoint topLeft) {
 
 void Forms::showSomeScreen() {
     for (ScreenBase* screen : {static_cast<ScreenBase*>(m_setLang), static_cast<ScreenBase*>(m_setGame),
-                               static_cast<ScreenBase*>(m_main)}) {
+                               static_cast<ScreenBase*>(m_progress), static_cast<ScreenBase*>(m_main)}) {
         if (screen && !screen->isClosed()) {
             screen->showScreen();
             return;

@@ -20,6 +20,7 @@ class MovieHandoff;
 class QWidget;
 class frmExporting;
 class frmMain;
+class frmProgress;
 class frmSetGame;
 class frmSetLang;
 struct ExportParameters;
@@ -37,12 +38,14 @@ public:
     ::frmSetGame* frmSetGame();
     ::frmSetLang* frmSetLang();
     ::frmExporting* frmExporting();
+    ::frmProgress* frmProgress();
 
     // The windows that exist now, or null; never create one.
     ::frmMain* existingFrmMain() const;
     ::frmSetGame* existingFrmSetGame() const;
     ::frmSetLang* existingFrmSetLang() const;
     ::frmExporting* existingFrmExporting() const;
+    ::frmProgress* existingFrmProgress() const;
 
     GameExporter& exporter();
     ExportParameters& exportParameters();
@@ -76,6 +79,7 @@ private:
     QPointer<::frmSetGame> m_setGame;
     QPointer<::frmSetLang> m_setLang;
     QPointer<::frmExporting> m_exporting;
+    QPointer<::frmProgress> m_progress;
     QPointer<QWidget> m_player;
     PlayerFactory m_playerFactory;
     ExportRunner m_exportRunner;

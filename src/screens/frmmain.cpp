@@ -2,6 +2,7 @@
 
 #include "export/launchercontext.h"
 #include "screens/forms.h"
+#include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
 #include "services/appcontext.h"
 #include "services/message.h"
@@ -16,16 +17,20 @@
 frmMain::frmMain(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_main"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"GameFrame", "btnGame", 2760, 2760, QT_TRANSLATE_NOOP("ScreenBase", "玩遊戲"), Keypad1, "main_game"},
-        {"EditFrame", "btnEdit", 8880, 2760, QT_TRANSLATE_NOOP("ScreenBase", "編輯內容"), Keypad2, "main_edit"},
+        {"GameFrame", "btnGame", 1080, 2760, QT_TRANSLATE_NOOP("ScreenBase", "玩遊戲"), Keypad1, "main_game"},
+        {"EditFrame", "btnEdit", 5805, 2760, QT_TRANSLATE_NOOP("ScreenBase", "編輯內容"), Keypad2, "main_edit"},
+        {"ProgressFrame", "btnProgress", 10950, 2760, QT_TRANSLATE_NOOP("ScreenBase", "我的進度"), Keypad3,
+         "main_progress"},
     };
     // The digit of each button's key, centred under its card as on the other screens.
     static const LabelSpec Labels[] = {
-        {"Label1", "1", 4230, 8070, 405, 780, false, 27.75},
-        {"Label2", "2", 10560, 8070, 405, 780, false, 27.75},
+        {"Label1", "1", 2550, 8070, 405, 780, false, 27.75},
+        {"Label2", "2", 7485, 8070, 405, 780, false, 27.75},
+        {"Label3", "3", 12420, 8070, 405, 780, false, 27.75},
     };
     addButton(Buttons[0], [this] { SwitchScreen(QStringLiteral("Show")); });
     addButton(Buttons[1], [this] { startEditor(); });
+    addButton(Buttons[2], [this] { SwitchScreen(QStringLiteral("Progress")); });
     addCommonControls(false);
     for (const LabelSpec& label : Labels)
         addNumberLabel(label);
@@ -37,8 +42,11 @@ QString frmMain::editorPath() const {
 }
 
 void frmMain::SwitchScreen(const QString& command) {
-    if (command.toUpper() == QLatin1String("SHOW"))
+    const QString c = command.toUpper();
+    if (c == QLatin1String("SHOW"))
         handOver(forms().frmSetGame());
+    else if (c == QLatin1String("PROGRESS"))
+        handOver(forms().frmProgress());
     else
         closeForHandOver();
 }

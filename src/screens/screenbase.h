@@ -1,9 +1,9 @@
 #pragma once
-// ScreenBase: what the three picture screens share. A borderless 1024 x 768 window titled AppTitle,
+// ScreenBase: what the picture screens share. A borderless 1024 x 768 window titled AppTitle,
 // filled by its background picture (PicBg) with every control on it: the drag strip lblDrag beneath
 // everything, one borderless frame per large button, the help and exit buttons at the top right, the
-// keypad digits under the buttons, and on the game and language screens the back button with its
-// "9" and Timer1.
+// keypad digits under the buttons, and on the game, language and progress screens the back button with
+// its "9"; Timer1 on the screens that export.
 //
 // Key protocol: a digit of the screen's map, from the numeric keypad or the main row alike, arms its
 // button (down picture, every button locked); the release of that same physical key fires the

@@ -290,6 +290,37 @@ void pencilIcon(QPainter& p, QRectF r) {
     p.restore();
 }
 
+// A little bar chart rising to a gold star: the progress card's picture.
+void progressIcon(QPainter& p, QRectF r) {
+    const double s = std::min(r.width() / 1.4, r.height());
+    const QPointF c = r.center();
+    const QRectF chart(c.x() - s * 0.7, c.y() - s * 0.5, s * 1.4, s);
+    p.setPen(QPen(QColor(60, 60, 90), 2));
+    p.setBrush(QColor(255, 255, 250));
+    p.drawRoundedRect(chart, 6, 6);
+    const QColor bars[] = {QColor(255, 120, 120), QColor(255, 200, 80), QColor(120, 210, 120), QColor(100, 170, 255)};
+    const double bw = chart.width() / 6.5;
+    for (int i = 0; i < 4; ++i) {
+        const double h = chart.height() * (0.22 + 0.17 * i);
+        p.setBrush(bars[i]);
+        p.setPen(QPen(QColor(60, 60, 90), 1.5));
+        p.drawRoundedRect(QRectF(chart.left() + bw * (0.6 + 1.45 * i), chart.bottom() - 5 - h, bw, h), 3, 3);
+    }
+    QPainterPath star;
+    const QPointF sc(chart.right() - bw * 0.9, chart.top() + bw * 1.0);
+    const double ro = bw * 0.95, ri = ro * 0.45;
+    for (int i = 0; i < 10; ++i) {
+        const double a = i * M_PI / 5;
+        const double rr = i % 2 ? ri : ro;
+        const QPointF pt(sc.x() + rr * std::sin(a), sc.y() - rr * std::cos(a));
+        i ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    p.setBrush(QColor(255, 210, 40));
+    p.setPen(QPen(QColor(200, 120, 20), 1.5));
+    p.drawPath(star);
+}
+
 void speakerIcon(QPainter& p, QRectF r, bool muted, QColor colour) {
     const double s = std::min(r.width() * 0.5, r.height());
     const QPointF c = r.center() - QPointF(s * 0.35, 0);
@@ -533,6 +564,7 @@ int main(int argc, char** argv) {
 
     out.save("bg_main", drawBackground(QStringLiteral("中文打字樂園"), QStringLiteral("一起來練習中文打字吧！"),
                                        QColor(110, 200, 95)));
+    out.save("bg_progress", drawBackground(QStringLiteral("我的進度"), QString(), QColor(115, 195, 105)));
     out.save("bg_setgame", drawBackground(QStringLiteral("選擇遊戲"), QString(), QColor(100, 190, 110)));
     // The chosen game's picture stands at the top; the question sits between it and the answers.
     out.save("bg_setlang", drawBackground(QStringLiteral("選擇語音"), QString(), QColor(120, 195, 100), 360));
@@ -544,6 +576,11 @@ int main(int argc, char** argv) {
     out.states("main_edit", [](State s) {
         return drawCard({251, 344},
                         {QColor(52, 184, 170), QStringLiteral("編"), QStringLiteral("編輯內容"), pencilIcon}, s);
+    });
+
+    out.states("main_progress", [](State s) {
+        return drawCard({223, 344},
+                        {QColor(240, 90, 140), QStringLiteral("進"), QStringLiteral("我的進度"), progressIcon}, s);
     });
 
     const struct {
@@ -559,6 +596,11 @@ int main(int argc, char** argv) {
     for (const auto& g : games)
         out.states(QString::fromLatin1(g.name), [&g](State s) {
             return drawCard({180, 188}, {g.colour, QString::fromUtf8(g.glyph), QString::fromUtf8(g.label), {}}, s);
+        });
+    // The same games, smaller, as the progress screen's tabs.
+    for (const auto& g : games)
+        out.states(QStringLiteral("progress_") + QString::fromLatin1(g.name), [&g](State s) {
+            return drawCard({156, 124}, {g.colour, QString::fromUtf8(g.glyph), QString::fromUtf8(g.label), {}}, s);
         });
 
     out.states("lang_cant", [](State s) {

@@ -1,4 +1,4 @@
-// The three screens driven as a user would: keypad shortcuts and their guards, mouse clicks,
+// The screens driven as a user would: keypad shortcuts and their guards, mouse clicks,
 // dragging, hand-overs, the export attempt and its outcome, and the player's return.
 // The export core and the movie player are replaced by light stand-ins through Forms' hooks.
 #include "export/moviehandoff.h"
@@ -6,6 +6,7 @@
 #include "export/launchercontext.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
+#include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
 #include "screens/pointer.h"
@@ -81,6 +82,7 @@ private slots:
 
 private:
     ScreenBase* visibleScreen() const;
+    ScreenBase* screenNamed(const QString& className);
     void keys(QWidget* target, const QString& script);
 
     QTemporaryDir m_app;
@@ -96,6 +98,8 @@ void TestScreens::initTestCase() {
     silenceOffscreenRaise();
     QVERIFY(m_app.isValid());
     m_context.AppPath = m_app.path() + '/';
+    // The progress screen reads the pupil's record from here: never the real account's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_app.path() + "/data"));
     QVERIFY(TestFiles::writeFile(m_context.AppPath + "help/help.htm", "<title>help</title>"));
     m_forms.setExportRunner([this](int game, const QString& lang) {
         m_exports << QString::number(game) + ':' + lang;
@@ -106,6 +110,16 @@ void TestScreens::initTestCase() {
     });
     m_forms.setPlayerFactory([](const QString& movie) { return new FakePlayer(movie); });
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
+}
+
+ScreenBase* TestScreens::screenNamed(const QString& className) {
+    if (className == "frmMain")
+        return m_forms.frmMain();
+    if (className == "frmSetGame")
+        return m_forms.frmSetGame();
+    if (className == "frmProgress")
+        return m_forms.frmProgress();
+    return m_forms.frmSetLang();
 }
 
 void TestScreens::cleanupTestCase() {
@@ -188,10 +202,26 @@ void TestScreens::keypad_data() {
                                                       << "p1 a1 a1 r1"
                                                       << "frmSetGame"
                                                       << "";
-    QTest::newRow("home: keypad 3 and 9 do nothing") << "frmMain"
-                                                     << "p3 r3 p9 r9"
-                                                     << "frmMain"
-                                                     << "";
+    QTest::newRow("home: keypad 9 does nothing") << "frmMain"
+                                                 << "p9 r9"
+                                                 << "frmMain"
+                                                 << "";
+    QTest::newRow("home: keypad 3 goes to my progress") << "frmMain"
+                                                        << "p3 r3"
+                                                        << "frmProgress"
+                                                        << "";
+    QTest::newRow("home: main keyboard 3 goes to my progress") << "frmMain"
+                                                               << "P3 R3"
+                                                               << "frmProgress"
+                                                               << "";
+    QTest::newRow("progress: keypad 1 to 5 choose a game and stay") << "frmProgress"
+                                                                    << "p4 r4 p1 r1 p5 r5"
+                                                                    << "frmProgress"
+                                                                    << "";
+    QTest::newRow("progress: keypad 9 goes home") << "frmProgress"
+                                                  << "p9 r9"
+                                                  << "frmMain"
+                                                  << "";
     QTest::newRow("home: main keyboard 1 goes to the games") << "frmMain"
                                                              << "P1 R1"
                                                              << "frmSetGame"
@@ -252,9 +282,7 @@ void TestScreens::keypad() {
     QFETCH(QString, shown);
     QFETCH(QString, exports);
 
-    ScreenBase* start = screen == "frmMain"      ? static_cast<ScreenBase*>(m_forms.frmMain())
-                        : screen == "frmSetGame" ? static_cast<ScreenBase*>(m_forms.frmSetGame())
-                                                 : static_cast<ScreenBase*>(m_forms.frmSetLang());
+    ScreenBase* start = screenNamed(screen);
     start->move(37, 21);
     start->showScreen();
     keys(start, script);
@@ -511,9 +539,12 @@ void TestScreens::dragging() {
 void TestScreens::buttonsAreNamedAndNumbered_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QStringList>("numbered"); // the keyed buttons, in the order of their digits
-    QTest::newRow("home") << "frmMain" << QStringList{"btnGame", "btnEdit"};
+    QTest::newRow("home") << "frmMain" << QStringList{"btnGame", "btnEdit", "btnProgress"};
     QTest::newRow("games") << "frmSetGame" << QStringList{"btnGame1", "btnGame2", "btnGame3", "btnGame4", "btnGame5"};
     QTest::newRow("languages") << "frmSetLang" << QStringList{"btnCant", "btnMand", "btnNoMusic"};
+    QTest::newRow("progress") << "frmProgress"
+                              << QStringList{"btnProgress1", "btnProgress2", "btnProgress3", "btnProgress4",
+                                             "btnProgress5"};
 }
 
 // Every button tells a screen reader its Chinese label and its tooltip; every keyed button shows its
@@ -521,9 +552,7 @@ void TestScreens::buttonsAreNamedAndNumbered_data() {
 void TestScreens::buttonsAreNamedAndNumbered() {
     QFETCH(QString, screen);
     QFETCH(QStringList, numbered);
-    ScreenBase* s = screen == "frmMain"      ? static_cast<ScreenBase*>(m_forms.frmMain())
-                    : screen == "frmSetGame" ? static_cast<ScreenBase*>(m_forms.frmSetGame())
-                                             : static_cast<ScreenBase*>(m_forms.frmSetLang());
+    ScreenBase* s = screenNamed(screen);
     const QList<HotButton*> all = s->findChildren<HotButton*>();
     QVERIFY(all.size() >= numbered.size() + 2);
     for (HotButton* b : all) {

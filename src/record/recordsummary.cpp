@@ -1,0 +1,309 @@
+#include "record/recordsummary.h"
+
+#include "record/recordschema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace record {
+namespace {
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+QString text(sqlite3_stmt* s, int column) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(s, column));
+}
+
+// The WHERE clause of a filter, its values bound in this order: from, to, game, package.
+QByteArray whereOf(const SummaryFilter& filter) {
+    QByteArray where = "WHERE 1";
+    if (filter.from.isValid())
+        where += " AND day >= ?1";
+    if (filter.to.isValid())
+        where += " AND day <= ?2";
+    if (filter.game != 0)
+        where += " AND game = ?3";
+    if (!filter.package.isEmpty())
+        where += " AND package = ?4";
+    return where;
+}
+
+void bindFilter(sqlite3_stmt* s, const SummaryFilter& filter) {
+    // SQLITE_TRANSIENT: the bytes are temporaries.
+    if (filter.from.isValid())
+        sqlite3_bind_text(s, 1, filter.from.toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    if (filter.to.isValid())
+        sqlite3_bind_text(s, 2, filter.to.toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    if (filter.game != 0)
+        sqlite3_bind_int(s, 3, filter.game);
+    if (!filter.package.isEmpty())
+        sqlite3_bind_text(s, 4, filter.package.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+}
+
+Statement prepare(sqlite3* db, const QByteArray& sql, QString* error) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return Statement(s);
+}
+
+bool failed(sqlite3* db, int step, QString* error) {
+    if (step == SQLITE_DONE)
+        return false;
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return true;
+}
+
+QString accountFromFileName(const QString& path) {
+    const QFileInfo info(path);
+    if (info.fileName() == QLatin1String("record.sqlite"))
+        return info.absoluteDir().dirName();
+    return info.completeBaseName();
+}
+
+bool missedFirst(const MissedEntry& a, const MissedEntry& b) {
+    if (a.misses != b.misses)
+        return a.misses > b.misses;
+    if (a.rounds != b.rounds)
+        return a.rounds > b.rounds;
+    if (a.game != b.game)
+        return a.game < b.game;
+    return a.entry < b.entry;
+}
+
+void add(Figures& into, const Figures& more) {
+    into.rounds += more.rounds;
+    into.correct += more.correct;
+    into.seconds += more.seconds;
+    into.chars += more.chars;
+}
+
+struct EntrySums {
+    qint64 misses = 0;
+    qint64 rounds = 0;
+};
+
+// Hashes std::string and std::string_view alike, so that a row's entry is looked up without a copy.
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QString* error) {
+    PupilReport& pupil = summary->pupil;
+    pupil.games = QList<Figures>(5);
+
+    // The pupil's names.
+    Statement meta = prepare(db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')", error);
+    if (!meta)
+        return false;
+    int step;
+    while ((step = sqlite3_step(meta.get())) == SQLITE_ROW) {
+        const QString value = text(meta.get(), 1);
+        if (text(meta.get(), 0) == QLatin1String("account")) {
+            if (!value.isEmpty())
+                pupil.account = value;
+        } else {
+            pupil.name = value;
+        }
+    }
+    if (failed(db, step, error))
+        return false;
+
+    // One pass over the answers in table order, summed here: cheaper than SQLite's GROUP BY, which
+    // sorts (or walks an index and looks each row up) once per grouping.
+    const QByteArray where = whereOf(filter);
+    Statement rows = prepare(db, "SELECT game, day, entry, correct, seconds, chars FROM answer " + where, error);
+    if (!rows)
+        return false;
+    bindFilter(rows.get(), filter);
+    std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
+    std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
+    std::string lastDay; // answers come in time order: a day's rows follow one another
+    qint64 lastWeek = 0, first = 0, last = 0;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* r = rows.get();
+        const int game = sqlite3_column_int(r, 0);
+        if (game < 1 || game > 5)
+            continue;
+        const std::string_view day(reinterpret_cast<const char*>(sqlite3_column_text(r, 1)),
+                                   size_t(sqlite3_column_bytes(r, 1)));
+        if (day != lastDay) {
+            const QDate date = QDate::fromString(QLatin1StringView(day.data(), qsizetype(day.size())), Qt::ISODate);
+            if (!date.isValid())
+                continue;
+            lastDay = day;
+            const qint64 jd = date.toJulianDay();
+            lastWeek = weekOf(date).toJulianDay();
+            first = first == 0 ? jd : std::min(first, jd);
+            last = std::max(last, jd);
+        }
+        const bool correct = sqlite3_column_int(r, 3) != 0;
+        const Figures f{1, correct ? 1 : 0, sqlite3_column_double(r, 4), sqlite3_column_int64(r, 5)};
+        add(pupil.games[game - 1], f);
+        add(weeks[{game, lastWeek}], f);
+        const std::string_view entry(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
+                                     size_t(sqlite3_column_bytes(r, 2)));
+        auto& byEntry = entries[game - 1];
+        auto it = byEntry.find(entry);
+        if (it == byEntry.end())
+            it = byEntry.emplace(std::string(entry), EntrySums{}).first;
+        ++it->second.rounds;
+        it->second.misses += correct ? 0 : 1;
+    }
+    if (failed(db, step, error))
+        return false;
+    for (const auto& [key, figures] : weeks)
+        pupil.weeks.append({key.first, QDate::fromJulianDay(key.second), figures});
+    if (first != 0) {
+        pupil.firstDay = QDate::fromJulianDay(first);
+        pupil.lastDay = QDate::fromJulianDay(last);
+    }
+    for (int g = 0; g < 5; ++g)
+        for (const auto& [entry, sums] : entries[g])
+            if (sums.misses > 0)
+                summary->missed.append(
+                    {g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses, sums.rounds});
+    std::sort(summary->missed.begin(), summary->missed.end(), missedFirst);
+    return true;
+}
+
+} // namespace
+
+QDate weekOf(QDate day) {
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+bool summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary, ReadProblem* problem,
+                     QString* error) {
+    ReadProblem found = ReadProblem::None;
+    QString words;
+    *summary = {};
+    summary->pupil.account = accountFromFileName(path);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        found = ReadProblem::Unreadable;
+        words = QStringLiteral("no such file");
+    } else if (!info.isFile() || !info.isReadable()) {
+        found = ReadProblem::Unreadable;
+        words = QStringLiteral("not a readable file");
+    } else {
+        sqlite3* raw = nullptr;
+        const int opened =
+            sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db db(raw);
+        if (opened != SQLITE_OK) {
+            found = ReadProblem::Unreadable;
+            words = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : "cannot open");
+        } else {
+            // A record a launcher is writing now is read as it was at the last answer; never waited for long.
+            sqlite3_busy_timeout(db.get(), 2000);
+            QString inspectError;
+            const SchemaState state = inspect(db.get(), &inspectError);
+            if (state == SchemaState::Newer) {
+                found = ReadProblem::Newer;
+                words = QStringLiteral("a learning record of a newer version of Tamo");
+            } else if (state != SchemaState::Current && state != SchemaState::Older) {
+                found = ReadProblem::Foreign;
+                words = QStringLiteral("not a Tamo learning record");
+            } else if (!read(db.get(), filter, summary, &words)) {
+                found = ReadProblem::Unreadable;
+            }
+        }
+    }
+    if (problem)
+        *problem = found;
+    if (error)
+        *error = words;
+    return found == ReadProblem::None;
+}
+
+ClassReport joinSummaries(const QList<RecordSummary>& summaries, const SummaryFilter& filter, int missedLimit) {
+    ClassReport report;
+    report.from = filter.from;
+    report.to = filter.to;
+    report.game = filter.game;
+    QHash<QPair<int, QString>, qsizetype> at;
+    for (const RecordSummary& summary : summaries) {
+        report.pupils.append(summary.pupil);
+        for (const MissedEntry& entry : summary.missed) {
+            const auto key = qMakePair(entry.game, entry.entry);
+            const auto it = at.constFind(key);
+            if (it == at.constEnd()) {
+                at.insert(key, report.missed.size());
+                report.missed.append(entry);
+            } else {
+                report.missed[*it].misses += entry.misses;
+                report.missed[*it].rounds += entry.rounds;
+            }
+        }
+    }
+    std::sort(report.missed.begin(), report.missed.end(), missedFirst);
+    if (missedLimit > 0 && report.missed.size() > missedLimit)
+        report.missed.resize(missedLimit);
+    return report;
+}
+
+QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
+    QList<RecordSummary> out;
+    QHash<QString, qsizetype> at;
+    for (const RecordSummary& s : summaries) {
+        const auto it = at.constFind(s.pupil.account);
+        if (it == at.constEnd()) {
+            at.insert(s.pupil.account, out.size());
+            out.append(s);
+            continue;
+        }
+        RecordSummary& into = out[*it];
+        PupilReport& p = into.pupil;
+        if (p.name.isEmpty())
+            p.name = s.pupil.name;
+        p.games.resize(5);
+        for (int g = 0; g < 5; ++g)
+            add(p.games[g], s.pupil.games.value(g));
+        QMap<QPair<int, QDate>, Figures> weeks;
+        for (const QList<WeekFigures>* list : {&std::as_const(p.weeks), &s.pupil.weeks})
+            for (const WeekFigures& w : *list)
+                add(weeks[qMakePair(w.game, w.week)], w.figures);
+        p.weeks.clear();
+        for (auto w = weeks.cbegin(); w != weeks.cend(); ++w)
+            p.weeks.append({w.key().first, w.key().second, w.value()});
+        if (s.pupil.firstDay.isValid() && (!p.firstDay.isValid() || s.pupil.firstDay < p.firstDay))
+            p.firstDay = s.pupil.firstDay;
+        if (s.pupil.lastDay.isValid() && (!p.lastDay.isValid() || s.pupil.lastDay > p.lastDay))
+            p.lastDay = s.pupil.lastDay;
+        into.missed = joinSummaries({into, RecordSummary{{}, s.missed}}, {}, 0).missed;
+    }
+    return out;
+}
+
+Figures totalOf(const PupilReport& pupil) {
+    Figures total;
+    for (const Figures& f : pupil.games)
+        add(total, f);
+    return total;
+}
+
+} // namespace record

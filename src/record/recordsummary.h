@@ -1,0 +1,60 @@
+#pragma once
+// The read side of the learning record: one pupil's record file opened read-only and summed into the
+// figures of a report (record::PupilReport and the entries the pupil missed), and a class's summaries
+// joined into one record::ClassReport. The sums are made by SQLite over the answer table, so a record
+// of many answers costs one pass over it; nothing in the file is changed, even when it is another
+// version's.
+#include "record/classreport.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace record {
+
+// Which answers count.
+struct SummaryFilter {
+    QDate from, to;  // answered on these days (local date, inclusive); null: no bound
+    int game = 0;    // 1 to 5, or 0 for every game
+    QString package; // the package's identity, or empty for every package
+};
+
+// What one record file holds for a report.
+struct RecordSummary {
+    PupilReport pupil;         // games has five entries (games 1 to 5); weeks in order of game, then week
+    QList<MissedEntry> missed; // every entry missed at least once, most missed first (then most rounds,
+                               // game, entry)
+};
+
+// Why a record file could not be read.
+enum class ReadProblem {
+    None,
+    Unreadable, // missing, not a file, or SQLite cannot open or read it
+    Foreign,    // not a learning record (another database, or no database)
+    Newer,      // a learning record of a later version of Tamo
+};
+
+// Sums the record file at path. On failure returns false with problem and error set (error: what is
+// wrong, in words that name no file; the caller names it). The account is the record's own, else the
+// file's name without ".sqlite", or the name of its folder for a file named "record.sqlite" (as
+// copied from the pupils' accounts into folders of their names).
+bool summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary,
+                     ReadProblem* problem = nullptr, QString* error = nullptr);
+
+// The Monday that starts the week of day.
+QDate weekOf(QDate day);
+
+// One report over the summaries of a class: the pupils in the order given, the entries the class
+// missed most (summed over pupils, most missed first as in RecordSummary) up to missedLimit (0: all).
+// An entry's rounds there are those of the pupils who missed it at least once.
+ClassReport joinSummaries(const QList<RecordSummary>& summaries, const SummaryFilter& filter, int missedLimit);
+
+// The summaries with those of one account joined into one, in the order accounts first come: a pupil's
+// records from several computers make one pupil (games, weeks and missed entries summed; the first
+// record's name unless it has none).
+QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries);
+
+// Sums of one pupil's figures over the games (every game's rounds, right answers, time, characters).
+Figures totalOf(const PupilReport& pupil);
+
+} // namespace record

@@ -1,0 +1,15 @@
+#pragma once
+// The teacher's report as a CSV file for spreadsheets: UTF-8 with a byte-order mark (so that
+// spreadsheet programs take the Chinese as UTF-8), lines ended by CR LF, fields quoted where they hold a
+// comma, a quote or a line break, and text that a spreadsheet would take for a formula (=, +, -, @)
+// led by an apostrophe. A header row, then one row per pupil and game: every game, or the report's one
+// game. Numbers use a full stop for the decimal point.
+#include "record/classreport.h"
+
+#include <QByteArray>
+
+namespace report {
+
+QByteArray csvReport(const record::ClassReport& report);
+
+} // namespace report

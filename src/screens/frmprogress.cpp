@@ -1,0 +1,107 @@
+#include "screens/frmprogress.h"
+
+#include "content/gameformat.h"
+#include "export/launchercontext.h"
+#include "record/recordlocation.h"
+#include "record/recordsummary.h"
+#include "screens/forms.h"
+#include "screens/frmmain.h"
+#include "screens/progresspanel.h"
+#include "services/modfso.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+// A soft golden glow behind the chosen tab.
+class TabMark : public QWidget {
+public:
+    explicit TabMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("TabMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 200, 40), 5));
+        p.setBrush(QColor(255, 240, 150, 170));
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 24, 24);
+    }
+};
+} // namespace
+
+frmProgress::frmProgress(Forms& forms, QWidget* parent)
+    : ScreenBase(forms, QStringLiteral("bg_progress"), false, parent) {
+    // Frame, button, place (twips), tooltip, keypad code, picture.
+    static const ButtonSpec Buttons[] = {
+        {"Tab1Frame", "btnProgress1", 600, 1650, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1,
+         "progress_game1"},
+        {"Tab2Frame", "btnProgress2", 3150, 1650, QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"), Keypad2,
+         "progress_game2"},
+        {"Tab3Frame", "btnProgress3", 5700, 1650, QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), Keypad3,
+         "progress_game3"},
+        {"Tab4Frame", "btnProgress4", 8250, 1650, QT_TRANSLATE_NOOP("ScreenBase", "句子試煉場"), Keypad4,
+         "progress_game4"},
+        {"Tab5Frame", "btnProgress5", 10800, 1650, QT_TRANSLATE_NOOP("ScreenBase", "詩文挑戰站"), Keypad5,
+         "progress_game5"},
+    };
+    // The digits centred under the tabs, above the panel.
+    static const LabelSpec Labels[] = {
+        {"Label1", "1", 1635, 3540, 285, 570, false, 20.25},  {"Label2", "2", 4185, 3540, 285, 570, false, 20.25},
+        {"Label3", "3", 6735, 3540, 285, 570, false, 20.25},  {"Label4", "4", 9285, 3540, 285, 570, false, 20.25},
+        {"Label5", "5", 11835, 3540, 285, 570, false, 20.25},
+    };
+    m_mark = new TabMark(PicBg());
+    for (int game = 1; game <= 5; ++game)
+        addButton(Buttons[game - 1], [this, game] { showGame(game); });
+    addCommonControls(true, [this] { SwitchScreen(QStringLiteral("Back")); });
+    for (const LabelSpec& label : Labels)
+        addNumberLabel(label);
+    m_panel = new ProgressPanel(PicBg());
+    m_panel->setGeometry(30, 280, 880, 476);
+    finishLoad();
+    loadRecord();
+    showGame(m_panel->mostPlayedGame());
+}
+
+void frmProgress::SwitchScreen(const QString& command) {
+    if (command.toUpper() == QLatin1String("BACK"))
+        handOver(forms().frmMain());
+    else
+        closeForHandOver();
+}
+
+void frmProgress::showGame(int game) {
+    m_panel->showGame(game);
+    if (QWidget* tab = frame(QStringLiteral("Tab%1Frame").arg(m_panel->shownGame()))) {
+        m_mark->setGeometry(tab->geometry().adjusted(-8, -8, 8, 8));
+        m_mark->stackUnder(tab);
+    }
+}
+
+void frmProgress::loadRecord() {
+    record::RecordSummary summary;
+    record::ReadProblem problem = record::ReadProblem::None;
+    const QString path = record::recordPath();
+    const bool exists = QFileInfo::exists(path);
+    if (exists)
+        record::summariseRecord(path, {}, &summary, &problem);
+    QList<PractiseCharacter> characters = progress::charactersToPractise(summary.missed);
+    // The codes from the package's character dictionary; a package without one shows none (and no
+    // message: the pupil only looks at their progress here).
+    LauncherContext& context = forms().context();
+    if (!characters.isEmpty() && modFSO::FileExists_FSO(context.AppPath + content::dictionaryPath(2)) &&
+        context.OpenDictionary(LauncherContext::CharDictionary)) {
+        for (PractiseCharacter& c : characters) {
+            c.code = context.LookupCode(LauncherContext::CharDictionary, c.character)
+                         .section(QLatin1Char('|'), 0, 0)
+                         .remove(QLatin1Char(' '))
+                         .toUpper();
+            c.radicals = progress::cangjieRadicals(c.code);
+        }
+    }
+    m_panel->setRecord(summary, characters, QDate::currentDate(), exists && problem != record::ReadProblem::None);
+}

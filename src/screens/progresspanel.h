@@ -1,0 +1,90 @@
+#pragma once
+// ProgressPanel: the body of the pupil's progress screen, drawn with QPainter from the pupil's record
+// summary. For the game shown: rounds played, accuracy and speed, stars and a level a child
+// understands, and a chart of the last eight weeks (accuracy as bars, speed as a line); beside it the
+// ten characters to practise most with their Cangjie codes and the radicals of the code's letters. A
+// record without answers shows a friendly empty state instead. The same words are the panel's
+// accessible description, so screen readers (and tests) get what it shows.
+//
+// The figures' words come from report::reportfigures, as in the teacher's report.
+#include "record/recordsummary.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// A character to practise, as the panel lists it.
+struct PractiseCharacter {
+    QString character;
+    QString code;     // the first Cangjie code in upper case ("AMYO"), empty when no dictionary has it
+    QString radicals; // the radicals of the code's letters ("日一卜人")
+    qint64 misses = 0;
+    qint64 rounds = 0;
+    bool operator==(const PractiseCharacter&) const = default;
+};
+
+namespace progress {
+
+// Weeks in the panel's chart.
+inline constexpr int ChartWeeks = 8;
+
+// Stars for a game's figures: 0 without rounds, else 3 from 90 % right, 2 from 75 %, else 1.
+int starsFor(const record::Figures& figures);
+
+// The level a number of rounds reaches: 初學者 (under 20), 小學徒 (under 100), 小能手 (under 300),
+// 打字高手 (under 1000), 打字大師.
+QString levelFor(qint64 rounds);
+
+// The game's figures of the count weeks ending with today's, oldest first (a week without answers has
+// none).
+QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count = ChartWeeks);
+
+// The characters to practise most: those of the entries missed in games 2 and 3, a phrase's misses
+// counting for each of its characters; most missed first (then fewer rounds, then the character), at
+// most count. Codes and radicals are left empty.
+QList<PractiseCharacter> charactersToPractise(const QList<record::MissedEntry>& missed, int count = 10);
+
+// The radicals of a code's letters A to Z (either case), 日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重;
+// anything else is left out.
+QString cangjieRadicals(const QString& code);
+
+} // namespace progress
+
+class ProgressPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressPanel(QWidget* parent = nullptr);
+
+    // What to show: the pupil's summary, the characters (with their codes) and today; unreadable
+    // says that a record exists but could not be read (the empty state says so too).
+    void setRecord(const record::RecordSummary& summary, const QList<PractiseCharacter>& characters, QDate today,
+                   bool unreadable = false);
+    // Shows game 1 to 5.
+    void showGame(int game);
+    int shownGame() const { return m_game; }
+    // The game with the most rounds, or 2 when there are none.
+    int mostPlayedGame() const;
+    // True when the record holds no answers: the empty state is shown.
+    bool isEmptyState() const;
+    // The words of the figures of the game shown, e.g. "單字練習區：玩了 12 回合，準確度 75%，速度 2.5 秒/字，
+    // ★★☆，小學徒"; the empty state's message when the record holds no answers.
+    QString summaryText() const;
+    const QList<PractiseCharacter>& characters() const { return m_characters; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintEmpty(QPainter& p);
+    void paintGame(QPainter& p);
+    void paintChart(QPainter& p, const QRectF& area);
+    void paintCharacters(QPainter& p, const QRectF& area);
+    void updateDescription();
+
+    record::PupilReport m_pupil;
+    QList<PractiseCharacter> m_characters;
+    QDate m_today;
+    bool m_unreadable = false;
+    int m_game = 2;
+};

@@ -1,0 +1,316 @@
+// The learning record's read side (sums by game and week, filters, the entries missed most, the files
+// that are no record), the CSV and HTML writers, and tamo-report run on a generated class with its page
+// loaded in headless Chromium.
+#include "record/recordsummary.h"
+#include "report/csvreport.h"
+#include "report/htmlreport.h"
+#include "support/recordfixture.h"
+#include "support/testfiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run tamoReport(const QStringList& arguments, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TAMO_REPORT_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Figures as "rounds/correct/seconds/chars".
+QString figures(const record::Figures& f) {
+    return QStringLiteral("%1/%2/%3/%4").arg(f.rounds).arg(f.correct).arg(f.seconds).arg(f.chars);
+}
+
+// A summary in words: games with rounds "gN=figures", weeks "gN@MM-dd=rounds", missed "entry:misses/rounds".
+QString describe(const record::RecordSummary& s) {
+    QStringList games, weeks, missed;
+    for (int g = 0; g < s.pupil.games.size(); ++g)
+        if (s.pupil.games[g].rounds > 0)
+            games << QStringLiteral("g%1=%2").arg(g + 1).arg(figures(s.pupil.games[g]));
+    for (const record::WeekFigures& w : s.pupil.weeks)
+        weeks << QStringLiteral("g%1@%2=%3").arg(w.game).arg(w.week.toString("MM-dd")).arg(w.figures.rounds);
+    for (const record::MissedEntry& m : s.missed)
+        missed << QStringLiteral("%1:%2/%3").arg(m.entry).arg(m.misses).arg(m.rounds);
+    return games.join(' ') + " | " + weeks.join(' ') + " | " + missed.join(' ') + " | " +
+           s.pupil.firstDay.toString("MM-dd") + ".." + s.pupil.lastDay.toString("MM-dd");
+}
+
+QString chromium() {
+    for (const char* name : {"chromium", "chromium-browser"})
+        if (const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name)); !path.isEmpty())
+            return path;
+    return {};
+}
+
+// Runs headless Chromium on a local page; its standard output.
+QByteArray chromiumRun(const QStringList& arguments) {
+    QProcess process;
+    // A profile of its own, so that no other browser's state is used or touched.
+    QTemporaryDir profile;
+    process.start(chromium(), QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                          "--user-data-dir=" + profile.path()} +
+                                  arguments);
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return process.readAllStandardOutput();
+}
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void summarise_data();
+    void summarise();
+    void notARecord_data();
+    void notARecord();
+    void recordsOfOneAccountJoin();
+    void csvForSpreadsheets();
+    void classReportInBrowser();
+    void wrongCalls_data();
+    void wrongCalls();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+};
+
+void TestReport::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = m_dir->path() + "/";
+}
+
+void TestReport::summarise_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("expected");
+
+    // The rows (summarise()): 2026-11-29 is a Sunday, 11-30 the Monday after it.
+    QTest::newRow("everything: a Sunday ends its week, Monday starts the next")
+        << QDate() << QDate() << 0 << ""
+        << "g2=4/2/10/4 g3=1/0/6/2 g4=1/1/30/10 | g2@11-23=2 g2@11-30=2 g3@11-30=1 g4@12-07=1 | "
+           "日:1/3 月:1/1 明月:1/1 | 11-28..12-07";
+    QTest::newRow("from a day: earlier answers left out") << QDate(2026, 11, 30) << QDate() << 0 << ""
+                                                          << "g2=2/1/5/2 g3=1/0/6/2 g4=1/1/30/10 | g2@11-30=2 "
+                                                             "g3@11-30=1 g4@12-07=1 | 月:1/1 明月:1/1 | 11-30..12-07";
+    QTest::newRow("to a day: both bounds inclusive") << QDate(2026, 11, 29) << QDate(2026, 11, 30) << 0 << ""
+                                                     << "g2=3/1/7.5/3 g3=1/0/6/2 | g2@11-23=1 g2@11-30=2 g3@11-30=1 | "
+                                                        "日:1/2 月:1/1 明月:1/1 | 11-29..11-30";
+    QTest::newRow("one game") << QDate() << QDate() << 2 << ""
+                              << "g2=4/2/10/4 | g2@11-23=2 g2@11-30=2 | 日:1/3 月:1/1 | 11-28..11-30";
+    QTest::newRow("one package") << QDate() << QDate() << 0 << "other"
+                                 << "g4=1/1/30/10 | g4@12-07=1 |  | 12-07..12-07";
+    QTest::newRow("a range without answers") << QDate(2027, 1, 1) << QDate() << 0 << ""
+                                             << " |  |  | ..";
+}
+
+void TestReport::summarise() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, game);
+    QFETCH(QString, package);
+    QFETCH(QString, expected);
+    using Row = RecordFixture::Row;
+    const QList<Row> rows = {
+        {2, "日", QDate(2026, 11, 28), true, 2.5, 1},  {2, "日", QDate(2026, 11, 29), false, 2.5, 1},
+        {2, "日", QDate(2026, 11, 30), true, 2.5, 1},  {2, "月", QDate(2026, 11, 30), false, 2.5, 1},
+        {3, "明月", QDate(2026, 11, 30), false, 6, 2}, {4, "今天天氣很好。", QDate(2026, 12, 7), true, 30, 10, "other"},
+    };
+    const QString path = m_root + "chan.sqlite";
+    QString error;
+    QVERIFY2(RecordFixture::write(path, "chan", "陳大文", rows, &error), qPrintable(error));
+    record::RecordSummary summary;
+    record::ReadProblem problem = record::ReadProblem::Unreadable;
+    QVERIFY2(record::summariseRecord(path, {from, to, game, package}, &summary, &problem, &error), qPrintable(error));
+    QCOMPARE(problem, record::ReadProblem::None);
+    QCOMPARE(summary.pupil.account, QString("chan"));
+    QCOMPARE(summary.pupil.name, QString("陳大文"));
+    QCOMPARE(describe(summary), expected);
+    // Read-only: the file is as it was.
+    QVERIFY(!QFileInfo::exists(path + "-journal") && !QFileInfo::exists(path + "-wal"));
+}
+
+void TestReport::notARecord_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<record::ReadProblem>("problem");
+    QTest::newRow("missing") << "missing" << record::ReadProblem::Unreadable;
+    QTest::newRow("a folder") << "folder" << record::ReadProblem::Unreadable;
+    QTest::newRow("a text file") << "text" << record::ReadProblem::Foreign;
+    QTest::newRow("an empty file") << "empty" << record::ReadProblem::Foreign;
+    QTest::newRow("another SQLite database") << "other" << record::ReadProblem::Foreign;
+    QTest::newRow("a record of a newer Tamo") << "newer" << record::ReadProblem::Newer;
+}
+
+void TestReport::notARecord() {
+    QFETCH(QString, kind);
+    QFETCH(record::ReadProblem, problem);
+    const QString path = m_root + "pupil.sqlite";
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == "text")
+        QVERIFY(TestFiles::writeFile(path, "account,rounds\nchan,12\n"));
+    else if (kind == "empty")
+        QVERIFY(TestFiles::writeFile(path, ""));
+    if (kind == "other" || kind == "newer") {
+        if (kind == "newer")
+            QVERIFY(RecordFixture::write(path, "chan", {}, {}));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        const char* sql = kind == "newer" ? "PRAGMA user_version = 99" : "CREATE TABLE answer(x)";
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    record::RecordSummary summary;
+    record::ReadProblem found = record::ReadProblem::None;
+    QString error;
+    QVERIFY(!record::summariseRecord(path, {}, &summary, &found, &error));
+    QCOMPARE(found, problem);
+    QVERIFY(!error.isEmpty());
+}
+
+void TestReport::recordsOfOneAccountJoin() {
+    QVERIFY(QDir().mkpath(m_root + "pc1/chan") && QDir().mkpath(m_root + "pc2/chan"));
+    // Two computers' records of one pupil; the second has no account of its own (its folder names it).
+    QVERIFY(
+        RecordFixture::write(m_root + "pc1/chan/record.sqlite", "chan", "陳大文",
+                             {{2, "日", QDate(2026, 11, 30), false, 2, 1}, {2, "月", QDate(2026, 12, 1), true, 2, 1}}));
+    QVERIFY(RecordFixture::write(
+        m_root + "pc2/chan/record.sqlite", "", "",
+        {{2, "日", QDate(2026, 12, 2), false, 3, 1}, {3, "明月", QDate(2026, 12, 9), true, 4, 2}}));
+    QList<record::RecordSummary> summaries(2);
+    QVERIFY(record::summariseRecord(m_root + "pc1/chan/record.sqlite", {}, &summaries[0]));
+    QVERIFY(record::summariseRecord(m_root + "pc2/chan/record.sqlite", {}, &summaries[1]));
+    QCOMPARE(summaries[1].pupil.account, QString("chan"));
+    const QList<record::RecordSummary> joined = record::joinByAccount(summaries);
+    QCOMPARE(joined.size(), 1);
+    QCOMPARE(joined[0].pupil.name, QString("陳大文"));
+    QCOMPARE(describe(joined[0]), QString("g2=3/1/7/3 g3=1/1/4/2 | g2@11-30=3 g3@12-07=1 | 日:2/2 | 11-30..12-09"));
+}
+
+void TestReport::csvForSpreadsheets() {
+    record::ClassReport report;
+    report.game = 4;
+    record::PupilReport pupil;
+    pupil.account = "=cmd";
+    pupil.name = "Chan, \"Tai Man\"";
+    pupil.className = "4A";
+    pupil.games = QList<record::Figures>(5);
+    pupil.games[3] = {4, 3, 120, 80}; // 80 characters in two minutes
+    pupil.firstDay = QDate(2026, 12, 1);
+    pupil.lastDay = QDate(2026, 12, 3);
+    report.pupils << pupil;
+    const QByteArray csv = report::csvReport(report);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
+    QCOMPARE(lines.size(), 3); // header, the one game's row, the end of the last line
+    QCOMPARE(lines[0],
+             QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天"));
+    QCOMPARE(
+        lines[1],
+        QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03"));
+    QCOMPARE(lines[2], QString());
+}
+
+// A class of generated pupils in folders as a teacher collects them, a class list naming one pupil
+// without a record, a foreign file among the records: the report still comes, the foreign file is one
+// line and the exit code 1; the page opens in a real browser with every pupil and the entries missed most.
+void TestReport::classReportInBrowser() {
+    const QDate last(2026, 12, 11);
+    const QStringList accounts = {"chan", "wong", "lee"};
+    for (int i = 0; i < accounts.size(); ++i) {
+        QVERIFY(QDir().mkpath(m_root + "records/" + accounts[i]));
+        QVERIFY(RecordFixture::write(m_root + "records/" + accounts[i] + "/record.sqlite", accounts[i], {},
+                                     RecordFixture::generated(400, 7 + i, last)));
+    }
+    // Everyone misses 火 most.
+    QList<RecordFixture::Row> fire(30, {2, "火", last, false, 5, 1});
+    QVERIFY(RecordFixture::write(m_root + "records/extra.sqlite", "wong", {}, fire));
+    QVERIFY(TestFiles::writeFile(m_root + "records/notes.sqlite", "not a record"));
+    QVERIFY(TestFiles::writeFile(m_root + "class.txt", "# 4A class\n[4A]\nchan 陳大文\nho\twho has not played\n"
+                                                       "wong 黃小明\n"));
+    const Run run =
+        tamoReport({"--class-list", "class.txt", "--html", "report.html", "--title", "4A <班>", "records"}, m_root);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QString("tamo-report: records/notes.sqlite：不是 Tamo 的學習紀錄\n"
+                              "tamo-report: lee：不在班級名單，不列入報告\n"));
+
+    // The CSV by default in the working folder: the list's pupils in its order, five games each.
+    const QStringList csv = QString::fromUtf8(TestFiles::readFile(m_root + "tamo-report.csv").mid(3)).split("\r\n");
+    QCOMPARE(csv.size(), 1 + 3 * 5 + 1);
+    QVERIFY2(csv[1].startsWith("4A,chan,陳大文,1,縱橫筆形,"), qPrintable(csv[1]));
+    QCOMPARE(csv[6], QString("4A,ho,who has not played,1,縱橫筆形,0,0,,,秒/題,0.0,,"));
+    QVERIFY2(csv[11].startsWith("4A,wong,黃小明,1,"), qPrintable(csv[11]));
+
+    // Self-contained: nothing is fetched from anywhere.
+    const QString page = QString::fromUtf8(TestFiles::readFile(m_root + "report.html"));
+    QVERIFY(!page.contains(QRegularExpression(R"((src|href)\s*=|url\(|@import)")));
+
+    QVERIFY2(!chromium().isEmpty(), "Chromium is needed (Debian package chromium)");
+    const QString dom =
+        QString::fromUtf8(chromiumRun({"--dump-dom", QUrl::fromLocalFile(m_root + "report.html").toString()}));
+    QVERIFY2(dom.contains("<h1>4A &lt;班&gt;</h1>"), qPrintable(dom.left(2000)));
+    const QRegularExpression pupil(R"re(<tr class="pupil" data-account="([^"]*)")re");
+    QStringList pupils;
+    for (const QRegularExpressionMatch& m : pupil.globalMatch(dom))
+        pupils << m.captured(1);
+    QCOMPARE(pupils, QStringList({"chan", "ho", "wong"}));
+    const QRegularExpressionMatch missed =
+        QRegularExpression(R"re(<tr class="missed" data-entry="([^"]*)")re").match(dom);
+    QCOMPARE(missed.captured(1), QString("火"));
+    // The class's two charts, drawn in the page.
+    QCOMPARE(dom.count("<svg class=\"chart\""), 2);
+    QVERIFY(dom.contains("<rect") && dom.contains("<polyline"));
+}
+
+void TestReport::wrongCalls_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // a part of the one line on the standard error
+    QTest::newRow("no records named") << QStringList{} << 2 << "沒有紀錄檔案或資料夾";
+    QTest::newRow("an unknown option") << QStringList{"--colour", "x"} << 2 << "colour";
+    QTest::newRow("a bad date") << QStringList{"--from", "2026-13-01", "."} << 2 << "2026-13-01";
+    QTest::newRow("dates the wrong way round")
+        << QStringList{"--from", "2026-12-02", "--to", "2026-12-01", "."} << 2 << "--from";
+    QTest::newRow("a game out of range") << QStringList{"--game", "6", "."} << 2 << "--game";
+    QTest::newRow("a folder without records") << QStringList{"."} << 1 << ".：資料夾裏沒有紀錄檔案";
+    QTest::newRow("a missing record") << QStringList{"gone.sqlite"} << 1 << "gone.sqlite：沒有這個檔案或資料夾";
+    QTest::newRow("an unreadable class list") << QStringList{"--class-list", "none.txt", "."} << 1 << "none.txt：";
+    QTest::newRow("an unwritable page") << QStringList{"--html", "no/such/folder/r.html", "."} << 1
+                                        << "no/such/folder/r.html：無法寫入";
+}
+
+void TestReport::wrongCalls() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const Run run = tamoReport(arguments, m_root);
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = run.err.trimmed().split('\n');
+    QVERIFY2(lines.filter(says).size() == 1, qPrintable(run.err));
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith("tamo-report: "), qPrintable(line));
+}
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,241 @@
+// The pupil's progress screen on a display of its own (Xvfb), driven with real X keys and pointer
+// (xdotool): home's key 3 opens it, keys 1 to 5 or a click on a tab choose the game, 9 goes back; what it shows for a table of records (no
+// record, a file that is no record, a record of answers: figures, stars, level, the characters to
+// practise with their codes and radicals from the package's dictionary). With TAMO_SCREENSHOT_DIR set,
+// the screens are saved there as PNG files to be looked at.
+#include "export/launchercontext.h"
+#include "record/recordlocation.h"
+#include "screens/forms.h"
+#include "screens/frmmain.h"
+#include "screens/frmprogress.h"
+#include "screens/progresspanel.h"
+#include "services/message.h"
+#include "support/packagefixture.h"
+#include "support/recordfixture.h"
+#include "support/testfiles.h"
+#include "support/xdisplay.h"
+#include "widgets/hotbutton.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using RecordFixture::Row;
+
+class TestProgress : public QObject {
+    Q_OBJECT
+public:
+    explicit TestProgress(XDisplay& display) : m_display(display) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void realKeys();
+    void shows_data();
+    void shows();
+    void starsAndLevels_data();
+    void starsAndLevels();
+
+private:
+    // Presses and releases a key on the X display, to the window that has the keyboard.
+    void key(QWidget* window, const QString& keysym);
+    ScreenBase* visibleScreen() const;
+    void screenshot(QWidget* window, const QString& name) const;
+    // A record of these rows at the pupil's record place.
+    void writeRecord(const QList<Row>& rows);
+
+    XDisplay& m_display;
+    FixturePackage m_package;
+    LauncherContext m_context;
+    std::unique_ptr<Forms> m_forms;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<Msg::AnswerHook> m_messages;
+};
+
+void TestProgress::initTestCase() {
+    QVERIFY(m_package.isValid());
+    QVERIFY(fixture::makePackage(m_package.app));
+    m_context.AppPath = m_package.app;
+    m_context.WorkPath = m_package.work;
+}
+
+void TestProgress::init() {
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+    QVERIFY(QDir().mkpath(record::recordFolder()));
+    m_messages = std::make_unique<Msg::AnswerHook>();
+    m_forms = std::make_unique<Forms>(m_context);
+}
+
+void TestProgress::cleanup() {
+    m_forms.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // No message box ever: a pupil only looks at their progress here.
+    QCOMPARE(m_messages->texts(), QStringList());
+    m_messages.reset();
+}
+
+void TestProgress::key(QWidget* window, const QString& keysym) {
+    const QString id = QString::number(window->winId());
+    m_display.xdotool({"windowfocus", "--sync", id});
+    QTRY_VERIFY(window->isActiveWindow());
+    m_display.xdotool({"key", "--delay", "60", keysym});
+}
+
+ScreenBase* TestProgress::visibleScreen() const {
+    ScreenBase* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<ScreenBase*>(w); s && s->isVisible() && !s->isClosed()) {
+            if (found)
+                return nullptr;
+            found = s;
+        }
+    return found;
+}
+
+void TestProgress::screenshot(QWidget* window, const QString& name) const {
+    const QString folder = qEnvironmentVariable("TAMO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(window->grab().save(folder + '/' + name + ".png"));
+}
+
+void TestProgress::writeRecord(const QList<Row>& rows) {
+    QString error;
+    QVERIFY2(RecordFixture::write(record::recordPath(), "chan", "陳大文", rows, &error), qPrintable(error));
+}
+
+// Answers of the last weeks: game 2 most (明 missed most, then 日), a phrase of game 3, game 4 twice.
+QList<Row> recentRows() {
+    const QDate today = QDate::currentDate();
+    QList<Row> rows;
+    for (int week = 0; week < 5; ++week)
+        for (int i = 0; i < 6; ++i)
+            rows.append({2, "火", today.addDays(-7 * week), true, 1.5 + week * 0.5, 1});
+    rows.append(QList<Row>(3, {2, "明", today, false, 4, 1}));
+    rows.append(QList<Row>(2, {2, "日", today.addDays(-8), false, 3, 1}));
+    rows.append({3, "日月", today.addDays(-1), false, 6, 2});
+    rows.append({4, "林", today, true, 30, 20});
+    rows.append({4, "好", today, false, 30, 20});
+    return rows;
+}
+
+void TestProgress::realKeys() {
+    writeRecord(recentRows());
+    frmMain* home = m_forms->frmMain();
+    home->move(100, 60);
+    home->showScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(home));
+    screenshot(home, "home");
+    key(home, "KP_3");
+    QTRY_VERIFY(visibleScreen() && qobject_cast<frmProgress*>(visibleScreen()));
+    auto* progress = qobject_cast<frmProgress*>(visibleScreen());
+    QCOMPARE(progress->pos(), QPoint(100, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QCOMPARE(progress->panel()->shownGame(), 2); // the game played most
+    screenshot(progress, "progress-game2");
+    key(progress, "KP_4");
+    QTRY_COMPARE(progress->panel()->shownGame(), 4);
+    QCOMPARE(progress->panel()->summaryText(),
+             QString("句子試煉場：玩了 2 回合，準確度 50%，速度 40.0 字/分鐘，★☆☆，初學者"));
+    QCOMPARE(progress->frame("Tab4Frame")->isEnabled(), true); // unlocked after the key
+    screenshot(progress, "progress-game4");
+    key(progress, "3"); // the main row's digit as well
+    QTRY_COMPARE(progress->panel()->shownGame(), 3);
+    // The mouse chooses a game too.
+    const QPoint tab = progress->button("btnProgress5")->mapToGlobal(QPoint(78, 60));
+    m_display.xdotool({"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y())});
+    m_display.xdotool({"click", "1"});
+    QTRY_COMPARE(progress->panel()->shownGame(), 5);
+    QCOMPARE(progress->panel()->summaryText(), QString("詩文挑戰站：還沒有玩過。"));
+    key(progress, "KP_9");
+    QTRY_VERIFY(visibleScreen() && qobject_cast<frmMain*>(visibleScreen()));
+    QCOMPARE(visibleScreen()->pos(), QPoint(100, 60));
+}
+
+void TestProgress::shows_data() {
+    QTest::addColumn<QString>("record"); // "none", "foreign" or "answers"
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("characters"); // "character code radicals misses", joined by " / "
+
+    QTest::newRow("no record yet: the empty state")
+        << "none" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！"
+        << "";
+    QTest::newRow("a file that is no record: the empty state, no message")
+        << "foreign" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！"
+        << "";
+    // 35 rounds of game 2, 30 right; a phrase's miss counts for each of its characters; game 4's misses
+    // are sentences, not characters to practise.
+    QTest::newRow("answers: the game played most, the characters missed most with codes and radicals")
+        << "answers" << false << "單字練習區：玩了 35 回合，準確度 86%，速度 2.7 秒/字，★★☆，小學徒"
+        << "日 A 日 3 / 明 AB 日月 3 / 月 B 月 1";
+}
+
+void TestProgress::shows() {
+    QFETCH(QString, record);
+    QFETCH(bool, empty);
+    QFETCH(QString, summary);
+    QFETCH(QString, characters);
+    if (record == "foreign")
+        QVERIFY(TestFiles::writeFile(record::recordPath(), "not a database, but a file in its place"));
+    else if (record == "answers")
+        writeRecord(recentRows());
+    frmProgress* progress = m_forms->frmProgress();
+    progress->showScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    screenshot(progress, "progress-" + QString(QTest::currentDataTag()).section(':', 0, 0).replace(' ', '-'));
+    QCOMPARE(progress->panel()->isEmptyState(), empty);
+    QCOMPARE(progress->panel()->summaryText(), summary);
+    QStringList shown;
+    for (const PractiseCharacter& c : progress->panel()->characters())
+        shown << QStringLiteral("%1 %2 %3 %4").arg(c.character, c.code, c.radicals).arg(c.misses);
+    QCOMPARE(shown.join(" / "), characters);
+    QVERIFY(progress->panel()->accessibleDescription().startsWith(summary));
+}
+
+void TestProgress::starsAndLevels_data() {
+    QTest::addColumn<qint64>("rounds");
+    QTest::addColumn<qint64>("correct");
+    QTest::addColumn<int>("stars");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("nothing played") << qint64(0) << qint64(0) << 0 << "初學者";
+    QTest::newRow("19 rounds, under 75 %") << qint64(19) << qint64(14) << 1 << "初學者";
+    QTest::newRow("20 rounds, 75 %") << qint64(20) << qint64(15) << 2 << "小學徒";
+    QTest::newRow("299 rounds, under 90 %") << qint64(299) << qint64(269) << 2 << "小能手";
+    QTest::newRow("300 rounds, 90 %") << qint64(300) << qint64(270) << 3 << "打字高手";
+    QTest::newRow("1000 rounds, all right") << qint64(1000) << qint64(1000) << 3 << "打字大師";
+}
+
+void TestProgress::starsAndLevels() {
+    QFETCH(qint64, rounds);
+    QFETCH(qint64, correct);
+    QFETCH(int, stars);
+    QFETCH(QString, level);
+    QCOMPARE(progress::starsFor({rounds, correct, 1, 1}), stars);
+    QCOMPARE(progress::levelFor(rounds), level);
+    QCOMPARE(progress::cangjieRadicals("hbnd dyck"), QString("竹月弓木木卜金大"));
+}
+
+// The test's own display is started before the application connects to one.
+int main(int argc, char** argv) {
+    XDisplay display;
+    if (!display.start(QSize(1280, 1024))) {
+        std::fputs("tst_progress: no virtual display (Xvfb) could be started\n", stderr);
+        return 1;
+    }
+    qputenv("DISPLAY", display.name().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestProgress test(display);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_progress.moc"

@@ -1,0 +1,271 @@
+// tamo-report [OPTIONS] RECORD_OR_FOLDER...: the teacher's report over pupils' learning records. Reads
+// record files (named, or found in the folders named, at any depth: every "*.sqlite") and writes a CSV
+// file for spreadsheets and a self-contained HTML page (src/report). Options:
+//   --csv FILE           where the CSV goes (default tamo-report.csv)
+//   --html FILE          where the page goes (default tamo-report.html)
+//   --class-list FILE    the class list: one account per line, optionally followed by the pupil's name
+//                        after a space or tab; a line "[NAME]" starts the accounts of class NAME; "#"
+//                        starts a comment. With a list the report has exactly its pupils, in its order
+//                        (a pupil without a record shows with no rounds); records of other accounts are
+//                        left out with a note.
+//   --from DATE, --to DATE   only answers of these days (YYYY-MM-DD, inclusive)
+//   --game N             only game N (1 to 5)
+//   --title TEXT         the page's heading
+// Each problem is one line on the standard error naming its file. Exit codes as tamo-check: 2 for a
+// wrong call (unknown option, bad value, nothing to read), 1 when a record or the class list could not
+// be read or a report could not be written (the report is still made from the records that could),
+// 0 otherwise. The page lists the twenty entries of games 2 to 4 the class missed most.
+#include "record/recordsummary.h"
+#include "report/csvreport.h"
+#include "report/htmlreport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("tamo-report", text);
+}
+
+void say(const QString& line) {
+    std::fprintf(stderr, "tamo-report: %s\n", line.toUtf8().constData());
+}
+
+// What the call asks for.
+struct ReportOptions {
+    QStringList inputs; // record files and folders
+    QString csvPath = QStringLiteral("tamo-report.csv");
+    QString htmlPath = QStringLiteral("tamo-report.html");
+    QString classList;
+    QString title;
+    record::SummaryFilter filter;
+};
+
+// Every option of the call is read here; false with the one line that says what is wrong.
+bool parseArguments(const QStringList& arguments, ReportOptions* options, QString* error) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption csv(QStringLiteral("csv"), tr("CSV 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption html(QStringLiteral("html"), tr("HTML 網頁"), QStringLiteral("FILE"));
+    const QCommandLineOption classList(QStringLiteral("class-list"), tr("班級名單"), QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"), tr("開始日期"), QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), tr("結束日期"), QStringLiteral("DATE"));
+    const QCommandLineOption game(QStringLiteral("game"), tr("遊戲"), QStringLiteral("N"));
+    const QCommandLineOption title(QStringLiteral("title"), tr("標題"), QStringLiteral("TEXT"));
+    parser.addOptions({csv, html, classList, from, to, game, title});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    const auto date = [&](const QCommandLineOption& option, QDate* into) {
+        if (!parser.isSet(option))
+            return true;
+        *into = QDate::fromString(parser.value(option), Qt::ISODate);
+        if (into->isValid())
+            return true;
+        *error = tr("--%1 要一個日期 YYYY-MM-DD，不是「%2」").arg(option.names().first(), parser.value(option));
+        return false;
+    };
+    if (!date(from, &options->filter.from) || !date(to, &options->filter.to))
+        return false;
+    if (options->filter.from.isValid() && options->filter.to.isValid() && options->filter.from > options->filter.to) {
+        *error = tr("--from 的日期在 --to 之後");
+        return false;
+    }
+    if (parser.isSet(game)) {
+        bool ok = false;
+        options->filter.game = parser.value(game).toInt(&ok);
+        if (!ok || options->filter.game < 1 || options->filter.game > 5) {
+            *error = tr("--game 要 1 至 5，不是「%1」").arg(parser.value(game));
+            return false;
+        }
+    }
+    if (parser.isSet(csv))
+        options->csvPath = parser.value(csv);
+    if (parser.isSet(html))
+        options->htmlPath = parser.value(html);
+    if (options->csvPath.isEmpty() || options->htmlPath.isEmpty()) {
+        *error = tr("--csv 和 --html 要一個檔案名稱");
+        return false;
+    }
+    options->classList = parser.value(classList);
+    options->title = parser.value(title);
+    options->inputs = parser.positionalArguments();
+    if (options->inputs.isEmpty()) {
+        *error = tr("沒有紀錄檔案或資料夾。用法：tamo-report [--csv 檔案] [--html 檔案] [--class-list 檔案] "
+                    "[--from 日期] [--to 日期] [--game N] [--title 標題] 紀錄檔案或資料夾…");
+        return false;
+    }
+    return true;
+}
+
+// The record files of the inputs: files as named, folders searched at every depth for "*.sqlite"
+// (in name order, so the report's order does not depend on the file system). Inputs that do not
+// exist and folders without a record are said and counted as problems.
+QStringList recordFiles(const QStringList& inputs, int* problems) {
+    QStringList files;
+    for (const QString& input : inputs) {
+        const QFileInfo info(input);
+        if (info.isDir()) {
+            QStringList found;
+            QDirIterator it(input, {QStringLiteral("*.sqlite")}, QDir::Files | QDir::Readable | QDir::Hidden,
+                            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+            while (it.hasNext())
+                found << it.next();
+            found.sort();
+            if (found.isEmpty()) {
+                say(tr("%1：資料夾裏沒有紀錄檔案 (*.sqlite)").arg(input));
+                ++*problems;
+            }
+            files += found;
+        } else if (info.exists()) {
+            files << input;
+        } else {
+            say(tr("%1：沒有這個檔案或資料夾").arg(input));
+            ++*problems;
+        }
+    }
+    return files;
+}
+
+struct ListedPupil {
+    QString account, name, className;
+};
+
+bool readClassList(const QString& path, QList<ListedPupil>* pupils) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        say(tr("%1：無法讀取班級名單（%2）").arg(path, file.errorString()));
+        return false;
+    }
+    QString className;
+    int lineNumber = 0;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        ++lineNumber;
+        QString line = in.readLine();
+        if (lineNumber == 1 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        line = line.section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            className = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype space = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        ListedPupil pupil;
+        pupil.account = space < 0 ? line : line.left(space);
+        pupil.name = space < 0 ? QString() : line.mid(space).trimmed();
+        pupil.className = className;
+        pupils->append(pupil);
+    }
+    if (pupils->isEmpty()) {
+        say(tr("%1：班級名單裏沒有學生").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        say(tr("%1：無法寫入（%2）").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ReportOptions options;
+    QString error;
+    if (!parseArguments(QCoreApplication::arguments(), &options, &error)) {
+        say(error);
+        return 2;
+    }
+    int problems = 0;
+    QList<ListedPupil> listed;
+    if (!options.classList.isEmpty() && !readClassList(options.classList, &listed))
+        ++problems;
+
+    QList<record::RecordSummary> summaries;
+    for (const QString& path : recordFiles(options.inputs, &problems)) {
+        record::RecordSummary summary;
+        record::ReadProblem problem = record::ReadProblem::None;
+        QString why;
+        if (record::summariseRecord(path, options.filter, &summary, &problem, &why)) {
+            // The entries missed that are text to type: characters, phrases, sentences (games 2 to 4);
+            // game 1's pictures and game 5's whole texts are named by their files.
+            summary.missed.removeIf([](const record::MissedEntry& m) { return m.game < 2 || m.game > 4; });
+            summaries.append(summary);
+            continue;
+        }
+        ++problems;
+        switch (problem) {
+        case record::ReadProblem::Foreign:
+            say(tr("%1：不是 Tamo 的學習紀錄").arg(path));
+            break;
+        case record::ReadProblem::Newer:
+            say(tr("%1：由較新版本的 Tamo 寫成，請用新版本的 tamo-report").arg(path));
+            break;
+        default:
+            say(tr("%1：無法讀取（%2）").arg(path, why));
+            break;
+        }
+    }
+
+    // A pupil's records (one per computer used, when homes are not shared) make one pupil.
+    summaries = record::joinByAccount(summaries);
+    if (!listed.isEmpty()) {
+        // The list decides who is in the report and in what order.
+        QHash<QString, const record::RecordSummary*> byAccount;
+        for (const record::RecordSummary& s : std::as_const(summaries))
+            byAccount.insert(s.pupil.account, &s);
+        QList<record::RecordSummary> ordered;
+        QSet<QString> seen;
+        for (const ListedPupil& pupil : std::as_const(listed)) {
+            if (seen.contains(pupil.account))
+                continue;
+            seen.insert(pupil.account);
+            record::RecordSummary summary;
+            if (const record::RecordSummary* found = byAccount.value(pupil.account))
+                summary = *found;
+            else
+                summary.pupil.games = QList<record::Figures>(5);
+            summary.pupil.account = pupil.account;
+            summary.pupil.className = pupil.className;
+            if (!pupil.name.isEmpty())
+                summary.pupil.name = pupil.name;
+            ordered.append(summary);
+        }
+        for (const record::RecordSummary& s : std::as_const(summaries))
+            if (!seen.contains(s.pupil.account))
+                say(tr("%1：不在班級名單，不列入報告").arg(s.pupil.account));
+        summaries = ordered;
+    }
+
+    const record::ClassReport report = record::joinSummaries(summaries, options.filter, 20);
+    if (!writeFile(options.csvPath, report::csvReport(report)))
+        ++problems;
+    report::HtmlOptions html;
+    html.title = options.title;
+    html.made = QDate::currentDate();
+    if (!writeFile(options.htmlPath, report::htmlReport(report, html)))
+        ++problems;
+    return problems > 0 ? 1 : 0;
+}
