@@ -97,7 +97,8 @@ bool encodingError(Collector& out, const QString& where, const TextFile& file, i
     if (!file.readable)
         out.error(where, tr("無法讀取：%1").arg(file.error), game, index);
     else if (file.utf16)
-        out.error(where, tr("是 UTF-16 編碼的文字，不是 UTF-8，啟動程式讀不出來，無法匯出遊戲 %1").arg(game), game, index);
+        out.error(where, tr("是 UTF-16 編碼的文字，不是 UTF-8，啟動程式讀不出來，無法匯出遊戲 %1").arg(game), game,
+                  index);
     else if (!file.validUtf8)
         out.error(where,
                   tr("第 %1 行不是有效的 UTF-8 文字，啟動程式不會匯出遊戲 %2（有些字會變成亂碼）")

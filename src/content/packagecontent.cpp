@@ -169,8 +169,8 @@ void PackageContent::readDictionaries() {
         QString detail;
         switch (dictionaryFault(*db, game, detail)) {
         case DictionaryFault::NoTable:
-            m_dictErrors[i] = tr("沒有表格 %1：%2；jex_char.db 和 jex_phrase.db 是不是互換了？")
-                                  .arg(dictionaryTable(game), detail);
+            m_dictErrors[i] =
+                tr("沒有表格 %1：%2；jex_char.db 和 jex_phrase.db 是不是互換了？").arg(dictionaryTable(game), detail);
             continue;
         case DictionaryFault::Empty:
             m_dictErrors[i] = tr("字典是空的，沒有任何輸入碼");

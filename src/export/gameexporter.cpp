@@ -211,9 +211,9 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
     if (F.isEmpty()) {
         // Folders are let go as games end, so 999 of them means games that could not be cleared away.
         if (!m_context.WorkPath.isEmpty())
-            Msg::ShowMessage(QCoreApplication::translate("GameExporter",
-                                                         "工作區 %1 已經有 999 個遊戲資料夾，沒有空位再匯出遊戲。"
-                                                         "請關閉 Tamo 和它開啟的遊戲，再重新開啟 Tamo，工作區就會清空。")
+            Msg::ShowMessage(QCoreApplication::translate(
+                                 "GameExporter", "工作區 %1 已經有 999 個遊戲資料夾，沒有空位再匯出遊戲。"
+                                                 "請關閉 Tamo 和它開啟的遊戲，再重新開啟 Tamo，工作區就會清空。")
                                  .arg(QDir::toNativeSeparators(m_context.WorkPath)),
                              MsgIcon::Critical);
         return false;
@@ -329,12 +329,14 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
         step();
     }
     if (lines.size() < kQuestions) {
-        Msg::ShowMessage(QCoreApplication::translate("GameData", "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
-                                "character is a letter A to Z), %3 needed.")
-                             .arg(QDir::toNativeSeparators(m_context.AppPath + content::Game1Folder))
-                             .arg(lines.size())
-                             .arg(kQuestions),
-                         MsgIcon::Critical);
+        Msg::ShowMessage(
+            QCoreApplication::translate("GameData",
+                                        "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
+                                        "character is a letter A to Z), %3 needed.")
+                .arg(QDir::toNativeSeparators(m_context.AppPath + content::Game1Folder))
+                .arg(lines.size())
+                .arg(kQuestions),
+            MsgIcon::Critical);
         return false;
     }
     return writeQuestionList(dir, lines);

@@ -51,11 +51,13 @@ bool LauncherContext::refusesFile(const QString& path, const content::TextFile& 
     if (!file.readable)
         showCritical(translated("無法讀取 %1：%2").arg(native, file.error));
     else if (file.utf16)
-        showCritical(translated("%1 是 UTF-16 編碼的文字，遊戲讀不出來。請用文字編輯器把它另存為 UTF-8 編碼。").arg(native));
+        showCritical(
+            translated("%1 是 UTF-16 編碼的文字，遊戲讀不出來。請用文字編輯器把它另存為 UTF-8 編碼。").arg(native));
     else if (!file.validUtf8)
-        showCritical(translated("%1 第 %2 行不是有效的 UTF-8 文字，遊戲會顯示亂碼。請用文字編輯器把它另存為 UTF-8 編碼。")
-                         .arg(native)
-                         .arg(file.invalidLine));
+        showCritical(
+            translated("%1 第 %2 行不是有效的 UTF-8 文字，遊戲會顯示亂碼。請用文字編輯器把它另存為 UTF-8 編碼。")
+                .arg(native)
+                .arg(file.invalidLine));
     else
         return false;
     return true;
@@ -71,7 +73,8 @@ bool LauncherContext::LoadGameData(int game) {
         const QString path = AppPath + content::listPath(game);
         const content::TextFile file = content::readTextFile(path);
         if (!file.exists) {
-            showCritical(translated("Cannot find game%1 data: %2 not found.").arg(game).arg(QDir::toNativeSeparators(path)));
+            showCritical(
+                translated("Cannot find game%1 data: %2 not found.").arg(game).arg(QDir::toNativeSeparators(path)));
             return false;
         }
         // A list the launcher cannot read as UTF-8 would give questions of garbage: the export is refused.
@@ -144,10 +147,12 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return true;
     const QString native = QDir::toNativeSeparators(AppPath + file);
     if (fault == content::DictionaryFault::NoTable)
-        showCritical(translated("字典 %1 不能用：%2。遊戲 %3 要用有表格 %4 的字典（jex_char.db 和 jex_phrase.db 是不是互換了？）。")
-                         .arg(native, detail)
-                         .arg(game)
-                         .arg(content::dictionaryTable(game)));
+        showCritical(
+            translated(
+                "字典 %1 不能用：%2。遊戲 %3 要用有表格 %4 的字典（jex_char.db 和 jex_phrase.db 是不是互換了？）。")
+                .arg(native, detail)
+                .arg(game)
+                .arg(content::dictionaryTable(game)));
     else
         showCritical(translated("字典 %1 是空的，沒有任何輸入碼，遊戲 %2 的題目都答不了。").arg(native).arg(game));
     slot->db->CloseDB();

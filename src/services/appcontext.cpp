@@ -33,9 +33,10 @@ void showNoSpace(const QString& workspace) {
 // A workspace that cannot be made (a read-only or missing temporary folder) is not in use either: the
 // message names the folder and the system's reason.
 void showCannotCreate(const QString& workspace, const QString& reason) {
-    Msg::ShowMessage(QCoreApplication::translate("modMain", "無法建立工作區 %1：%2。請把環境變數 TMPDIR 設為一個可以寫入的資料夾。")
-                         .arg(QDir::toNativeSeparators(workspace), reason),
-                     MsgIcon::Exclamation);
+    Msg::ShowMessage(
+        QCoreApplication::translate("modMain", "無法建立工作區 %1：%2。請把環境變數 TMPDIR 設為一個可以寫入的資料夾。")
+            .arg(QDir::toNativeSeparators(workspace), reason),
+        MsgIcon::Exclamation);
 }
 
 void showWorkspaceWarning() {

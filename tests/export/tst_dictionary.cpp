@@ -136,8 +136,8 @@ void TestDictionary::dictionaryWithoutCodesIsRefused_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<bool>("empty");
     QTest::addColumn<QString>("what");
-    QTest::newRow("the character dictionary in the phrase dictionary's place") << "Char" << false
-                                                                              << "no such table: Phrase";
+    QTest::newRow("the character dictionary in the phrase dictionary's place")
+        << "Char" << false << "no such table: Phrase";
     QTest::newRow("an empty phrase dictionary") << "Phrase" << true << u"是空的"_qs;
 }
 

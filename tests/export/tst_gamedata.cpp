@@ -85,7 +85,8 @@ void TestGameData::missingSourceShowsCriticalMessage_data() {
     QTest::newRow("game 2") << 2 << "Cannot find game2 data: @data/GameData/game2.txt not found.";
     QTest::newRow("game 3") << 3 << "Cannot find game3 data: @data/GameData/game3.txt not found.";
     QTest::newRow("game 4") << 4 << "Cannot find game4 data: @data/GameData/game4.txt not found.";
-    QTest::newRow("game 5 folder missing") << 5 << "Cannot find game5 data: @data/GameData/game5/ holds no text file (.txt).";
+    QTest::newRow("game 5 folder missing")
+        << 5 << "Cannot find game5 data: @data/GameData/game5/ holds no text file (.txt).";
 }
 
 void TestGameData::missingSourceShowsCriticalMessage() {
@@ -167,8 +168,9 @@ void TestGameData::game1NeedsTwentyFiles() {
         QVERIFY(recorder.messages.isEmpty());
     } else {
         QCOMPARE(package.context.Game1Files, QStringList{"before"});
-        QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data: " + package.app + "data/game1/data/content/ holds " +
-                                               QString::number(files) + " usable pictures (PNG files whose second "
+        QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data: " + package.app +
+                                               "data/game1/data/content/ holds " + QString::number(files) +
+                                               " usable pictures (PNG files whose second "
                                                "character is a letter A to Z), 20 needed."});
         QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
     }

@@ -89,9 +89,9 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<Breakage>("breakage");
     QTest::addColumn<bool>("exported");
-    QTest::addColumn<QString>("message"); // part of the one message the export shows; "" for none; "@" the package
-    QTest::addColumn<QString>("line");    // the start of a line of tamo-check (then ": ")
-    QTest::addColumn<QString>("what");    // a part of that line's text
+    QTest::addColumn<QString>("message");  // part of the one message the export shows; "" for none; "@" the package
+    QTest::addColumn<QString>("line");     // the start of a line of tamo-check (then ": ")
+    QTest::addColumn<QString>("what");     // a part of that line's text
     QTest::addColumn<QString>("notAsked"); // a text the exported question file must not hold
 
     const QString tooLong(content::MaxQuestionLength + 1, QChar(0x9577)); // 長
@@ -102,47 +102,53 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
     // Games 2 to 4: an entry that makes no question is skipped and counts against the twenty.
     QTest::newRow("line of 2 MB beside twenty")
         << 4 << write("data/GameData/game4.txt", fixture::listBytes(fixture::game4Lines()) + "s21\t" + twoMegabytes)
-        << true << "" << "warning: data/GameData/game4.txt:21" << u"超過"_qs << "aaaa";
+        << true << ""
+        << "warning: data/GameData/game4.txt:21" << u"超過"_qs << "aaaa";
     QTest::newRow("overlong line among twenty")
         << 4 << write("data/GameData/game4.txt", listWith(fixture::game4Lines(), 5, "s6\t" + tooLong)) << false
-        << "@data/GameData/game4.txt has too few usable lines: 19 found" << "error: data/GameData/game4.txt" << "19"
+        << "@data/GameData/game4.txt has too few usable lines: 19 found"
+        << "error: data/GameData/game4.txt"
+        << "19"
         << "";
     QTest::newRow("line of TABs and spaces beside twenty")
         << 2 << write("data/GameData/game2.txt", listWith(fixture::game2Lines(), 20, " \t \t  ")) << true << ""
         << "warning: data/GameData/game2.txt:21" << u"空"_qs << "qn=\"\"";
     QTest::newRow("empty text among twenty")
         << 3 << write("data/GameData/game3.txt", listWith(fixture::game3Lines(), 19, u"p020\t\u3000 "_qs)) << false
-        << "@data/GameData/game3.txt has too few usable lines: 19 found" << "warning: data/GameData/game3.txt:20"
-        << u"空"_qs << "";
+        << "@data/GameData/game3.txt has too few usable lines: 19 found"
+        << "warning: data/GameData/game3.txt:20" << u"空"_qs << "";
     // A list the launcher cannot read as UTF-8 refuses the export, naming the file (and the line).
     QTest::newRow("UTF-16 list") << 3 << write("data/GameData/game3.txt", utf16(fixture::game3Lines())) << false
-                                 << "@data/GameData/game3.txt" << "error: data/GameData/game3.txt" << "UTF-16" << "";
+                                 << "@data/GameData/game3.txt"
+                                 << "error: data/GameData/game3.txt"
+                                 << "UTF-16"
+                                 << "";
     QTest::newRow("line not UTF-8 (Big5)")
         << 4 << write("data/GameData/game4.txt", fixture::listBytes(fixture::game4Lines()) + "s21\t\xA7\xDA\r\n")
-        << false << u"@data/GameData/game4.txt 第 21 行"_qs << "error: data/GameData/game4.txt" << u"第 21 行"_qs
-        << "";
+        << false << u"@data/GameData/game4.txt 第 21 行"_qs << "error: data/GameData/game4.txt" << u"第 21 行"_qs << "";
     // Game 5: an empty or overlong text is never chosen; without another text the export is refused.
-    QTest::newRow("text of 2 MB beside another") << 5 << write("data/GameData/game5/02-long.txt", twoMegabytes)
-                                                  << true << "" << "warning: data/GameData/game5/02-long.txt"
-                                                  << u"超過"_qs << "aaaa";
-    QTest::newRow("only text overlong")
-        << 5 << write("data/GameData/game5/01-poem.txt", poem(tooLongText)) << false << u"@data/GameData/game5/ 沒有可用的文章"_qs
-        << "error: data/GameData/game5/" << u"沒有可用"_qs << "";
+    QTest::newRow("text of 2 MB beside another")
+        << 5 << write("data/GameData/game5/02-long.txt", twoMegabytes) << true << ""
+        << "warning: data/GameData/game5/02-long.txt" << u"超過"_qs << "aaaa";
+    QTest::newRow("only text overlong") << 5 << write("data/GameData/game5/01-poem.txt", poem(tooLongText)) << false
+                                        << u"@data/GameData/game5/ 沒有可用的文章"_qs << "error: data/GameData/game5/"
+                                        << u"沒有可用"_qs << "";
     QTest::newRow("empty text beside another")
         << 5 << write("data/GameData/game5/00-empty.txt", poem(" \r\n\t")) << true << ""
         << "warning: data/GameData/game5/00-empty.txt" << u"空"_qs << "<text></text>";
-    QTest::newRow("only text empty") << 5 << write("data/GameData/game5/01-poem.txt", poem(""))
-                                     << false << u"沒有可用的文章"_qs << "error: data/GameData/game5/" << u"沒有可用"_qs
-                                     << "";
-    QTest::newRow("UTF-16 text") << 5 << write("data/GameData/game5/02-utf16.txt", utf16({u"春眠不覺曉"_qs}))
-                                 << false << "@data/GameData/game5/02-utf16.txt" << "error: data/GameData/game5/02-utf16.txt"
-                                 << "UTF-16" << "";
+    QTest::newRow("only text empty") << 5 << write("data/GameData/game5/01-poem.txt", poem("")) << false
+                                     << u"沒有可用的文章"_qs << "error: data/GameData/game5/" << u"沒有可用"_qs << "";
+    QTest::newRow("UTF-16 text") << 5 << write("data/GameData/game5/02-utf16.txt", utf16({u"春眠不覺曉"_qs})) << false
+                                 << "@data/GameData/game5/02-utf16.txt"
+                                 << "error: data/GameData/game5/02-utf16.txt"
+                                 << "UTF-16"
+                                 << "";
     // Game 1: a file that is no picture the game can show and answer is skipped and does not count.
-    for (const QString& name : {QStringLiteral("desktop.ini"), QStringLiteral(".DS_Store"),
-                                QStringLiteral("._kZ-card.png")})
+    for (const QString& name :
+         {QStringLiteral("desktop.ini"), QStringLiteral(".DS_Store"), QStringLiteral("._kZ-card.png")})
         QTest::addRow("%s beside twenty pictures", qPrintable(name))
-            << 1 << write(Pictures + name, fixture::Png) << true << "" << "warning: " + Pictures + name << "PNG"
-            << name;
+            << 1 << write(Pictures + name, fixture::Png) << true << ""
+            << "warning: " + Pictures + name << "PNG" << name;
     const QList<QPair<QString, QString>> names = {{"kZ-a#b.png", "#"},
                                                   {"kZ-a?b.png", "?"},
                                                   {"kZ-%41.png", "%"},
@@ -153,23 +159,25 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
         QTest::addRow("picture named %s beside twenty", qPrintable(QString(name).replace('\n', "\\n")))
             << 1 << write(Pictures + name, fixture::Png) << true << ""
             << "warning: " + Pictures + QString(name).replace('\n', "\\n") << what << "content/" + name + "\"";
-    QTest::newRow("picture named in invalid UTF-8 beside twenty")
-        << 1 << Breakage([](const FixturePackage& p) {
-               const QByteArray path = QFile::encodeName(p.app + Pictures) + "kZ-\xFF.png";
-               const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
-               return fd >= 0 && ::write(fd, fixture::Png.constData(), size_t(fixture::Png.size())) > 0 &&
-                      ::close(fd) == 0;
-           })
-        << true << "" << "warning: " + Pictures + u"kZ-\uFFFD.png"_qs << "#" << u"kZ-\uFFFD"_qs;
+    QTest::newRow("picture named in invalid UTF-8 beside twenty") << 1 << Breakage([](const FixturePackage& p) {
+        const QByteArray path = QFile::encodeName(p.app + Pictures) + "kZ-\xFF.png";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        return fd >= 0 && ::write(fd, fixture::Png.constData(), size_t(fixture::Png.size())) > 0 && ::close(fd) == 0;
+    }) << true << ""
+                                                                  << "warning: " + Pictures + u"kZ-\uFFFD.png"_qs << "#"
+                                                                  << u"kZ-\uFFFD"_qs;
     QTest::newRow("picture that is a JPEG beside twenty")
         << 1 << write(Pictures + "kZ-photo.png", "\xFF\xD8\xFF\xE0JFIF") << true << ""
-        << "warning: " + Pictures + "kZ-photo.png" << "PNG" << "kZ-photo";
-    QTest::newRow("picture that is a JPEG among twenty")
-        << 1 << write(Pictures + "kA-card.png", "\xFF\xD8\xFF\xE0JFIF") << false << lines20 << "error: " + Pictures
-        << "19" << "";
+        << "warning: " + Pictures + "kZ-photo.png"
+        << "PNG"
+        << "kZ-photo";
+    QTest::newRow("picture that is a JPEG among twenty") << 1 << write(Pictures + "kA-card.png", "\xFF\xD8\xFF\xE0JFIF")
+                                                         << false << lines20 << "error: " + Pictures << "19"
+                                                         << "";
     QTest::newRow("picture renamed badly among twenty")
         << 1 << both(remove(Pictures + "kB-card.png"), write(Pictures + "kB-a#b.png", fixture::Png)) << false << lines20
-        << "error: " + Pictures << "19" << "";
+        << "error: " + Pictures << "19"
+        << "";
     QTest::newRow("unreadable picture") << 1 << Breakage([](const FixturePackage& p) {
         return p.write(Pictures + "kZ-locked.png", fixture::Png) &&
                QFile::setPermissions(p.app + Pictures + "kZ-locked.png", QFileDevice::WriteOwner);
@@ -183,8 +191,10 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
         const QString chars = p.app + "data/jex_char.db", phrases = p.app + "data/jex_phrase.db";
         return QFile::rename(chars, chars + ".old") && QFile::rename(phrases, chars) &&
                QFile::rename(chars + ".old", phrases);
-    }) << false << "@data/jex_char.db" << "error: data/jex_char.db"
-                                          << "no such table: Char" << "";
+    }) << false << "@data/jex_char.db"
+                                          << "error: data/jex_char.db"
+                                          << "no such table: Char"
+                                          << "";
 }
 
 void TestFaultyPackages::exportAndCheckAgree() {
@@ -199,7 +209,8 @@ void TestFaultyPackages::exportAndCheckAgree() {
     QVERIFY(package.isValid());
     QVERIFY(fixture::makePackage(package.app));
     QVERIFY(breakage(package));
-    if (QString(QTest::currentDataTag()).startsWith("unreadable") && QFile(package.app + Pictures + "kZ-locked.png").open(QIODevice::ReadOnly))
+    if (QString(QTest::currentDataTag()).startsWith("unreadable") &&
+        QFile(package.app + Pictures + "kZ-locked.png").open(QIODevice::ReadOnly))
         QSKIP("this user reads every file (root): an unreadable file cannot be made");
 
     int exitCode = -1;
@@ -224,7 +235,8 @@ void TestFaultyPackages::exportAndCheckAgree() {
         QCOMPARE(recorder.texts(), QStringList());
     } else {
         QCOMPARE(recorder.messages.size(), 1);
-        QVERIFY2(recorder.texts().at(0).contains(message.replace("@", package.app)), qPrintable(recorder.texts().at(0)));
+        QVERIFY2(recorder.texts().at(0).contains(message.replace("@", package.app)),
+                 qPrintable(recorder.texts().at(0)));
         QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
     }
     if (exported) {
@@ -263,8 +275,8 @@ void TestFaultyPackages::exportSaysWhatFailed() {
         if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", package.work}) != 0)
             QSKIP("a small file system cannot be mounted here (mounting needs root and a kernel that allows it)");
         m_mounts << package.work;
-        QVERIFY(QFile::setPermissions(package.work, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(package.work,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QProcess::execute("dd", {"if=/dev/zero", "of=" + package.work + "filler", "bs=4096"});
     }
     if (fault == "999")
