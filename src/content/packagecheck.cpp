@@ -1,6 +1,8 @@
 #include "content/packagecheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -33,13 +35,31 @@ QString entryWhere(int game, int index) {
     return listPath(game) + QLatin1Char(':') + QString::number(index + 1);
 }
 
+// A file of the game the launcher copies but cannot read fails the copy, and with it the export.
+void unreadableError(const PackageContent& c, Collector& out, int game, const QString& relative) {
+    QFile in(c.path(relative));
+    if (!in.open(QIODevice::ReadOnly))
+        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString()).arg(game), game);
+}
+
 void checkEngine(const PackageContent& c, Collector& out, int game) {
     const QString movie = engineMovie(game);
     if (!QFileInfo(c.path(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
+    else
+        unreadableError(c, out, game, movie);
     const QString data = gameFolder(game) + QStringLiteral("data/");
-    if (!QFileInfo(c.path(data)).isDir())
+    if (!QFileInfo(c.path(data)).isDir()) {
         out.error(data, tr("找不到遊戲 %1 的資料夾，無法匯出這個遊戲").arg(game), game);
+        return;
+    }
+    // The data folder is copied whole; game 1's pictures are looked at one by one with the pictures.
+    QDirIterator files(c.path(data), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = data + QDir(c.path(data)).relativeFilePath(files.next());
+        if (!relative.startsWith(Game1Folder))
+            unreadableError(c, out, game, relative);
+    }
 }
 
 void checkGame1(const PackageContent& c, Collector& out) {
