@@ -523,7 +523,7 @@ bool isNoSpace(const std::error_code& ec) {
 }
 
 // A copy that failed reading its source names that file and why.
-void showUnreadable(const QString& path, const std::error_code& ec) {
+[[maybe_unused]] void showUnreadable(const QString& path, const std::error_code& ec) {
     Msg::ShowMessage(QCoreApplication::translate("modFSO", "無法讀取 %1：%2")
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())),
                      MsgIcon::Critical);
