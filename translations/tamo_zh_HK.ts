@@ -19,12 +19,16 @@
 <context>
     <name>GameData</name>
     <message>
-        <source>Cannot find game%1 data.</source>
-        <translation>找不到遊戲 %1 的資料。</translation>
+        <source>Cannot find game%1 data: %2 not found.</source>
+        <translation>找不到遊戲 %1 的資料：沒有 %2。</translation>
     </message>
     <message>
-        <source>Error loading game1 data.</source>
-        <translation>載入遊戲 1 的資料時出錯。</translation>
+        <source>Cannot find game%1 data: %2 holds no text file (.txt).</source>
+        <translation>找不到遊戲 %1 的資料：%2 沒有文字檔（.txt）。</translation>
+    </message>
+    <message>
+        <source>Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second character is a letter A to Z), %3 needed.</source>
+        <translation>載入遊戲 1 的資料時出錯：%1 只有 %2 張可用的圖片（PNG 檔，檔名的第二個字是 A 至 Z 的字母），需要 %3 張。</translation>
     </message>
 </context>
 <context>

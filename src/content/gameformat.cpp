@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace content {
@@ -80,15 +81,46 @@ QString makeLine(const QString& sound, const QString& text) {
     return sound + QLatin1Char('\t') + text;
 }
 
+namespace {
+// The length in code points, counted only as far as limit + 1.
+qsizetype lengthUpTo(const QString& text, qsizetype limit) {
+    if (text.size() <= limit)
+        return text.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size() && count <= limit; ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    return count;
+}
+} // namespace
+
+LineFault lineFault(const Entry& entry) {
+    if (!entry.hasTab)
+        return LineFault::NoTab;
+    if (entry.text.trimmed().isEmpty())
+        return LineFault::EmptyText;
+    if (lengthUpTo(entry.text, MaxQuestionLength) > MaxQuestionLength)
+        return LineFault::TooLong;
+    return LineFault::None;
+}
+
 QList<Entry> questionEntries(const QStringList& lines) {
     QList<Entry> entries;
     entries.reserve(lines.size());
     for (const QString& line : lines) {
         Entry entry = parseLine(line);
-        if (entry.hasTab)
+        if (lineFault(entry) == LineFault::None)
             entries.append(std::move(entry));
     }
     return entries;
+}
+
+TextFault textFault(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return TextFault::Empty;
+    if (lengthUpTo(text, MaxTextLength) > MaxTextLength)
+        return TextFault::TooLong;
+    return TextFault::None;
 }
 
 bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringList& codes, SqlError& error) {
@@ -105,6 +137,17 @@ bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringLis
     return true;
 }
 
+DictionaryFault dictionaryFault(clsSqlDb& dictionary, int game, QString& detail) {
+    QList<QStringList> rows;
+    SqlError error;
+    detail.clear();
+    if (!dictionary.Exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(dictionaryTable(game)), {}, rows, error)) {
+        detail = error.description;
+        return DictionaryFault::NoTable;
+    }
+    return rows.isEmpty() ? DictionaryFault::Empty : DictionaryFault::None;
+}
+
 QString pictureKey(const QString& fileName) {
     const QList<uint> codePoints = fileName.toUcs4();
     if (codePoints.size() < 2)
@@ -117,6 +160,37 @@ bool isTypableKey(const QString& fileName) {
     const QString key = pictureKey(fileName);
     return key.size() == 1 && ((key.at(0) >= QLatin1Char('A') && key.at(0) <= QLatin1Char('Z')) ||
                                (key.at(0) >= QLatin1Char('a') && key.at(0) <= QLatin1Char('z')));
+}
+
+PictureFault pictureFault(const QString& fileName) {
+    if (fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return PictureFault::NotPicture;
+    for (const QChar c : fileName) {
+        if (c == QLatin1Char('#') || c == QLatin1Char('?') || c == QLatin1Char('%') || c == QLatin1Char('\\') ||
+            c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
+            return PictureFault::UnsafeName;
+    }
+    // A name whose bytes are not valid in the file system's encoding is read with replacement characters,
+    // or does not come back as the same bytes: the game could not ask for that file by this name.
+    if (QFile::decodeName(QFile::encodeName(fileName)) != fileName)
+        return PictureFault::UnsafeName;
+    if (!isTypableKey(fileName))
+        return PictureFault::NoKey;
+    return PictureFault::None;
+}
+
+QStringList usablePictures(const QStringList& fileNames) {
+    QStringList usable;
+    usable.reserve(fileNames.size());
+    for (const QString& name : fileNames)
+        if (pictureFault(name) == PictureFault::None)
+            usable << name;
+    return usable;
+}
+
+bool isPngFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1A\n", 8);
 }
 
 } // namespace content

@@ -60,17 +60,65 @@ struct Entry {
 Entry parseLine(const QString& line);
 QString makeLine(const QString& sound, const QString& text);
 
-// The questions of a list's lines, in file order: the entries of the lines that have a TAB.
+// The longest question text a list line may give and the longest game-5 text, in characters (code
+// points). A question fills one line of the game's screen and a text one page; a longer one (a 20 MB line
+// pasted by mistake) makes a question file the game never finishes loading.
+inline constexpr int MaxQuestionLength = 200;
+inline constexpr int MaxTextLength = 5000;
+
+// Why a list line gives no question. The launcher skips such a line and it counts against the twenty a
+// game needs; the checker names it.
+enum class LineFault {
+    None,
+    NoTab,     // no TAB: no sound name and text
+    EmptyText, // the text is empty or only white space (spaces, TABs, U+3000)
+    TooLong,   // the text is longer than MaxQuestionLength
+};
+LineFault lineFault(const Entry& entry);
+
+// The questions of a list's lines, in file order: the entries of the lines without a LineFault.
 QList<Entry> questionEntries(const QStringList& lines);
+
+// Why a game-5 text is not taken: the launcher chooses among the other texts; the checker names it.
+enum class TextFault {
+    None,
+    Empty,   // nothing but white space
+    TooLong, // longer than MaxTextLength
+};
+TextFault textFault(const QString& text);
 
 // The codes of text in a game's open dictionary (game 2: Char, game 3: Phrase), in stored order. The
 // text's keyed hash finds its rows through the table's index, so only their codes are ever decrypted,
 // and the text reaches the query as a bound value. False with error when the query failed.
 bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringList& codes, SqlError& error);
 
+// Whether the open dictionary of game holds that game's table with at least one row. A dictionary that
+// opens with the key but lacks the table (the two dictionaries swapped) or holds no code at all gives
+// every question an empty answer: the launcher refuses the export, the checker calls it an error. detail
+// is SQLite's error for a failed query.
+enum class DictionaryFault { None, NoTable, Empty };
+DictionaryFault dictionaryFault(clsSqlDb& dictionary, int game, QString& detail);
+
 // A game-1 picture's key: the second character of its name (a whole code point), or "" when it has none.
 QString pictureKey(const QString& fileName);
 // Whether that key can be typed on the player's keyboard (a letter A to Z).
 bool isTypableKey(const QString& fileName);
+
+// Why a game-1 picture's name makes no question. The game loads the picture by its name as a web address
+// and takes the second character as the answer, so the launcher skips such a file (it counts against the
+// twenty), the editor refuses it as a new name and the checker names it.
+enum class PictureFault {
+    None,
+    NotPicture, // not a ".png" file, or a hidden one (desktop.ini, .DS_Store, ._kA-x.png)
+    UnsafeName, // '#', '?' or '%' (they end or change a web address), a control character (CR, LF),
+                // a '\' or a name that is not valid text in the file system's encoding
+    NoKey,      // the second character is not a letter A to Z (a one-character name, an emoji)
+};
+PictureFault pictureFault(const QString& fileName);
+// The names of fileNames without a PictureFault, in their order.
+QStringList usablePictures(const QStringList& fileNames);
+// Whether the file at path starts as a PNG image does. Reads its first eight bytes; false when it cannot
+// be read.
+bool isPngFile(const QString& path);
 
 } // namespace content

@@ -1,6 +1,9 @@
 #include "content/packagecheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -32,13 +35,31 @@ QString entryWhere(int game, int index) {
     return listPath(game) + QLatin1Char(':') + QString::number(index + 1);
 }
 
+// A file of the game the launcher copies but cannot read fails the copy, and with it the export.
+void unreadableError(const PackageContent& c, Collector& out, int game, const QString& relative) {
+    QFile in(c.path(relative));
+    if (!in.open(QIODevice::ReadOnly))
+        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString()).arg(game), game);
+}
+
 void checkEngine(const PackageContent& c, Collector& out, int game) {
     const QString movie = engineMovie(game);
     if (!QFileInfo(c.path(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
+    else
+        unreadableError(c, out, game, movie);
     const QString data = gameFolder(game) + QStringLiteral("data/");
-    if (!QFileInfo(c.path(data)).isDir())
+    if (!QFileInfo(c.path(data)).isDir()) {
         out.error(data, tr("找不到遊戲 %1 的資料夾，無法匯出這個遊戲").arg(game), game);
+        return;
+    }
+    // The data folder is copied whole; game 1's pictures are looked at one by one with the pictures.
+    QDirIterator files(c.path(data), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = data + QDir(c.path(data)).relativeFilePath(files.next());
+        if (!relative.startsWith(Game1Folder))
+            unreadableError(c, out, game, relative);
+    }
 }
 
 void checkGame1(const PackageContent& c, Collector& out) {
@@ -48,13 +69,65 @@ void checkGame1(const PackageContent& c, Collector& out) {
         out.error(folder, tr("找不到遊戲 1 的圖片資料夾"), 1);
         return;
     }
-    if (pictures.size() < QuestionsPerExport)
-        out.error(folder, tr("只有 %1 張圖片，遊戲 1 至少要 %2 張").arg(pictures.size()).arg(QuestionsPerExport), 1);
+    // The launcher's rules: a picture whose name makes no question, or whose file is no PNG image, is
+    // skipped and does not count; one it cannot read fails the copy of the game's data.
+    int usable = 0;
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString& name = pictures.at(i).fileName;
-        if (!isTypableKey(name))
-            out.warning(folder + name, tr("檔名的第二個字不是可按的字母鍵（A 至 Z），這一題答不了"), 1, i, name);
+        const Picture& picture = pictures.at(i);
+        const QString& name = picture.fileName;
+        const auto warn = [&](const QString& what) { out.warning(folder + name, what, 1, i, name); };
+        switch (pictureFault(name)) {
+        case PictureFault::NotPicture:
+            warn(tr("不是 PNG 圖片檔（.png），啟動程式會略過它"));
+            continue;
+        case PictureFault::UnsafeName:
+            warn(tr("檔名有 # ? % 或控制字元（如換行），或不是有效的文字，遊戲載入不到這張圖片，啟動程式會略過它"));
+            continue;
+        case PictureFault::NoKey:
+            warn(tr("檔名的第二個字不是可按的字母鍵（A 至 Z），這一題答不了，啟動程式會略過它"));
+            continue;
+        case PictureFault::None:
+            break;
+        }
+        if (picture.newBytes.isEmpty() && !picture.originalName.isEmpty()) {
+            const QString file = c.path(folder + picture.originalName);
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly)) {
+                out.error(folder + name, tr("無法讀取：%1，無法匯出遊戲 1").arg(in.errorString()), 1, i, name);
+                continue;
+            }
+            if (!isPngFile(file)) {
+                warn(tr("內容不是 PNG 圖片，遊戲顯示不出來，啟動程式會略過它"));
+                continue;
+            }
+        }
+        ++usable;
     }
+    if (usable < QuestionsPerExport)
+        out.error(folder,
+                  tr("只有 %1 張可用的圖片（PNG，檔名第二個字是 A 至 Z），遊戲 1 至少要 %2 張")
+                      .arg(usable)
+                      .arg(QuestionsPerExport),
+                  1);
+}
+
+// A list or text the launcher refuses: one it cannot read, one in UTF-16, one with a line that is not
+// UTF-8. Reported on the file as read; false when there is nothing to report.
+bool encodingError(Collector& out, const QString& where, const TextFile& file, int game, int index = -1) {
+    if (!file.readable)
+        out.error(where, tr("無法讀取：%1").arg(file.error), game, index);
+    else if (file.utf16)
+        out.error(where, tr("是 UTF-16 編碼的文字，不是 UTF-8，啟動程式讀不出來，無法匯出遊戲 %1").arg(game), game,
+                  index);
+    else if (!file.validUtf8)
+        out.error(where,
+                  tr("第 %1 行不是有效的 UTF-8 文字，啟動程式不會匯出遊戲 %2（有些字會變成亂碼）")
+                      .arg(file.invalidLine)
+                      .arg(game),
+                  game, index);
+    else
+        return false;
+    return true;
 }
 
 void checkList(const PackageContent& c, Collector& out, int game) {
@@ -66,12 +139,8 @@ void checkList(const PackageContent& c, Collector& out, int game) {
         out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
         return;
     }
-    if (asRead && !file.readable) {
-        out.error(where, tr("無法讀取：%1").arg(file.error), game);
+    if (asRead && encodingError(out, where, file, game) && (!file.readable || file.utf16))
         return;
-    }
-    if (asRead && !file.validUtf8)
-        out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), game);
 
     int usable = 0;
     QHash<QString, int> firstOfSound;
@@ -82,14 +151,21 @@ void checkList(const PackageContent& c, Collector& out, int game) {
         const auto warn = [&](const QString& what) {
             out.warning(entryWhere(game, i), what, game, i, entry.hasTab ? entry.text : lines.at(i));
         };
-        if (!entry.hasTab) {
+        switch (lineFault(entry)) {
+        case LineFault::NoTab:
             warn(tr("這一行沒有 TAB，啟動程式會略過它"));
             continue;
+        case LineFault::EmptyText:
+            warn(tr("題目是空的（或只有空格、TAB），啟動程式會略過它"));
+            continue;
+        case LineFault::TooLong:
+            warn(tr("題目超過 %1 個字，遊戲載入不了，啟動程式會略過它").arg(MaxQuestionLength));
+            continue;
+        case LineFault::None:
+            break;
         }
         ++usable;
-        if (entry.text.isEmpty())
-            warn(tr("題目是空的"));
-        if (!entry.text.isEmpty()) {
+        {
             const auto twice = firstOfText.constFind(entry.text);
             if (twice != firstOfText.cend())
                 warn(tr("「%1」和第 %2 項重複，同一題會出現兩次").arg(entry.text).arg(*twice + 1));
@@ -158,8 +234,10 @@ void checkDictionary(const PackageContent& c, Collector& out, int game) {
             out.error(where, tr("找不到字典，無法匯出遊戲 %1").arg(game), game);
         return;
     }
-    out.error(where, tr("字典無法用 tamo.ini 的鑰匙開啟（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game)).arg(game),
-              game);
+    // An empty dictionary gets its codes at the next save.
+    if (c.dictionaryEmpty(game) && !c.edits().codes[game - 2].isEmpty())
+        return;
+    out.error(where, tr("字典不能用（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game)).arg(game), game);
 }
 
 void checkGame5(const PackageContent& c, Collector& out) {
@@ -169,24 +247,49 @@ void checkGame5(const PackageContent& c, Collector& out) {
         out.error(folder, tr("沒有遊戲 5 的文章（.txt 檔），無法匯出這個遊戲"), 5);
         return;
     }
+    // The launcher reads every text: one it cannot read as UTF-8 refuses the export; an empty or overlong
+    // one is never chosen.
+    int usable = 0;
     for (int i = 0; i < poems.size(); ++i) {
         const Poem& poem = poems.at(i);
         const QString where = folder + poem.fileName;
         const bool asRead = !poem.originalName.isEmpty() && poem.text == poem.file.text;
-        if (asRead && !poem.file.readable) {
-            out.error(where, tr("無法讀取：%1").arg(poem.file.error), 5, i);
+        if (asRead && encodingError(out, where, poem.file, 5, i))
             continue;
+        switch (textFault(poem.text)) {
+        case TextFault::Empty:
+            out.warning(where, tr("文章是空的，啟動程式會略過它"), 5, i, poem.fileName);
+            break;
+        case TextFault::TooLong:
+            out.warning(where, tr("文章超過 %1 個字，遊戲載入不了，啟動程式會略過它").arg(MaxTextLength), 5, i,
+                        poem.fileName);
+            break;
+        case TextFault::None:
+            ++usable;
+            break;
         }
-        if (asRead && !poem.file.validUtf8)
-            out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), 5, i);
-        if (poem.text.trimmed().isEmpty())
-            out.warning(where, tr("文章是空的"), 5, i, poem.fileName);
     }
+    if (usable == 0)
+        out.error(folder, tr("沒有可用的遊戲 5 文章（每一篇都是空的、太長或讀不出來），無法匯出這個遊戲"), 5);
 }
 } // namespace
 
 QString Problem::line() const {
-    return (severity == Severity::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) + where +
+    // One problem, one line: a control character of a file name (a CR or LF in a picture's name) is
+    // written as an escape.
+    QString place;
+    place.reserve(where.size());
+    for (const QChar c : where) {
+        if (c == QLatin1Char('\n'))
+            place += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            place += QLatin1String("\\r");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            place += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            place += c;
+    }
+    return (severity == Severity::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) + place +
            QStringLiteral(": ") + what;
 }
 

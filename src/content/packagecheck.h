@@ -19,7 +19,8 @@ struct Problem {
     int game = 0;    // the game whose material it concerns (0: the package as a whole)
     int index = -1;  // the entry of that game (line, picture or text), or -1
     QString subject; // what the teacher knows the entry by: its text, or a picture's or poem's file name
-    // "error: where: what" / "warning: where: what"
+    // "error: where: what" / "warning: where: what", on one line: a control character in where is
+    // written as "\n", "\r" or "\xNN".
     QString line() const;
     bool operator==(const Problem&) const = default;
 };

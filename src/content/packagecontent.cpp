@@ -151,6 +151,7 @@ void PackageContent::readDictionaries() {
         const int i = dictIndex(game);
         m_dicts[i].reset();
         m_dictErrors[i].clear();
+        m_dictEmpty[i] = false;
         m_codeCache[i].clear();
         m_dictionaryTexts[i].reset();
         const QString file = path(dictionaryPath(game));
@@ -164,12 +165,30 @@ void PackageContent::readDictionaries() {
             m_dictErrors[i] = QStringLiteral("Error %1: %2").arg(sqlError.number).arg(sqlError.description);
             continue;
         }
+        // The launcher's own test of a dictionary: its game's table, with a code in it.
+        QString detail;
+        switch (dictionaryFault(*db, game, detail)) {
+        case DictionaryFault::NoTable:
+            m_dictErrors[i] =
+                tr("沒有表格 %1：%2；jex_char.db 和 jex_phrase.db 是不是互換了？").arg(dictionaryTable(game), detail);
+            continue;
+        case DictionaryFault::Empty:
+            m_dictErrors[i] = tr("字典是空的，沒有任何輸入碼");
+            m_dictEmpty[i] = true;
+            continue;
+        case DictionaryFault::None:
+            break;
+        }
         m_dicts[i] = std::move(db);
     }
 }
 
 bool PackageContent::dictionaryOpen(int game) const {
     return m_dicts[dictIndex(game)] != nullptr;
+}
+
+bool PackageContent::dictionaryEmpty(int game) const {
+    return m_dictEmpty[dictIndex(game)];
 }
 
 QString PackageContent::dictionaryError(int game) const {

@@ -75,6 +75,7 @@ public:
     QStringList dictionaryCodes(int game, const QString& text) const;
     bool dictionaryOpen(int game) const;
     QString dictionaryError(int game) const; // why it did not open ("" when it did)
+    bool dictionaryEmpty(int game) const;    // it opened but holds no code (it is then not open)
     QString keyError() const { return m_keyError; }
     // A character's full Cangjie codes (letters only): the character dictionary's, or when it has none, those
     // of Debian's Cangjie 5 table (cangjieTablePath()). Empty when neither knows the character.
@@ -142,6 +143,7 @@ private:
     QSet<QString> m_soundFiles[2][2]; // [game 2/3][language]: names of the files in the folder
     std::unique_ptr<clsSqlDb> m_dicts[2];
     QString m_dictErrors[2];
+    bool m_dictEmpty[2] = {false, false};
     mutable QHash<QString, QStringList> m_codeCache[2];
     mutable std::optional<QStringList> m_dictionaryTexts[2];
     Edits m_saved;

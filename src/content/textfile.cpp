@@ -16,6 +16,29 @@ const QByteArray kCrLf("\r\n");
 QString tr(const char* text) {
     return QCoreApplication::translate("content::TextFile", text);
 }
+// The number of the first non-empty line (lines end at LF, a CR before it is part of the line end) whose
+// bytes are not valid UTF-8, counted from 1 as linesOf() counts; 0 when every line is valid.
+int firstInvalidLine(QByteArrayView bytes) {
+    int number = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (line.endsWith('\r') && end < bytes.size())
+            line.chop(1);
+        if (!line.isEmpty()) {
+            ++number;
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+            const QString decoded = decoder.decode(line); // the decoding runs when its result is taken
+            if (decoder.hasError())
+                return number;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
 } // namespace
 
 TextFile readTextFile(const QString& path) {
@@ -46,6 +69,14 @@ TextFile readTextFile(const QString& path) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     file.text = decoder.decode(QByteArrayView(bytes).sliced(start));
     file.validUtf8 = !decoder.hasError();
+    // UTF-16 shows by its byte-order mark, or without one by the NUL byte beside every line end.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains(QByteArrayView("\n\0", 2)) ||
+        bytes.contains(QByteArrayView("\0\n", 2))) {
+        file.utf16 = true;
+        file.validUtf8 = false;
+    } else if (!file.validUtf8) {
+        file.invalidLine = firstInvalidLine(QByteArrayView(bytes).sliced(start));
+    }
     return file;
 }
 

@@ -20,6 +20,11 @@ struct TextFile {
     bool exists = false;
     bool readable = false; // false when the file exists but could not be read
     bool validUtf8 = true;
+    // What the launcher cannot read as UTF-8 text: a file in UTF-16 (it starts with that encoding's
+    // byte-order mark, or has a NUL byte beside a line end), or the first line (counted from 1 as
+    // linesOf() counts) whose bytes are not valid UTF-8; 0 when there is none or the file is in UTF-16.
+    bool utf16 = false;
+    int invalidLine = 0;
     QByteArray original; // the bytes as read: a file whose new bytes equal these is not rewritten
     TextForm form;
     QString text; // decoded after the skipped prefix

@@ -305,7 +305,8 @@ int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
     QSet<QString> planned; // two entries of one name share their sound
     for (int row : rows) {
         const content::Entry entry = m_model->entry(row);
-        if (!entry.hasTab || entry.text.isEmpty() || !content::isPlainFileName(entry.sound))
+        // Only a line the launcher takes as a question gets sounds (content::lineFault).
+        if (content::lineFault(entry) != content::LineFault::None || !content::isPlainFileName(entry.sound))
             continue;
         for (Language l : content::Languages) {
             const QString path = content::soundPath(m_game, l, entry.sound);

@@ -136,6 +136,20 @@ bool PicturesPage::renamePicture(int row, const QString& newName) {
         m_editing.tell(tr("「%1」不能當作檔名。").arg(name));
         return false;
     }
+    // The launcher's rule for a picture's name: a name it would skip is no name for a picture.
+    switch (content::pictureFault(name)) {
+    case content::PictureFault::NotPicture:
+        m_editing.tell(tr("「%1」不能當作圖片的檔名：要以 .png 結尾。").arg(name));
+        return false;
+    case content::PictureFault::UnsafeName:
+        m_editing.tell(tr("「%1」不能當作圖片的檔名：遊戲載入不到檔名有 # ? % 或控制字元的圖片。").arg(name));
+        return false;
+    case content::PictureFault::NoKey:
+        m_editing.tell(tr("「%1」不能當作圖片的檔名：第二個字要是要按的字母鍵（A 至 Z）。").arg(name));
+        return false;
+    case content::PictureFault::None:
+        break;
+    }
     for (int i = 0; i < pictures.size(); ++i) {
         if (i != row && pictures.at(i).fileName.compare(name, Qt::CaseInsensitive) == 0) {
             m_editing.tell(tr("已經有一張叫「%1」的圖片。").arg(name));

@@ -208,8 +208,16 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
     if (game < 1 || game > 5)
         return false;
     const QString F = modMain::GetFreeGameFolder(m_context.WorkPath, QStringLiteral("game"));
-    if (F.isEmpty())
+    if (F.isEmpty()) {
+        // Folders are let go as games end, so 999 of them means games that could not be cleared away.
+        if (!m_context.WorkPath.isEmpty())
+            Msg::ShowMessage(QCoreApplication::translate(
+                                 "GameExporter", "工作區 %1 已經有 999 個遊戲資料夾，沒有空位再匯出遊戲。"
+                                                 "請關閉 Tamo 和它開啟的遊戲，再重新開啟 Tamo，工作區就會清空。")
+                                 .arg(QDir::toNativeSeparators(m_context.WorkPath)),
+                             MsgIcon::Critical);
         return false;
+    }
     bool result = false;
     switch (game) {
     case 1:
@@ -307,11 +315,29 @@ bool GameExporter::writeQuestionList(const QString& dir, const QStringList& ques
 bool GameExporter::WriteGame1Xml(const QString& dir) {
     if (m_context.Game1Files.size() < kQuestions)
         return false;
+    // The pictures in the random order; the first twenty the game can show are the questions. A file that
+    // is not a PNG image (a renamed JPEG, a damaged file) would show as an empty question: it is passed
+    // over. Only the pictures looked at are opened, about twenty, not the whole folder.
     QStringList lines;
-    for (const QString& name : ChooseQuestions(m_context.Game1Files, kQuestions, m_random)) {
+    for (const QString& name : ChooseQuestions(m_context.Game1Files, m_context.Game1Files.size(), m_random)) {
+        if (lines.size() == kQuestions)
+            break;
+        if (!content::isPngFile(dir + QStringLiteral("content/") + name))
+            continue;
         lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
                      QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) + QStringLiteral("\" />");
         step();
+    }
+    if (lines.size() < kQuestions) {
+        Msg::ShowMessage(
+            QCoreApplication::translate("GameData",
+                                        "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
+                                        "character is a letter A to Z), %3 needed.")
+                .arg(QDir::toNativeSeparators(m_context.AppPath + content::Game1Folder))
+                .arg(lines.size())
+                .arg(kQuestions),
+            MsgIcon::Critical);
+        return false;
     }
     return writeQuestionList(dir, lines);
 }
@@ -352,6 +378,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
+    QStringList missingSounds;
     for (const content::Entry& entry : chosen) {
         const QString& text = entry.text;
         QString soundName;
@@ -362,15 +389,27 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
                                 modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName,
                                                      m_context.AppPath);
             if (!copied)
-                Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
-                                 MsgIcon::Critical);
+                missingSounds << source;
         }
-        const QString codes = m_context.LookupCode(dictionary, text);
+        // A question without its code cannot be answered: a dictionary that fails a lookup (damaged) fails
+        // the export, after its one message naming the file.
+        QString codes;
+        if (!m_context.LookupCodes(dictionary, text, codes))
+            return false;
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
                      QStringLiteral("\" ans=\"") + escaped(codes) + QStringLiteral("\" audio=\"content/") +
                      escaped(soundName) + QStringLiteral("\" />");
         step();
     }
+    // The game plays without the missing sounds; they are said in one message, not one box each.
+    if (missingSounds.size() == 1)
+        Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(missingSounds.first()),
+                         MsgIcon::Critical);
+    else if (missingSounds.size() > 1)
+        Msg::ShowMessage(QCoreApplication::translate("GameExporter", "找不到這 %1 個聲音檔，這些題目會沒有聲音：\n%2")
+                             .arg(missingSounds.size())
+                             .arg(missingSounds.join(QLatin1Char('\n'))),
+                         MsgIcon::Critical);
     return writeQuestionList(dir, lines);
 }
 

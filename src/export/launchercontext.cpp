@@ -7,6 +7,7 @@
 #include "services/modfso.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 void showCritical(const QString& text) {
@@ -28,17 +29,37 @@ LauncherContext::LauncherContext(const modMain::AppContext& folders) : modMain::
 LauncherContext::~LauncherContext() = default;
 
 bool LauncherContext::LoadGame1Files(const QStringList& names, ExportProgress* progress) {
-    if (names.size() < content::QuestionsPerExport) {
-        showCritical(translated("Error loading game1 data."));
+    // Only the pictures the game can show and answer are questions: the rest is skipped and does not count.
+    const QStringList usable = content::usablePictures(names);
+    if (usable.size() < content::QuestionsPerExport) {
+        showCritical(translated("Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
+                                "character is a letter A to Z), %3 needed.")
+                         .arg(QDir::toNativeSeparators(AppPath + content::Game1Folder))
+                         .arg(usable.size())
+                         .arg(content::QuestionsPerExport));
         return false;
     }
-    Game1Files.clear();
-    Game1Files.reserve(names.size());
-    for (const QString& name : names) {
-        Game1Files << name;
-        if (progress)
+    Game1Files = usable;
+    if (progress)
+        for (qsizetype i = 0; i < names.size(); ++i)
             StepProgress(*progress);
-    }
+    return true;
+}
+
+bool LauncherContext::refusesFile(const QString& path, const content::TextFile& file) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (!file.readable)
+        showCritical(translated("無法讀取 %1：%2").arg(native, file.error));
+    else if (file.utf16)
+        showCritical(
+            translated("%1 是 UTF-16 編碼的文字，遊戲讀不出來。請用文字編輯器把它另存為 UTF-8 編碼。").arg(native));
+    else if (!file.validUtf8)
+        showCritical(
+            translated("%1 第 %2 行不是有效的 UTF-8 文字，遊戲會顯示亂碼。請用文字編輯器把它另存為 UTF-8 編碼。")
+                .arg(native)
+                .arg(file.invalidLine));
+    else
+        return false;
     return true;
 }
 
@@ -49,27 +70,47 @@ bool LauncherContext::LoadGameData(int game) {
     case 2:
     case 3:
     case 4: {
-        const content::TextFile file = content::readTextFile(AppPath + content::listPath(game));
+        const QString path = AppPath + content::listPath(game);
+        const content::TextFile file = content::readTextFile(path);
         if (!file.exists) {
-            showCritical(translated("Cannot find game%1 data.").arg(game));
+            showCritical(
+                translated("Cannot find game%1 data: %2 not found.").arg(game).arg(QDir::toNativeSeparators(path)));
             return false;
         }
-        // A file that cannot be read gives no question; the export then says the list is too short.
+        // A list the launcher cannot read as UTF-8 would give questions of garbage: the export is refused.
+        if (refusesFile(path, file))
+            return false;
         QList<content::Entry> entries = content::questionEntries(content::linesOf(file.text));
         (game == 2 ? Game2Items : game == 3 ? Game3Items : Game4Items) = std::move(entries);
         return true;
     }
     case 5: {
         const QString folder = AppPath + content::Game5Folder;
-        const int n = modFSO::FolderExists_FSO(folder) ? modFSO::CountFiles_FSO(folder, QStringLiteral("txt")) : 0;
-        if (n == 0) {
-            showCritical(translated("Cannot find game%1 data.").arg(5));
+        const QStringList names =
+            modFSO::FolderExists_FSO(folder) ? modFSO::ListFiles_FSO(folder, QStringLiteral("txt")) : QStringList();
+        if (names.isEmpty()) {
+            showCritical(translated("Cannot find game%1 data: %2 holds no text file (.txt).")
+                             .arg(5)
+                             .arg(QDir::toNativeSeparators(folder)));
             return false;
         }
-        Game5Numbers.clear();
-        Game5Numbers.reserve(n);
-        for (int i = 1; i <= n; ++i)
-            Game5Numbers << QString::number(i);
+        // Every text is read: one the launcher cannot read refuses the export, an empty or overlong one is
+        // never chosen.
+        QStringList numbers;
+        for (int i = 0; i < names.size(); ++i) {
+            const content::TextFile file = content::readTextFile(folder + names.at(i));
+            if (refusesFile(folder + names.at(i), file))
+                return false;
+            if (content::textFault(file.text) == content::TextFault::None)
+                numbers << QString::number(i + 1);
+        }
+        if (numbers.isEmpty()) {
+            showCritical(translated("%1 沒有可用的文章：每一篇都是空的，或超過 %2 個字。")
+                             .arg(QDir::toNativeSeparators(folder))
+                             .arg(content::MaxTextLength));
+            return false;
+        }
+        Game5Numbers = numbers;
         return true;
     }
     default:
@@ -96,24 +137,54 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
     slot.reset(); // the previous connection closes before the new one opens
     slot = std::make_unique<Dictionary>();
     slot->db = std::make_unique<clsSqlDb>(AppPath + QStringLiteral("tamo.ini"));
-    return slot->db->ConnectDB(AppPath + file);
+    if (!slot->db->ConnectDB(AppPath + file))
+        return false;
+    // A dictionary that opens with the key but lacks the game's table (the two files swapped, or one
+    // damaged) or holds no code would give every question an empty answer: the game is refused.
+    QString detail;
+    const content::DictionaryFault fault = content::dictionaryFault(*slot->db, game, detail);
+    if (fault == content::DictionaryFault::None)
+        return true;
+    const QString native = QDir::toNativeSeparators(AppPath + file);
+    if (fault == content::DictionaryFault::NoTable)
+        showCritical(
+            translated(
+                "字典 %1 不能用：%2。遊戲 %3 要用有表格 %4 的字典（jex_char.db 和 jex_phrase.db 是不是互換了？）。")
+                .arg(native, detail)
+                .arg(game)
+                .arg(content::dictionaryTable(game)));
+    else
+        showCritical(translated("字典 %1 是空的，沒有任何輸入碼，遊戲 %2 的題目都答不了。").arg(native).arg(game));
+    slot->db->CloseDB();
+    return false;
 }
 
-QString LauncherContext::LookupCode(DictionaryMode mode, const QString& text) {
-    if (mode == NoDictionary || !m_dictionaries[mode - 1])
-        return QString();
+bool LauncherContext::LookupCodes(DictionaryMode mode, const QString& text, QString& codes) {
+    codes.clear();
+    // A dictionary that failed to open has said so already.
+    if (mode == NoDictionary || !m_dictionaries[mode - 1] || !m_dictionaries[mode - 1]->db->isConnected())
+        return true;
     Dictionary& dictionary = *m_dictionaries[mode - 1];
-    QStringList codes;
+    QStringList found;
     SqlError error;
-    if (!content::lookupCodes(*dictionary.db, mode == CharDictionary ? 2 : 3, text, codes, error)) {
+    if (!content::lookupCodes(*dictionary.db, mode == CharDictionary ? 2 : 3, text, found, error)) {
         // One message per connection: a broken dictionary would otherwise raise one per question.
         if (!dictionary.lookupErrorShown) {
             dictionary.lookupErrorShown = true;
+            error.description += QStringLiteral(" (%1)").arg(
+                QDir::toNativeSeparators(AppPath + content::dictionaryPath(mode == CharDictionary ? 2 : 3)));
             clsSqlDb::showError(error);
         }
-        return QString();
+        return false;
     }
-    return codes.join(QLatin1Char('|'));
+    codes = found.join(QLatin1Char('|'));
+    return true;
+}
+
+QString LauncherContext::LookupCode(DictionaryMode mode, const QString& text) {
+    QString codes;
+    LookupCodes(mode, text, codes);
+    return codes;
 }
 
 const clsSqlDb* LauncherContext::dictionary(DictionaryMode mode) const {

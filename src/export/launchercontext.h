@@ -9,6 +9,7 @@
 // opening its dictionary anew so that a dictionary changed by the content editor is read as it is now.
 // GUI thread only. Failures are reported by the results and by messages through Msg::ShowMessage.
 #include "content/gameformat.h"
+#include "content/textfile.h"
 #include "services/appcontext.h"
 
 #include <QList>
@@ -34,27 +35,38 @@ public:
     QList<content::Entry> Game4Items; // unused field, question text
     QStringList Game5Numbers;         // "1" .. "n", one per text file of the game-5 folder
 
-    // Fills the table of game (1 to 5) from the package at AppPath; shows the game's critical message
-    // and returns false (the table keeps its content) when its material is missing. Any other game
-    // number returns false without a message.
+    // Fills the table of game (1 to 5) from the package at AppPath by the package format's rules
+    // (content/gameformat.h): game 1 takes the usable pictures, games 2 to 4 the lines that make a
+    // question, game 5 the numbers of the texts that are neither empty nor too long. Shows a critical
+    // message naming the file or folder and returns false (the table keeps its content) when the
+    // material is missing, when a list or text cannot be read or is not UTF-8 (naming the line), or when
+    // game 5 has no usable text. Any other game number returns false without a message.
     bool LoadGameData(int game);
     // Game 1's load from a listing already taken (names in ascending order), one progress step per
-    // entry when progress is given. Shows the game-1 message and returns false for too few names.
+    // entry when progress is given. Shows the game-1 message, naming the folder, and returns false for
+    // fewer than twenty usable pictures.
     bool LoadGame1Files(const QStringList& names, ExportProgress* progress);
 
     // The code dictionaries: the characters of game 2 or the phrases of game 3.
     enum DictionaryMode { NoDictionary = 0, CharDictionary = 1, PhraseDictionary = 2 };
     static DictionaryMode dictionaryOf(int game); // game 2 or 3; NoDictionary for any other
     // Opens the dictionary of mode from the package (replacing its previous connection); shows why when
-    // it cannot. NoDictionary opens nothing and returns false.
+    // it cannot, naming the file: also when it opens but has no table of its game (the two dictionaries
+    // swapped). NoDictionary opens nothing and returns false.
     bool OpenDictionary(DictionaryMode mode);
-    // The codes of text in the open dictionary of mode joined by "|", or the empty text. A failed
-    // lookup shows its error once per connection.
+    // The codes of text in the open dictionary of mode joined by "|" (empty when it has none, or without
+    // an open dictionary). False when the lookup failed (a damaged dictionary): its error is shown once
+    // per connection, with the dictionary's file.
+    bool LookupCodes(DictionaryMode mode, const QString& text, QString& codes);
+    // The same, giving the empty text on a failed lookup.
     QString LookupCode(DictionaryMode mode, const QString& text);
     // The dictionary connection of mode as last opened, or null.
     const clsSqlDb* dictionary(DictionaryMode mode) const;
 
 private:
+    // Shows why the launcher cannot take the list or text file read from path (unreadable, UTF-16, a line
+    // that is not UTF-8) and returns true; false when it can.
+    static bool refusesFile(const QString& path, const content::TextFile& file);
     struct Dictionary;
     std::unique_ptr<Dictionary> m_dictionaries[2];
 };

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
+#include <system_error>
+
 using WorkspacePlatform::FolderKind;
 
 namespace {
@@ -18,6 +21,22 @@ constexpr int MaxGameFolders = 999;
 
 QString numbered(const QString& base, const QString& prefix, int n) {
     return base + prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QLatin1Char('/');
+}
+
+// A workspace whose disk is full is not in use: the message says what is wrong.
+void showNoSpace(const QString& workspace) {
+    Msg::ShowMessage(QCoreApplication::translate("modMain", "工作區 %1 所在的磁碟已滿，無法匯出遊戲。請清出空間再試。")
+                         .arg(QDir::toNativeSeparators(workspace)),
+                     MsgIcon::Critical);
+}
+
+// A workspace that cannot be made (a read-only or missing temporary folder) is not in use either: the
+// message names the folder and the system's reason.
+void showCannotCreate(const QString& workspace, const QString& reason) {
+    Msg::ShowMessage(
+        QCoreApplication::translate("modMain", "無法建立工作區 %1：%2。請把環境變數 TMPDIR 設為一個可以寫入的資料夾。")
+            .arg(QDir::toNativeSeparators(workspace), reason),
+        MsgIcon::Exclamation);
 }
 
 void showWorkspaceWarning() {
@@ -62,8 +81,13 @@ bool PrepareWorkFolder(const QString& path) {
         return false;
     }
     switch (WorkspacePlatform::folderKind(path)) {
-    case FolderKind::Missing:
-        modFSO::CreateFolder_FSO(path);
+    case FolderKind::Missing: {
+        std::error_code ec;
+        std::filesystem::create_directory(QFile::encodeName(path.chopped(1)).toStdString(), ec);
+        if (ec && WorkspacePlatform::folderKind(path) == FolderKind::Missing) {
+            showCannotCreate(path, QString::fromLocal8Bit(ec.message()));
+            return false;
+        }
         // Someone else's folder or link may have taken the name in the meantime.
         if (WorkspacePlatform::folderKind(path) == FolderKind::SomethingElse) {
             showWorkspaceWarning();
@@ -71,6 +95,7 @@ bool PrepareWorkFolder(const QString& path) {
         }
         WorkspacePlatform::makePrivate(path);
         return true;
+    }
     case FolderKind::SomethingElse:
         showWorkspaceWarning();
         return false;
@@ -122,6 +147,9 @@ bool CreateGameFolder(const QString& F) {
     case WorkspacePlatform::CreateResult::Created:
         return true;
     case WorkspacePlatform::CreateResult::Exists:
+        return false;
+    case WorkspacePlatform::CreateResult::NoSpace:
+        showNoSpace(workspace);
         return false;
     case WorkspacePlatform::CreateResult::Refused:
         break;

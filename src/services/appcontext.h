@@ -31,7 +31,9 @@ struct AppContext {
 // use, and then the warning "請檢查一下是否已經關閉所有有關的程式." is shown and the rest stays
 // as it is (result false). A path that is not a safe workspace (empty, relative, the root or
 // directly under it, or a link, file or folder of another user) gets the same warning and is
-// left alone. True when the workspace was cleared or newly created.
+// left alone. A workspace that cannot be created (a read-only temporary folder) is said as such,
+// naming it and the system's reason, not as a warning about programs in use; the result is false.
+// True when the workspace was cleared or newly created.
 bool PrepareWorkFolder(const QString& path);
 
 // True when path (a folder path ending in '/') is a workspace an export may write into: the
@@ -43,7 +45,8 @@ bool CheckWorkspace(const QString& path);
 // Makes the game folder F (a path ending in '/', directly inside a workspace) for an export. The
 // workspace is checked again as CheckWorkspace does, on the very folder the new one is made in, so
 // a workspace swapped for a link or another user's folder in the meantime gets nothing. False when
-// F exists already or the workspace is refused (with the in-use message).
+// F exists already, the workspace is refused (with the in-use message) or its disk is full (with a
+// message that says so).
 bool CreateGameFolder(const QString& F);
 
 // Lets the game folder F (a path ending in '/', "gameNNN/" directly inside a workspace) go once its

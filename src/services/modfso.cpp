@@ -203,6 +203,21 @@ std::error_code lastError() {
     return std::error_code(errno, std::generic_category());
 }
 
+// The source file or folder a copy could not open, with why: a copy that fails there blames the source,
+// not its destination (an unreadable picture is no workspace in use). Set by unreadable(), cleared when a
+// copy starts; the copies run on one thread at a time, each its own.
+thread_local fs::path t_unreadable;
+thread_local std::error_code t_unreadableError;
+
+std::error_code unreadable(const fs::path& source) {
+    const std::error_code ec = lastError();
+    if (t_unreadable.empty()) {
+        t_unreadable = source;
+        t_unreadableError = ec;
+    }
+    return ec;
+}
+
 // Closes a descriptor when it goes out of scope.
 class Fd {
 public:
@@ -305,7 +320,7 @@ std::error_code copyFileAt(const fs::path& source, int targetDir, const char* ta
     // O_NONBLOCK: a FIFO put in a file's place must not hold the copy up; it is then refused.
     Fd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
-        return lastError();
+        return unreadable(source);
     return copyOpenFile(in.get(), targetDir, target);
 }
 
@@ -388,13 +403,13 @@ std::error_code copyFolderFd(int sourceDir, const fs::path& sourcePath, int targ
             if (in.get() < 0 && errno == ELOOP)
                 ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
             else
-                ec = in.get() < 0 ? lastError() : copyOpenFile(in.get(), targetDir, name);
+                ec = in.get() < 0 ? unreadable(sourcePath / name) : copyOpenFile(in.get(), targetDir, name);
         } else if (type == DT_DIR) {
             Fd sub(::openat(sourceDir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.get() < 0 && (errno == ELOOP || errno == ENOTDIR))
                 ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
             else
-                ec = sub.get() < 0 ? lastError()
+                ec = sub.get() < 0 ? unreadable(sourcePath / name)
                                    : copyIntoFolder(sub.get(), sourcePath / name, targetDir, name, root, ancestors);
         } else if (type == DT_LNK) {
             ec = copyLink(sourcePath / name, targetDir, name, root, ancestors);
@@ -501,6 +516,24 @@ std::error_code removeTree(const fs::path& path) {
 
 void showInUse(const QString& path) {
     modFSO::ShowInUseMessage(path);
+}
+
+bool isNoSpace(const std::error_code& ec) {
+    return ec == std::errc::no_space_on_device || ec.value() == EDQUOT;
+}
+
+// A copy that failed reading its source names that file and why.
+[[maybe_unused]] void showUnreadable(const QString& path, const std::error_code& ec) {
+    Msg::ShowMessage(QCoreApplication::translate("modFSO", "無法讀取 %1：%2")
+                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())),
+                     MsgIcon::Critical);
+}
+
+// A copy that failed for want of room says so, naming where it wrote.
+void showNoSpace(const QString& path) {
+    Msg::ShowMessage(QCoreApplication::translate("modFSO", "%1 所在的磁碟已滿，無法寫入。請清出空間再試。")
+                         .arg(QDir::toNativeSeparators(path)),
+                     MsgIcon::Critical);
 }
 
 } // namespace
@@ -617,6 +650,9 @@ bool CopyFile_FSO(const QString& source, const QString& destination, const QStri
     const fs::path root = confinementRoot(s, false, within);
     fs::path real;
     std::error_code ec;
+#ifndef Q_OS_WIN
+    t_unreadable.clear();
+#endif
     if (pattern) {
         const QString folder = GetFolderPart(s);
         const QString filePattern = GetFilePart(s);
@@ -642,7 +678,15 @@ bool CopyFile_FSO(const QString& source, const QString& destination, const QStri
             return false;
         ec = copyOneFile(real, toPath(target));
     }
-    if (classify(ec) == Failure::AccessDenied)
+#ifndef Q_OS_WIN
+    if (ec && !t_unreadable.empty()) {
+        showUnreadable(fromPath(t_unreadable), t_unreadableError);
+        return false;
+    }
+#endif
+    if (isNoSpace(ec))
+        showNoSpace(d);
+    else if (classify(ec) == Failure::AccessDenied)
         showInUse(d);
     return !ec;
 }
@@ -676,12 +720,20 @@ bool CopyFolder_FSO(const QString& source, const QString& destination, const QSt
         std::vector<fs::path> ancestors{realFrom};
         ec = copyTree(realFrom, to, root, ancestors);
 #else
+        t_unreadable.clear();
         const Fd folder(::open(realFrom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         std::vector<FolderId> ancestors;
-        ec = folder.get() < 0 ? lastError() : copyIntoFolder(folder.get(), realFrom, AT_FDCWD, to.c_str(), root, ancestors);
+        ec = folder.get() < 0 ? unreadable(realFrom)
+                              : copyIntoFolder(folder.get(), realFrom, AT_FDCWD, to.c_str(), root, ancestors);
+        if (ec && !t_unreadable.empty()) {
+            showUnreadable(fromPath(t_unreadable), t_unreadableError);
+            return false;
+        }
 #endif
     }
-    if (classify(ec) == Failure::AccessDenied)
+    if (isNoSpace(ec))
+        showNoSpace(destination);
+    else if (classify(ec) == Failure::AccessDenied)
         showInUse(destination);
     return !ec;
 }

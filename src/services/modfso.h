@@ -1,7 +1,9 @@
 #pragma once
 // File and folder operations of the launcher. Paths use '/'; a folder path may end in '/'.
 // Operations report failure by their result and never throw. Only CreateFolder_FSO, CopyFile_FSO
-// and CopyFolder_FSO show anything, and only the in-use message when access is denied.
+// and CopyFolder_FSO show anything: the in-use message when access to the destination is denied; a
+// copy also names a source file or folder it could not read (and why), and a destination whose disk is
+// full.
 //
 // Patterns: '*' is any run of characters, '?' one character, compared without regard to case;
 // "*.*" fits every name. A regular file whose owner may not write it counts as read-only for

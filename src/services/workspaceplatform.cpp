@@ -147,6 +147,8 @@ CreateResult createFolderIn(const QString& parent, const QString& name) {
             result = CreateResult::Created;
         else if (errno == EEXIST)
             result = CreateResult::Exists;
+        else if (errno == ENOSPC || errno == EDQUOT)
+            result = CreateResult::NoSpace;
     }
     ::close(fd);
     return result;

@@ -21,11 +21,12 @@ bool makePrivate(const QString& path);
 // True when path is the user's own real folder (not a link) that nobody else may write into.
 bool isPrivateFolder(const QString& path);
 
-enum class CreateResult { Created, Exists, Refused };
+enum class CreateResult { Created, Exists, Refused, NoSpace };
 // Makes the folder name (one path component) inside parent, private to the user. The parent is
 // opened without following a link and must be a private folder (isPrivateFolder) at that moment,
-// so nothing can be made through a link or in a folder another user can change. Refused covers
-// an unsafe parent and every other failure.
+// so nothing can be made through a link or in a folder another user can change. NoSpace: the
+// parent's disk (or the user's quota) is full. Refused covers an unsafe parent and every other
+// failure.
 CreateResult createFolderIn(const QString& parent, const QString& name);
 
 // True when the process at the other end of a connected local socket runs as the user.

@@ -200,7 +200,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     QCOMPARE(pictures.size(), 20);
     QVERIFY(!pictures.contains("kA-card.png") && !pictures.contains("kB-card.png"));
     QVERIFY(pictures.contains("kZ-renamed.png"));
-    QCOMPARE(TestFiles::readFile(pkg("data/game1/data/content/kZ-renamed.png")), QByteArray("png"));
+    QCOMPARE(TestFiles::readFile(pkg("data/game1/data/content/kZ-renamed.png")), fixture::Png);
     QCOMPARE(TestFiles::readFile(pkg("data/game1/data/content/kY-new.png")), QByteArray("PNG bytes"));
     // A text keeps its file's form; a new one gets the form of the package's texts.
     QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/01-poem.txt")),

@@ -564,7 +564,9 @@ void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
     if (games.isEmpty())
         return;
     const QByteArray expected =
-        QStringLiteral("critical|Cannot find game4 data.\nexclamation|注意：無法匯出遊戲。\n").toUtf8();
+        (QStringLiteral("critical|Cannot find game4 data: ") + m_package + "data/GameData/game4.txt not found." +
+         QStringLiteral("\nexclamation|注意：無法匯出遊戲。\n"))
+            .toUtf8();
     QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
 
     // Game selection stays where it was, no player comes up and no game folder is left.

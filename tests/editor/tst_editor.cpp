@@ -67,6 +67,8 @@ private slots:
     void codesAreTypedIntoTheirColumn();
     void teacherReplacesGame4AddsCharactersAndAPicture();
     void problemLeadsToItsEntry();
+    void renameRefusesWhatTheGameCannotUse_data();
+    void renameRefusesWhatTheGameCannotUse();
     void problemLineNamesTheEntryFirst_data();
     void problemLineNamesTheEntryFirst();
     void windowFitsA1024By700Screen();
@@ -161,6 +163,30 @@ void TestEditor::cleanup() {
     }
     QProcess::execute("chmod", {"-R", "u+w", m_dir->path()});
     m_dir.reset();
+}
+
+// A picture's new name follows the launcher's rule: a name it would skip is refused with a message, and
+// the picture keeps its name.
+void TestEditor::renameRefusesWhatTheGameCannotUse_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("#") << "kA-a#b.png" << false;
+    QTest::newRow("?") << "kA-a?b.png" << false;
+    QTest::newRow("%41") << "kA-%41.png" << false;
+    QTest::newRow("line feed") << "kA-a\nb.png" << false;
+    QTest::newRow("emoji key") << u"k\U0001F600-a.png"_qs << false;
+    QTest::newRow("one character") << "a.png" << false;
+    QTest::newRow("not a PNG name") << "kA-card.jpg" << false;
+    QTest::newRow("plain name") << "kQ-moon.png" << true;
+}
+
+void TestEditor::renameRefusesWhatTheGameCannotUse() {
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    m_messages->messages.clear();
+    QCOMPARE(m_window->picturesPage()->renamePicture(0, name), taken);
+    QCOMPARE(m_window->content().edits().pictures.at(0).fileName, taken ? name : QStringLiteral("kA-card.png"));
+    QCOMPARE(m_messages->messages.size(), taken ? 0 : 1);
 }
 
 void TestEditor::listIsEditedWithKeys() {

@@ -20,7 +20,8 @@ private slots:
     void valuesAreStoredSealed();
     void connectFailuresShowErrorMessage_data();
     void connectFailuresShowErrorMessage();
-    void failedQueryGivesEmptyCodeAndOneMessage();
+    void dictionaryWithoutCodesIsRefused_data();
+    void dictionaryWithoutCodesIsRefused();
     void lookupDecryptsOnlyItsOwnRows();
     void missingDictionaryFile_data();
     void missingDictionaryFile();
@@ -128,21 +129,36 @@ void TestDictionary::connectFailuresShowErrorMessage() {
     QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
 }
 
-void TestDictionary::failedQueryGivesEmptyCodeAndOneMessage() {
+// A dictionary that opens with the key but cannot give the game's codes, the two files swapped or an
+// empty one, is refused when it opens, in one message naming the file and what is wrong: a game of
+// questions without codes cannot be answered.
+void TestDictionary::dictionaryWithoutCodesIsRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the character dictionary in the phrase dictionary's place")
+        << "Char" << false << "no such table: Phrase";
+    QTest::newRow("an empty phrase dictionary") << "Phrase" << true << u"是空的"_qs;
+}
+
+void TestDictionary::dictionaryWithoutCodesIsRefused() {
+    QFETCH(QString, table);
+    QFETCH(bool, empty);
+    QFETCH(QString, what);
     LauncherFixture package;
     QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     QVERIFY(package.writeKey());
-    // A character dictionary in the phrase dictionary's place: its table is missing.
-    QVERIFY(package.writeDictionary("data/jex_phrase.db", "Char", kEntries));
+    QVERIFY(package.writeDictionary("data/jex_phrase.db", table, empty ? QList<DictionaryFile::Entry>{} : kEntries));
     LauncherContext& context = package.context;
     const auto mode = LauncherContext::PhraseDictionary;
-    QVERIFY(context.OpenDictionary(mode));
+    QVERIFY(!context.OpenDictionary(mode));
     QCOMPARE(context.LookupCode(mode, u"我"_qs), QString());
     QCOMPARE(context.LookupCode(mode, u"你"_qs), QString());
     QCOMPARE(recorder.messages.size(), 1);
-    QCOMPARE(recorder.messages.at(0).text, "Error: 1\r\nno such table: Phrase");
-    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
+    const QString text = recorder.messages.at(0).text;
+    QVERIFY2(text.contains(package.app + "data/jex_phrase.db") && text.contains(what), qPrintable(text));
+    QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
 }
 
 void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
@@ -169,6 +185,7 @@ void TestDictionary::lookupDecryptsOnlyItsOwnRows() {
     QCOMPARE(context.LookupCode(mode, u"你"_qs), "ONF");
     QCOMPARE(recorder.messages.size(), 1);
     QVERIFY(recorder.messages.at(0).text.startsWith("Error: 1\r\nDECRYPT:"));
+    QVERIFY(recorder.messages.at(0).text.contains(package.app + "data/jex_char.db"));
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::None);
 }
 

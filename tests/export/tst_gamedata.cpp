@@ -77,11 +77,16 @@ void TestGameData::textFileRecords() {
 void TestGameData::missingSourceShowsCriticalMessage_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<QString>("message");
-    QTest::newRow("game 1 folder missing") << 1 << "Error loading game1 data.";
-    QTest::newRow("game 2") << 2 << "Cannot find game2 data.";
-    QTest::newRow("game 3") << 3 << "Cannot find game3 data.";
-    QTest::newRow("game 4") << 4 << "Cannot find game4 data.";
-    QTest::newRow("game 5 folder missing") << 5 << "Cannot find game5 data.";
+    // "@" stands for the package folder: each message names what is missing.
+    QTest::newRow("game 1 folder missing")
+        << 1
+        << "Error loading game1 data: @data/game1/data/content/ holds 0 usable pictures (PNG files whose second "
+           "character is a letter A to Z), 20 needed.";
+    QTest::newRow("game 2") << 2 << "Cannot find game2 data: @data/GameData/game2.txt not found.";
+    QTest::newRow("game 3") << 3 << "Cannot find game3 data: @data/GameData/game3.txt not found.";
+    QTest::newRow("game 4") << 4 << "Cannot find game4 data: @data/GameData/game4.txt not found.";
+    QTest::newRow("game 5 folder missing")
+        << 5 << "Cannot find game5 data: @data/GameData/game5/ holds no text file (.txt).";
 }
 
 void TestGameData::missingSourceShowsCriticalMessage() {
@@ -92,7 +97,7 @@ void TestGameData::missingSourceShowsCriticalMessage() {
     Msg::AnswerHook recorder;
     QVERIFY(!package.context.LoadGameData(game));
     QCOMPARE(recorder.messages.size(), 1);
-    QCOMPARE(recorder.messages.at(0).text, message);
+    QCOMPARE(recorder.messages.at(0).text, message.replace("@", package.app));
     QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
     QCOMPARE(recorder.messages.at(0).caption, modMain::AppTitle);
 }
@@ -151,7 +156,7 @@ void TestGameData::game1NeedsTwentyFiles() {
     QStringList names;
     for (int i = 0; i < files; ++i) {
         // Upper case sorts before lower case, 10 before 9: ordinal order, as the folder listing gives it.
-        const QString name = QStringLiteral("%1%2.png").arg(i % 2 ? "b" : "B").arg(i);
+        const QString name = QStringLiteral("%1k%2.png").arg(i % 2 ? "b" : "B").arg(i);
         QVERIFY(package.write("data/game1/data/content/" + name, "x"));
         names << name;
     }
@@ -163,7 +168,10 @@ void TestGameData::game1NeedsTwentyFiles() {
         QVERIFY(recorder.messages.isEmpty());
     } else {
         QCOMPARE(package.context.Game1Files, QStringList{"before"});
-        QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data."});
+        QCOMPARE(recorder.texts(), QStringList{"Error loading game1 data: " + package.app +
+                                               "data/game1/data/content/ holds " + QString::number(files) +
+                                               " usable pictures (PNG files whose second "
+                                               "character is a letter A to Z), 20 needed."});
         QCOMPARE(recorder.messages.at(0).icon, MsgIcon::Critical);
     }
 }
@@ -182,7 +190,8 @@ void TestGameData::game5CountsTextFiles() {
     QFile::remove(package.app + "data/GameData/game5/b.TXT");
     QFile::remove(package.app + "data/GameData/game5/a.txt");
     QVERIFY(!package.context.LoadGameData(5));
-    QCOMPARE(recorder.texts(), QStringList{"Cannot find game5 data."});
+    QCOMPARE(recorder.texts(),
+             QStringList{"Cannot find game5 data: " + package.app + "data/GameData/game5/ holds no text file (.txt)."});
 }
 
 void TestGameData::unknownGameIsRefusedSilently_data() {

@@ -24,14 +24,15 @@ QStringList lines(const QString& pattern, int count) {
     return out;
 }
 
+// A picture the launcher takes: a PNG file whose name's second character is a letter.
 QString game1File(int i) {
-    return QStringLiteral("data/game1/data/content/c%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("data/game1/data/content/ck%1.png").arg(i, 2, 10, QLatin1Char('0'));
 }
 
 // Game 1's content folder holds exactly count pictures; false when it could not be made so.
 [[nodiscard]] bool setGame1Files(const FixturePackage& package, int count) {
     for (int i = 0; i < count; ++i) {
-        if (!package.write(game1File(i), "png"))
+        if (!package.write(game1File(i), fixture::Png))
             return false;
     }
     for (int i = count; QFile::exists(package.app + game1File(i)); ++i) {
@@ -179,7 +180,10 @@ void TestGameExporter::whatEachStopLeaves_data() {
     QTest::addColumn<QList<double>>("bar");    // maximum, then the value the bar stands at
 
     QTest::newRow("game 1 with 19 content files")
-        << 1 << "game1-19" << QStringList{} << QStringList{"Error loading game1 data."} << QList<double>{43, 0};
+        << 1 << "game1-19" << QStringList{}
+        << QStringList{"Error loading game1 data: @data/game1/data/content/ holds 19 usable pictures (PNG files whose "
+                       "second character is a letter A to Z), 20 needed."}
+        << QList<double>{43, 0};
     QTest::newRow("folder cannot be created")
         << 4 << "no-workspace" << QStringList{} << QStringList{} << QList<double>{24, 0};
     QTest::newRow("game 3 phrase dictionary missing")
@@ -312,7 +316,13 @@ void TestGameExporter::noFreeFolderOrUnknownGame() {
     const QStringList before = TestFiles::tree(package.work);
     QVERIFY(!m_exporter->ExportGame(game, ""));
     QCOMPARE(TestFiles::tree(package.work), before);
-    QVERIFY(m_recorder->messages.isEmpty());
+    // A full workspace says so, naming it; an unknown game says nothing.
+    if (workspaceFull) {
+        QCOMPARE(m_recorder->messages.size(), 1);
+        QVERIFY(m_recorder->texts().at(0).contains(package.work));
+    } else {
+        QVERIFY(m_recorder->messages.isEmpty());
+    }
     QVERIFY(m_handoff->calls.isEmpty());
     QVERIFY(m_progress->maxima.isEmpty());
 }

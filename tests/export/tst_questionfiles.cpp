@@ -97,6 +97,10 @@ void TestQuestionFiles::game1() {
     package.context.Game1Files = names;
     const QString dir = package.root + "out/";
     QDir().mkpath(dir);
+    // The writer takes the table as the load left it; it opens only the copied pictures, to pass over one
+    // that is no PNG image.
+    for (const QString& name : names)
+        QVERIFY(TestFiles::writeFile(dir + "content/" + name, fixture::Png));
 
     GameExporter exporter(package.context);
     RecordingProgress progress;
@@ -431,6 +435,7 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
     QVERIFY(package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db",
                                     game == 2 ? "Char" : "Phrase", {{raw, raw}}));
     package.context.Game1Files = QStringList(20, "z" + raw);
+    QVERIFY(TestFiles::writeFile(package.root + "out/content/z" + raw, fixture::Png));
     package.context.Game2Items = package.context.Game3Items = package.context.Game4Items =
         entries(QStringList(20, "s|" + raw));
     QVERIFY(package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\n" + raw.toUtf8()));

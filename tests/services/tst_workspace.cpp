@@ -39,6 +39,7 @@ private slots:
     }
 
     void firstStart();
+    void readOnlyTempFolderIsNoWorkspaceInUse();
     void clearsWorkspace();
     void heldStartSwf_data();
     void heldStartSwf();
@@ -63,6 +64,20 @@ void TestWorkspace::firstStart() {
     QVERIFY(QFileInfo(m_work).isDir());
     QCOMPARE(modeOf(m_work), 0700);
     QVERIFY(recorder.messages.isEmpty());
+}
+
+// A temporary folder where nothing can be made (read-only, or marked immutable) is said as such, naming
+// the workspace and the reason, and not as a workspace in use.
+void TestWorkspace::readOnlyTempFolderIsNoWorkspaceInUse() {
+    const TestFiles::Immutable frozen(m_root);
+    REQUIRE_IMMUTABLE(frozen);
+    Msg::AnswerHook recorder;
+    QVERIFY(!PrepareWorkFolder(m_work));
+    QVERIFY(!QFileInfo::exists(m_work));
+    QCOMPARE(recorder.messages.size(), 1);
+    const QString text = recorder.texts().at(0);
+    QVERIFY2(text.contains(m_work) && text.contains("TMPDIR") && !text.contains(QString::fromUtf8("正在使用")),
+             qPrintable(text));
 }
 
 void TestWorkspace::clearsWorkspace() {

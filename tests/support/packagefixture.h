@@ -24,6 +24,8 @@ namespace fixture {
 inline const QString Key = QStringLiteral("fixture key");
 // How a list or text file written with a byte-order mark starts.
 inline const QByteArray Bom("\xEF\xBB\xBF\r\n");
+// A game-1 picture as the launcher takes one: a file that starts as a PNG image does.
+inline const QByteArray Png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "picture";
 
 // Characters with one-letter-or-more codes; the phrases are made of them.
 inline const QStringList Characters = {
@@ -91,7 +93,7 @@ inline QStringList game4Lines() {
     }
     for (int i = 0; i < 20; ++i) {
         ok = ok && TestFiles::writeFile(
-                       folder + QStringLiteral("data/game1/data/content/k%1-card.png").arg(QChar('A' + i)), "png");
+                       folder + QStringLiteral("data/game1/data/content/k%1-card.png").arg(QChar('A' + i)), Png);
     }
     ok = ok && TestFiles::writeFile(folder + "data/GameData/game2.txt", listBytes(game2Lines()));
     ok = ok && TestFiles::writeFile(folder + "data/GameData/game3.txt", listBytes(game3Lines()));

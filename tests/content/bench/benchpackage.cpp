@@ -126,7 +126,8 @@ bool makeLargePackage(const QString& folder, int entries) {
         ok = ok && write(folder + QStringLiteral("data/game%1/typing0%1.swf").arg(game), "FWS") &&
              QDir().mkpath(folder + QStringLiteral("data/game%1/data").arg(game));
     for (int i = 0; i < 20; ++i)
-        ok = ok && write(folder + QStringLiteral("data/game1/data/content/k%1-x.png").arg(QChar('A' + i)), "png");
+        ok = ok && write(folder + QStringLiteral("data/game1/data/content/k%1-x.png").arg(QChar('A' + i)),
+                         QByteArray("\x89PNG\r\n\x1A\n", 8));
     ok = ok && write(folder + "data/GameData/game5/01.txt", "\xEF\xBB\xBF\r\ntext");
     DictionaryKeys::initSodium();
     const DictionaryKeys keys(key);

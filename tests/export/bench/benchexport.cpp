@@ -248,7 +248,7 @@ void benchGame1Load(const QString& root) {
     const QString folder = app + content::Game1Folder;
     QDir().mkpath(folder);
     for (int i = 0; i < 5000; ++i)
-        writeFile(folder + QStringLiteral("c%1.png").arg(i), QByteArray());
+        writeFile(folder + QStringLiteral("k%1-c%2.png").arg(QChar('A' + i % 26)).arg(i), QByteArray());
     LauncherContext context;
     context.AppPath = app;
     EventProgress progress;
