@@ -47,7 +47,7 @@ class CodeGame extends Game {
     }
 
     override function charsOf(i:Int):Int {
-        return TextMatch.letters(file.questions[i].qn).length;
+        return file.questions[i].qn.length;
     }
 
     override function modeOf():String {
@@ -238,8 +238,11 @@ class CodeGame extends Game {
         if (e.keyCode == Keyboard.ENTER || (isSpace && (!spaced || typed == ""))) {
             if (codes.indexOf(typed.toLowerCase()) >= 0)
                 hit();
-            else if (typed != "")
+            else if (typed != "") {
+                if (wrong == "") // a code left unfinished: what was typed of it
+                    wrong = typed;
                 miss("答錯了！");
+            }
             else if (sound != "")
                 Media.play(sound);
             return;
@@ -261,6 +264,12 @@ class CodeGame extends Game {
         typedChanged();
         if (codes.indexOf(typed.toLowerCase()) >= 0)
             hit();
+    }
+
+    override function timeUp():Void {
+        if (wrong == "")
+            wrong = typed;
+        super.timeUp();
     }
 
     override function answerOf(i:Int):String {
