@@ -148,6 +148,51 @@ QByteArray networkProbeMovie(quint16 udpPort, quint16 tcpPort, quint16 webPort) 
 }
 } // namespace
 
+namespace {
+// The movie's commands so far, from the player's trace in tamo.err: (command, args) in order.
+QList<QPair<QString, QString>> tracedCommands(const QString& errFile) {
+    static const QRegularExpression line(QStringLiteral("fscommand \\d+ (\\S+) ?(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QList<QPair<QString, QString>> out;
+    const QString trace = QString::fromUtf8(readFile(errFile));
+    for (auto it = line.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(1), m.captured(2).trimmed()});
+    }
+    return out;
+}
+
+qsizetype countOf(const QList<QPair<QString, QString>>& commands, const QString& name) {
+    return std::count_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == name; });
+}
+
+// The questions of a question file: (qn, ans) in order.
+QList<QPair<QString, QString>> questionsIn(const QString& typingXml) {
+    static const QRegularExpression q(QStringLiteral("qn=\"([^\"]*)\" ans=\"([^\"]*)\""));
+    QList<QPair<QString, QString>> out;
+    for (auto it = q.globalMatch(QString::fromUtf8(readFile(typingXml))); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(1), m.captured(2)});
+    }
+    return out;
+}
+
+// The rows of sql (one column) from the record at path.
+QStringList recordRows(const QString& path, const char* sql) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+} // namespace
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -559,6 +604,8 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), 20);
     QVERIFY(!QFileInfo::exists(workspace() + "game002"));
     QCOMPARE(messages(), QByteArray());
+    // The movie sent no answers: the pupil's record (made at the start) holds none.
+    QCOMPARE(recordRows(m_root->filePath("data/tamo/record.sqlite"), "SELECT count(*) FROM answer"), QStringList{"0"});
 }
 
 void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
@@ -1020,50 +1067,6 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
 
-namespace {
-// The movie's commands so far, from the player's trace in tamo.err: (command, args) in order.
-QList<QPair<QString, QString>> tracedCommands(const QString& errFile) {
-    static const QRegularExpression line(QStringLiteral("fscommand \\d+ (\\S+) ?(.*)$"),
-                                         QRegularExpression::MultilineOption);
-    QList<QPair<QString, QString>> out;
-    const QString trace = QString::fromUtf8(readFile(errFile));
-    for (auto it = line.globalMatch(trace); it.hasNext();) {
-        const auto m = it.next();
-        out.append({m.captured(1), m.captured(2).trimmed()});
-    }
-    return out;
-}
-
-qsizetype countOf(const QList<QPair<QString, QString>>& commands, const QString& name) {
-    return std::count_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == name; });
-}
-
-// The questions of a question file: (qn, ans) in order.
-QList<QPair<QString, QString>> questionsIn(const QString& typingXml) {
-    static const QRegularExpression q(QStringLiteral("qn=\"([^\"]*)\" ans=\"([^\"]*)\""));
-    QList<QPair<QString, QString>> out;
-    for (auto it = q.globalMatch(QString::fromUtf8(readFile(typingXml))); it.hasNext();) {
-        const auto m = it.next();
-        out.append({m.captured(1), m.captured(2)});
-    }
-    return out;
-}
-
-// The rows of sql (one column) from the record at path.
-QStringList recordRows(const QString& path, const char* sql) {
-    QStringList out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return out;
-}
-} // namespace
 
 // A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
 // answers are in the pupil's record, and the next export of game 2 asks the missed characters again and

@@ -111,10 +111,13 @@ struct PlainDb {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // An argument names the one figure to measure (record-answer, record-answer-gui, choose-twenty).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    auto wanted = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     QTemporaryDir scratch;
     const QDateTime start(QDate(2026, 9, 1), QTime(8, 0));
 
-    {
+    if (wanted("record-answer")) {
         // record-answer: blocks of 50 answers each, taking turns, into files that grow alike.
         record::LearningRecord ours;
         ours.open(scratch.filePath("ours/record.sqlite"));
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
                                                }});
         report("record-answer", ms[0] * 1000 / Block, ms[1] * 1000 / Block, "us");
     }
-    {
+    if (wanted("record-answer-gui")) {
         record::Recorder recorder(scratch.filePath("gui/record.sqlite"));
         recorder.flush();
         QList<double> us;
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
         std::sort(us.begin(), us.end());
         report("record-answer-gui", us.at(us.size() / 2), 1e6 / 60, "us");
     }
-    {
+    if (wanted("choose-twenty")) {
         // choose-twenty: 10,000 entries, 100,000 answers over three months.
         constexpr int Entries = 10000;
         constexpr int Answers = 100000;
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
         record::LearningRecord r;
         r.open(path);
         for (int i = 0; i < Answers; ++i)
-            r.add(answer(int((qint64(i) * 7) % Entries + (i % 3 == 0 ? 0 : 0)), Entries,
+            r.add(answer(int((qint64(i) * 7) % Entries), Entries,
                          start.addSecs(qint64(i) * 90 * 86400 / Answers)));
         QStringList keys;
         for (int i = 0; i < Entries; ++i)
