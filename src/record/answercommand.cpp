@@ -9,9 +9,7 @@ namespace record {
 std::optional<ReportedAnswer> parseAnswerCommand(const QString& args) {
     // QUrlQuery leaves '+' as it is: it is a space in a query the movie encoded.
     const QUrlQuery query(QString(args).replace(QLatin1Char('+'), QLatin1String("%20")));
-    auto value = [&query](const char* key) {
-        return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
-    };
+    auto value = [&query](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
     ReportedAnswer answer;
     answer.question = value("q");
     const QString ok = value("ok");

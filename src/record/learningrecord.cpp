@@ -100,8 +100,8 @@ struct LearningRecord::Impl {
 
     ~Impl() { close(); }
     void close() {
-        for (Statement* s : {&begin, &commit, &rollback, &insertAnswer, &insertOutbox, &selectSchedule,
-                             &upsertSchedule, &selectMeta, &upsertMeta})
+        for (Statement* s : {&begin, &commit, &rollback, &insertAnswer, &insertOutbox, &selectSchedule, &upsertSchedule,
+                             &selectMeta, &upsertMeta})
             s->finalize();
         sqlite3_close_v2(db);
         db = nullptr;
@@ -270,8 +270,8 @@ bool LearningRecord::add(const Answer& answer, QString* error) {
         bindText(s, 3, answer.entry);
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW)
-            before = Schedule{sqlite3_column_int(s, 0),    sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
-                              sqlite3_column_int64(s, 3),  sqlite3_column_int64(s, 4),  sqlite3_column_int(s, 5)};
+            before = Schedule{sqlite3_column_int(s, 0),   sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
+                              sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4),  sqlite3_column_int(s, 5)};
         ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
         sqlite3_reset(s);
     }
@@ -317,9 +317,9 @@ QHash<QString, Schedule> LearningRecord::schedules(const QString& package, int g
     bindText(s, 1, package);
     sqlite3_bind_int(s, 2, game);
     while (sqlite3_step(s) == SQLITE_ROW)
-        out.insert(columnText(s, 0), Schedule{sqlite3_column_int(s, 1), sqlite3_column_double(s, 2),
-                                              sqlite3_column_double(s, 3), sqlite3_column_int64(s, 4),
-                                              sqlite3_column_int64(s, 5), sqlite3_column_int(s, 6)});
+        out.insert(columnText(s, 0),
+                   Schedule{sqlite3_column_int(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                            sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5), sqlite3_column_int(s, 6)});
     sqlite3_finalize(s);
     return out;
 }

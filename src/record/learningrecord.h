@@ -31,9 +31,9 @@ public:
 
     struct OpenResult {
         bool ok = false;
-        QString setAside; // where an unusable file went (empty: none was set aside)
+        QString setAside;   // where an unusable file went (empty: none was set aside)
         bool newer = false; // the file set aside was a record of a newer Tamo
-        QString reason;   // why the file was set aside, or why the record cannot be opened
+        QString reason;     // why the file was set aside, or why the record cannot be opened
     };
     // Opens the record at path, as above; now stamps "created" of a fresh one.
     OpenResult open(const QString& path, const QDateTime& now = QDateTime::currentDateTime());

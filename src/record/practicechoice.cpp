@@ -12,8 +12,8 @@ void shuffle(QList<qsizetype>& list, QRandomGenerator& random) {
 }
 } // namespace
 
-QList<qsizetype> choosePractice(const QStringList& entries, const QHash<QString, Schedule>& schedules,
-                                qsizetype count, qint64 now, QRandomGenerator& random) {
+QList<qsizetype> choosePractice(const QStringList& entries, const QHash<QString, Schedule>& schedules, qsizetype count,
+                                qint64 now, QRandomGenerator& random) {
     QList<qsizetype> due, fresh, later;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const auto it = schedules.constFind(entries.at(i));

@@ -8,7 +8,7 @@
 // questions are then put in a random order. The same entries, schedules, now and random state give
 // the same choice.
 //
-// The record has nothing for the game (no schedules) is the caller's case: it chooses at random as
+// A record with nothing for the game (no schedules) is the caller's case: it chooses at random, as
 // without a record.
 #include "record/schedule.h"
 
@@ -21,8 +21,8 @@ namespace record {
 
 // Indices into entries (the package's entries of the game, by their record key), at most count, in the
 // order to ask them.
-QList<qsizetype> choosePractice(const QStringList& entries, const QHash<QString, Schedule>& schedules,
-                                qsizetype count, qint64 now, QRandomGenerator& random);
+QList<qsizetype> choosePractice(const QStringList& entries, const QHash<QString, Schedule>& schedules, qsizetype count,
+                                qint64 now, QRandomGenerator& random);
 
 // The index of the entry answered least (counts: answers per entry; an entry missing has none); ties go
 // to a random one of them. -1 for no entries.

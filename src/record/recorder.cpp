@@ -18,15 +18,15 @@ public:
         const QString shown = QDir::toNativeSeparators(m_path);
         if (!result.setAside.isEmpty()) {
             const QString aside = QDir::toNativeSeparators(result.setAside);
-            tell(result.newer ? QCoreApplication::translate(
-                                    "Recorder", "學習紀錄 %1 是較新版本的中文打字樂園寫的，這個版本不能使用。"
-                                                "它已改名為 %2 保存，從現在起使用新的學習紀錄。")
-                                    .arg(shown, aside)
-                              : QCoreApplication::translate(
-                                    "Recorder", "學習紀錄 %1 已損壞或不是學習紀錄（%2）。它已改名為 %3 保存，"
-                                                "從現在起使用新的學習紀錄。")
-                                    .arg(shown, result.reason, aside),
-                 false);
+            tell(result.newer
+                     ? QCoreApplication::translate("Recorder",
+                                                   "學習紀錄 %1 是較新版本的中文打字樂園寫的，這個版本不能使用。"
+                                                   "它已改名為 %2 保存，從現在起使用新的學習紀錄。")
+                           .arg(shown, aside)
+                     : QCoreApplication::translate("Recorder",
+                                                   "學習紀錄 %1 已損壞或不是學習紀錄（%2）。它已改名為 %3 保存，"
+                                                   "從現在起使用新的學習紀錄。")
+                           .arg(shown, result.reason, aside));
         }
         if (!result.ok)
             cannotWrite(result.reason);
@@ -41,8 +41,8 @@ public:
             error = QCoreApplication::translate("Recorder", "無法開啟");
         if (!ok)
             cannotWrite(error);
-        QMetaObject::invokeMethod(m_recorder, [r = m_recorder, ok] { emit r->answerWritten(ok); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_recorder, [r = m_recorder, ok] { emit r->answerWritten(ok); }, Qt::QueuedConnection);
     }
 
     LearningRecord& record() { return m_record; }
@@ -54,14 +54,12 @@ private:
             return;
         m_warned = true;
         tell(QCoreApplication::translate("Recorder", "無法寫入學習紀錄 %1：%2。遊戲照常進行，但這次的答題不會記下。")
-                 .arg(QDir::toNativeSeparators(m_path), why),
-             false);
+                 .arg(QDir::toNativeSeparators(m_path), why));
     }
 
-    void tell(const QString& text, bool critical) {
+    void tell(const QString& text) {
         QMetaObject::invokeMethod(
-            m_recorder, [text, critical] { Msg::ShowMessage(text, critical ? MsgIcon::Critical : MsgIcon::Exclamation); },
-            Qt::QueuedConnection);
+            m_recorder, [text] { Msg::ShowMessage(text, MsgIcon::Exclamation); }, Qt::QueuedConnection);
     }
 
     Recorder* m_recorder;
@@ -71,12 +69,12 @@ private:
 };
 
 Recorder::Recorder(const QString& path, QObject* parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }),
-      m_worker(new RecorderWorker(this, path)) {
+    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_worker(new RecorderWorker(this, path)) {
     m_thread.setObjectName(QStringLiteral("LearningRecord"));
     m_worker->moveToThread(&m_thread);
     m_thread.start(QThread::LowPriority);
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker] { w->open(); }, Qt::QueuedConnection);
 }
 
 Recorder::~Recorder() {
@@ -88,7 +86,8 @@ Recorder::~Recorder() {
 
 template <typename F> auto Recorder::onWorker(F work) {
     decltype(work()) result{};
-    QMetaObject::invokeMethod(m_worker, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [&] { result = work(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -103,12 +102,13 @@ QDateTime Recorder::now() const {
 void Recorder::record(Answer answer) {
     if (answer.uid.isEmpty())
         answer.uid = newAnswerUid();
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, answer] { w->add(answer); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, answer] { w->add(answer); }, Qt::QueuedConnection);
 }
 
 void Recorder::setMeta(const QString& key, const QString& value) {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, key, value] { w->record().setMeta(key, value); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, key, value] { w->record().setMeta(key, value); }, Qt::QueuedConnection);
 }
 
 QHash<QString, Schedule> Recorder::schedules(const QString& package, int game) {

@@ -47,7 +47,6 @@ signals:
 
 private:
     template <typename F> auto onWorker(F work);
-    void tell(const QString& text, bool critical);
 
     std::function<QDateTime()> m_clock;
     QThread m_thread;

@@ -93,8 +93,8 @@ void TestPractice::choiceFollowsTheRecord_data() {
         << QStringList{"q11 right -8d", "q11 right -7d", "q12 right -5d", "q12 right -4d"} << QStringList{"q11"}
         << QStringList{"q12"} << 19;
     QTest::newRow("slow but right: back the next day")
-        << QStringList{"q05 slow -25h", "q06 right -25h", "q06 right -20h"} << QStringList{"q05"}
-        << QStringList{"q06"} << 19;
+        << QStringList{"q05 slow -25h", "q06 right -25h", "q06 right -20h"} << QStringList{"q05"} << QStringList{"q06"}
+        << 19;
     QTest::newRow("all answered are known: the new ones first, then those due soonest")
         << allRightAnHourAgo << range(30, 39) << QStringList{} << 10;
     QTest::newRow("more missed than twenty: the oldest misses, a quarter kept for new ones")
@@ -133,7 +133,8 @@ void TestPractice::choiceFollowsTheRecord() {
     for (const QString& q : notAsked)
         QVERIFY2(!chosen.contains(q), qPrintable(q + " in " + chosen.join(',')));
     if (newOnes >= 0) {
-        const qsizetype fresh = std::count_if(chosen.begin(), chosen.end(), [&](const QString& q) { return !answered.contains(q); });
+        const qsizetype fresh =
+            std::count_if(chosen.begin(), chosen.end(), [&](const QString& q) { return !answered.contains(q); });
         QCOMPARE(fresh, qsizetype(newOnes));
     }
     if (history.isEmpty()) {

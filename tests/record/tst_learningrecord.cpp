@@ -86,8 +86,8 @@ void TestLearningRecord::answerCommandIsRead_data() {
     QTest::newRow("a sentence with spaces and markup, an unknown key")
         << "q=a+%26+b%3D%22c%22&ok=1&seconds=12&chars=3&wrong=&mode=&hints=0&later=1"
         << std::optional(ReportedAnswer{"a & b=\"c\"", true, 12, 3, "", "", false});
-    QTest::newRow("an unknown mode is none") << "q=x&ok=1&seconds=1&chars=1&mode=wubi"
-                                             << std::optional(ReportedAnswer{"x", true, 1, 1, "", "", false});
+    QTest::newRow("an unknown mode is none")
+        << "q=x&ok=1&seconds=1&chars=1&mode=wubi" << std::optional(ReportedAnswer{"x", true, 1, 1, "", "", false});
     QTest::newRow("no question") << "ok=1&seconds=1&chars=1" << std::optional<ReportedAnswer>();
     QTest::newRow("ok neither 1 nor 0") << "q=x&ok=yes&seconds=1&chars=1" << std::optional<ReportedAnswer>();
     QTest::newRow("seconds not a number") << "q=x&ok=1&seconds=NaN&chars=1" << std::optional<ReportedAnswer>();
@@ -137,10 +137,14 @@ void TestLearningRecord::newRecordIsThePupilsAlone() {
 void TestLearningRecord::unusableRecordIsSetAside_data() {
     QTest::addColumn<QString>("kind"); // how the file is spoilt
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("not a database") << "text" << ".broken-";
-    QTest::newRow("another program's database") << "foreign" << ".broken-";
-    QTest::newRow("a record of a newer Tamo") << "newer" << ".newer-";
-    QTest::newRow("a record with damaged pages") << "damaged" << ".broken-";
+    QTest::newRow("not a database") << "text"
+                                    << ".broken-";
+    QTest::newRow("another program's database") << "foreign"
+                                                << ".broken-";
+    QTest::newRow("a record of a newer Tamo") << "newer"
+                                              << ".newer-";
+    QTest::newRow("a record with damaged pages") << "damaged"
+                                                 << ".broken-";
 }
 
 // The old file goes aside whole, with one message that names it and where it went; play goes on with a

@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
         record::LearningRecord r;
         r.open(path);
         for (int i = 0; i < Answers; ++i)
-            r.add(answer(int((qint64(i) * 7) % Entries), Entries,
-                         start.addSecs(qint64(i) * 90 * 86400 / Answers)));
+            r.add(answer(int((qint64(i) * 7) % Entries), Entries, start.addSecs(qint64(i) * 90 * 86400 / Answers)));
         QStringList keys;
         for (int i = 0; i < Entries; ++i)
             keys << QStringLiteral("e%1").arg(i);
@@ -176,8 +175,8 @@ int main(int argc, char** argv) {
         QRandomGenerator random(1);
         const QList<double> ms = medianMs(15, {[&] {
                                                    const auto schedules = r.schedules(Package, 2);
-                                                   g_sink += record::choosePractice(keys, schedules, 20, now, random)
-                                                                 .size();
+                                                   g_sink +=
+                                                       record::choosePractice(keys, schedules, 20, now, random).size();
                                                },
                                                [&] {
                                                    sqlite3_reset(query);
