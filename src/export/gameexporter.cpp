@@ -227,8 +227,7 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
         } else {
             const QHash<QString, record::Schedule> schedules = m_recorder->schedules(m_written.package, game);
             if (!schedules.isEmpty())
-                return record::choosePractice(keys, schedules, count, m_recorder->now().toMSecsSinceEpoch(),
-                                              m_random);
+                return record::choosePractice(keys, schedules, count, m_recorder->now().toMSecsSinceEpoch(), m_random);
         }
     }
     // The same draws as choosing from the entries themselves: the permutation depends on the size alone.
@@ -359,8 +358,8 @@ bool GameExporter::ExportGame5(const QString& F) {
 
 bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines,
                                      const QString& gameAttributes) {
-    const QString text = head(gameAttributes) + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") + kCrLf +
-                         QStringLiteral("</typing>");
+    const QString text = head(gameAttributes) + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") +
+                         kCrLf + QStringLiteral("</typing>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }
 

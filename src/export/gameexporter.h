@@ -100,6 +100,6 @@ private:
     LauncherContext& m_context;
     QRandomGenerator m_random;
     record::Recorder* m_recorder = nullptr;
-    ExportedGame m_written;                // what the last question file holds
+    ExportedGame m_written;                         // what the last question file holds
     QList<QPair<QString, ExportedGame>> m_exported; // the latest exports by folder, oldest first
 };

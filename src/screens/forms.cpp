@@ -4,11 +4,11 @@
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
 #include "player/frmshowswf.h"
+#include "record/answercommand.h"
+#include "record/recorder.h"
 #include "screens/frmmain.h"
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
-#include "record/answercommand.h"
-#include "record/recorder.h"
 #include "services/appcontext.h"
 
 #include <QFileInfo>

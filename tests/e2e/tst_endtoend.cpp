@@ -1067,7 +1067,6 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
 
-
 // A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
 // answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
 // starts in the mode the pupil chose.
@@ -1075,7 +1074,8 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
     for (const char* file : {"tamo.ini", "data/jex_char.db", "data/GameData/game2.txt"})
-        QVERIFY2(QDir().mkpath(QFileInfo(m_package + file).absolutePath()) && QFile::copy(built + file, m_package + file),
+        QVERIFY2(QDir().mkpath(QFileInfo(m_package + file).absolutePath()) &&
+                     QFile::copy(built + file, m_package + file),
                  file);
     QVERIFY(copyTree(built + "data/game2/", m_package + "data/game2/"));
 
@@ -1122,7 +1122,9 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
             const QString quick = code.size() > 2 ? code.left(1) + code.right(1) : code;
             QStringList keys{"key", "--delay", "40"};
             if (missedRounds.contains(round)) {
-                keys << "z" << "z" << "Return";
+                keys << "z"
+                     << "z"
+                     << "Return";
                 missed << questions.at(round).first;
             } else {
                 for (const QChar c : quick)

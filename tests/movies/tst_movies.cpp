@@ -56,8 +56,8 @@ QStringList answersOf(const QSignalSpy& spy) {
         if (!a || a->seconds > 60)
             out << "unreadable: " + call.at(1).toString();
         else
-            out << QStringList{a->question, a->correct ? "1" : "0", QString::number(a->chars), a->wrong, a->mode,
-                               a->hints ? "1" : "0"}
+            out << QStringList{a->question, a->correct ? "1" : "0", QString::number(a->chars), a->wrong,
+                               a->mode,     a->hints ? "1" : "0"}
                        .join('|');
     }
     return out;
@@ -222,8 +222,8 @@ private slots:
             << questionList({R"(<question time="30" qn="日" ans="a" audio="content/" />)",
                              R"(<question time="30" qn="&amp;" ans="hqi|ab" audio="content/" />)",
                              R"(<question time="30" qn="我" ans="hqi" audio="content/" />)"})
-            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"}
-            << "2/3" << QStringList{u"日|1|1||cangjie|1"_qs, "&|1|1|x|cangjie|1", u"我|0|1|hq|cangjie|1"_qs};
+            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"} << "2/3"
+            << QStringList{u"日|1|1||cangjie|1"_qs, "&|1|1|x|cangjie|1", u"我|0|1|hq|cangjie|1"_qs};
         QTest::newRow("game 3: a question without a code does not count")
             << 3
             << questionList({R"(<question time="30" qn="我們" ans="hihqo|hior" audio="content/" />)",
@@ -245,7 +245,8 @@ private slots:
             << 5 << poemFile("Bg.png", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
             << QStringList{"床前明月光疑是地上霜", "\r"} << QStringList{"", "舉頭"} << QStringList{"10/10", "12/20"}
             << "12/20"
-            << QStringList{u"床前明月光，疑是地上霜。|1|10|||0"_qs, u"舉頭望明月，低頭思故鄉。|0|10|望明月低頭思故鄉||0"_qs};
+            << QStringList{u"床前明月光，疑是地上霜。|1|10|||0"_qs,
+                           u"舉頭望明月，低頭思故鄉。|0|10|望明月低頭思故鄉||0"_qs};
     }
 
     void playsToResultAndQuits() {
@@ -401,10 +402,14 @@ private slots:
         QTest::addColumn<int>("game");
         QTest::addColumn<QString>("attributes");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("nothing remembered: full Cangjie with hints") << 2 << "" << "cangjie,hints";
-        QTest::newRow("game 2: Quick without hints") << 2 << " mode=\"quick\" hints=\"0\"" << "quick,nohints";
-        QTest::newRow("game 3: hints off only") << 3 << " hints=\"0\"" << "cangjie,nohints";
-        QTest::newRow("unknown values are passed over") << 3 << " mode=\"wubi\" hints=\"yes\"" << "cangjie,hints";
+        QTest::newRow("nothing remembered: full Cangjie with hints") << 2 << ""
+                                                                     << "cangjie,hints";
+        QTest::newRow("game 2: Quick without hints") << 2 << " mode=\"quick\" hints=\"0\""
+                                                     << "quick,nohints";
+        QTest::newRow("game 3: hints off only") << 3 << " hints=\"0\""
+                                                << "cangjie,nohints";
+        QTest::newRow("unknown values are passed over") << 3 << " mode=\"wubi\" hints=\"yes\""
+                                                        << "cangjie,hints";
     }
 
     void codeGameStartsWithTheRememberedMode() {
@@ -421,10 +426,9 @@ private slots:
         QTest::keyClick(keyTarget(player), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "MODE"), mode, 10000);
         QTest::keyClick(keyTarget(player), 'a');
-        QTRY_COMPARE_WITH_TIMEOUT(answersOf(spy),
-                                  QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0),
-                                                                     mode.endsWith(",hints") ? "1" : "0")},
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            answersOf(spy),
+            QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? "1" : "0")}, 10000);
     }
 
     // What the player page says of a JavaScript expression that gives a string.
