@@ -131,9 +131,10 @@ struct LearningRecord::Impl {
                insertOutbox.prepare(db, "INSERT INTO outbox(answer) VALUES(?1)") &&
                selectSchedule.prepare(db, "SELECT reps, ease, interval_days, due, seen, lapses FROM schedule "
                                           "WHERE package = ?1 AND game = ?2 AND entry = ?3") &&
-               upsertSchedule.prepare(db, "INSERT OR REPLACE INTO schedule(package, game, entry, reps, ease, "
-                                          "interval_days, due, seen, lapses) "
-                                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)") &&
+               upsertSchedule.prepare(db, "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, "
+                                          "due, seen, lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                                          "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
+                                          "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9") &&
                selectMeta.prepare(db, "SELECT value FROM meta WHERE key = ?1") &&
                upsertMeta.prepare(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
     }
