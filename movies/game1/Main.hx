@@ -45,8 +45,10 @@ class Main extends Game {
         var pressed = String.fromCharCode(c).toUpperCase();
         if (pressed == answer)
             hit("答對了！" + answerOf(round));
-        else
+        else {
+            wrong = pressed;
             miss("你按了 " + pressed);
+        }
     }
 
     override function answerOf(i:Int):String {

@@ -5,6 +5,8 @@
 #include "player/frmopening.h"
 #include "player/helpwindow.h"
 #include "player/playerprocess.h"
+#include "record/recorder.h"
+#include "record/recordlocation.h"
 #include "screens/forms.h"
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+
+#include <optional>
 
 namespace {
 // The opening movie plays first; whenever it closes, the home screen takes its place.
@@ -59,6 +63,9 @@ int main(int argc, char* argv[]) {
     // The launcher's context and windows live as long as main(); its folders are known once the
     // single-copy check has chosen the temporary folder.
     LauncherContext context;
+    // The pupil's learning record, in the account's own data folder, opened once this copy is the only
+    // one; it outlives the windows that send it answers.
+    std::optional<record::Recorder> recorder;
     Forms forms(context);
     // A second start always finds a window to bring forward.
     InstanceGuard::setWhenNothingShows([&forms] { forms.showSomeScreen(); });
@@ -66,6 +73,7 @@ int main(int argc, char* argv[]) {
     modMain::CheckResolution(1024, 768);
     static_cast<modMain::AppContext&>(context) = modMain::InitContext();
     modMain::PrepareWorkFolder(context.WorkPath);
+    forms.setRecorder(&recorder.emplace(record::recordPath()));
     showOpeningWindow(forms);
     return app.exec();
 }

@@ -2,7 +2,11 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/practicesettings.h"
 #include "export/questionchoice.h"
+#include "record/packageidentity.h"
+#include "record/practicechoice.h"
+#include "record/recorder.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -10,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QXmlStreamReader>
 
 #include <cctype>
 
@@ -130,12 +135,14 @@ bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
     return false;
 }
 
-QString head() {
+// gameAttributes: attributes of the <game> element, each with a space before it.
+QString head(const QString& gameAttributes) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                           "<typing>\r\n"
-                          "   <game/>\r\n"
+                          "   <game%2/>\r\n"
                           "   <questions total_que=\"%1\">\r\n")
-        .arg(kQuestions);
+        .arg(kQuestions)
+        .arg(gameAttributes);
 }
 
 // XML 1.0 allows tab, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF; a package's
@@ -154,6 +161,17 @@ QString withoutXmlInvalid(const QString& text) {
         }
     }
     return out;
+}
+
+// A value as the movie reads it back from the question file: written escaped() (and without the characters
+// XML does not allow), read by an XML parser, which turns the entity references into characters.
+QString asRead(const QString& value) {
+    QXmlStreamReader reader(QStringLiteral("<q v=\"") + withoutXmlInvalid(escaped(value)) + QStringLiteral("\"/>"));
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.attributes().value(QLatin1String("v")).toString();
+    }
+    return value;
 }
 
 // A question file that could not be written (a full workspace) is said, naming the file and why: the game
@@ -181,6 +199,39 @@ void GameExporter::setProgress(ExportProgress* progress) {
 
 void GameExporter::setHandoff(MovieHandoff* handoff) {
     m_handoff = handoff;
+}
+
+void GameExporter::setRecorder(record::Recorder* recorder) {
+    m_recorder = recorder;
+}
+
+const GameExporter::ExportedGame* GameExporter::exported(const QString& F) const {
+    for (const auto& [folder, game] : m_exported)
+        if (folder == F)
+            return &game;
+    return nullptr;
+}
+
+QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, qsizetype count) {
+    QList<qsizetype> all(keys.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i] = i;
+    m_written.game = game;
+    if (m_written.package.isEmpty())
+        m_written.package = record::packageIdentity(m_context.AppPath);
+    if (m_recorder && content::practiceSettings(m_context.AppPath).adaptive) {
+        if (game == 5) {
+            const QHash<QString, qint64> counts = m_recorder->answerCounts(m_written.package, game);
+            if (!counts.isEmpty())
+                return {record::leastPractised(keys, counts, m_random)};
+        } else {
+            const QHash<QString, record::Schedule> schedules = m_recorder->schedules(m_written.package, game);
+            if (!schedules.isEmpty())
+                return record::choosePractice(keys, schedules, count, m_recorder->now().toMSecsSinceEpoch(), m_random);
+        }
+    }
+    // The same draws as choosing from the entries themselves: the permutation depends on the size alone.
+    return ChooseQuestions(all, count, m_random);
 }
 
 void GameExporter::seedRandom(quint64 seed) {
@@ -219,6 +270,7 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
         return false;
     }
     bool result = false;
+    m_written = ExportedGame{game, record::packageIdentity(m_context.AppPath), {}, {}};
     switch (game) {
     case 1:
         result = ExportGame1(F);
@@ -233,6 +285,12 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
     case 5:
         result = ExportGame5(F);
         break;
+    }
+    if (result) {
+        // The folders of the games the launcher may still be playing: eight ended ones and the running one.
+        m_exported.append({F, m_written});
+        while (m_exported.size() > 16)
+            m_exported.removeFirst();
     }
     if (result && m_handoff)
         m_handoff->setMovie(F + QStringLiteral("start.swf"), QStringLiteral("Game") + QString::number(game));
@@ -306,9 +364,10 @@ bool GameExporter::ExportGame5(const QString& F) {
     return assemble(5, F, [this](const QString& dir) { return WriteGame5Xml(dir); });
 }
 
-bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines) {
-    const QString text = head() + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") + kCrLf +
-                         QStringLiteral("</typing>");
+bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines,
+                                     const QString& gameAttributes) {
+    const QString text = head(gameAttributes) + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") +
+                         kCrLf + QStringLiteral("</typing>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }
 
@@ -319,11 +378,25 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
     // is not a PNG image (a renamed JPEG, a damaged file) would show as an empty question: it is passed
     // over. Only the pictures looked at are opened, about twenty, not the whole folder.
     QStringList lines;
-    for (const QString& name : ChooseQuestions(m_context.Game1Files, m_context.Game1Files.size(), m_random)) {
+    m_written.entryOf.clear();
+    QList<qsizetype> order = chooseEntries(1, m_context.Game1Files, kQuestions);
+    // The pictures not chosen follow in a random order, to stand in for a chosen one that is no PNG image.
+    QList<bool> taken(m_context.Game1Files.size(), false);
+    for (const qsizetype i : order)
+        taken[i] = true;
+    QList<qsizetype> rest;
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        if (!taken[i])
+            rest << i;
+    ShuffleArray(rest, m_random);
+    order += rest;
+    for (const qsizetype i : order) {
+        const QString& name = m_context.Game1Files.at(i);
         if (lines.size() == kQuestions)
             break;
         if (!content::isPngFile(dir + QStringLiteral("content/") + name))
             continue;
+        m_written.entryOf.insert(asRead(QStringLiteral("content/") + name), name);
         lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
                      QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) + QStringLiteral("\" />");
         step();
@@ -346,8 +419,14 @@ bool GameExporter::WriteGame4Xml(const QString& dir) {
     const QList<content::Entry>& table = m_context.Game4Items;
     if (table.size() < kQuestions)
         return tooFewLines(m_context.AppPath, 4, table.size());
+    QStringList keys;
+    for (const content::Entry& entry : table)
+        keys << entry.text;
     QStringList lines;
-    for (const content::Entry& entry : ChooseQuestions(table, kQuestions, m_random)) {
+    m_written.entryOf.clear();
+    for (const qsizetype i : chooseEntries(4, keys, kQuestions)) {
+        const content::Entry& entry = table.at(i);
+        m_written.entryOf.insert(asRead(entry.text), entry.text);
         lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(entry.text) + QStringLiteral("\"/>");
         step();
     }
@@ -373,7 +452,26 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     const QList<content::Entry>& table = game == 2 ? m_context.Game2Items : m_context.Game3Items;
     if (table.size() < kQuestions)
         return tooFewLines(m_context.AppPath, game, table.size());
-    const QList<content::Entry> chosen = ChooseQuestions(table, kQuestions, m_random);
+    QStringList keys;
+    for (const content::Entry& entry : table)
+        keys << entry.text;
+    QList<content::Entry> chosen;
+    m_written.entryOf.clear();
+    for (const qsizetype i : chooseEntries(game, keys, kQuestions)) {
+        chosen << table.at(i);
+        m_written.entryOf.insert(asRead(table.at(i).text), table.at(i).text);
+    }
+    // The mode and hints the pupil chose last time, for the start screen of the code games.
+    QString gameAttributes;
+    if (m_recorder) {
+        const QString prefix = QStringLiteral("pref.game%1.").arg(game);
+        const QString mode = m_recorder->meta(prefix + QStringLiteral("mode"));
+        const QString hints = m_recorder->meta(prefix + QStringLiteral("hints"));
+        if (mode == QLatin1String("cangjie") || mode == QLatin1String("quick"))
+            gameAttributes += QStringLiteral(" mode=\"%1\"").arg(mode);
+        if (hints == QLatin1String("1") || hints == QLatin1String("0"))
+            gameAttributes += QStringLiteral(" hints=\"%1\"").arg(hints);
+    }
     step();
     const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
@@ -410,7 +508,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
                              .arg(missingSounds.size())
                              .arg(missingSounds.join(QLatin1Char('\n'))),
                          MsgIcon::Critical);
-    return writeQuestionList(dir, lines);
+    return writeQuestionList(dir, lines, gameAttributes);
 }
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
@@ -423,9 +521,17 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     QString text =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
     step();
-    const int k = ChooseQuestions(m_context.Game5Numbers, 1, m_random).value(0).toInt();
+    // The texts by file name (the record's key), in the order of their numbers.
+    const QStringList names = modFSO::ListFiles_FSO(folder, suffix);
+    QStringList keys;
+    for (qsizetype i = 0; i < m_context.Game5Numbers.size(); ++i)
+        keys << names.value(i);
+    const QList<qsizetype> chosen = chooseEntries(5, keys, 1);
+    const int k = chosen.isEmpty() ? 0 : m_context.Game5Numbers.value(chosen.first()).toInt();
     step();
     const QString name = k >= 1 ? modFSO::GetFileByIndex_FSO(folder, suffix, k) : QString();
+    m_written.entryOf.clear();
+    m_written.onlyEntry = name;
     step();
     QString content;
     if (!name.isEmpty()) {

@@ -4,17 +4,28 @@
 //
 // It works on a launcher context (the package's folders, game tables and dictionaries), which it does
 // not own. The export window sets the progress bar and the hand-off before each export and seeds the
-// random source once when it loads. Everything runs on the GUI thread;
+// random source once when it loads. With a learning record set (setRecorder) and `[Practice] Choice=adaptive`
+// (the default) in the package's tamo.ini, the questions of games 1 to 4 come from the pupil's record and
+// game 5 takes the text practised least (record/practicechoice.h); without a record of the game, or with
+// Choice=random, they are chosen at random exactly as ChooseQuestions does. Games 2 and 3 get the mode
+// and hints the pupil chose last (the record's meta "pref.gameN.mode"/"pref.gameN.hints") as attributes
+// of the question file's <game> element. Each export keeps which question stands for which package entry
+// (exported()), so the answers the game reports can be recorded against the entries. Everything runs on the GUI thread;
 // StepProgress lets pending events run between steps. Failures are reported by the bool results and by
 // messages through Msg::ShowMessage; nothing here opens a window.
 #include "export/exportprogress.h"
 #include "export/launchercontext.h"
 #include "export/moviehandoff.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QString>
 #include <functional>
 #include <memory>
+
+namespace record {
+class Recorder;
+}
 
 class GameExporter {
 public:
@@ -30,7 +41,24 @@ public:
     // Restarts the random source that chooses the questions.
     void seedRandom(quint64 seed);
 
+    // The pupil's learning record, for the choice and the remembered mode; not owned. Without one the
+    // questions are chosen at random.
+    void setRecorder(record::Recorder* recorder);
+
     LauncherContext& context() const { return m_context; }
+
+    // What an export put into a game folder: the game, the package's identity, and for each question as
+    // the movie reads it (its qn value; game 5 any line) the package entry it stands for (game 1 the
+    // picture's file name, games 2 to 4 the entry's text, game 5 the text's file name).
+    struct ExportedGame {
+        int game = 0;
+        QString package;
+        QHash<QString, QString> entryOf; // question as read -> entry
+        QString onlyEntry;               // game 5: the text's file name, whatever the line
+        QString entry(const QString& question) const { return entryOf.value(question, onlyEntry); }
+    };
+    // The export into folder F (as ExportGame made it, ending in '/'), or null; the latest exports are kept.
+    const ExportedGame* exported(const QString& F) const;
 
     // Exports game (1 to 5) into the next free folder of the context's WorkPath and, on success, hands
     // F + "start.swf" with the caption "Game" + number to the hand-off. lang ("CANT", "MAND" or "")
@@ -53,8 +81,10 @@ public:
     bool WriteGame5Xml(const QString& dir);
 
 private:
+    // Indices into keys (the entries of game by their record key) for a question file of count questions.
+    QList<qsizetype> chooseEntries(int game, const QStringList& keys, qsizetype count);
     bool writeGame23Xml(int game, const QString& dir, const QString& lang);
-    bool writeQuestionList(const QString& dir, const QStringList& questionLines);
+    bool writeQuestionList(const QString& dir, const QStringList& questionLines, const QString& gameAttributes = {});
     bool copyDataAndMovie(int game, const QString& F);
     // The steps every assembly shares, after its plan has started: the game folder, the dictionary of a
     // speaking game, the game's data and movie, then the question file that writeQuestions makes.
@@ -69,4 +99,7 @@ private:
     MovieHandoff* m_handoff = nullptr;
     LauncherContext& m_context;
     QRandomGenerator m_random;
+    record::Recorder* m_recorder = nullptr;
+    ExportedGame m_written;                         // what the last question file holds
+    QList<QPair<QString, ExportedGame>> m_exported; // the latest exports by folder, oldest first
 };

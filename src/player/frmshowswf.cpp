@@ -47,9 +47,13 @@ QString frmShowSwf::MoviePath() const {
 }
 
 void frmShowSwf::onFSCommand(const QString& command, const QString& args) {
-    Q_UNUSED(args);
-    if (command.toUpper() == QLatin1String("QUIT"))
+    const QString word = command.toUpper();
+    if (word == QLatin1String("QUIT"))
         close();
+    else if (word == QLatin1String("ANSWER"))
+        emit answered(args);
+    else if (word == QLatin1String("MODE"))
+        emit modeChosen(args);
 }
 
 void frmShowSwf::closeEvent(QCloseEvent* event) {

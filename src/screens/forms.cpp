@@ -4,6 +4,8 @@
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
 #include "player/frmshowswf.h"
+#include "record/answercommand.h"
+#include "record/recorder.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
@@ -11,6 +13,7 @@
 #include "services/appcontext.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace {
 // Brings game selection back wherever a player window closes.
@@ -23,6 +26,48 @@ public slots:
 
 private:
     Forms& m_forms;
+};
+
+// Takes a game window's answers and mode choice into the learning record, against the package entries
+// its export asked. A child of the window: it goes with it.
+class AnswerRelay : public QObject {
+    Q_OBJECT
+public:
+    AnswerRelay(record::Recorder& recorder, const GameExporter::ExportedGame& game, QObject* window)
+        : QObject(window), m_recorder(recorder), m_game(game) {}
+public slots:
+    void answered(const QString& args) {
+        const std::optional<record::ReportedAnswer> reported = record::parseAnswerCommand(args);
+        if (!reported)
+            return;
+        record::Answer answer;
+        answer.entry = m_game.entry(reported->question);
+        if (answer.entry.isEmpty()) // not a question of this export: nothing to hold it against
+            return;
+        answer.package = m_game.package;
+        answer.game = m_game.game;
+        answer.answeredAt = m_recorder.now();
+        answer.correct = reported->correct;
+        answer.seconds = reported->seconds;
+        answer.chars = reported->chars;
+        answer.wrong = reported->wrong;
+        answer.mode = reported->mode;
+        answer.hints = reported->hints;
+        answer.host = QSysInfo::machineHostName();
+        m_recorder.record(answer);
+    }
+    void modeChosen(const QString& args) {
+        const std::optional<record::ModeChoice> choice = record::parseModeCommand(args);
+        if (!choice || (m_game.game != 2 && m_game.game != 3))
+            return;
+        const QString prefix = QStringLiteral("pref.game%1.").arg(m_game.game);
+        m_recorder.setMeta(prefix + QStringLiteral("mode"), choice->mode);
+        m_recorder.setMeta(prefix + QStringLiteral("hints"), choice->hints ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+private:
+    record::Recorder& m_recorder;
+    const GameExporter::ExportedGame m_game;
 };
 } // namespace
 
@@ -40,6 +85,14 @@ public:
         QObject::connect(w, SIGNAL(closedAt(QPoint)), &m_return, SLOT(closedAt(QPoint)));
         // The game has ended when its window is gone: nothing reads its folder any more.
         const QString folder = QFileInfo(moviePath).absolutePath() + QLatin1Char('/');
+        // A movie that sends no answers (or a window without the signals) records nothing.
+        const GameExporter::ExportedGame* game = m_forms.exporter().exported(folder);
+        if (m_forms.m_recorder && game && w->metaObject()->indexOfSignal("answered(QString)") >= 0 &&
+            w->metaObject()->indexOfSignal("modeChosen(QString)") >= 0) {
+            auto* relay = new AnswerRelay(*m_forms.m_recorder, *game, w);
+            QObject::connect(w, SIGNAL(answered(QString)), relay, SLOT(answered(QString)));
+            QObject::connect(w, SIGNAL(modeChosen(QString)), relay, SLOT(modeChosen(QString)));
+        }
         QObject::connect(w, &QObject::destroyed, &m_return, [this, folder] { gameEnded(folder); });
         m_forms.m_player = w;
     }
@@ -158,6 +211,11 @@ void Forms::showSomeScreen() {
     const QRect display = ScreenBase::displayGeometry();
     ::frmMain* home = frmMain();
     showHomeAt(display.topLeft() + QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
+}
+
+void Forms::setRecorder(record::Recorder* recorder) {
+    m_recorder = recorder;
+    m_exporter->setRecorder(recorder);
 }
 
 void Forms::setPlayerFactory(PlayerFactory factory) {

@@ -24,6 +24,9 @@ class frmProgress;
 class frmSetGame;
 class frmSetLang;
 struct ExportParameters;
+namespace record {
+class Recorder;
+}
 
 class Forms {
 public:
@@ -62,6 +65,10 @@ public:
     // place, else home in the middle of the primary display.
     void showSomeScreen();
 
+    // The pupil's learning record (not owned; it must outlive this object): the exports choose from it
+    // and the games' answers and mode choices go into it. Without one nothing is recorded.
+    void setRecorder(record::Recorder* recorder);
+
     // Makes the player window for a movie; the window must have the signal closedAt(QPoint) and delete
     // itself when closed. The default makes a frmShowSwf. Tests put a light window in its place.
     using PlayerFactory = std::function<QWidget*(const QString& moviePath)>;
@@ -83,6 +90,7 @@ private:
     QPointer<QWidget> m_player;
     PlayerFactory m_playerFactory;
     ExportRunner m_exportRunner;
+    record::Recorder* m_recorder = nullptr;
     std::unique_ptr<GameExporter> m_exporter;
     std::unique_ptr<ExportParameters> m_parameters;
     std::unique_ptr<PlayerHandoff> m_handoff;

@@ -28,6 +28,7 @@
 #include <QUdpSocket>
 
 #include <climits>
+#include <sqlite3.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -148,6 +149,51 @@ QByteArray networkProbeMovie(quint16 udpPort, quint16 tcpPort, quint16 webPort) 
 }
 } // namespace
 
+namespace {
+// The movie's commands so far, from the player's trace in tamo.err: (command, args) in order.
+QList<QPair<QString, QString>> tracedCommands(const QString& errFile) {
+    static const QRegularExpression line(QStringLiteral("fscommand \\d+ (\\S+) ?(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QList<QPair<QString, QString>> out;
+    const QString trace = QString::fromUtf8(readFile(errFile));
+    for (auto it = line.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(1), m.captured(2).trimmed()});
+    }
+    return out;
+}
+
+qsizetype countOf(const QList<QPair<QString, QString>>& commands, const QString& name) {
+    return std::count_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == name; });
+}
+
+// The questions of a question file: (qn, ans) in order.
+QList<QPair<QString, QString>> questionsIn(const QString& typingXml) {
+    static const QRegularExpression q(QStringLiteral("qn=\"([^\"]*)\" ans=\"([^\"]*)\""));
+    QList<QPair<QString, QString>> out;
+    for (auto it = q.globalMatch(QString::fromUtf8(readFile(typingXml))); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(1), m.captured(2)});
+    }
+    return out;
+}
+
+// The rows of sql (one column) from the record at path.
+QStringList recordRows(const QString& path, const char* sql) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+} // namespace
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -169,6 +215,7 @@ private slots:
     void quickKeysAcrossHandOversLeadWhereTheySay();
     void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
+    void gameTwoAsksAgainWhatWasMissed();
 
 private:
     void makePackage(bool withGame4Text);
@@ -296,6 +343,8 @@ void TestEndToEnd::startTamo() {
     QProcessEnvironment env = m_display.environment();
     env.insert("TMPDIR", m_tmpDir);
     env.insert("TAMO_MESSAGE_LOG", m_log);
+    // The pupil's learning record goes into the test's folder, not the home of whoever runs the tests.
+    env.insert("XDG_DATA_HOME", m_root->filePath("data"));
     if (m_withoutSandboxVariable)
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
     else
@@ -556,6 +605,8 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), 20);
     QVERIFY(!QFileInfo::exists(workspace() + "game002"));
     QCOMPARE(messages(), QByteArray());
+    // The movie sent no answers: the pupil's record (made at the start) holds none.
+    QCOMPARE(recordRows(m_root->filePath("data/tamo/record.sqlite"), "SELECT count(*) FROM answer"), QStringList{"0"});
 }
 
 void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
@@ -1030,4 +1081,86 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
+
+// A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
+// answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
+// starts in the mode the pupil chose.
+void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
+    const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
+    QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
+    for (const char* file : {"tamo.ini", "data/jex_char.db", "data/GameData/game2.txt"})
+        QVERIFY2(QDir().mkpath(QFileInfo(m_package + file).absolutePath()) &&
+                     QFile::copy(built + file, m_package + file),
+                 file);
+    QVERIFY(copyTree(built + "data/game2/", m_package + "data/game2/"));
+
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    const QString err = m_root->filePath("tamo.err");
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    const QSet<int> missedRounds{1, 4, 9, 15};
+    QStringList missed;
+
+    for (int play = 1; play <= 2; ++play) {
+        const qsizetype intros = countOf(tracedCommands(err), "INTRO");
+        pressKeypad(games, "KP_2");
+        QString language;
+        QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != games,
+                                 StepTimeoutMs);
+        pressKeypad(language, "KP_3"); // no sound
+        QString player;
+        QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow("^Game2$")).isEmpty(), StartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), "INTRO") > intros, StartTimeoutMs);
+        const QString typingXml = workspace() + QStringLiteral("game%1/data/typing.xml").arg(play, 3, 10, QChar('0'));
+        const QList<QPair<QString, QString>> questions = questionsIn(typingXml);
+        QCOMPARE(questions.size(), 20);
+        if (play == 2) {
+            QVERIFY2(readFile(typingXml).contains("<game mode=\"quick\" hints=\"0\"/>"), readFile(typingXml).left(200));
+            QStringList asked;
+            for (const auto& q : questions)
+                asked << q.first;
+            for (const QString& character : std::as_const(missed))
+                QVERIFY2(asked.contains(character), qPrintable(character + " not asked again: " + asked.join(' ')));
+            pressKeypad(player, "Escape");
+            break;
+        }
+        // The start screen: 2 Quick, 3 hints off, Enter starts.
+        focus(player);
+        xdotool({"key", "--delay", "150", "2", "3", "Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "MODE"), qsizetype(1), StepTimeoutMs);
+        for (int round = 0; round < 20; ++round) {
+            QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "QUESTION"), qsizetype(round + 1), StepTimeoutMs);
+            const QString code = questions.at(round).second.section('|', 0, 0).toLower();
+            // Quick: the first and last letter of the code.
+            const QString quick = code.size() > 2 ? code.left(1) + code.right(1) : code;
+            QStringList keys{"key", "--delay", "40"};
+            if (missedRounds.contains(round)) {
+                keys << "z"
+                     << "z"
+                     << "Return";
+                missed << questions.at(round).first;
+            } else {
+                for (const QChar c : quick)
+                    keys << QString(c);
+            }
+            xdotool(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "ANSWER"), qsizetype(round + 1), StepTimeoutMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "RESULT"), qsizetype(1), StepTimeoutMs);
+        QVERIFY(!missed.isEmpty());
+        // Every answer is in the record, the missed ones as missed, before the next export reads it.
+        QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM answer WHERE game = 2"), QStringList{"20"},
+                                  StepTimeoutMs);
+        QStringList wrongOnes = recordRows(record, "SELECT entry FROM answer WHERE correct = 0 ORDER BY id");
+        QCOMPARE(wrongOnes, missed);
+        QCOMPARE(recordRows(record, "SELECT DISTINCT mode || ',' || hints FROM answer"), QStringList{"quick,0"});
+        QCOMPARE(recordRows(record, "SELECT count(*) FROM outbox"), QStringList{"20"});
+        pressKeypad(player, "Escape");
+        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    }
+    QCOMPARE(messages(), QByteArray());
+}
+
 #include "tst_endtoend.moc"

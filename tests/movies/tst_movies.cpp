@@ -2,6 +2,7 @@
 // folders, types into them like a pupil, and follows the commands they send.
 #include "player/playerprocess.h"
 #include "player/swf.h"
+#include "record/answercommand.h"
 #include "support/fscommands.h"
 #include "support/testfiles.h"
 
@@ -23,9 +24,10 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// A question file as the launcher writes it: UTF-8 with a byte-order mark, CR LF line ends.
-QByteArray questionList(const QStringList& questions) {
-    QStringList lines{"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<typing>", "   <game/>",
+// A question file as the launcher writes it: UTF-8 with a byte-order mark, CR LF line ends; gameAttributes
+// go into its <game> element (the code games' remembered mode and hints).
+QByteArray questionList(const QStringList& questions, const QString& gameAttributes = {}) {
+    QStringList lines{"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<typing>", "   <game" + gameAttributes + "/>",
                       "   <questions total_que=\"20\">"};
     for (const QString& q : questions)
         lines << "       " + q;
@@ -42,6 +44,24 @@ QByteArray poemFile(const QString& graphic, const QString& text) {
 }
 
 using TestFiles::writeFile;
+
+// The ANSWER commands of a game as "question|ok|chars|wrong|mode|hints" (the seconds only checked to be a
+// time the round can have taken), or a line saying what could not be read.
+QStringList answersOf(const QSignalSpy& spy) {
+    QStringList out;
+    for (const auto& call : spy) {
+        if (call.at(0).toString() != "ANSWER")
+            continue;
+        const auto a = record::parseAnswerCommand(call.at(1).toString());
+        if (!a || a->seconds > 60)
+            out << "unreadable: " + call.at(1).toString();
+        else
+            out << QStringList{a->question, a->correct ? "1" : "0", QString::number(a->chars), a->wrong,
+                               a->mode,     a->hints ? "1" : "0"}
+                       .join('|');
+    }
+    return out;
+}
 
 // The arguments of the last command named `command`, or a null string.
 QString lastArgs(const QSignalSpy& spy, const QString& command) {
@@ -185,6 +205,7 @@ private slots:
         QTest::addColumn<QStringList>("committed");
         QTest::addColumn<QStringList>("scores");
         QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("answers"); // the ANSWER commands, as answersOf() gives them
 
         QTest::newRow("game 1: the radical's letter in either case, a wrong letter moves on, so does the time")
             << 1
@@ -193,33 +214,39 @@ private slots:
                              R"(<question time="20" qn="content/kD-mu.png" ans="D" />)",
                              R"(<question time="1" qn="content/kA-ri.png" ans="A" />)"})
             << QStringList{"a", "x", "D", ""} << QStringList{"", "", "", ""} << QStringList{"1/1", "1/2", "2/3", "2/4"}
-            << "2/4";
+            << "2/4"
+            << QStringList{"content/kA-ri.png|1|1|||0", "content/kB-yue.png|0|1|X||0", "content/kD-mu.png|1|1|||0",
+                           "content/kA-ri.png|0|1|||0"};
         QTest::newRow("game 2: any code of several, typed with corrections; a wrong code given up with Enter")
             << 2
             << questionList({R"(<question time="30" qn="日" ans="a" audio="content/" />)",
                              R"(<question time="30" qn="&amp;" ans="hqi|ab" audio="content/" />)",
                              R"(<question time="30" qn="我" ans="hqi" audio="content/" />)"})
-            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"}
-            << "2/3";
+            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"} << "2/3"
+            << QStringList{u"日|1|1||cangjie|1"_qs, "&|1|1|x|cangjie|1", u"我|0|1|hq|cangjie|1"_qs};
         QTest::newRow("game 3: a question without a code does not count")
             << 3
             << questionList({R"(<question time="30" qn="我們" ans="hihqo|hior" audio="content/" />)",
                              R"(<question time="30" qn="某某" ans="" audio="content/" />)"})
-            << QStringList{"hior", "\r"} << QStringList{"", ""} << QStringList{"1/1", "1/1"} << "1/1";
+            << QStringList{"hior", "\r"} << QStringList{"", ""} << QStringList{"1/1", "1/1"} << "1/1"
+            << QStringList{u"我們|1|2||cangjie|1"_qs};
         QTest::newRow("game 3: a phrase typed as in an input method, a space between the characters' codes")
             << 3
             << questionList({R"(<question time="30" qn="學校" ans="hbnd dyck|hbnd dyk" audio="content/" />)",
                              R"(<question time="30" qn="學校" ans="hbnd dyck" audio="content/" />)",
                              R"(<question time="30" qn="朋友" ans="bb ke" audio="content/" />)"})
             << QStringList{"hbnd dyk", "hbnddyck\r", "bb x\bke"} << QStringList{"", "", ""}
-            << QStringList{"1/1", "1/2", "2/3"} << "2/3";
+            << QStringList{"1/1", "1/2", "2/3"} << "2/3"
+            << QStringList{u"學校|1|2||cangjie|1"_qs, u"學校|0|2|dyck|cangjie|1"_qs, u"朋友|1|2|x|cangjie|1"_qs};
         QTest::newRow("game 4: characters that match score, punctuation aside")
             << 4 << questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}) << QStringList{"\r"}
-            << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6";
+            << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6" << QStringList{u"我愛我的學校。|0|6|我的||0"_qs};
         QTest::newRow("game 5: the poem line by line")
             << 5 << poemFile("Bg.png", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
             << QStringList{"床前明月光疑是地上霜", "\r"} << QStringList{"", "舉頭"} << QStringList{"10/10", "12/20"}
-            << "12/20";
+            << "12/20"
+            << QStringList{u"床前明月光，疑是地上霜。|1|10|||0"_qs,
+                           u"舉頭望明月，低頭思故鄉。|0|10|望明月低頭思故鄉||0"_qs};
     }
 
     void playsToResultAndQuits() {
@@ -229,6 +256,7 @@ private slots:
         QFETCH(QStringList, committed);
         QFETCH(QStringList, scores);
         QFETCH(QString, result);
+        QFETCH(QStringList, answers);
 
         const QString folder = gameFolder(game, typingXml);
         QVERIFY(!folder.isEmpty());
@@ -275,6 +303,7 @@ private slots:
             shoot(player, QString("game%1-step%2").arg(game).arg(i));
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), result, 10000);
+        QCOMPARE(answersOf(spy), answers);
         shoot(player, QString("game%1-result").arg(game));
         // Enter on the result screen plays the questions again from the first; Escape leaves.
         const qsizetype rounds = commandsOf(spy).count("QUESTION");
@@ -365,6 +394,41 @@ private slots:
             QCOMPARE(lastArgs(spy, "SCORE"), QString("%1/%1").arg(round + 1));
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(pressed.size()), 10000);
+    }
+
+    // The code games' start screen begins with the mode and hints the launcher remembered for the pupil
+    // (attributes of <game>); Enter at once starts with them.
+    void codeGameStartsWithTheRememberedMode_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("nothing remembered: full Cangjie with hints") << 2 << ""
+                                                                     << "cangjie,hints";
+        QTest::newRow("game 2: Quick without hints") << 2 << " mode=\"quick\" hints=\"0\""
+                                                     << "quick,nohints";
+        QTest::newRow("game 3: hints off only") << 3 << " hints=\"0\""
+                                                << "cangjie,nohints";
+        QTest::newRow("unknown values are passed over") << 3 << " mode=\"wubi\" hints=\"yes\""
+                                                        << "cangjie,hints";
+    }
+
+    void codeGameStartsWithTheRememberedMode() {
+        QFETCH(int, game);
+        QFETCH(QString, attributes);
+        QFETCH(QString, mode);
+        const QString folder =
+            gameFolder(game, questionList({R"(<question time="60" qn="日" ans="a" audio="content/" />)"}, attributes));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("INTRO"), 10000);
+        QTest::keyClick(keyTarget(player), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "MODE"), mode, 10000);
+        QTest::keyClick(keyTarget(player), 'a');
+        QTRY_COMPARE_WITH_TIMEOUT(
+            answersOf(spy),
+            QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? "1" : "0")}, 10000);
     }
 
     // What the player page says of a JavaScript expression that gives a string.

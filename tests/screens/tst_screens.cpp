@@ -1,9 +1,12 @@
 // The screens driven as a user would: keypad shortcuts and their guards, mouse clicks,
 // dragging, hand-overs, the export attempt and its outcome, and the player's return.
 // The export core and the movie player are replaced by light stand-ins through Forms' hooks.
+#include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
-#include "export/launchercontext.h"
+#include "record/packageidentity.h"
+#include "record/recorder.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
@@ -12,6 +15,7 @@
 #include "screens/pointer.h"
 #include "services/appcontext.h"
 #include "services/message.h"
+#include "support/launcherfixture.h"
 #include "support/testfiles.h"
 #include "widgets/hotbutton.h"
 
@@ -40,6 +44,16 @@ public:
     QString movie;
 signals:
     void closedAt(QPoint topLeft);
+};
+
+// Stands in for a game player whose movie reports its answers and mode choice, as frmShowSwf passes them on.
+class AnsweringPlayer : public FakePlayer {
+    Q_OBJECT
+public:
+    using FakePlayer::FakePlayer;
+signals:
+    void answered(const QString& args);
+    void modeChosen(const QString& args);
 };
 
 // Receives the URLs the screens ask the desktop to open.
@@ -79,6 +93,7 @@ private slots:
     void editorMissing();
     void helpOpensPage();
     void helpPageMissing();
+    void answersOfAGameGoIntoTheRecord();
 
 private:
     ScreenBase* visibleScreen() const;
@@ -659,4 +674,40 @@ void TestScreens::endedGamesLeaveTheWorkspace() {
 }
 
 QTEST_MAIN(TestScreens)
+
+// The answers a game reports are recorded against the package entries its export asked (a question read
+// back with its markup characters included); answers to questions it did not ask, unreadable ones and a
+// mode choice of a game without modes leave the record as it was.
+void TestScreens::answersOfAGameGoIntoTheRecord() {
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QStringList lines;
+    for (int i = 0; i < 19; ++i)
+        lines << QStringLiteral("s%1\tline %1").arg(i);
+    lines << "s\ta & b";
+    QVERIFY(package.write("data/GameData/game4.txt", "\xEF\xBB\xBF\r\n" + lines.join("\r\n").toUtf8()));
+    QVERIFY(package.write("data/game4/typing04.swf", "swf"));
+    QVERIFY(package.write("data/game4/data/x", "x"));
+    QTemporaryDir data;
+    record::Recorder recorder(data.filePath("record.sqlite"));
+    Forms forms(package.context);
+    forms.setRecorder(&recorder);
+    forms.setPlayerFactory([](const QString& movie) { return new AnsweringPlayer(movie); });
+    forms.exporter().setHandoff(&forms.playerHandoff());
+    QVERIFY(forms.exporter().ExportGame(4, QString()));
+    auto* player = qobject_cast<AnsweringPlayer*>(forms.player());
+    QVERIFY(player);
+
+    emit player->answered("q=a+%26+b&ok=0&seconds=3.5&chars=2&wrong=b&mode=&hints=0");
+    emit player->answered("q=not+asked&ok=1&seconds=1&chars=1");
+    emit player->answered("garbage");
+    emit player->modeChosen("quick,nohints");
+    recorder.flush();
+    const QString id = record::packageIdentity(package.app);
+    QCOMPARE(recorder.answerCounts(id, 4), (QHash<QString, qint64>{{"a & b", 1}}));
+    QCOMPARE(recorder.schedules(id, 4).value("a & b").reps, 0);
+    QCOMPARE(recorder.meta("pref.game4.mode"), QString());
+    delete player;
+}
+
 #include "tst_screens.moc"

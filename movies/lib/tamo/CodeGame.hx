@@ -37,6 +37,27 @@ class CodeGame extends Game {
         return quickMode ? "速成" : "倉頡";
     }
 
+    /** The last choice of the pupil, when the launcher gives it, is where the start screen begins. **/
+    override function prepare(file:QuestionFile):Int {
+        if (file.mode == "quick" || file.mode == "cangjie")
+            quickMode = file.mode == "quick";
+        if (file.hints == "1" || file.hints == "0")
+            hints = file.hints == "1";
+        return super.prepare(file);
+    }
+
+    override function charsOf(i:Int):Int {
+        return file.questions[i].qn.length;
+    }
+
+    override function modeOf():String {
+        return quickMode ? "quick" : "cangjie";
+    }
+
+    override function hintsOf():Bool {
+        return hints;
+    }
+
     // ---- start screen ----
 
     override function intro():Bool {
@@ -217,8 +238,11 @@ class CodeGame extends Game {
         if (e.keyCode == Keyboard.ENTER || (isSpace && (!spaced || typed == ""))) {
             if (codes.indexOf(typed.toLowerCase()) >= 0)
                 hit();
-            else if (typed != "")
+            else if (typed != "") {
+                if (wrong == "") // a code left unfinished: what was typed of it
+                    wrong = typed;
                 miss("答錯了！");
+            }
             else if (sound != "")
                 Media.play(sound);
             return;
@@ -234,9 +258,18 @@ class CodeGame extends Game {
                 keyboard.flash(ch);
         }
         typed += ch;
+        // Every key that leads off the code is a wrong key of the round, corrected or not.
+        if (Cangjie.following(codes, typed.toLowerCase()) == null)
+            wrong += ch;
         typedChanged();
         if (codes.indexOf(typed.toLowerCase()) >= 0)
             hit();
+    }
+
+    override function timeUp():Void {
+        if (wrong == "")
+            wrong = typed;
+        super.timeUp();
     }
 
     override function answerOf(i:Int):String {

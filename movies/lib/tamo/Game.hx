@@ -31,7 +31,12 @@ enum State {
     rounds) once the file is read, "QUESTION" (args: the round's number, from 1) when a round starts taking
     keys, "SCORE" (args: "score/total" so far) after each round, "RESULT" (args: "score/total") on the
     result screen, "ERROR" (args: the reason) when the file cannot be used, "INTRO" when a start screen
-    waits for its choices. **/
+    waits for its choices.
+
+    "ANSWER" after each round that had an answer (args URL-query encoded: q the question as the file gives it,
+    ok 1 or 0, seconds, chars the characters of the question, wrong the wrong keys or characters, mode and
+    hints of the code games): the launcher records it in the pupil's learning record. A game says what it
+    asked and what went wrong through questionOf(), charsOf() and `wrong` (set before settle()). **/
 class Game extends Sprite {
     var title:String;
     var verb = "答對";
@@ -50,6 +55,8 @@ class Game extends Sprite {
     var progress:TextField;
     var scoreText:TextField;
     var pending:haxe.Timer;
+    var roundStart = 0.0;
+    var wrong = ""; // the wrong keys or characters of the running round, for its ANSWER
 
     public function new(title:String) {
         super();
@@ -79,6 +86,25 @@ class Game extends Sprite {
     }
 
     function intro():Bool {
+        return false;
+    }
+
+    /** Round i's question as the question file gives it, for the ANSWER command. **/
+    function questionOf(i:Int):String {
+        return file.questions[i].qn;
+    }
+
+    /** The characters of round i's question. **/
+    function charsOf(i:Int):Int {
+        return 1;
+    }
+
+    /** The code games' mode ("cangjie" or "quick") and hints, for the ANSWER command. **/
+    function modeOf():String {
+        return "";
+    }
+
+    function hintsOf():Bool {
         return false;
     }
 
@@ -157,8 +183,10 @@ class Game extends Sprite {
         }
         state = Playing;
         updateBoard();
+        wrong = "";
         show(round);
         timer.start(secondsFor(round));
+        roundStart = haxe.Timer.stamp();
         Commands.send("QUESTION", Std.string(round + 1));
     }
 
@@ -172,6 +200,16 @@ class Game extends Sprite {
         total += possible;
         updateBoard();
         Commands.send("SCORE", score + "/" + total);
+        if (possible > 0)
+            Commands.send("ANSWER", Commands.query([
+                ["q", questionOf(round)],
+                ["ok", good && points == possible ? "1" : "0"],
+                ["seconds", Std.string(Math.round((haxe.Timer.stamp() - roundStart) * 100) / 100)],
+                ["chars", Std.string(charsOf(round))],
+                ["wrong", wrong],
+                ["mode", modeOf()],
+                ["hints", hintsOf() ? "1" : "0"]
+            ]));
         var g = overlay.graphics;
         Ui.panel(g, 112, 652, 800, 66, good ? 0xE3F6E6 : 0xFDE6E3, 0.97, good ? Ui.GOOD : Ui.BAD);
         overlay.addChild(Ui.centered(note, 30, good ? Ui.GOOD : Ui.BAD, 112, 662, 800, true));

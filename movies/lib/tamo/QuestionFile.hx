@@ -25,6 +25,10 @@ class QuestionFile {
     public var graphic = "";
     public var retry = 1;
     public var isPoem = false;
+    /** The code games' start choices from the <game> element of a question list: mode "cangjie" or "quick",
+        hints "1" or "0" (the pupil's last choice, which the launcher remembers); empty when not given. **/
+    public var mode = "";
+    public var hints = "";
 
     function new() {}
 
@@ -48,6 +52,10 @@ class QuestionFile {
         var file = new QuestionFile();
         switch (root.nodeName) {
             case "typing":
+                for (g in root.elementsNamed("game")) {
+                    file.mode = value(g.get("mode"));
+                    file.hints = value(g.get("hints"));
+                }
                 for (list in root.elementsNamed("questions"))
                     for (q in list.elementsNamed("question"))
                         file.questions.push({

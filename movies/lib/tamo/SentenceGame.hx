@@ -41,6 +41,27 @@ class SentenceGame extends Game {
         return lines.length;
     }
 
+    override function questionOf(i:Int):String {
+        return lines[i];
+    }
+
+    override function charsOf(i:Int):Int {
+        return TextMatch.letters(lines[i]).length;
+    }
+
+    /** The characters of the line the typed text does not have. **/
+    function missedOf(typed:String, i:Int):String {
+        var marks = TextMatch.marks(typed, lines[i]);
+        var letters = TextMatch.letters(lines[i]);
+        var out = new StringBuf();
+        for (k in 0...letters.length)
+            switch (marks[k]) {
+                case Hit:
+                default: out.add(letters[k]);
+            }
+        return out.toString();
+    }
+
     override function show(i:Int):Void {
         var g = layer.graphics;
         var line = lines[i];
@@ -133,6 +154,7 @@ class SentenceGame extends Game {
     function submit():Void {
         var want = TextMatch.letters(lines[round]).length;
         var got = TextMatch.matched(input.text, lines[round]);
+        wrong = missedOf(input.text, round);
         input.type = TextFieldType.DYNAMIC;
         stage.focus = null;
         tellField();
@@ -145,6 +167,7 @@ class SentenceGame extends Game {
     }
 
     override function timeUp():Void {
+        wrong = missedOf(input.text, round);
         input.type = TextFieldType.DYNAMIC;
         stage.focus = null;
         tellField();
