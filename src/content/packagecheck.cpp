@@ -1,5 +1,7 @@
 #include "content/packagecheck.h"
 
+#include "content/poemtext.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -179,8 +181,10 @@ void checkGame5(const PackageContent& c, Collector& out) {
         }
         if (asRead && !poem.file.validUtf8)
             out.error(where, tr("不是有效的 UTF-8 文字，有些字會變成亂碼"), 5, i);
-        if (poem.text.trimmed().isEmpty())
-            out.warning(where, tr("文章是空的"), 5, i, poem.fileName);
+        // A title line alone leaves nothing to type.
+        const PoemText parts = splitPoem(poem.text);
+        if (parts.body.trimmed().isEmpty())
+            out.warning(where, tr("文章是空的"), 5, i, parts.title.isEmpty() ? poem.fileName : parts.title);
     }
 }
 } // namespace
@@ -200,6 +204,8 @@ QList<Problem> checkSettings(const PackageContent& c) {
     Collector out(problems);
     if (!c.keyError().isEmpty())
         out.error(QStringLiteral("tamo.ini"), tr("讀不到字典的鑰匙：%1").arg(c.keyError()));
+    for (const SettingProblem& p : c.practiceOnDisk().problems)
+        out.warning(QStringLiteral("tamo.ini"), p.what);
     return problems;
 }
 

@@ -2,6 +2,8 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/poemtext.h"
+#include "content/practicesettings.h"
 #include "export/questionchoice.h"
 #include "services/appcontext.h"
 #include "services/message.h"
@@ -128,6 +130,12 @@ bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
                          .arg(kQuestions),
                      MsgIcon::Critical);
     return false;
+}
+
+// The seconds per question of game, as the package's tamo.ini sets them now (the editor may have changed
+// them since the launcher started); a value the settings cannot use is the game's default.
+QString secondsOf(const QString& appPath, int game) {
+    return QString::number(content::practiceSettings(appPath).seconds[game]);
 }
 
 QString head() {
@@ -307,10 +315,12 @@ bool GameExporter::writeQuestionList(const QString& dir, const QStringList& ques
 bool GameExporter::WriteGame1Xml(const QString& dir) {
     if (m_context.Game1Files.size() < kQuestions)
         return false;
+    const QString time = secondsOf(m_context.AppPath, 1);
     QStringList lines;
     for (const QString& name : ChooseQuestions(m_context.Game1Files, kQuestions, m_random)) {
-        lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
-                     QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) + QStringLiteral("\" />");
+        lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"content/") +
+                     escaped(name) + QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) +
+                     QStringLiteral("\" />");
         step();
     }
     return writeQuestionList(dir, lines);
@@ -320,9 +330,11 @@ bool GameExporter::WriteGame4Xml(const QString& dir) {
     const QList<content::Entry>& table = m_context.Game4Items;
     if (table.size() < kQuestions)
         return tooFewLines(m_context.AppPath, 4, table.size());
+    const QString time = secondsOf(m_context.AppPath, 4);
     QStringList lines;
     for (const content::Entry& entry : ChooseQuestions(table, kQuestions, m_random)) {
-        lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(entry.text) + QStringLiteral("\"/>");
+        lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(entry.text) +
+                     QStringLiteral("\"/>");
         step();
     }
     return writeQuestionList(dir, lines);
@@ -349,7 +361,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         return tooFewLines(m_context.AppPath, game, table.size());
     const QList<content::Entry> chosen = ChooseQuestions(table, kQuestions, m_random);
     step();
-    const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
+    const QString time = secondsOf(m_context.AppPath, game);
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
     for (const content::Entry& entry : chosen) {
@@ -381,8 +393,6 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     step();
     if (n == 0)
         return false;
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
     step();
     const int k = ChooseQuestions(m_context.Game5Numbers, 1, m_random).value(0).toInt();
     step();
@@ -395,6 +405,21 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
                                            errorText);
     }
     step();
-    text += QStringLiteral("<text>") + escaped(content::trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
+    // The poem's title and author go to the game as attributes (a movie that knows them shows them), and a
+    // time per character of a line other than the game's own as "seconds"; the text is what is left to type.
+    // A file without a title, with the default time, gives the question file it always gave.
+    const content::PoemText poem = content::splitPoem(content);
+    const QString seconds = secondsOf(m_context.AppPath, 5);
+    QString attributes;
+    if (seconds != QString::number(content::DefaultSeconds[5]))
+        attributes += QStringLiteral(" seconds=\"") + seconds + QLatin1Char('"');
+    if (!poem.title.isEmpty())
+        attributes += QStringLiteral(" title=\"") + escaped(poem.title) + QLatin1Char('"');
+    if (!poem.author.isEmpty())
+        attributes += QStringLiteral(" author=\"") + escaped(poem.author) + QLatin1Char('"');
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\"") +
+        attributes + QStringLiteral(">\r\n<text>") + escaped(content::trimSpaces(poem.body)) +
+        QStringLiteral("</text>\r\n</game>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }
