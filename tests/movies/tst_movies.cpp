@@ -517,6 +517,7 @@ private slots:
         QCOMPARE(lastArgs(spy, "TITLE"), title);
         if (game == 1 && !typingXml.contains("kZ-none")) // the card shows the picture while its seconds count
             QTRY_VERIFY_WITH_TIMEOUT(near(grab(player).pixel(512, 310), QColor(Qt::darkRed).rgb()), 1500);
+        shoot(player, QString("game%1-clock").arg(game));
         if (!timesOut)
             return;
         // The time runs out (how long it took is the player's clock, which runs ahead of the wall clock
@@ -526,6 +527,8 @@ private slots:
             QTest::keyClick(keyTarget(player), Qt::Key_Return);
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 1500);
         } else {
+            QTest::qWait(300);
+            shoot(player, QString("game%1-note").arg(game));
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 10000);
             const qint64 noted = arrived.value("QUESTION") - arrived.value("SCORE");
             QVERIFY2(noted >= 2500, qPrintable(QString::number(noted)));
