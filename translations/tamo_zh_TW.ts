@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: %1 [--help | --version]
+Tamo, a Chinese typing-practice launcher: plays the package in the folder of its own
+executable (an opening movie, then picture screens and five typing games).
+
+  --help     show this text and exit
+  --version  show the version and exit
+
+Started without arguments, it needs a display of at least 1024 x 768 pixels. Each chosen
+game is exported into the folder jextemp of the user&apos;s temporary folder ($TMPDIR when set).
+</source>
+        <translation>用法：%1 [--help | --version]
+中文打字樂園（Tamo）：中文打字練習的啟動程式，播放它所在資料夾中的套件
+（開場動畫，然後是圖片畫面和五個打字遊戲）。
+
+  --help     顯示這段說明後結束
+  --version  顯示版本後結束
+
+不帶參數啟動時，需要至少 1024 x 768 像素的螢幕。每個選擇的遊戲會匯出到
+使用者暫存資料夾（有設定 $TMPDIR 時就是它）中的 jextemp 資料夾。
+</translation>
+    </message>
+    <message>
+        <source>%1: unexpected argument &apos;%2&apos; (try &apos;%1 --help&apos;)
+</source>
+        <translation>%1：無法識別的參數「%2」（請試試「%1 --help」）
+</translation>
+    </message>
+    <message>
+        <source>tamo: warning: running as root, so the web engine&apos;s sandbox is turned off
+</source>
+        <translation>tamo：警告：以 root 身分執行，因此關閉了網頁引擎的沙箱
+</translation>
+    </message>
+    <message>
+        <source>Tamo (中文打字樂園), a Chinese typing-practice launcher.
+</source>
+        <translation>中文打字樂園（Tamo），中文打字練習的啟動程式。
+</translation>
+    </message>
+</context>
+<context>
     <name>DictionaryKeys</name>
     <message>
         <source>The settings file &quot;%1&quot; does not exist.</source>

@@ -24,7 +24,13 @@ class Main extends Game {
         var missing = Ui.centered("？", 150, Ui.MUTED, 352, 200, 320, true);
         missing.visible = false;
         layer.addChild(missing);
-        var picture = Media.picture(QuestionFile.DATA + q.qn, 280, 280, function() missing.visible = true);
+        // The round's seconds count from when its picture is on the card (or the 「？」 of one that cannot
+        // load): on a cold start a picture can take longer to load than a young pupil's whole time.
+        holdClock();
+        var picture = Media.picture(QuestionFile.DATA + q.qn, 280, 280, function() {
+            missing.visible = true;
+            startClock(i);
+        }, function() startClock(i));
         picture.x = 372;
         picture.y = 170;
         layer.addChild(picture);

@@ -1,8 +1,11 @@
 #include "app/commandline.h"
 
+#include "shell/translations.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -11,8 +14,17 @@
 namespace {
 const char* const Context = "CommandLine";
 
+// The command line answers before the application (and its installed translators) exists, so it reads the
+// locale's translation itself: a Chinese locale of Hong Kong or Taiwan gets the Chinese texts.
 QString tr(const char* text) {
-    return QCoreApplication::translate(Context, text);
+    static QTranslator* const translator = [] {
+        static QTranslator own;
+        return modMain::loadOwnTranslation(own) ? &own : nullptr;
+    }();
+    if (QCoreApplication::instance())
+        return QCoreApplication::translate(Context, text);
+    const QString translated = translator ? translator->translate(Context, text) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(text) : translated;
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -46,7 +58,9 @@ int handle(int argc, char* argv[]) {
         return 0;
     }
     if (argc == 2 && arg == "--version") {
-        print(stdout, QStringLiteral("tamo %1\n").arg(QStringLiteral(TAMO_VERSION)));
+        // The first line stays the same in every language, for scripts; the second names the program.
+        print(stdout, QStringLiteral("tamo %1\n").arg(QStringLiteral(TAMO_VERSION)) +
+                          tr("Tamo (中文打字樂園), a Chinese typing-practice launcher.\n"));
         return 0;
     }
     // Name the first argument that is not an option at all, else the one too many.

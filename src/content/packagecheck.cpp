@@ -1,5 +1,7 @@
 #include "content/packagecheck.h"
 
+#include "content/poemtext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -268,6 +270,10 @@ void checkGame5(const PackageContent& c, Collector& out) {
             ++usable;
             break;
         }
+        // A title line alone leaves nothing to type.
+        const PoemText parts = splitPoem(poem.text);
+        if (textFault(poem.text) == TextFault::None && parts.body.trimmed().isEmpty())
+            out.warning(where, tr("文章是空的"), 5, i, parts.title.isEmpty() ? poem.fileName : parts.title);
     }
     if (usable == 0)
         out.error(folder, tr("沒有可用的遊戲 5 文章（每一篇都是空的、太長或讀不出來），無法匯出這個遊戲"), 5);
@@ -303,6 +309,8 @@ QList<Problem> checkSettings(const PackageContent& c) {
     Collector out(problems);
     if (!c.keyError().isEmpty())
         out.error(QStringLiteral("tamo.ini"), tr("讀不到字典的鑰匙：%1").arg(c.keyError()));
+    for (const SettingProblem& p : c.practiceOnDisk().problems)
+        out.warning(QStringLiteral("tamo.ini"), p.what);
     return problems;
 }
 

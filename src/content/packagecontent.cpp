@@ -90,6 +90,8 @@ bool PackageContent::open(const QString& folder, QString& error) {
     m_folder = f;
     m_iniPath = f + QStringLiteral("tamo.ini");
     m_saved = Edits();
+    m_practice = practiceSettings(f);
+    m_saved.seconds = m_practice.seconds;
     for (int game = 2; game <= 4; ++game) {
         m_lists[game - 2] = readTextFile(path(listPath(game)));
         m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
@@ -473,7 +475,7 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
                     .arg(nativeList(changed));
         return false;
     }
-    if (!saveLists(error) || !savePoems(error) || !savePictures(error) || !saveSounds(error) ||
+    if (!saveSettings(error) || !saveLists(error) || !savePoems(error) || !savePictures(error) || !saveSounds(error) ||
         !saveDictionaries(error))
         return false;
     removeLeftovers();
@@ -493,6 +495,13 @@ void PackageContent::removeLeftovers() const {
     folders.removeDuplicates();
     for (const QString& folder : std::as_const(folders))
         AtomicFile::removeLeftovers(folder);
+}
+
+// The games' times: tamo.ini is written only when one changed, and then only its [Practice] keys change.
+bool PackageContent::saveSettings(QString& error) const {
+    if (m_edits.seconds == m_saved.seconds)
+        return true;
+    return writePracticeSeconds(m_folder, m_edits.seconds, error);
 }
 
 // Games 2 to 4: only a list whose bytes change is written.

@@ -4,6 +4,7 @@
 // What the user changes is held in Edits, a plain value (so an editor can keep earlier ones to undo to),
 // until save() writes it: only the files whose bytes change, each through a temporary file and a rename.
 #include "content/gameformat.h"
+#include "content/practicesettings.h"
 #include "content/textfile.h"
 
 #include <QHash>
@@ -42,9 +43,11 @@ struct Edits {
     QList<Picture> pictures;             // game 1
     QMap<QString, QStringList> codes[2]; // new codes of texts of game 2 (Char) and game 3 (Phrase)
     QMap<QString, QString> sounds;       // package-relative sound path -> a file to copy there
+    std::array<int, 6> seconds = DefaultSeconds; // each game's time per question ([Practice] of tamo.ini)
     bool operator==(const Edits&) const = default;
     // Whether other holds the same material of game (1 to 5) as this: its pictures, its list with its new
-    // codes and sounds, or its texts. A change for which this holds leaves that game as it was.
+    // codes and sounds, or its texts. A change for which this holds leaves that game as it was. The games'
+    // times are settings of the package, not material: they are not compared here.
     bool sameGame(const Edits& other, int game) const;
 };
 
@@ -77,6 +80,9 @@ public:
     QString dictionaryError(int game) const; // why it did not open ("" when it did)
     bool dictionaryEmpty(int game) const;    // it opened but holds no code (it is then not open)
     QString keyError() const { return m_keyError; }
+    // The [Practice] settings as tamo.ini held them when the package was read, with the values it could not
+    // use; the times in use are edits().seconds.
+    const PracticeSettings& practiceOnDisk() const { return m_practice; }
     // A character's full Cangjie codes (letters only): the character dictionary's, or when it has none, those
     // of Debian's Cangjie 5 table (cangjieTablePath()). Empty when neither knows the character.
     QStringList characterCodes(const QString& character) const;
@@ -114,7 +120,8 @@ public:
     // the decoded text would replace what could not be decoded. Full paths, with why.
     QStringList unfaithfulFiles() const;
 
-    // Writes every change: list files and poems whose bytes change, new and renamed pictures, removed
+    // Writes every change: the times of the games into tamo.ini (its other lines kept), list files and poems
+    // whose bytes change, new and renamed pictures, removed
     // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
     // and renamed over it). Before writing anything it refuses (false, error naming the files) when a file
     // it would rewrite could not be read faithfully, or was changed on disk since it was read, unless
@@ -128,6 +135,7 @@ private:
     void readSoundFolders();
     void removeLeftovers() const;
     // The steps of save(), in its order; each false with error at its first failure.
+    bool saveSettings(QString& error) const;
     bool saveLists(QString& error) const;
     bool savePoems(QString& error) const;
     bool savePictures(QString& error) const;
@@ -137,6 +145,7 @@ private:
     QString m_folder;
     QString m_iniPath;
     QString m_keyError;
+    PracticeSettings m_practice;
     TextFile m_lists[3];
     QStringList m_pictureFiles;
     QList<Poem> m_poemsOnDisk;

@@ -1,17 +1,61 @@
 #pragma once
-// The package's practice settings, the [Practice] group of its tamo.ini: how an export chooses its
-// questions. One reader for every setting of the group, so a new key is added here.
+// The teacher's practice settings: the [Practice] group of the package's tamo.ini. How an export chooses
+// its questions and each game's time per question are read here, in one place, for the export (which writes it into the question file), the
+// editor (which shows and sets it) and the checker (which warns about a value it cannot use).
+//
+//   [Practice]
+//   Choice=adaptive    questions from the pupil's learning record (also for a missing or unknown value);
+//                      Choice=random: twenty random questions, exactly as without a record
+//   Game1Seconds=3     game 1: seconds per picture
+//   Game2Seconds=10    game 2: seconds per character
+//   Game3Seconds=15    game 3: seconds per phrase
+//   Game4Seconds=120   game 4: seconds per sentence
+//   Game5Seconds=10    game 5: seconds per character of a poem's line (a line gets at least three times it)
+//
+// A missing key is its game's default; a value that is not a whole number from 1 to MaxSeconds (0, a
+// negative, text, a huge number) is the default too, with a warning. Other keys and groups of tamo.ini are
+// never touched by a write.
+#include <QList>
 #include <QString>
+#include <array>
 
 namespace content {
 
-struct PracticeSettings {
-    // Choice=adaptive (the default, also for a missing or unknown value): questions from the pupil's
-    // learning record; Choice=random: twenty random questions, exactly as without a record.
-    bool adaptive = true;
+inline constexpr int MaxSeconds = 999;
+// The times the games had before they could be set, index = game (1 to 5; 0 unused).
+inline constexpr std::array<int, 6> DefaultSeconds = {0, 3, 10, 15, 120, 10};
+
+// A value of the group that could not be used: the key, the value as written, and why.
+struct SettingProblem {
+    QString key;
+    QString value;
+    QString what;
 };
 
-// Reads packageRoot + "tamo.ini" (packageRoot ends in '/'); a missing file or group gives the defaults.
+struct PracticeSettings {
+    bool adaptive = true;                        // Choice=
+    std::array<int, 6> seconds = DefaultSeconds; // index = game (1 to 5)
+    QList<SettingProblem> problems;
+};
+
+// "Game1Seconds" … "Game5Seconds".
+QString secondsKey(int game);
+// Whether seconds is a time a game can take (1 to MaxSeconds).
+bool isUsableSeconds(int seconds);
+
+// The settings of the package whose folder is packageRoot (its tamo.ini); the defaults when the file or
+// the group is missing.
 PracticeSettings practiceSettings(const QString& packageRoot);
+// The settings of the INI text iniText (as tamo.ini holds it).
+PracticeSettings practiceSettingsOf(const QByteArray& iniText);
+
+// iniText with the [Practice] group's GameNSeconds set to seconds[N] (games 1 to 5): a key already there is
+// changed in its line, a missing one is added at the group's end, a missing group is added at the end of
+// the text. Every other line (comments, other keys and groups) stays as it was, byte for byte, and so do
+// its line ends (a text of CR LF lines gets CR LF lines).
+QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 6>& seconds);
+// Writes seconds into packageRoot's tamo.ini that way, replacing the file whole (AtomicFile) or not at all.
+// False with error (naming the file and why) when it could not.
+bool writePracticeSeconds(const QString& packageRoot, const std::array<int, 6>& seconds, QString& error);
 
 } // namespace content

@@ -3,6 +3,7 @@
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
+#include "editor/practicedialog.h"
 #include "editor/snapshotcommand.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenuBar>
@@ -31,7 +33,7 @@
 namespace editor {
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QUndoStack(this)) {
-    setWindowTitle(tr("Tamo 內容編輯器"));
+    setWindowTitle(tr("中文打字樂園 內容編輯器"));
     // It fits a 1024 × 700 screen: the checker's problems go below the pages, across the whole width.
     resize(1000, 700);
     auto* central = new QWidget(this);
@@ -63,6 +65,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     for (int game = 2; game <= 4; ++game) {
         m_lists[game - 2] = new ListPage(*this, game, this);
         m_pages->addTab(m_lists[game - 2], names[game - 2]);
+        connect(m_lists[game - 2], &ListPage::allMissingSoundsAsked, this, [this] { generateAllMissingSounds(); });
     }
     m_poems = new PoemsPage(*this, this);
     m_pages->addTab(m_poems, tr("遊戲 &5 文章"));
@@ -124,6 +127,9 @@ void EditorWindow::buildMenus() {
     edit->addAction(undo);
     edit->addAction(redo);
 
+    QMenu* settings = menuBar()->addMenu(tr("設定(&T)"));
+    m_timesAction = settings->addAction(tr("練習時間(&T)…"), this, [this] { askPracticeSeconds(); });
+
     QMenu* view = menuBar()->addMenu(tr("檢視(&V)"));
     QAction* toProblems = view->addAction(tr("檢查結果(&C)"), this, [this] {
         m_problems->setFocus();
@@ -150,7 +156,7 @@ bool EditorWindow::openPackage(const QString& folder) {
         return false;
     }
     m_undo->clear();
-    setWindowTitle(tr("Tamo 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
+    setWindowTitle(tr("中文打字樂園 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
     lockPackage();
     QString why;
     const bool writable = m_content.isWritable(why);
@@ -331,6 +337,7 @@ void EditorWindow::setReadOnly(bool readOnly) {
     m_bannerRow->setVisible(readOnly);
     m_backAction->setEnabled(readOnly);
     m_saveAction->setEnabled(!readOnly);
+    m_timesAction->setEnabled(!readOnly);
     for (int i = 0; i < m_pages->count(); ++i) {
         QWidget* page = m_pages->widget(i);
         for (QAction* action : page->actions())
@@ -350,7 +357,46 @@ void EditorWindow::setReadOnly(bool readOnly) {
         }
         for (QPlainTextEdit* text : page->findChildren<QPlainTextEdit*>())
             text->setReadOnly(readOnly);
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            field->setReadOnly(readOnly);
     }
+}
+
+int EditorWindow::generateAllMissingSounds() {
+    ListPage* lists[2] = {m_lists[0], m_lists[1]};
+    for (ListPage* page : lists) {
+        if (page->soundsRunning()) {
+            tell(tr("正在產生聲音，請等它做完或按「取消」。"));
+            return -1;
+        }
+    }
+    QList<SoundJob::Task> tasks;
+    QSet<QString> planned; // entries of one name share their sound
+    for (ListPage* page : lists) {
+        QList<int> rows;
+        for (int row = 0; row < page->model()->rowCount(); ++row)
+            rows << row;
+        tasks += page->missingSoundTasks(rows, planned);
+    }
+    // The job's bar and its Cancel show on the page in view, so the teacher sees them.
+    ListPage* shown = m_pages->currentWidget() == m_lists[1] ? m_lists[1] : m_lists[0];
+    if (m_pages->currentWidget() != m_lists[0] && m_pages->currentWidget() != m_lists[1])
+        m_pages->setCurrentWidget(shown);
+    return shown->generateSounds(tasks, true);
+}
+
+void EditorWindow::setPracticeSeconds(const std::array<int, 6>& seconds) {
+    std::array<int, 6> usable = content::DefaultSeconds;
+    for (int game = 1; game <= 5; ++game)
+        if (content::isUsableSeconds(seconds[game]))
+            usable[game] = seconds[game];
+    change(tr("修改練習時間"), [&](content::Edits& e) { e.seconds = usable; });
+}
+
+void EditorWindow::askPracticeSeconds() {
+    PracticeDialog dialog(m_content.edits().seconds, this);
+    if (dialog.exec() == QDialog::Accepted)
+        setPracticeSeconds(dialog.seconds());
 }
 
 void EditorWindow::goToProblem(int row) {

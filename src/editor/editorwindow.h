@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,14 @@ public:
     bool backToPractice();
     // Whether the package is shown read-only: the user may not change it.
     bool isReadOnly() const { return m_readOnly; }
+    // Makes the missing sounds of every list page (games 2 and 3) in one job, on the bar of the page shown
+    // (game 2's when another page is): how many, or -1 after saying why it cannot (Ctrl+G on either page).
+    int generateAllMissingSounds();
+    // Sets each game's seconds per question (index = game, 1 to 5) as one undoable change; saving writes
+    // them into the [Practice] group of tamo.ini. Values out of range become the game's default.
+    void setPracticeSeconds(const std::array<int, 6>& seconds);
+    // The dialog of the games' times (設定 → 練習時間…); it changes them when accepted.
+    void askPracticeSeconds();
     QPushButton* backButton() const { return m_back; }
     void goToProblem(int row);
 
@@ -106,6 +115,7 @@ private:
     QPushButton* m_back;
     QAction* m_backAction = nullptr;
     QAction* m_saveAction = nullptr;
+    QAction* m_timesAction = nullptr;
     bool m_readOnly = false;
     QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
     QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them

@@ -63,12 +63,9 @@ ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent
                    [this] { askRecording(Language::Cantonese); });
         makeAction(second, tr("匯入普通話錄音…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_2),
                    [this] { askRecording(Language::Mandarin); });
-        makeAction(second, tr("產生缺少的聲音"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
-            QList<int> rows; // every entry of the list that lacks a sound
-            for (int i = 0; i < m_model->rowCount(); ++i)
-                rows << i;
-            generateMissingSounds(rows, true);
-        });
+        // Every list's missing sounds, not only this page's: the window makes them in one job.
+        makeAction(second, tr("產生缺少的聲音"), QKeySequence(Qt::CTRL | Qt::Key_G),
+                   [this] { emit allMissingSoundsAsked(); });
         second->addStretch();
         layout->addLayout(second);
     }
@@ -288,6 +285,11 @@ void ListPage::pasteClipboard() {
 }
 
 int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
+    QSet<QString> planned;
+    return generateSounds(missingSoundTasks(rows, planned), announce);
+}
+
+int ListPage::generateSounds(const QList<SoundJob::Task>& tasks, bool announce) {
     if (m_job) {
         m_editing.tell(tr("正在產生聲音，請等它做完或按「取消」。"));
         return -1;
@@ -299,10 +301,19 @@ int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
                            .arg(missing.join(QStringLiteral("、"))));
         return -1;
     }
+    if (tasks.isEmpty()) {
+        if (announce)
+            m_editing.tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(0), MsgIcon::Information);
+        return 0;
+    }
+    runJob(new SoundJob(tasks, this), tr("產生聲音"), announce);
+    return int(tasks.size());
+}
+
+QList<SoundJob::Task> ListPage::missingSoundTasks(const QList<int>& rows, QSet<QString>& planned) const {
     // What each sound needs is taken here, on this thread: the worker never reads the content.
     const content::PackageContent& c = m_editing.content();
     QList<SoundJob::Task> tasks;
-    QSet<QString> planned; // two entries of one name share their sound
     for (int row : rows) {
         const content::Entry entry = m_model->entry(row);
         // Only a line the launcher takes as a question gets sounds (content::lineFault).
@@ -325,13 +336,7 @@ int ListPage::generateMissingSounds(const QList<int>& rows, bool announce) {
             tasks.append(task);
         }
     }
-    if (tasks.isEmpty()) {
-        if (announce)
-            m_editing.tell(tr("已產生 %1 個聲音檔（儲存時寫入套件）。").arg(0), MsgIcon::Information);
-        return 0;
-    }
-    runJob(new SoundJob(tasks, this), tr("產生聲音"), announce);
-    return int(tasks.size());
+    return tasks;
 }
 
 bool ListPage::importRecording(int row, Language language, const QString& source) {
@@ -374,13 +379,14 @@ void ListPage::jobEnded(const QString& description, bool announce) {
     m_job = nullptr;
     m_progressRow->hide();
     job->deleteLater();
-    QSet<QString> names;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        names.insert(m_model->entry(row).sound);
+    QSet<QString> names[2]; // games 2 and 3: the sound names their entries have now
+    for (int game = 2; game <= 3; ++game)
+        for (const content::Entry& entry : content::questionEntries(m_editing.content().lines(game)))
+            names[game - 2].insert(entry.sound);
     int applied = 0;
     m_editing.change(description, [&](content::Edits& e) {
         for (const SoundJob::Task& task : job->made()) {
-            if (!names.contains(task.sound))
+            if (task.game < 2 || task.game > 3 || !names[task.game - 2].contains(task.sound))
                 continue;
             e.sounds.insert(content::soundPath(task.game, task.language, task.sound), task.file);
             ++applied;

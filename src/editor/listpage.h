@@ -6,6 +6,7 @@
 // page; the window stays usable meanwhile, and the sounds made become one change when the job ends.
 #include "content/gameformat.h"
 #include "editor/listmodel.h"
+#include "editor/soundjob.h"
 
 #include <QWidget>
 
@@ -17,7 +18,6 @@ class QTableView;
 namespace editor {
 
 class Editing;
-class SoundJob;
 
 class ListPage : public QWidget {
     Q_OBJECT
@@ -50,6 +50,12 @@ public:
     // -1 after saying why it cannot (no speech tools, sounds already being made). When the job ends, the
     // sounds made become one change; with announce, how many is said.
     int generateMissingSounds(const QList<int>& rows, bool announce = false);
+    // The sounds the rows lack that speech synthesis can make (as generateMissingSounds() would make them),
+    // each once; planned holds the package-relative sound paths already planned, and gets these added.
+    QList<SoundJob::Task> missingSoundTasks(const QList<int>& rows, QSet<QString>& planned) const;
+    // Makes the sounds of tasks (of this game or another) in one job on this page's bar, as
+    // generateMissingSounds() does: how many, or -1 after saying why it cannot.
+    int generateSounds(const QList<SoundJob::Task>& tasks, bool announce);
     // Starts importing a recording as the sound of row in language; false after saying why it cannot.
     bool importRecording(int row, content::Language language, const QString& file);
     void play(int row, content::Language language);
@@ -64,6 +70,9 @@ public:
 signals:
     // A sound job ended and what it made was applied.
     void soundsFinished();
+    // The page's 產生缺少的聲音 (Ctrl+G) was chosen: the window makes the missing sounds of every list
+    // page (games 2 and 3) in one job.
+    void allMissingSoundsAsked();
 
 private:
     void askCodes();

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (const int code = DisplayCheck::refuseWithoutDisplay(QStringLiteral("ZEVErurede"), argc, argv); code >= 0)
         return code;
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Tamo 內容編輯器"));
+    app.setApplicationName(QStringLiteral("中文打字樂園 內容編輯器"));
     // Qt's own texts (the buttons of its dialogs, the file dialog) in Traditional Chinese like the editor's.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

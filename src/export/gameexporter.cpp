@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/poemtext.h"
 #include "content/practicesettings.h"
 #include "export/questionchoice.h"
 #include "record/packageidentity.h"
@@ -133,6 +134,12 @@ bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
                          .arg(kQuestions),
                      MsgIcon::Critical);
     return false;
+}
+
+// The seconds per question of game, as the package's tamo.ini sets them now (the editor may have changed
+// them since the launcher started); a value the settings cannot use is the game's default.
+QString secondsOf(const QString& appPath, int game) {
+    return QString::number(content::practiceSettings(appPath).seconds[game]);
 }
 
 // gameAttributes: attributes of the <game> element, each with a space before it.
@@ -377,6 +384,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
     // The pictures in the random order; the first twenty the game can show are the questions. A file that
     // is not a PNG image (a renamed JPEG, a damaged file) would show as an empty question: it is passed
     // over. Only the pictures looked at are opened, about twenty, not the whole folder.
+    const QString time = secondsOf(m_context.AppPath, 1);
     QStringList lines;
     m_written.entryOf.clear();
     QList<qsizetype> order = chooseEntries(1, m_context.Game1Files, kQuestions);
@@ -397,8 +405,9 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
         if (!content::isPngFile(dir + QStringLiteral("content/") + name))
             continue;
         m_written.entryOf.insert(asRead(QStringLiteral("content/") + name), name);
-        lines << QStringLiteral("       <question time=\"3\" qn=\"content/") + escaped(name) +
-                     QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) + QStringLiteral("\" />");
+        lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"content/") +
+                     escaped(name) + QStringLiteral("\" ans=\"") + escaped(content::pictureKey(name)) +
+                     QStringLiteral("\" />");
         step();
     }
     if (lines.size() < kQuestions) {
@@ -422,12 +431,14 @@ bool GameExporter::WriteGame4Xml(const QString& dir) {
     QStringList keys;
     for (const content::Entry& entry : table)
         keys << entry.text;
+    const QString time = secondsOf(m_context.AppPath, 4);
     QStringList lines;
     m_written.entryOf.clear();
     for (const qsizetype i : chooseEntries(4, keys, kQuestions)) {
         const content::Entry& entry = table.at(i);
         m_written.entryOf.insert(asRead(entry.text), entry.text);
-        lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(entry.text) + QStringLiteral("\"/>");
+        lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(entry.text) +
+                     QStringLiteral("\"/>");
         step();
     }
     return writeQuestionList(dir, lines);
@@ -473,7 +484,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
             gameAttributes += QStringLiteral(" hints=\"%1\"").arg(hints);
     }
     step();
-    const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
+    const QString time = secondsOf(m_context.AppPath, game);
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
     QStringList missingSounds;
@@ -518,14 +529,12 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     step();
     if (n == 0)
         return false;
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\">\r\n");
     step();
-    // The texts by file name (the record's key), in the order of their numbers.
+    // The usable texts by file name (the record's key); Game5Numbers holds their numbers in the folder's list.
     const QStringList names = modFSO::ListFiles_FSO(folder, suffix);
     QStringList keys;
-    for (qsizetype i = 0; i < m_context.Game5Numbers.size(); ++i)
-        keys << names.value(i);
+    for (const QString& number : m_context.Game5Numbers)
+        keys << names.value(number.toInt() - 1);
     const QList<qsizetype> chosen = chooseEntries(5, keys, 1);
     const int k = chosen.isEmpty() ? 0 : m_context.Game5Numbers.value(chosen.first()).toInt();
     step();
@@ -540,6 +549,21 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
                                            errorText);
     }
     step();
-    text += QStringLiteral("<text>") + escaped(content::trimSpaces(content)) + QStringLiteral("</text>\r\n</game>");
+    // The poem's title and author go to the game as attributes (a movie that knows them shows them), and a
+    // time per character of a line other than the game's own as "seconds"; the text is what is left to type.
+    // A file without a title, with the default time, gives the question file it always gave.
+    const content::PoemText poem = content::splitPoem(content);
+    const QString seconds = secondsOf(m_context.AppPath, 5);
+    QString attributes;
+    if (seconds != QString::number(content::DefaultSeconds[5]))
+        attributes += QStringLiteral(" seconds=\"") + seconds + QLatin1Char('"');
+    if (!poem.title.isEmpty())
+        attributes += QStringLiteral(" title=\"") + escaped(poem.title) + QLatin1Char('"');
+    if (!poem.author.isEmpty())
+        attributes += QStringLiteral(" author=\"") + escaped(poem.author) + QLatin1Char('"');
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"Bg.png\" retry=\"1\"") +
+        attributes + QStringLiteral(">\r\n<text>") + escaped(content::trimSpaces(poem.body)) +
+        QStringLiteral("</text>\r\n</game>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }

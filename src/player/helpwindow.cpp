@@ -62,7 +62,7 @@ HelpWindow* HelpWindow::showPage(const QString& page) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Tamo – Help"));
+    setWindowTitle(tr("中文打字樂園 — 使用說明")); // the name and the title of the help page it shows
     resize(900, 700);
     const Allows allows = [this](const QUrl& url) { return !m_folder.isEmpty() && HelpWindow::allows(m_folder, url); };
     m_profile = new QWebEngineProfile(this); // off the record: nothing is kept on disk

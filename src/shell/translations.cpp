@@ -19,16 +19,20 @@ bool install(QTranslator* translator, bool loaded) {
 } // namespace
 
 namespace modMain {
-bool installTranslations(const QLocale& locale) {
+bool loadOwnTranslation(QTranslator& translator, const QLocale& locale) {
     const QString own = QStringLiteral(":/i18n");
-    auto* ours = new QTranslator(qApp);
     // Taiwan has its own wording; Hong Kong, Macau and other Traditional Chinese locales read the
     // Hong Kong texts.
-    const bool found = isTraditionalChinese(locale)
-                           ? ours->load(locale.territory() == QLocale::Taiwan ? QStringLiteral("tamo_zh_TW")
-                                                                              : QStringLiteral("tamo_zh_HK"),
-                                        own)
-                           : ours->load(locale, QStringLiteral("tamo"), QStringLiteral("_"), own);
+    return isTraditionalChinese(locale)
+               ? translator.load(locale.territory() == QLocale::Taiwan ? QStringLiteral("tamo_zh_TW")
+                                                                       : QStringLiteral("tamo_zh_HK"),
+                                 own)
+               : translator.load(locale, QStringLiteral("tamo"), QStringLiteral("_"), own);
+}
+
+bool installTranslations(const QLocale& locale) {
+    auto* ours = new QTranslator(qApp);
+    const bool found = loadOwnTranslation(*ours, locale);
     if (!install(ours, found))
         return false;
 

@@ -7,6 +7,8 @@
 #include "content/dictionaryfile.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
+#include "content/poemtext.h"
+#include "content/practicesettings.h"
 #include "services/modreadwritefile_ado.h"
 
 #include <QDateTime>
@@ -52,6 +54,14 @@ private slots:
     void changeTouchesOnlyItsGame_data();
     void changeTouchesOnlyItsGame();
     void tamoCheckPrintsProblemsAndExitCode();
+    void practiceSecondsAreRead_data();
+    void practiceSecondsAreRead();
+    void practiceSecondsAreWrittenKeepingTheRest_data();
+    void practiceSecondsAreWrittenKeepingTheRest();
+    void poemTitleAndAuthor_data();
+    void poemTitleAndAuthor();
+    void poemFileNameFromItsTitle_data();
+    void poemFileNameFromItsTitle();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -536,6 +546,21 @@ void TestPackageLib::checkerRules_data() {
                                                << "error" << "data/GameData/game5/01-poem.txt" << "UTF-8";
     QTest::newRow("game-5 text empty") << "data/GameData/game5/02-empty.txt" << QByteArray("\xEF\xBB\xBF\r\n  ")
                                        << "warning" << "data/GameData/game5/02-empty.txt" << "空";
+    QTest::newRow("game-5 title without a text")
+        << "data/GameData/game5/02-title.txt" << QString("\xEF\xBB\xBF\r\n《春曉》孟浩然\r\n").toUtf8() << "warning"
+        << "data/GameData/game5/02-title.txt"
+        << "空";
+    QTest::newRow("practice time that is no number")
+        << "tamo.ini" << ("[Dictionary]\r\nKey=" + fixture::Key.toUtf8() + "\r\n[Practice]\r\nGame1Seconds=fast\r\n")
+        << "warning"
+        << "tamo.ini"
+        << "Game1Seconds=fast";
+    QTest::newRow("practice time zero") << "tamo.ini"
+                                        << ("[Dictionary]\r\nKey=" + fixture::Key.toUtf8() +
+                                            "\r\n[Practice]\r\nGame4Seconds=0\r\n")
+                                        << "warning"
+                                        << "tamo.ini"
+                                        << "120";
 }
 
 void TestPackageLib::checkerRules() {
@@ -650,6 +675,131 @@ void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
     QVERIFY(usage.waitForFinished(30000));
     QCOMPARE(usage.exitCode(), 2);
     QVERIFY(usage.readAllStandardError().startsWith("usage: tamo-check"));
+}
+
+// Each game's seconds from the [Practice] group: the default when missing or unusable (with a problem naming
+// the key and value), the value when it is a whole number from 1 to the most.
+void TestPackageLib::practiceSecondsAreRead_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QList<int>>("seconds");   // games 1 to 5
+    QTest::addColumn<QStringList>("problems"); // key=value of each unusable value
+    const QList<int> defaults{3, 10, 15, 120, 10};
+    QTest::newRow("no file content") << QByteArray() << defaults << QStringList();
+    QTest::newRow("only the dictionary") << QByteArray("[Dictionary]\nKey=k\n") << defaults << QStringList();
+    QTest::newRow("all set, spaces, CR LF, another case")
+        << QByteArray("[Practice]\r\nGame1Seconds = 6\r\ngame2seconds=20\r\nGame3Seconds=\"30\"\r\n"
+                      "Game4Seconds=999\r\nGame5Seconds=1\r\n")
+        << QList<int>{6, 20, 30, 999, 1} << QStringList();
+    QTest::newRow("the same key in another group is not it")
+        << QByteArray("[Other]\nGame1Seconds=9\n[Practice]\n; a comment\nGame2Seconds=11\n")
+        << QList<int>{3, 11, 15, 120, 10} << QStringList();
+    QTest::newRow("unusable values")
+        << QByteArray("[Practice]\nGame1Seconds=0\nGame2Seconds=-4\nGame3Seconds=ten\nGame4Seconds=1000\n"
+                      "Game5Seconds=12345678901234\n")
+        << defaults
+        << QStringList{"Game1Seconds=0", "Game2Seconds=-4", "Game3Seconds=ten", "Game4Seconds=1000",
+                       "Game5Seconds=12345678901234"};
+    QTest::newRow("empty value") << QByteArray("[Practice]\nGame1Seconds=\n") << defaults
+                                 << QStringList{"Game1Seconds="};
+}
+
+void TestPackageLib::practiceSecondsAreRead() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QList<int>, seconds);
+    QFETCH(QStringList, problems);
+    const content::PracticeSettings settings = content::practiceSettingsOf(ini);
+    QCOMPARE(QList<int>(settings.seconds.begin() + 1, settings.seconds.end()), seconds);
+    QStringList said;
+    for (const content::SettingProblem& p : settings.problems) {
+        said << p.key + "=" + p.value;
+        QVERIFY2(p.what.contains(p.key + "=" + p.value), qPrintable(p.what));
+    }
+    QCOMPARE(said, problems);
+}
+
+// Writing the times changes only the group's keys: comments, other groups and keys, and the line ends stay
+// as they were; missing keys go at the group's end, a missing group at the file's end. What is written reads
+// back as the times given.
+void TestPackageLib::practiceSecondsAreWrittenKeepingTheRest_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no group yet, CR LF")
+        << QByteArray("; settings\r\n[Dictionary]\r\nKey=k\r\n")
+        << QByteArray("; settings\r\n[Dictionary]\r\nKey=k\r\n\r\n[Practice]\r\nGame1Seconds=5\r\nGame2Seconds=20\r\n"
+                      "Game3Seconds=30\r\nGame4Seconds=240\r\nGame5Seconds=12\r\n");
+    QTest::newRow("group in the middle, some keys there, another key kept")
+        << QByteArray("[Practice]\nGame2Seconds=abc\nChoice=1\n; note\n\n[Dictionary]\nKey=k\n")
+        << QByteArray("[Practice]\nGame2Seconds=20\nChoice=1\nGame1Seconds=5\nGame3Seconds=30\nGame4Seconds=240\n"
+                      "Game5Seconds=12\n; note\n\n[Dictionary]\nKey=k\n");
+    QTest::newRow("empty file") << QByteArray()
+                                << QByteArray("[Practice]\nGame1Seconds=5\nGame2Seconds=20\nGame3Seconds=30\n"
+                                              "Game4Seconds=240\nGame5Seconds=12\n");
+}
+
+void TestPackageLib::practiceSecondsAreWrittenKeepingTheRest() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const std::array<int, 6> seconds{0, 5, 20, 30, 240, 12};
+    QVERIFY(TestFiles::writeFile(pkg("tamo.ini"), before));
+    QString error;
+    QVERIFY2(content::writePracticeSeconds(pkg(), seconds, error), qPrintable(error));
+    QCOMPARE(TestFiles::readFile(pkg("tamo.ini")), after);
+    QCOMPARE(content::practiceSettings(pkg()).seconds, seconds);
+    QVERIFY(content::practiceSettings(pkg()).problems.isEmpty());
+}
+
+// A poem file's first line names it when it is 《title》 with the author after it; anything else is a line
+// of the text. Joining the parts gives a text that splits into them again.
+void TestPackageLib::poemTitleAndAuthor_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("title and author") << u"《靜夜思》李白\r\n床前明月光\r\n疑是地上霜"_qs << u"靜夜思"_qs << u"李白"_qs
+                                      << u"床前明月光\r\n疑是地上霜"_qs;
+    QTest::newRow("spaces, a dynasty, LF")
+        << u"　《 江雪 》　唐．柳宗元 \n千山鳥飛絕"_qs << u"江雪"_qs << u"唐．柳宗元"_qs << u"千山鳥飛絕"_qs;
+    QTest::newRow("title only") << u"《春曉》\r\n春眠不覺曉"_qs << u"春曉"_qs << QString() << u"春眠不覺曉"_qs;
+    QTest::newRow("empty lines before the title")
+        << u"\r\n\r\n《春曉》孟浩然\r\n春眠不覺曉"_qs << u"春曉"_qs << u"孟浩然"_qs << u"春眠不覺曉"_qs;
+    QTest::newRow("no title") << u"床前明月光\r\n疑是地上霜"_qs << QString() << QString()
+                              << u"床前明月光\r\n疑是地上霜"_qs;
+    QTest::newRow("a sentence after a book's name")
+        << u"《論語》說：學而時習之。"_qs << QString() << QString() << u"《論語》說：學而時習之。"_qs;
+    QTest::newRow("empty marks") << u"《》李白\r\n床前"_qs << QString() << QString() << u"《》李白\r\n床前"_qs;
+    QTest::newRow("title line alone") << u"《春曉》孟浩然"_qs << u"春曉"_qs << u"孟浩然"_qs << QString();
+}
+
+void TestPackageLib::poemTitleAndAuthor() {
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(QString, body);
+    const content::PoemText parts = content::splitPoem(text);
+    QCOMPARE(parts.title, title);
+    QCOMPARE(parts.author, author);
+    QCOMPARE(parts.body, body);
+    QCOMPARE(content::splitPoem(content::joinPoem(parts)), parts);
+}
+
+// A new poem's file is named from its title: what a file name cannot hold becomes '_', the name never
+// leaves the folder or hides.
+void TestPackageLib::poemFileNameFromItsTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Chinese title") << u"靜夜思"_qs << u"靜夜思.txt"_qs;
+    QTest::newRow("marks and spaces go") << u" 《春曉》 "_qs << u"春曉.txt"_qs;
+    QTest::newRow("separators and wildcards") << u"a/b\\c*d?e:f"_qs << u"a_b_c_d_e_f.txt"_qs;
+    QTest::newRow("dot dot") << u".."_qs << u"__.txt"_qs;
+    QTest::newRow("hidden") << u".poem"_qs << u"_poem.txt"_qs;
+    QTest::newRow("nothing left") << u"《》"_qs << u"poem.txt"_qs;
+}
+
+void TestPackageLib::poemFileNameFromItsTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(content::poemFileName(title), name);
+    QVERIFY(content::isPlainFileName(name));
 }
 
 QTEST_GUILESS_MAIN(TestPackageLib)

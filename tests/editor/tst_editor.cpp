@@ -4,25 +4,27 @@
 // problem list leading to the entry, a package it may not write, and the question on closing unsaved.
 #include "support/packagefixture.h"
 
+#include "content/soundmaker.h"
 #include "editor/editorwindow.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
-#include "content/soundmaker.h"
+#include "editor/practicedialog.h"
 #include "services/message.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QStatusBar>
-#include <QUndoStack>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -84,6 +86,9 @@ private slots:
     void manySoundsAreMadeWhileTheWindowWorks();
     void cancelKeepsTheSoundsMade();
     void recordingIsImportedInTheBackground();
+    void practiceTimesAreSetAndSaved();
+    void poemsAreListedAndNamedByTitle();
+    void ctrlGMakesTheSoundsOfBothLists();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -634,6 +639,109 @@ void TestEditor::recordingIsImportedInTheBackground() {
     QCOMPARE(TestFiles::readFile(m_window->content().soundFile(3, Language::Mandarin, "p005")), QByteArray("ID3 recorded"));
     QVERIFY(m_window->save());
     QCOMPARE(TestFiles::readFile(pkg("data/GameData/game3_mand/p005.mp3")), QByteArray("ID3 recorded"));
+}
+
+// The games' times: the dialog shows what tamo.ini holds (a value it cannot use as the default), sets them as
+// one undoable change, and saving writes them into tamo.ini with its other lines kept; opened again, the
+// package has them.
+void TestEditor::practiceTimesAreSetAndSaved() {
+    const QByteArray ini = "; the school's settings\r\n[Dictionary]\r\nKey=" + fixture::Key.toUtf8() +
+                           "\r\n[Practice]\r\nGame2Seconds=zero\r\nGame4Seconds=90\r\n";
+    QVERIFY(TestFiles::writeFile(pkg("tamo.ini"), ini));
+    QVERIFY(m_window->openPackage(pkg()));
+    QVERIFY(problemsMention(QStringLiteral("Game2Seconds=zero"), QStringLiteral("tamo.ini")));
+
+    std::array<int, 6> shown{};
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<editor::PracticeDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->seconds();
+        dialog->field(1)->setValue(8);
+        dialog->field(5)->setValue(20);
+        dialog->accept();
+    });
+    m_window->askPracticeSeconds();
+    QCOMPARE(shown, (std::array<int, 6>{0, 3, 10, 15, 90, 10}));
+    const std::array<int, 6> set{0, 8, 10, 15, 90, 20};
+    QCOMPARE(m_window->content().edits().seconds, set);
+    QVERIFY(m_window->isWindowModified());
+    m_window->undoStack()->undo();
+    QCOMPARE(m_window->content().edits().seconds[1], 3);
+    m_window->undoStack()->redo();
+
+    QVERIFY(m_window->save());
+    QCOMPARE(TestFiles::readFile(pkg("tamo.ini")),
+             "; the school's settings\r\n[Dictionary]\r\nKey=" + fixture::Key.toUtf8() +
+                 "\r\n[Practice]\r\nGame2Seconds=10\r\nGame4Seconds=90\r\nGame1Seconds=8\r\nGame3Seconds=15\r\n"
+                 "Game5Seconds=20\r\n");
+    QVERIFY(!problemsMention(QStringLiteral("Game2Seconds"), QStringLiteral("tamo.ini")));
+    QVERIFY(m_window->openPackage(pkg()));
+    QCOMPARE(m_window->content().edits().seconds, set);
+    QVERIFY(!m_window->content().isModified());
+}
+
+// Game 5's texts are listed by title; a new one gets its file name from its title, and its title and author
+// are written as the file's first line.
+void TestEditor::poemsAreListedAndNamedByTitle() {
+    press(m_window.get(), Qt::Key_5, Qt::AltModifier);
+    editor::PoemsPage* page = m_window->poemsPage();
+    const int before = page->list()->count();
+    QVERIFY(page->addTitledPoem(QStringLiteral("登高"), QStringLiteral("杜甫")));
+    QCOMPARE(page->list()->currentItem()->text(), QStringLiteral("登高"));
+    QCOMPARE(page->titleField()->text(), QStringLiteral("登高"));
+    QCOMPARE(page->authorField()->text(), QStringLiteral("杜甫"));
+    QCOMPARE(focused(), page->editor());
+    type(QStringLiteral("風急天高猿嘯哀"));
+    QVERIFY(page->addTitledPoem(QStringLiteral("登高")));
+    QCOMPARE(m_window->content().edits().poems.last().fileName, QStringLiteral("登高-2.txt"));
+    QVERIFY(!page->addTitledPoem(QStringLiteral("  ")));
+    QCOMPARE(page->list()->count(), before + 2);
+
+    // A title typed into the field renames the poem in the list, not its file.
+    page->select(before);
+    page->titleField()->setFocus();
+    page->titleField()->selectAll();
+    type(QStringLiteral("登高（杜甫）"));
+    QCOMPARE(page->list()->item(before)->text(), QStringLiteral("登高（杜甫）"));
+    QVERIFY(m_window->save());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/登高.txt")),
+             fixture::Bom + QStringLiteral("《登高（杜甫）》杜甫\r\n風急天高猿嘯哀").toUtf8());
+    // Opened again, the list shows the titles; a text without one shows its file's name.
+    QVERIFY(m_window->openPackage(pkg()));
+    QStringList shown;
+    for (int i = 0; i < page->list()->count(); ++i)
+        shown << page->list()->item(i)->text();
+    QVERIFY2(shown.contains(QStringLiteral("登高（杜甫）")) && shown.contains(QStringLiteral("登高")) &&
+                 shown.contains(QStringLiteral("01-poem.txt")),
+             qPrintable(shown.join(',')));
+}
+
+// Ctrl+G on either list page makes the missing sounds of both games in one job, and says how many with an
+// information icon, as a success.
+void TestEditor::ctrlGMakesTheSoundsOfBothLists() {
+    const auto speech = standInSpeech();
+    QVERIFY(speech);
+    m_window->change("add", [&](content::Edits& e) {
+        e.lines[0].append(QStringLiteral("c021\t森"));
+        e.lines[1].append(QStringLiteral("p021\t森林"));
+    });
+    press(m_window.get(), Qt::Key_3, Qt::AltModifier);
+    const int steps = m_window->undoStack()->count();
+    press(focused(), Qt::Key_G, Qt::ControlModifier);
+    editor::ListPage* page = m_window->listPage(3);
+    QTRY_VERIFY(!page->soundsRunning());
+    for (const char* path : {"data/GameData/game2_cant/c021.mp3", "data/GameData/game2_mand/c021.mp3",
+                             "data/GameData/game3_cant/p021.mp3", "data/GameData/game3_mand/p021.mp3"})
+        QVERIFY2(m_window->content().edits().sounds.contains(path), qPrintable(path));
+    QCOMPARE(m_window->content().edits().sounds.size(), 4);
+    QCOMPARE(m_window->undoStack()->count(), steps + 1); // one job, one change
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已產生 4 個聲音檔（儲存時寫入套件）。")});
+    QCOMPARE(m_messages->messages.first().icon, MsgIcon::Information);
+    // Nothing is missing any more: pressed again, it says so, also as information.
+    press(focused(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(m_messages->messages.last().text, QStringLiteral("已產生 0 個聲音檔（儲存時寫入套件）。"));
+    QCOMPARE(m_messages->messages.last().icon, MsgIcon::Information);
 }
 
 QTEST_MAIN(TestEditor)

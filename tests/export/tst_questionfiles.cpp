@@ -50,6 +50,10 @@ private slots:
     void game4TakesTwentyOfMore();
     void game5_data();
     void game5();
+    void secondsComeFromTheSettings_data();
+    void secondsComeFromTheSettings();
+    void game5NamesItsPoem_data();
+    void game5NamesItsPoem();
     void tooFewEntriesWriteNothing_data();
     void tooFewEntriesWriteNothing();
     void charactersXmlForbidsAreDropped_data();
@@ -354,6 +358,124 @@ void TestQuestionFiles::game5() {
                                 content.toUtf8() + "</text>\r\n</game>";
     QCOMPARE(TestFiles::readFile(dir + "typing.xml"), expected);
     QCOMPARE(progress.values.size(), 5);
+}
+
+// The value of attribute on every element of that name in a question file, in order; "(none)" where the
+// element has no such attribute.
+QStringList attributesOf(const QByteArray& xml, const QString& element, const QString& attribute) {
+    QStringList values;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == element)
+            values << (reader.attributes().hasAttribute(attribute) ? reader.attributes().value(attribute).toString()
+                                                                   : QStringLiteral("(none)"));
+    }
+    return values;
+}
+
+// The seconds per question of the package's [Practice] settings reach every question of the game's file:
+// the game's default without the setting or with a value a game cannot take.
+void TestQuestionFiles::secondsComeFromTheSettings_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QByteArray>("practice"); // lines after [Practice]; none: no group
+    QTest::addColumn<QString>("seconds");     // every question's time (game 5: its game's seconds)
+
+    QTest::newRow("game 1, no group: the default") << 1 << QByteArray() << "3";
+    QTest::newRow("game 1, set") << 1 << QByteArray("Game1Seconds=8\n") << "8";
+    QTest::newRow("game 1, zero") << 1 << QByteArray("Game1Seconds=0\n") << "3";
+    QTest::newRow("game 2, negative") << 2 << QByteArray("Game2Seconds=-5\n") << "10";
+    QTest::newRow("game 2, set, another game's key beside")
+        << 2 << QByteArray("Game1Seconds=7\nGame2Seconds=25\n") << "25";
+    QTest::newRow("game 3, text") << 3 << QByteArray("Game3Seconds=slow\n") << "15";
+    QTest::newRow("game 3, set with spaces, CR LF") << 3 << QByteArray("Game3Seconds = 40\r\n") << "40";
+    QTest::newRow("game 4, huge") << 4 << QByteArray("Game4Seconds=99999999999\n") << "120";
+    QTest::newRow("game 4, a fraction") << 4 << QByteArray("Game4Seconds=2.5\n") << "120";
+    QTest::newRow("game 4, set") << 4 << QByteArray("Game4Seconds=300\n") << "300";
+    QTest::newRow("game 5, default: no attribute") << 5 << QByteArray() << "(none)";
+    QTest::newRow("game 5, set") << 5 << QByteArray("Game5Seconds=20\n") << "20";
+    QTest::newRow("game 5, over the most") << 5 << QByteArray("Game5Seconds=1000\n") << "(none)";
+}
+
+void TestQuestionFiles::secondsComeFromTheSettings() {
+    QFETCH(int, game);
+    QFETCH(QByteArray, practice);
+    QFETCH(QString, seconds);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QByteArray ini = "[Dictionary]\nKey=" + fixture::Key.toUtf8() + "\n";
+    if (!practice.isNull())
+        ini += "[Practice]\n" + practice;
+    QVERIFY(package.write("tamo.ini", ini));
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+    GameExporter exporter(package.context);
+    switch (game) {
+    case 1:
+        package.context.Game1Files = numbered("k%1.png", 20);
+        QVERIFY(exporter.WriteGame1Xml(dir));
+        break;
+    case 2:
+    case 3:
+        QVERIFY(package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db",
+                                        game == 2 ? "Char" : "Phrase", {{"t01", "a"}}));
+        (game == 2 ? package.context.Game2Items : package.context.Game3Items) = entries(numbered("s%1|t%1", 20));
+        QVERIFY(package.context.OpenDictionary(LauncherContext::DictionaryMode(game - 1)));
+        QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, QString()) : exporter.WriteGame3Xml(dir, QString()));
+        break;
+    case 4:
+        package.context.Game4Items = entries(numbered("f%1|q%1", 20));
+        QVERIFY(exporter.WriteGame4Xml(dir));
+        break;
+    case 5:
+        QVERIFY(package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\nline"));
+        QVERIFY(package.context.LoadGameData(5));
+        QVERIFY(exporter.WriteGame5Xml(dir));
+        break;
+    }
+    const QByteArray xml = TestFiles::readFile(dir + "typing.xml");
+    const QStringList times = game == 5 ? attributesOf(xml, "game", "seconds") : attributesOf(xml, "question", "time");
+    QCOMPARE(times, QStringList(QList<QString>(game == 5 ? 1 : 20, seconds)));
+}
+
+// A poem file's title line becomes the game's title and author; the text is what follows it. A file without
+// one (or whose first line only starts with a book's name) is typed whole.
+void TestQuestionFiles::game5NamesItsPoem_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("gameLine"); // the question file's <game …> line
+    QTest::addColumn<QString>("text");     // its <text> element's content
+
+    QTest::newRow("title and author") << QByteArray("\xEF\xBB\xBF\r\n《靜夜思》李白\r\n床前明月光，\r\n疑是地上霜。")
+                                      << QString(R"(<game graphic="Bg.png" retry="1" title="靜夜思" author="李白">)")
+                                      << QString("床前明月光，\r\n疑是地上霜。");
+    QTest::newRow("title with spaces and a dynasty, markup escaped")
+        << QByteArray("《 A&B 》　唐．柳宗元\nline")
+        << QString(R"(<game graphic="Bg.png" retry="1" title="A&amp;B" author="唐．柳宗元">)") << QString("line");
+    QTest::newRow("title alone") << QByteArray("《春曉》\r\n春眠不覺曉")
+                                 << QString(R"(<game graphic="Bg.png" retry="1" title="春曉">)")
+                                 << QString("春眠不覺曉");
+    QTest::newRow("no title: every line typed")
+        << QByteArray("床前明月光，\r\n疑是地上霜。") << QString(R"(<game graphic="Bg.png" retry="1">)")
+        << QString("床前明月光，\r\n疑是地上霜。");
+    QTest::newRow("a first line that starts with a book's name is text")
+        << QByteArray("《論語》說：學而時習之。\r\n不亦說乎") << QString(R"(<game graphic="Bg.png" retry="1">)")
+        << QString("《論語》說：學而時習之。\r\n不亦說乎");
+}
+
+void TestQuestionFiles::game5NamesItsPoem() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, gameLine);
+    QFETCH(QString, text);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(package.write("data/GameData/game5/a.txt", file));
+    QVERIFY(package.context.LoadGameData(5));
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir);
+    GameExporter exporter(package.context);
+    QVERIFY(exporter.WriteGame5Xml(dir));
+    const QByteArray expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + gameLine.toUtf8() +
+                                "\r\n<text>" + text.toUtf8() + "</text>\r\n</game>";
+    QCOMPARE(TestFiles::readFile(dir + "typing.xml"), expected);
 }
 
 void TestQuestionFiles::tooFewEntriesWriteNothing_data() {

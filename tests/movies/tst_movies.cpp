@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -519,6 +520,83 @@ private slots:
         QCOMPARE(lastArgs(spy, "SCORE"), QString("%1/%1").arg(want0));
         commitText(target, lines[1]);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(want), 10000);
+    }
+
+    // A round's countdown is the question file's: game 1's counts from when its picture is on the card (or
+    // the 「？」 of one that cannot load), game 5's from the seconds per character its <game> gives (its own 10
+    // without), and game 5 shows the poem's title and author. After a time-out the answer stays on the screen
+    // at least 2.5 s, unless Enter goes on at once.
+    void roundTimeIsTheFiles_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QByteArray>("typingXml");
+        QTest::addColumn<QString>("clock"); // the first round's seconds
+        QTest::addColumn<bool>("timesOut"); // whether the test waits for the time to run out
+        QTest::addColumn<bool>("enter");    // Enter on the time-out's note
+        QTest::addColumn<QString>("title"); // the TITLE command's arguments; empty: none is sent
+
+        const QString card = R"(<question time="%1" qn="content/%2" ans="A" />)";
+        QTest::newRow("game 1: the picture's own seconds, the note stays")
+            << 1 << questionList({card.arg("2", "kA-ri.png"), card.arg("20", "kA-ri.png")}) << "2" << true << false
+            << QString();
+        QTest::newRow("game 1: a picture that cannot load, Enter goes on")
+            << 1 << questionList({card.arg("2", "kZ-none.png"), card.arg("20", "kA-ri.png")}) << "2" << true << true
+            << QString();
+        const QString poem =
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"\" retry=\"1\"%1>"
+            "\r\n<text>%2</text>\r\n</game>";
+        QTest::newRow("game 5: one second a character, at least three")
+            << 5 << poem.arg(R"( seconds="1" title="春曉" author="孟浩然")", "春眠\r\n處處聞啼鳥").toUtf8() << "3"
+            << true << false << QString("《春曉》　孟浩然");
+        QTest::newRow("game 5: its own time without seconds")
+            << 5 << poem.arg(QString(), "床前明月光，\r\n疑是地上霜。").toUtf8() << "50" << false << false << QString();
+    }
+
+    void roundTimeIsTheFiles() {
+        QFETCH(int, game);
+        QFETCH(QByteArray, typingXml);
+        QFETCH(QString, clock);
+        QFETCH(bool, timesOut);
+        QFETCH(bool, enter);
+        QFETCH(QString, title);
+        const QString folder = gameFolder(game, typingXml);
+        QVERIFY(!folder.isEmpty());
+        if (game == 1) {
+            QImage picture(240, 240, QImage::Format_RGB32);
+            picture.fill(Qt::darkRed);
+            QVERIFY(picture.save(folder + "data/content/kA-ri.png"));
+        }
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        // When each command last arrived: the times between them are the movie's (each comes through the
+        // page a little late, all alike).
+        QElapsedTimer since;
+        since.start();
+        QHash<QString, qint64> arrived;
+        connect(&player, &swf::FSCommand, this,
+                [&](const QString& command, const QString&) { arrived[command] = since.elapsed(); });
+        QVERIFY2(start(player, spy, folder), qPrintable(commandsOf(spy).join(',')));
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "CLOCK"), clock, 10000);
+        QCOMPARE(lastArgs(spy, "QUESTION"), QString("1"));
+        QVERIFY(arrived.value("CLOCK") >= arrived.value("QUESTION"));
+        QCOMPARE(lastArgs(spy, "TITLE"), title);
+        if (game == 1 && !typingXml.contains("kZ-none")) // the card shows the picture while its seconds count
+            QTRY_VERIFY_WITH_TIMEOUT(near(grab(player).pixel(512, 310), QColor(Qt::darkRed).rgb()), 1500);
+        shoot(player, QString("game%1-clock").arg(game));
+        if (!timesOut)
+            return;
+        // The time runs out (how long it took is the player's clock, which runs ahead of the wall clock
+        // on a busy machine: not measured here).
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE").section('/', 0, 0), QString("0"), 10000);
+        if (enter) {
+            QTest::keyClick(keyTarget(player), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 1500);
+        } else {
+            QTest::qWait(300);
+            shoot(player, QString("game%1-note").arg(game));
+            QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 10000);
+            const qint64 noted = arrived.value("QUESTION") - arrived.value("SCORE");
+            QVERIFY2(noted >= 2500, qPrintable(QString::number(noted)));
+        }
     }
 
     // A game folder without its question file: the engine says so and can still be left, here by its

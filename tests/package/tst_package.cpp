@@ -2,8 +2,9 @@
 // files, the sounds and pictures the games name, and codes for every text of the two coding games, read
 // through the launcher's own loader and dictionary lookup; the phrase codes against Debian's Cangjie 5 table,
 // and what espeak-ng makes of every sound's input against the reading the package's lists give.
-#include "export/launchercontext.h"
+#include "content/poemtext.h"
 #include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "support/testfiles.h"
@@ -41,6 +42,9 @@ private slots:
     void soundsSayTheListedReading();
     void brokenCopyExports_data();
     void brokenCopyExports();
+    void samplePoemsNameTitleAndAuthor();
+    void oneNameEverywhere_data();
+    void oneNameEverywhere();
 
 private:
     QString m_package;
@@ -513,6 +517,43 @@ void TestPackage::brokenCopyExports() {
         QCOMPARE(recorder.texts(), QStringList{QStringLiteral("File: %1 has too few usable lines: 3 found, 20 needed.")
                                                    .arg(QDir::toNativeSeparators(game4))});
     }
+}
+
+// Every sample poem names its title and author in its first line (shown above the poem in game 5) and has
+// lines to type after it.
+void TestPackage::samplePoemsNameTitleAndAuthor() {
+    const QDir poems(m_package + QStringLiteral("data/GameData/game5"));
+    const QStringList names = poems.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+        const content::PoemText poem =
+            content::splitPoem(QString::fromUtf8(readAll(poems.filePath(name)).mid(kLead.size())));
+        QVERIFY2(!poem.title.isEmpty() && !poem.author.isEmpty(), qPrintable(name));
+        QVERIFY2(poem.body.count(QStringLiteral("\r\n")) >= 1, qPrintable(name));
+    }
+}
+
+// The program has one Chinese name wherever it shows one: the home screen's picture says 中文打字樂園, and
+// so do the help page's title and heading and the desktop menu in Chinese.
+void TestPackage::oneNameEverywhere_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("pattern"); // must match; the older name must not appear at all
+    QTest::newRow("help page title") << m_package + "help/help.htm"
+                                     << "<title>中文打字樂園[^<]*</title>";
+    QTest::newRow("help page heading") << m_package + "help/help.htm"
+                                       << "<h1>中文打字樂園</h1>";
+    QTest::newRow("desktop menu, Chinese")
+        << QStringLiteral(TAMO_SOURCE_DIR "/dist/org.tamo.Tamo.desktop") << "\nName\\[zh_HK\\]=中文打字樂園\n";
+    QTest::newRow("AppStream, Chinese") << QStringLiteral(TAMO_SOURCE_DIR "/dist/org.tamo.Tamo.metainfo.xml.in")
+                                        << "<name xml:lang=\"zh-HK\">中文打字樂園</name>";
+}
+
+void TestPackage::oneNameEverywhere() {
+    QFETCH(QString, file);
+    QFETCH(QString, pattern);
+    const QString text = QString::fromUtf8(readAll(file));
+    QVERIFY2(text.contains(QRegularExpression(pattern)), qPrintable(file));
+    QVERIFY2(!text.contains(QStringLiteral("倉頡打字樂園")), qPrintable(file));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

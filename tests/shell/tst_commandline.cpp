@@ -16,11 +16,14 @@ struct Run {
     QString err;
 };
 
-// A launcher's environment with no display at all and nothing of the web engine's.
+// A launcher's environment with no display at all and nothing of the web engine's, in an English locale
+// (the texts as written) unless a test names another.
 QProcessEnvironment withoutDisplay() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "LC_ALL",
+                             "LC_MESSAGES", "LANGUAGE"})
         env.remove(QString::fromLatin1(name));
+    env.insert("LANG", "C.UTF-8");
     return env;
 }
 
@@ -48,6 +51,8 @@ class TestCommandLine : public QObject {
 private slots:
     void arguments_data();
     void arguments();
+    void speaksTheLocalesLanguage_data();
+    void speaksTheLocalesLanguage();
     void rootTurnsTheSandboxOff();
     void noDisplay_data();
     void noDisplay();
@@ -87,6 +92,50 @@ void TestCommandLine::arguments() {
         QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
         QVERIFY2(r.err.contains("'" + errArg + "'") && r.err.contains("--help"), qPrintable(r.err));
     }
+}
+
+// --help, --version and the refusal of an argument in the locale's language: Chinese for Hong Kong and
+// Taiwan (each in its own wording), English elsewhere.
+void TestCommandLine::speaksTheLocalesLanguage_data() {
+    QTest::addColumn<QStringList>("env"); // NAME=VALUE
+    QTest::addColumn<QString>("help");    // in the --help text
+    QTest::addColumn<QString>("version"); // the second line of --version
+    QTest::addColumn<QString>("refusal"); // in the line refusing "--x"
+
+    const QString hkHelp = QStringLiteral("用法：tamo [--help | --version]");
+    const QString version = QStringLiteral("中文打字樂園（Tamo），中文打字練習的啟動程式。");
+    QTest::newRow("zh_HK") << QStringList{"LANG=zh_HK.UTF-8"} << hkHelp << version
+                           << QStringLiteral("不明白的參數「--x」");
+    QTest::newRow("zh_TW") << QStringList{"LANG=zh_TW.UTF-8"} << QStringLiteral("像素的螢幕") << version
+                           << QStringLiteral("無法識別的參數「--x」");
+    QTest::newRow("Macau reads the Hong Kong texts")
+        << QStringList{"LANG=zh_MO.UTF-8"} << hkHelp << version << QStringLiteral("不明白的參數");
+    QTest::newRow("LC_ALL over LANG") << QStringList{"LANG=en_GB.UTF-8", "LC_ALL=zh_HK.UTF-8"} << hkHelp << version
+                                      << QStringLiteral("不明白的參數");
+    QTest::newRow("English") << QStringList{"LANG=en_US.UTF-8"} << QStringLiteral("Usage: tamo [--help | --version]")
+                             << QStringLiteral("Tamo (中文打字樂園), a Chinese typing-practice launcher.")
+                             << QStringLiteral("unexpected argument '--x'");
+}
+
+void TestCommandLine::speaksTheLocalesLanguage() {
+    QFETCH(QStringList, env);
+    QFETCH(QString, help);
+    QFETCH(QString, version);
+    QFETCH(QString, refusal);
+    QProcessEnvironment e = withoutDisplay();
+    for (const QString& setting : env)
+        e.insert(setting.section('=', 0, 0), setting.section('=', 1));
+
+    const Run helped = run({"--help"}, e);
+    QCOMPARE(helped.exitCode, 0);
+    QVERIFY2(helped.out.contains(help), qPrintable(helped.out));
+    const Run versioned = run({"--version"}, e);
+    QCOMPARE(versioned.exitCode, 0);
+    QCOMPARE(versioned.out.split('\n').value(0), QStringLiteral("tamo %1").arg(TAMO_VERSION));
+    QCOMPARE(versioned.out.split('\n').value(1), version);
+    const Run refused = run({"--x"}, e);
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(refusal), qPrintable(refused.err));
 }
 
 void TestCommandLine::rootTurnsTheSandboxOff() {

@@ -24,20 +24,33 @@ enum State {
 
     A game overrides prepare() (how many rounds the file gives), secondsFor(), show() (draw round i into
     `layer`), key() (a key while a round runs) and answerOf() (the answer shown after a miss), and ends each
-    round with settle(). A game with choices before the first round overrides intro() (draw its start screen
-    into `layer` and return true; keys then go to introKey() until it calls begin()).
+    round with settle(). A round's countdown starts when show() returns, unless show() called holdClock():
+    then it starts at startClock(), when what the pupil needs is on the screen (a picture that has loaded).
+    A game with choices before the first round overrides intro() (draw its start screen into `layer` and
+    return true; keys then go to introKey() until it calls begin()).
 
     Commands besides "QUIT", for tests and tools (the launcher ignores them): "READY" (args: number of
     rounds) once the file is read, "QUESTION" (args: the round's number, from 1) when a round starts taking
     keys, "SCORE" (args: "score/total" so far) after each round, "RESULT" (args: "score/total") on the
     result screen, "ERROR" (args: the reason) when the file cannot be used, "INTRO" when a start screen
-    waits for its choices.
+    waits for its choices, "CLOCK" (args: the round's seconds) when a round's countdown starts.
 
     "ANSWER" after each round that had an answer (args URL-query encoded: q the question as the file gives it,
     ok 1 or 0, seconds, chars the characters of the question, wrong the wrong keys or characters, mode and
     hints of the code games): the launcher records it in the pupil's learning record. A game says what it
-    asked and what went wrong through questionOf(), charsOf() and `wrong` (set before settle()). **/
+    asked and what went wrong through questionOf(), charsOf() and `wrong` (set before settle()).
+
+    The note after a wrong or missing answer (「時間到！ 答案…」) stays MISS_NOTE_MS, long enough for a young
+    pupil to read it (at least 2.5 s), unless Enter goes on at once. **/
 class Game extends Sprite {
+    static inline var HIT_NOTE_MS = 800;
+    // Three seconds: a young pupil reads the answer in at least two and a half, whatever the player's timer
+    // granularity takes off.
+    static inline var MISS_NOTE_MS = 3000;
+    // The longest a held countdown waits for its picture: a picture that never says it loaded or failed
+    // does not stop the game.
+    static inline var HOLD_LIMIT_MS = 5000;
+
     var title:String;
     var verb = "答對";
     var unit = "題";
@@ -57,6 +70,9 @@ class Game extends Sprite {
     var pending:haxe.Timer;
     var roundStart = 0.0;
     var wrong = ""; // the wrong keys or characters of the running round, for its ANSWER
+    var clockHeld = false;
+    var clockStarted = false;
+    var holdLimit:haxe.Timer;
 
     public function new(title:String) {
         super();
@@ -184,10 +200,41 @@ class Game extends Sprite {
         state = Playing;
         updateBoard();
         wrong = "";
-        show(round);
-        timer.start(secondsFor(round));
+        clockHeld = false;
+        clockStarted = false;
+        timer.ready(secondsFor(round));
         roundStart = haxe.Timer.stamp();
+        show(round);
         Commands.send("QUESTION", Std.string(round + 1));
+        if (!clockHeld)
+            startClock(round);
+    }
+
+    /** Called by show(): the round's countdown waits for startClock() (at most HOLD_LIMIT_MS). **/
+    function holdClock():Void {
+        clockHeld = true;
+        var held = round;
+        stopHoldLimit();
+        holdLimit = haxe.Timer.delay(function() startClock(held), HOLD_LIMIT_MS);
+    }
+
+    /** Starts the countdown of round forRound, once, if that round is still running. **/
+    function startClock(forRound:Int):Void {
+        if (forRound != round || state != Playing || clockStarted)
+            return;
+        clockStarted = true;
+        stopHoldLimit();
+        var seconds = secondsFor(round);
+        timer.start(seconds);
+        // The pupil's time counts from when the question can be seen.
+        roundStart = haxe.Timer.stamp();
+        Commands.send("CLOCK", Std.string(seconds));
+    }
+
+    function stopHoldLimit():Void {
+        if (holdLimit != null)
+            holdLimit.stop();
+        holdLimit = null;
     }
 
     /** Ends the running round: adds points out of possible to the score and shows a short note. **/
@@ -195,6 +242,7 @@ class Game extends Sprite {
         if (state != Playing)
             return;
         state = Feedback;
+        stopHoldLimit();
         timer.stop();
         score += points;
         total += possible;
@@ -213,7 +261,7 @@ class Game extends Sprite {
         var g = overlay.graphics;
         Ui.panel(g, 112, 652, 800, 66, good ? 0xE3F6E6 : 0xFDE6E3, 0.97, good ? Ui.GOOD : Ui.BAD);
         overlay.addChild(Ui.centered(note, 30, good ? Ui.GOOD : Ui.BAD, 112, 662, 800, true));
-        pending = haxe.Timer.delay(next, good ? 800 : 1800);
+        pending = haxe.Timer.delay(next, good ? HIT_NOTE_MS : MISS_NOTE_MS);
     }
 
     function hit(note = "答對了！"):Void {
@@ -278,6 +326,7 @@ class Game extends Sprite {
 
     function quit():Void {
         cancelPending();
+        stopHoldLimit();
         Media.stop();
         Commands.quit();
     }

@@ -12,20 +12,26 @@ import flash.net.URLRequest;
 class Media {
     static var channel:SoundChannel;
 
-    /** A sprite that shows the picture at url scaled to fit w × h, centred; onFail runs if it cannot load. **/
-    public static function picture(url:String, w:Float, h:Float, ?onFail:Void->Void):Sprite {
+    /** A sprite that shows the picture at url scaled to fit w × h, centred; onFail runs if it cannot load,
+        onShown once it is on the sprite. **/
+    public static function picture(url:String, w:Float, h:Float, ?onFail:Void->Void, ?onShown:Void->Void):Sprite {
         var holder = new Sprite();
         var loader = new Loader();
         loader.contentLoaderInfo.addEventListener(Event.COMPLETE, function(_) {
             var pw = loader.contentLoaderInfo.width;
             var ph = loader.contentLoaderInfo.height;
-            if (pw <= 0 || ph <= 0)
+            if (pw <= 0 || ph <= 0) {
+                if (onFail != null)
+                    onFail();
                 return;
+            }
             var s = Math.min(w / pw, h / ph);
             loader.scaleX = loader.scaleY = s;
             loader.x = (w - pw * s) / 2;
             loader.y = (h - ph * s) / 2;
             holder.addChild(loader);
+            if (onShown != null)
+                onShown();
         });
         loader.contentLoaderInfo.addEventListener(IOErrorEvent.IO_ERROR, function(_) {
             if (onFail != null)

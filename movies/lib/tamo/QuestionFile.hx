@@ -14,8 +14,9 @@ typedef Question = {
 }
 
 /** The game's "data/typing.xml": either a list of questions (<typing><questions><question .../>) or, for
-    the poem game, <game graphic="..." retry="..."><text>...</text></game>. Paths inside are relative to
-    the data folder. **/
+    the poem game, <game graphic="..." retry="..."><text>...</text></game>, whose <game> may also give the
+    poem's title and author and "seconds", the time per character of a line (0 when not given: the game's
+    own). Paths inside are relative to the data folder. **/
 class QuestionFile {
     public static inline var URL = "data/typing.xml";
     public static inline var DATA = "data/";
@@ -24,6 +25,9 @@ class QuestionFile {
     public var text = "";
     public var graphic = "";
     public var retry = 1;
+    public var title = "";
+    public var author = "";
+    public var seconds = 0.0;
     public var isPoem = false;
     /** The code games' start choices from the <game> element of a question list: mode "cangjie" or "quick",
         hints "1" or "0" (the pupil's last choice, which the launcher remembers); empty when not given. **/
@@ -70,6 +74,9 @@ class QuestionFile {
                 file.isPoem = true;
                 file.graphic = value(root.get("graphic"));
                 file.retry = Std.int(number(root.get("retry"), 1));
+                file.title = StringTools.trim(value(root.get("title")));
+                file.author = StringTools.trim(value(root.get("author")));
+                file.seconds = Math.max(0, number(root.get("seconds"), 0));
                 for (t in root.elementsNamed("text")) {
                     var buf = new StringBuf();
                     for (n in t)

@@ -27,6 +27,14 @@ class TimerBar extends Sprite {
         visible = false;
     }
 
+    /** Shows the full bar of a countdown of seconds that has not started yet. **/
+    public function ready(seconds:Float):Void {
+        this.seconds = seconds > 0 ? seconds : 10;
+        running = false;
+        visible = true;
+        draw(this.seconds);
+    }
+
     public function start(seconds:Float):Void {
         this.seconds = seconds > 0 ? seconds : 10;
         startedAt = flash.Lib.getTimer();
