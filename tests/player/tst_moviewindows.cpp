@@ -189,6 +189,14 @@ private slots:
             }
         }
         QVERIFY2(difference / samples < 8, qPrintable(QString::number(difference / samples)));
+        if (!qEnvironmentVariableIsEmpty("TAMO_PLAYER_SHOTS")) {
+            const QString shots = qEnvironmentVariable("TAMO_PLAYER_SHOTS");
+            shown.save(shots + "/opening-mapped.png");
+            for (int i = 1; i <= 3; ++i) {
+                QTest::qWait(300);
+                onScreen(w).save(shots + QString("/opening-%1.png").arg(i * 300));
+            }
+        }
         delete w;
     }
 
