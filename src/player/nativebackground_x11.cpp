@@ -60,15 +60,16 @@ bool set(QWidget* window, const QImage& picture) {
         return false;
     const xcb_setup_t* setup = xcb_get_setup(c);
     const quint8 depth = geometry->depth;
-    const bool hostOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
-                           (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+    const bool hostOrder =
+        (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
     if ((depth != 24 && depth != 32) || !hostOrder || !thirtyTwoBitsPerPixel(setup, depth) ||
         !rgbVisual(setup, attributes->visual, depth))
         return false;
 
     // Opaque pixels: the alpha byte, where the visual has one, is 0xff.
-    const QImage image = picture.scaled(geometry->width, geometry->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        picture.scaled(geometry->width, geometry->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, depth, pixmap, id, geometry->width, geometry->height);
     const xcb_gcontext_t gc = xcb_generate_id(c);

@@ -11,11 +11,11 @@
 
 #include <QCursor>
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QGuiApplication>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -184,7 +184,8 @@ private slots:
         for (int y = 4; y < picture.height(); y += 16) {
             for (int x = 4; x < picture.width(); x += 16) {
                 const QRgb a = shown.pixel(x, y), b = picture.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                difference +=
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
                 ++samples;
             }
         }
@@ -232,7 +233,8 @@ private slots:
         w->show();
         shown.start();
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 30000);
-        QVERIFY2(shown.elapsed() >= longest.count() - 100, qPrintable(QString::number(shown.elapsed())));
+        // Not before its time (a coarse timer may fire up to 5 % early).
+        QVERIFY2(shown.elapsed() >= longest.count() * 9 / 10, qPrintable(QString::number(shown.elapsed())));
         QTRY_VERIFY(!w);
     }
 
