@@ -1,6 +1,8 @@
 #include "player/moviewindow.h"
 
 #include "player/modswfrightclick.h"
+#include "player/nativebackground.h"
+#include "player/playerpage.h"
 #include "player/swf.h"
 #include "widgets/activationwatch.h"
 
@@ -35,7 +37,22 @@ void MovieWindow::playMovie(const QString& fullPath) {
     modSwfRightClick::HookFlashWindows(this, 0, -1);
 }
 
+void MovieWindow::setFirstPicture(const QImage& picture) {
+    m_firstPicture = picture;
+}
+
 void MovieWindow::showEvent(QShowEvent* event) {
+    if (!m_backgroundSet) {
+        // Before the window is mapped (Qt maps it after this event): its first moment on the
+        // screen shows this picture, not the black of a window that has not drawn yet.
+        m_backgroundSet = true;
+        QImage picture = m_firstPicture;
+        if (picture.isNull()) {
+            picture = QImage(size(), QImage::Format_RGB32);
+            picture.fill(QColor(PlayerPage::Background));
+        }
+        NativeBackground::set(this, picture);
+    }
     QWidget::showEvent(event);
     activateWindow();
     m_player->setFocus();

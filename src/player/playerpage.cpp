@@ -23,7 +23,7 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
     channel->registerObject(QStringLiteral("bridge"), bridge);
     setWebChannel(channel);
     // The colour of the launcher's sky, as the page's own: no black flash while a movie loads.
-    setBackgroundColor(QColor(0xcf, 0xea, 0xff));
+    setBackgroundColor(QColor(Background));
 
     connect(bridge, &PageBridge::fsCommandSent, this, [this](int id, const QString& command, const QString& args) {
         // In the player's trace, so that a developer (or a test driving the launcher) can follow a game.

@@ -5,6 +5,7 @@
 // through a web channel. Every movie gets an id; its messages carry it, so a page reused by a new
 // player never passes on a word of the previous movie.
 // The page opens no window, navigates nowhere but its own page, and shows no context menu.
+#include <QColor>
 #include <QJsonObject>
 #include <QWebEnginePage>
 
@@ -37,6 +38,9 @@ class PlayerPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig, QObject* parent = nullptr);
+
+    // The page's colour where no movie is drawn: the launcher's sky, so a movie loading shows no black.
+    static constexpr QRgb Background = qRgb(0xcf, 0xea, 0xff);
 
     // Ruffle has been compiled in this page: a movie played now starts without that wait.
     bool isWarm() const { return m_warm; }

@@ -35,7 +35,13 @@ void setEngineSwitches() {
     // The engine reads its switches from this variable when it starts (with double quotes around
     // an argument that holds spaces); ours come last, so they win over any given before.
     QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QString& flag : engineSwitches()) {
+    QStringList switches = engineSwitches();
+    // Without the sandbox, each renderer is started afresh by the engine instead of being forked
+    // from its zygote: a zygote that died (killed with the other helper processes) is never made
+    // again, and no page could get a renderer until the launcher restarts. The sandbox needs the zygote.
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains(QLatin1String("--no-sandbox")))
+        switches << QStringLiteral("--no-zygote");
+    for (const QString& flag : std::as_const(switches)) {
         const bool quoted = flag.contains(QLatin1Char(' '));
         flags += QLatin1Char(' ') + (quoted ? QLatin1Char('"') + flag + QLatin1Char('"') : flag);
     }

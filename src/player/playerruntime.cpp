@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlScheme>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // The page may load from the launcher's scheme and from what it makes itself (data: and blob:
@@ -95,6 +100,19 @@ PlayerRuntime::PlayerRuntime(QObject* parent) : QObject(parent) {
     m_profile->installUrlSchemeHandler(MovieSchemeHandler::Scheme, m_scheme);
     m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(this));
     m_fontConfig = makeFontConfig(m_scheme);
+
+    // A game gone, the engine's side of it in this process (the browser and its drawing thread) is
+    // freed, but the C library keeps the freed memory for later use, spread over the arenas of the
+    // engine's many threads: the launcher grew by about a megabyte a game, day long. Once the
+    // player's window and view have been deleted, the free memory goes back to the system.
+    m_trim = new QTimer(this);
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(TrimDelayMs);
+    connect(m_trim, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 PlayerRuntime::~PlayerRuntime() {
@@ -124,6 +142,8 @@ PlayerPage* PlayerRuntime::takePage() {
 void PlayerRuntime::returnPage(PlayerPage* page) {
     if (!page)
         return;
+    if (!m_trim->isActive())
+        m_trim->start();
     if (m_spare || page->isBroken()) {
         delete page;
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // PlayerRuntime: what every player shares: the web profile (in memory only), the scheme handler
 // that serves the page, Ruffle, the font and the movies, the guard that lets the page reach
-// nothing else, and a pool of at most one spare page kept warm for the next player.
+// nothing else, and a pool of at most one spare page kept warm for the next player. A second after
+// a player is done, the memory it freed goes back to the system.
 // Created on first use (after the QApplication exists) and lives as long as the application.
 #include <QJsonObject>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 class MovieSchemeHandler;
 class PlayerPage;
+class QTimer;
 class QWebEngineProfile;
 
 class PlayerRuntime : public QObject {
@@ -36,6 +38,8 @@ public:
     static QString ruffleDir();
 
 private:
+    // From a page's return to the memory trim: by then the player's window and view are deleted.
+    static constexpr int TrimDelayMs = 1000;
     explicit PlayerRuntime(QObject* parent);
     void releaseAll();
 
@@ -43,4 +47,5 @@ private:
     MovieSchemeHandler* m_scheme = nullptr;
     QJsonObject m_fontConfig;
     QPointer<PlayerPage> m_spare;
+    QTimer* m_trim = nullptr; // gives the memory freed by a gone player back to the system
 };

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -85,8 +86,28 @@ private:
 swf::swf(QWidget* parent, Start start) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A page kept for the next player still holds the last picture of the movie it played, and a
+    // new view shows that picture until the page draws again: the next game would open on the end
+    // screen of the one before. The cover, in the page's own colour, hides the view until the new
+    // movie is on the screen.
+    m_cover = new QWidget(this);
+    m_cover->setObjectName(QStringLiteral("playerCover"));
+    m_cover->setAutoFillBackground(true);
+    QPalette sky = m_cover->palette();
+    sky.setColor(QPalette::Window, QColor(PlayerPage::Background));
+    m_cover->setPalette(sky);
     if (start == Start::Now)
         this->start();
+}
+
+void swf::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_cover->setGeometry(rect());
+}
+
+void swf::uncover() {
+    // The view shows what the page drew a moment after the page drew it.
+    QTimer::singleShot(UncoverDelayMs, m_cover, &QWidget::hide);
 }
 
 void swf::start() {
@@ -114,11 +135,14 @@ void swf::start() {
             emit movieFailed(reason);
     });
     connect(m_page, &PlayerPage::drawn, this, [this](int id) {
-        if (id == m_movieId)
-            emit firstFrameDrawn();
+        if (id != m_movieId)
+            return;
+        uncover();
+        emit firstFrameDrawn();
     });
     if (isVisible())
         m_view->show();
+    m_cover->raise();
     if (!m_movie.isEmpty())
         playNow();
 }
@@ -144,6 +168,8 @@ void swf::endMovie() {
 void swf::setMovie(const QString& fullPath) {
     endMovie();
     m_movie = fullPath;
+    m_cover->show();
+    m_cover->raise();
     if (m_view)
         playNow();
 }

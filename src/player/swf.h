@@ -7,6 +7,8 @@
 // Made with Start::Later, the player starts the web engine only when start() is called, so a window
 // can show a picture of its own before the engine's start-up holds the application up; a movie set
 // before that waits for it.
+// Until the movie's first frame is on the screen the player shows the page's plain colour, never
+// what its page showed before (a page is reused by the next player).
 #include <QPointer>
 #include <QWidget>
 
@@ -37,11 +39,18 @@ signals:
     // The movie's first frame is on the screen.
     void firstFrameDrawn();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // How long the view takes to show what its page drew.
+    static constexpr int UncoverDelayMs = 250;
     void endMovie();
     void playNow();
+    void uncover();
 
     QWebEngineView* m_view = nullptr;
+    QWidget* m_cover = nullptr; // in the page's colour, over the view until the movie shows
     QPointer<PlayerPage> m_page;
     QString m_movie;
     QString m_token;

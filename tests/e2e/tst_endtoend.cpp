@@ -201,6 +201,8 @@ private slots:
     void init();
     void cleanup();
 
+    void openingKeysLeadHome_data();
+    void openingKeysLeadHome();
     void gameFourPlaysAndReturnsToGameSelection();
     void gameFourWithoutItsDataStaysOnGameSelection();
     void gameMovieReachesNoNetwork();
@@ -552,6 +554,47 @@ void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow, co
             QTest::qWait(100);
     }
     QVERIFY2(!visibleWindows(title).contains(player), "the game's QUIT did not close the player window");
+}
+
+void TestEndToEnd::openingKeysLeadHome_data() {
+    QTest::addColumn<QString>("key"); // as xdotool names it
+    QTest::addColumn<bool>("skips");
+    QTest::newRow("Enter") << "Return" << true;
+    QTest::newRow("keypad Enter") << "KP_Enter" << true;
+    QTest::newRow("Space") << "space" << true;
+    QTest::newRow("Escape") << "Escape" << true;
+    QTest::newRow("a letter") << "a" << false;
+}
+
+// Enter, Space or Escape skips an opening that would go on for long, as a click does: home takes
+// its place at once. Other keys leave the opening alone.
+void TestEndToEnd::openingKeysLeadHome() {
+    QFETCH(QString, key);
+    QFETCH(bool, skips);
+    makePackage(true);
+    // An opening that plays on without ever sending END (the launcher's own limit is a minute away).
+    QVERIFY(writeFile(m_package + "opening.swf", TestSwf::commands({{QStringLiteral("PLAYING"), QString()}})));
+    startDisplay();
+    if (QTest::currentTestFailed())
+        return;
+    startTamo();
+    if (QTest::currentTestFailed())
+        return;
+    QString opening;
+    QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle)).isEmpty(), StartTimeoutMs);
+    pressKeypad(opening, key);
+    if (skips) {
+        QString home;
+        waitForScreenAfter(opening, &home);
+        QCOMPARE(position(home), Centred);
+        // The key went no further: home stays, with the launcher running.
+        QTest::qWait(1000);
+        QCOMPARE(theVisibleWindow(ScreenTitle), home);
+        QCOMPARE(m_tamo->state(), QProcess::Running);
+    } else {
+        QTest::qWait(3000);
+        QCOMPARE(theVisibleWindow(ScreenTitle), opening);
+    }
 }
 
 void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {

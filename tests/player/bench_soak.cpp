@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     exporter.setHandoff(&handoff);
     Player::warmUp();
 
-    qint64 after20 = 0, afterAll = 0;
+    qint64 after20 = 0, after20Own = 0, afterAll = 0;
     for (int i = 1; i <= exports; ++i) {
         const int game = 1 + (i - 1) % 5;
         const QString lang = game == 2 ? QStringLiteral("cant") : QStringLiteral("mand");
@@ -105,10 +105,15 @@ int main(int argc, char** argv) {
         if (!closed)
             std::fprintf(stderr, "bench_soak: the player of export %d never closed\n", i);
         modMain::RemoveGameFolder(QFileInfo(handoff.movie).absolutePath() + QLatin1Char('/'));
-        if (i == 20)
+        if (i == 20) {
             after20 = settledPss();
+            after20Own = ProcessMemory::pssOf(QCoreApplication::applicationPid());
+        }
     }
     afterAll = settledPss();
+    // Where it grew: the launcher's own process, or the web engine's helpers.
+    std::fprintf(stderr, "bench_soak: the launcher's own process after 20 exports %.0f MB, after %d %.0f MB\n",
+                 after20Own / 1024.0, exports, ProcessMemory::pssOf(QCoreApplication::applicationPid()) / 1024.0);
     std::fprintf(stderr, "bench_soak: workspace after %d exports: %lld entries\n", exports,
                  static_cast<long long>(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()));
     std::printf("export-soak: %.0f MB | BASELINE: %.0f MB | ratio %.2f\n", afterAll / 1024.0, after20 / 1024.0,

@@ -6,20 +6,27 @@
 #include "services/appcontext.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
+#include "widgets/artwork.h"
 #include "widgets/hotbutton.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -57,6 +64,60 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { seen << QStringLiteral("press:") + e->text(); }
     void keyReleaseEvent(QKeyEvent* e) override { seen << QStringLiteral("release:") + e->text(); }
 };
+
+// What the X server shows at the window's place now (the screen itself, not what Qt drew).
+QImage onScreen(const QWidget* window) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), 1024, 768).toImage();
+}
+
+// The share of an image's pixels (every eighth in each direction) within a small distance of colour.
+double shareOf(const QImage& image, QColor colour) {
+    int near = 0, all = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            const QColor c = image.pixelColor(x, y);
+            near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <
+                    48;
+            ++all;
+        }
+    }
+    return all ? double(near) / all : 0;
+}
+
+// The web engine's helper processes of this process, as pid and kind: "renderer" for a process
+// forked from the engine's zygote (it keeps the zygote's command line), else its --type.
+QList<QPair<qint64, QString>> engineHelpers() {
+    const qint64 self = QCoreApplication::applicationPid();
+    QHash<qint64, qint64> parentOf;
+    QHash<qint64, QString> typeOf;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!ok || !cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        parentOf[pid] = text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (args.isEmpty() || !args.first().endsWith("QtWebEngineProcess"))
+            continue;
+        typeOf[pid] = QString();
+        for (const QByteArray& arg : args)
+            if (arg.startsWith("--type="))
+                typeOf[pid] = QString::fromLatin1(arg.mid(7));
+    }
+    QList<QPair<qint64, QString>> out;
+    for (auto it = typeOf.cbegin(); it != typeOf.cend(); ++it) {
+        qint64 up = it.key();
+        while (up > 1 && up != self && parentOf.contains(up))
+            up = parentOf.value(up);
+        if (up == self)
+            out.append({it.key(), typeOf.contains(parentOf.value(it.key())) ? QString("renderer") : it.value()});
+    }
+    return out;
+}
 
 // Returns once the X server has carried out every request this process has made so far.
 [[nodiscard]] bool syncWithServer() {
@@ -108,6 +169,72 @@ private slots:
         w->close();
         QCOMPARE(closed.size(), 1);
         QCOMPARE(closed.at(0).at(0).toPoint(), at);
+        QTRY_VERIFY(!w);
+    }
+
+    // From the moment the X server maps it, before the launcher has drawn anything, the opening
+    // window shows the opening picture, not a black window.
+    void openingShowsItsPictureFromItsMapping() {
+        QPointer<frmOpening> w = openWith(commands({{"HELLO", ""}}));
+        w->show();
+        const QImage shown = onScreen(w); // no event handled since the mapping: nothing drawn by Qt
+        const QImage picture = Artwork::pixmap("opening").toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), picture.size());
+        qint64 difference = 0, samples = 0;
+        for (int y = 4; y < picture.height(); y += 16) {
+            for (int x = 4; x < picture.width(); x += 16) {
+                const QRgb a = shown.pixel(x, y), b = picture.pixel(x, y);
+                difference +=
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                ++samples;
+            }
+        }
+        QVERIFY2(difference / samples < 8, qPrintable(QString::number(difference / samples)));
+        if (!qEnvironmentVariableIsEmpty("TAMO_PLAYER_SHOTS")) {
+            const QString shots = qEnvironmentVariable("TAMO_PLAYER_SHOTS");
+            shown.save(shots + "/opening-mapped.png");
+            for (int i = 1; i <= 3; ++i) {
+                QTest::qWait(300);
+                onScreen(w).save(shots + QString("/opening-%1.png").arg(i * 300));
+            }
+        }
+        delete w;
+    }
+
+    // Until the movie is on the screen, the opening picture shows that the launcher is at work: what
+    // it shows changes from moment to moment. (A hidden window never starts its movie.)
+    void openingShowsItIsAtWork() {
+        QPointer<frmOpening> w = openWith(commands({{"HELLO", ""}}));
+        QVERIFY(w->cover());
+        QSet<QByteArray> pictures;
+        for (int i = 0; i < 6; ++i) {
+            const QImage now = w->cover()->grab().toImage();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(now.constBits()), now.sizeInBytes()));
+            QTest::qWait(120);
+        }
+        QVERIFY2(pictures.size() >= 3, qPrintable(QString::number(pictures.size())));
+        delete w;
+    }
+
+    void openingThatNeverEndsGivesWayToHome_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a movie that never says END") << commands({{"HELLO", ""}});
+        QTest::newRow("a movie that says nothing") << movie({doAction(Actions().stop())});
+    }
+    // The opening closes (and home takes its place) once it has lasted its longest, whatever the movie.
+    void openingThatNeverEndsGivesWayToHome() {
+        QFETCH(QByteArray, bytes);
+        const std::chrono::milliseconds longest(4000);
+        const QString package = m_dir.filePath(QString("endless-%1/").arg(++m_packages));
+        TestFiles::mustWrite(package + "opening.swf", bytes);
+        QPointer<frmOpening> w = new frmOpening(package, nullptr, longest);
+        QSignalSpy closed(w.data(), &frmOpening::closedAt);
+        QElapsedTimer shown;
+        w->show();
+        shown.start();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 30000);
+        // Not before its time (a coarse timer may fire up to 5 % early).
+        QVERIFY2(shown.elapsed() >= longest.count() * 9 / 10, qPrintable(QString::number(shown.elapsed())));
         QTRY_VERIFY(!w);
     }
 
@@ -304,6 +431,78 @@ private slots:
         const QString left = QString::number(int(Qt::LeftButton));
         QTRY_COMPARE(movie->seen,
                      (QStringList{"double:" + right, "release:" + right, "press:" + left, "release:" + left}));
+    }
+
+    // The next game shows nothing of the one before: game 1 ends on a red screen, and the player of
+    // game 2 (whose movie is blue) shows no red from the moment the X server maps it until game 2 shows.
+    void newGameShowsNothingOfTheGameBefore() {
+        const QColor red(255, 0, 0), blue(0, 0, 255);
+        auto colouredGame = [&](const QString& folder, QColor colour) {
+            const QString path = m_dir.filePath(folder + "/start.swf");
+            const QByteArray rgb = QByteArray(1, char(colour.red())) + char(colour.green()) + char(colour.blue());
+            TestFiles::mustWrite(path, movie({doAction(Actions().fscommand("SHOWN").stop())}, 30, 8, rgb));
+            return path;
+        };
+        const QString first = colouredGame("flash/game001", red);
+        const QString second = colouredGame("flash/game002", blue);
+
+        QPointer<frmShowSwf> game1 = new frmShowSwf(first);
+        game1->move(0, 0);
+        game1->show();
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(game1), red) > 0.9, 20000);
+        game1->close();
+        QTRY_VERIFY(!game1);
+
+        QPointer<frmShowSwf> game2 = new frmShowSwf(second);
+        game2->move(0, 0);
+        game2->show();
+        double mostRed = 0;
+        bool shown = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!shown && waited.elapsed() < 20000) {
+            const QImage now = onScreen(game2);
+            mostRed = std::max(mostRed, shareOf(now, red));
+            shown = shareOf(now, blue) > 0.9;
+            QTest::qWait(15);
+        }
+        QVERIFY(shown);
+        QCOMPARE(mostRed, 0.0);
+        delete game2;
+    }
+
+    void gamePlaysAfterTheEngineHelpersDied_data() {
+        QTest::addColumn<QString>("killed"); // the helper type killed; empty: every helper
+        QTest::newRow("the renderer") << "renderer";
+        QTest::newRow("every helper") << "";
+    }
+    // The web engine's helpers killed under a game: that game cannot go on, but the next one plays.
+    void gamePlaysAfterTheEngineHelpersDied() {
+        QFETCH(QString, killed);
+        const QString movie = m_dir.filePath(QString("killed-%1/start.swf").arg(++m_packages));
+        TestFiles::mustWrite(movie, commands({{"PLAYING", ""}}));
+        QPointer<frmShowSwf> game = new frmShowSwf(movie);
+        QSignalSpy heard(game->player(), &swf::FSCommand);
+        game->show();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
+        int victims = 0;
+        for (const auto& [pid, type] : engineHelpers()) {
+            if (killed.isEmpty() || type == killed) {
+                QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+                ++victims;
+            }
+        }
+        QVERIFY(victims > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(game->findChild<QLabel*>("lblFailure")->isVisible(), 20000);
+        game->close();
+        QTRY_VERIFY(!game);
+
+        QPointer<frmShowSwf> next = new frmShowSwf(movie);
+        QSignalSpy nextHeard(next->player(), &swf::FSCommand);
+        next->show();
+        QTRY_COMPARE_WITH_TIMEOUT(nextHeard.size(), 1, 30000);
+        QVERIFY(!next->findChild<QLabel*>("lblFailure")->isVisible());
+        delete next;
     }
 
     // Each export loads the window anew, and the new window plays the new folder's movie.

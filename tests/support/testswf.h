@@ -216,13 +216,15 @@ inline QByteArray inputText(quint16 fontId, quint16 id, quint16 depth, const QSt
     return tag(48, font) + tag(37, edit) + tag(26, place);
 }
 
-// A whole movie of 400 x 300 pixels: `frames` lists each frame's tags (ShowFrame is added).
-inline QByteArray movie(const QList<QByteArray>& frames, int fps = 30, int version = 8) {
+// A whole movie of 400 x 300 pixels: `frames` lists each frame's tags (ShowFrame is added); its
+// stage is `background` (red, green, blue), white unless told.
+inline QByteArray movie(const QList<QByteArray>& frames, int fps = 30, int version = 8,
+                        const QByteArray& background = QByteArray::fromHex("ffffff")) {
     QByteArray body = rect(0, 8000, 0, 6000);
     appendU16(body, quint16(fps << 8));
     appendU16(body, quint16(frames.size()));
-    body += tag(69, QByteArray(4, '\0'));          // file attributes: AVM1
-    body += tag(9, QByteArray::fromHex("ffffff")); // white background
+    body += tag(69, QByteArray(4, '\0')); // file attributes: AVM1
+    body += tag(9, background);
     for (const QByteArray& frame : frames)
         body += frame + showFrame();
     body += QByteArray(2, '\0');
