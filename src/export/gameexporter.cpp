@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/packagepath.h"
 #include "export/questionchoice.h"
 #include "services/appcontext.h"
 #include "services/message.h"
@@ -270,7 +271,7 @@ bool GameExporter::assemble(int game, const QString& F,
 
 bool GameExporter::ExportGame1(const QString& F) {
     // One listing gives both the count for the plan and the table's names.
-    const QStringList names = modFSO::ListFiles_FSO(m_context.AppPath + content::Game1Folder, QString());
+    const QStringList names = content::packageFiles(m_context.AppPath, content::Game1Folder, QString());
     startPlan(planSize(1, names.size()));
     if (!m_context.LoadGame1Files(names, &progress()))
         return false;
@@ -375,9 +376,10 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 }
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
+    // The texts as the load counted them: a text linked out of the package is none of them.
     const QString folder = m_context.AppPath + content::Game5Folder;
-    const QString suffix = QStringLiteral("txt");
-    const int n = modFSO::CountFiles_FSO(folder, suffix);
+    const QStringList texts = content::packageFiles(m_context.AppPath, content::Game5Folder, QStringLiteral("txt"));
+    const int n = int(texts.size());
     step();
     if (n == 0)
         return false;
@@ -386,7 +388,7 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     step();
     const int k = ChooseQuestions(m_context.Game5Numbers, 1, m_random).value(0).toInt();
     step();
-    const QString name = k >= 1 ? modFSO::GetFileByIndex_FSO(folder, suffix, k) : QString();
+    const QString name = k >= 1 ? texts.value(k - 1) : QString();
     step();
     QString content;
     if (!name.isEmpty()) {

@@ -1,10 +1,10 @@
 #include "export/launchercontext.h"
 
 #include "content/clssqldb.h"
+#include "content/packagepath.h"
 #include "content/textfile.h"
 #include "export/exportprogress.h"
 #include "services/message.h"
-#include "services/modfso.h"
 
 #include <QCoreApplication>
 
@@ -45,11 +45,14 @@ bool LauncherContext::LoadGame1Files(const QStringList& names, ExportProgress* p
 bool LauncherContext::LoadGameData(int game) {
     switch (game) {
     case 1:
-        return LoadGame1Files(modFSO::ListFiles_FSO(AppPath + content::Game1Folder, QString()), nullptr);
+        return LoadGame1Files(content::packageFiles(AppPath, content::Game1Folder, QString()), nullptr);
     case 2:
     case 3:
     case 4: {
-        const content::TextFile file = content::readTextFile(AppPath + content::listPath(game));
+        // A list linked out of the package is missing (content/packagepath.h).
+        const QString list = AppPath + content::listPath(game);
+        const content::TextFile file =
+            content::isInsidePackage(AppPath, list) ? content::readTextFile(list) : content::TextFile();
         if (!file.exists) {
             showCritical(translated("Cannot find game%1 data.").arg(game));
             return false;
@@ -60,8 +63,7 @@ bool LauncherContext::LoadGameData(int game) {
         return true;
     }
     case 5: {
-        const QString folder = AppPath + content::Game5Folder;
-        const int n = modFSO::FolderExists_FSO(folder) ? modFSO::CountFiles_FSO(folder, QStringLiteral("txt")) : 0;
+        const int n = int(content::packageFiles(AppPath, content::Game5Folder, QStringLiteral("txt")).size());
         if (n == 0) {
             showCritical(translated("Cannot find game%1 data.").arg(5));
             return false;
@@ -86,7 +88,7 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return false;
     const int game = mode == CharDictionary ? 2 : 3;
     const QString file = content::dictionaryPath(game);
-    if (!modFSO::FileExists_FSO(AppPath + file)) {
+    if (!content::isFileInPackage(AppPath, file)) {
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         const QString named = mode == CharDictionary ? file : QStringLiteral("data/jex_phrease.db");
         showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(AppPath + named));
