@@ -381,7 +381,7 @@ void TestPackageLib::leftoversAreNoContentAndGoAtSave() {
 // before the package was opened, or while the editor had it open) is refused before anything is written,
 // naming the file; what lies outside keeps every byte, and no leftover of it is removed by a save.
 void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
-    QTest::addColumn<QString>("linked"); // moved out of the package, a link left in its place
+    QTest::addColumn<QString>("linked");   // moved out of the package, a link left in its place
     QTest::addColumn<bool>("linkedFirst"); // the link is there when the package is opened
     QTest::addColumn<std::function<void(content::Edits&)>>("change");
     QTest::addColumn<QString>("named"); // the file the refusal names; "" for a save that goes through
@@ -402,8 +402,9 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
         << std::function([](E& e) { e.pictures[1].fileName = QStringLiteral("kZ-card.png"); })
         << "data/game1/data/content/kB-card.png";
     QTest::newRow("picture folder linked out before opening, a picture added")
-        << "data/game1/data/content" << true
-        << std::function([](E& e) { e.pictures.append({"kN-new.png", QString(), "PNG"}); })
+        << "data/game1/data/content" << true << std::function([](E& e) {
+               e.pictures.append({"kN-new.png", QString(), "PNG"});
+           })
         << "data/game1/data/content/kN-new.png";
     QTest::newRow("text linked out while open, text changed")
         << "data/GameData/game5/01-poem.txt" << false
@@ -413,14 +414,13 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
         << "data/GameData/game5" << false << std::function([](E& e) { e.poems.removeFirst(); })
         << "data/GameData/game5/01-poem.txt";
     QTest::newRow("sound folder linked out, a sound added")
-        << "data/GameData/game2_cant" << true
-        << std::function([](E& e) {
+        << "data/GameData/game2_cant" << true << std::function([](E& e) {
                e.sounds.insert("data/GameData/game2_cant/c021.mp3", QCoreApplication::applicationFilePath());
            })
         << "data/GameData/game2_cant/c021.mp3";
     QTest::newRow("dictionary linked out while open, a code added")
-        << "data/jex_char.db" << false
-        << std::function([](E& e) { e.codes[0].insert(QStringLiteral("森"), {"ddd"}); }) << "data/jex_char.db";
+        << "data/jex_char.db" << false << std::function([](E& e) { e.codes[0].insert(QStringLiteral("森"), {"ddd"}); })
+        << "data/jex_char.db";
     QTest::newRow("sound folder linked out, another game saved: its leftovers stay")
         << "data/GameData/game2_cant" << true << addSentence << "";
 }
@@ -432,7 +432,8 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut() {
     QFETCH(QString, named);
     // The link, and a leftover of a killed save beside the material out there: a save removes only the
     // package's own.
-    const QString leftover = (QFileInfo(pkg(linked)).isDir() ? linked : QFileInfo(linked).path()) + "/x.txt.Ab12Cd.part";
+    const QString leftover =
+        (QFileInfo(pkg(linked)).isDir() ? linked : QFileInfo(linked).path()) + "/x.txt.Ab12Cd.part";
     const auto link = [&] { return relocate(linked, true) && TestFiles::writeFile(outside(leftover), "half"); };
     if (linkedFirst)
         QVERIFY(link());
@@ -660,9 +661,10 @@ void TestPackageLib::checkerRules_data() {
     // Material moved out of the package with a link left in its place: the launcher takes it as missing.
     const QByteArray out("<outside>");
     const QString linkOut = QStringLiteral("套件資料夾以外");
-    QTest::newRow("list linked outside") << "data/GameData/game4.txt" << out << "error" << "data/GameData/game4.txt"
-                                         << linkOut;
-    QTest::newRow("lists' folder linked outside") << "data/GameData" << out << "error" << "data/GameData" << linkOut;
+    QTest::newRow("list linked outside") << "data/GameData/game4.txt" << out << "error"
+                                         << "data/GameData/game4.txt" << linkOut;
+    QTest::newRow("lists' folder linked outside") << "data/GameData" << out << "error"
+                                                  << "data/GameData" << linkOut;
     QTest::newRow("game-5 text linked outside") << "data/GameData/game5/01-poem.txt" << out << "error"
                                                 << "data/GameData/game5/01-poem.txt" << linkOut;
     QTest::newRow("picture folder linked outside") << "data/game1/data/content" << out << "error"
@@ -673,12 +675,12 @@ void TestPackageLib::checkerRules_data() {
                                           << "data/GameData/game2_cant/c003.mp3" << linkOut;
     QTest::newRow("sound folder linked outside") << "data/GameData/game3_mand" << out << "error"
                                                  << "data/GameData/game3_mand" << linkOut;
-    QTest::newRow("dictionary linked outside") << "data/jex_phrase.db" << out << "error" << "data/jex_phrase.db"
-                                               << linkOut;
+    QTest::newRow("dictionary linked outside") << "data/jex_phrase.db" << out << "error"
+                                               << "data/jex_phrase.db" << linkOut;
     QTest::newRow("engine movie linked outside") << "data/game2/typing02.swf" << out << "error"
                                                  << "data/game2/typing02.swf" << linkOut;
-    QTest::newRow("data folder linked outside") << "data/game4/data" << out << "error" << "data/game4/data"
-                                                << linkOut;
+    QTest::newRow("data folder linked outside") << "data/game4/data" << out << "error"
+                                                << "data/game4/data" << linkOut;
 }
 
 void TestPackageLib::checkerRules() {
@@ -792,10 +794,11 @@ void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
     // A list linked out of the package is an error, naming the link and where it leads.
     QVERIFY(relocate("data/GameData/game4.txt", true));
     out = run(1);
-    QVERIFY2(out.contains("error: data/GameData/game4.txt: " +
-                          QStringLiteral("連結到套件資料夾以外的 %1：遊戲 4 把它當作不存在，編輯器也不會經由它寫入或刪除")
-                              .arg(QFileInfo(outside("data/GameData/game4.txt")).canonicalFilePath())),
-             qPrintable(out.join('\n')));
+    QVERIFY2(
+        out.contains("error: data/GameData/game4.txt: " +
+                     QStringLiteral("連結到套件資料夾以外的 %1：遊戲 4 把它當作不存在，編輯器也不會經由它寫入或刪除")
+                         .arg(QFileInfo(outside("data/GameData/game4.txt")).canonicalFilePath())),
+        qPrintable(out.join('\n')));
 
     QProcess usage;
     usage.start(TAMO_CHECK_PATH, {});
