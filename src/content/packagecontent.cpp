@@ -411,10 +411,11 @@ bool PackageContent::isWritable(QString& why) const {
 }
 
 namespace {
-// Whether the file at path is no longer what was read into file: other bytes, or there or gone.
-bool differsFromRead(const QString& path, const TextFile& file) {
+// Whether the file at path is no longer what was read into file: other bytes, or there or gone. A file
+// linked out of the package (root) is not there, as when it was read.
+bool differsFromRead(const QString& root, const QString& path, const TextFile& file) {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists() || !isInsidePackage(root, path))
         return file.exists;
     if (!file.exists || !file.readable || info.size() != file.original.size())
         return true;
@@ -434,7 +435,7 @@ QStringList PackageContent::changedOnDisk() const {
     QStringList changed;
     for (int game = 2; game <= 4; ++game) {
         const QString file = path(listPath(game));
-        if (lines(game) != m_saved.lines[game - 2] && differsFromRead(file, m_lists[game - 2]))
+        if (lines(game) != m_saved.lines[game - 2] && differsFromRead(m_folder, file, m_lists[game - 2]))
             changed << file;
     }
     QHash<QString, const Poem*> kept;
@@ -444,7 +445,7 @@ QStringList PackageContent::changedOnDisk() const {
         const Poem* now = kept.value(old.originalName);
         const bool touched = !now || now->fileName != old.fileName || now->text != old.text;
         const QString file = path(Game5Folder + old.fileName);
-        if (touched && differsFromRead(file, old.file))
+        if (touched && differsFromRead(m_folder, file, old.file))
             changed << file;
     }
     return changed;
