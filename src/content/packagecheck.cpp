@@ -38,9 +38,11 @@ QString entryWhere(int game, int index) {
 void checkLinks(const PackageContent& c, Collector& out, int game) {
     for (const OutsideLink& link : c.outsideLinks(game))
         out.error(link.where,
-                  tr("連結到套件資料夾以外的 %1：遊戲 %2 把它當作不存在，編輯器也不會經由它寫入或刪除")
-                      .arg(link.target)
-                      .arg(game),
+                  link.target.isEmpty()
+                      ? tr("連結繞成迴圈，沒有真正的位置：遊戲 %1 把它當作不存在").arg(game)
+                      : tr("連結到套件資料夾以外的 %1：遊戲 %2 把它當作不存在，編輯器也不會經由它寫入或刪除")
+                            .arg(link.target)
+                            .arg(game),
                   game);
 }
 

@@ -32,7 +32,7 @@ QString realLocation(const QString& path);
 // A link that leads out of the package: where it is (relative to root) and where it leads.
 struct OutsideLink {
     QString where;  // the link itself, package-relative: the shortest part of the path that leads out
-    QString target; // its real location
+    QString target; // its real location; "" when the links loop
     bool operator==(const OutsideLink&) const = default;
 };
 

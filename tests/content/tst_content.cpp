@@ -570,7 +570,8 @@ void TestPackageLib::cleanPackageHasNoProblem() {
 void TestPackageLib::checkerRules_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("bytes"); // "<remove>" removes, "<folder>" puts a folder there, "<outside>"
-                                           // moves it out of the package and links to it
+                                           // moves it out of the package and links to it, "<loop>"
+                                           // puts a link to itself there
     QTest::addColumn<QString>("severity");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("what");
@@ -665,6 +666,8 @@ void TestPackageLib::checkerRules_data() {
                                          << "data/GameData/game4.txt" << linkOut;
     QTest::newRow("lists' folder linked outside") << "data/GameData" << out << "error"
                                                   << "data/GameData" << linkOut;
+    QTest::newRow("list linked to itself") << "data/GameData/game3.txt" << QByteArray("<loop>") << "error"
+                                           << "data/GameData/game3.txt" << "迴圈";
     QTest::newRow("game-5 text linked outside") << "data/GameData/game5/01-poem.txt" << out << "error"
                                                 << "data/GameData/game5/01-poem.txt" << linkOut;
     QTest::newRow("picture folder linked outside") << "data/game1/data/content" << out << "error"
@@ -695,6 +698,8 @@ void TestPackageLib::checkerRules() {
         QVERIFY(QFile::remove(pkg(path)) && QDir().mkpath(pkg(path)));
     } else if (bytes == "<outside>") {
         QVERIFY(relocate(path, true));
+    } else if (bytes == "<loop>") {
+        QVERIFY(QFile::remove(pkg(path)) && QFile::link(QFileInfo(path).fileName(), pkg(path)));
     } else {
         QVERIFY(TestFiles::writeFile(pkg(path), bytes));
     }
