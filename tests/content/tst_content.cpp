@@ -7,6 +7,7 @@
 #include "content/dictionaryfile.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
+#include "content/packagepath.h"
 #include "services/modreadwritefile_ado.h"
 
 #include <QDateTime>
@@ -40,6 +41,8 @@ private slots:
     void unfaithfulFilesAreNotRewritten_data();
     void unfaithfulFilesAreNotRewritten();
     void leftoversAreNoContentAndGoAtSave();
+    void packagePathRule_data();
+    void packagePathRule();
     void nothingIsWrittenThroughLinksOut_data();
     void nothingIsWrittenThroughLinksOut();
     void linksInsideThePackageAreFollowed();
@@ -375,6 +378,44 @@ void TestPackageLib::leftoversAreNoContentAndGoAtSave() {
     for (const QString& leftover : leftovers)
         QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
     QCOMPARE(QDir(pictures).entryList(QDir::Files), names);
+}
+
+// The rule itself: where a path really lies, every link on it resolved, against the package's real folder.
+void TestPackageLib::packagePathRule_data() {
+    QTest::addColumn<QString>("link");   // made in the package first, when not empty
+    QTest::addColumn<QString>("target"); // of the link; "@" stands for the folder holding the package
+    QTest::addColumn<QString>("root");   // "pkg", or "pkglink", a link to it
+    QTest::addColumn<QString>("path");   // relative to the root
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("a plain file") << "" << "" << "pkg" << "data/GameData/game4.txt" << true;
+    QTest::newRow("a file not there yet") << "" << "" << "pkg" << "data/GameData/new.txt" << true;
+    QTest::newRow("the package reached through a link") << "" << "" << "pkglink" << "data/GameData/game4.txt" << true;
+    QTest::newRow("a link up and back in") << "data/GameData/up.db" << "../jex_char.db" << "pkg" << "data/GameData/up.db"
+                                           << true;
+    QTest::newRow("a link up and out") << "data/GameData/up" << "../../../outside" << "pkg" << "data/GameData/up/a.txt"
+                                       << false;
+    QTest::newRow("a link to nothing outside") << "data/GameData/new.txt" << "@outside/none.txt" << "pkg"
+                                               << "data/GameData/new.txt" << false;
+    QTest::newRow("a file not there yet in a folder linked out")
+        << "data/out" << "@outside" << "pkg" << "data/out/new.txt" << false;
+    QTest::newRow("a link to the root folder") << "data/root" << "/" << "pkg" << "data/root/etc/passwd" << false;
+    QTest::newRow("a folder whose name starts like the package's")
+        << "data/next" << "@pkg2" << "pkg" << "data/next/game4.txt" << false;
+}
+
+void TestPackageLib::packagePathRule() {
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, root);
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QVERIFY(QDir().mkpath(outside()) && QDir().mkpath(m_dir->filePath("pkg2")));
+    QVERIFY(QFile::link(pkg(), m_dir->filePath("pkglink")));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(target.replace("@", m_dir->path() + "/"), pkg(link)));
+    QCOMPARE(content::isInsidePackage(m_dir->filePath(root), path), inside);
+    QCOMPARE(content::isInsidePackage(m_dir->filePath(root), m_dir->filePath(root) + "/" + path), inside);
+    QCOMPARE(content::outsideLinkOf(m_dir->filePath(root), path).where, inside ? QString() : link);
 }
 
 // A save that would write, rename or delete a file through a link that leads out of the package (made
