@@ -57,7 +57,8 @@ public:
     PackageContent& operator=(const PackageContent&) = delete;
 
     // Reads the package at folder. False (with error) only when folder is no folder; what is missing or
-    // broken inside is left for the checker to report.
+    // broken inside is left for the checker to report. A file or folder that a link takes out of the package
+    // is read as missing (outsideLinks()).
     bool open(const QString& folder, QString& error);
     QString folder() const { return m_folder; } // ends in '/'
     QString path(const QString& relative) const { return m_folder + relative; }
