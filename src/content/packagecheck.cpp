@@ -44,13 +44,32 @@ void unreadableError(const PackageContent& c, Collector& out, int game, const QS
         out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString()).arg(game), game);
 }
 
+// Each link of the game's material that leads out of the package: the launcher takes what it points to
+// as missing (a copy that meets it fails), and the editor writes nothing through it. The checks below say
+// nothing more of a file read as missing for that reason.
+void checkLinks(const PackageContent& c, Collector& out, int game) {
+    for (const OutsideLink& link : c.outsideLinks(game))
+        out.error(link.where,
+                  link.target.isEmpty()
+                      ? tr("連結繞成迴圈，沒有真正的位置：遊戲 %1 把它當作不存在").arg(game)
+                      : tr("連結到套件資料夾以外的 %1：遊戲 %2 把它當作不存在，編輯器也不會經由它寫入或刪除")
+                            .arg(link.target)
+                            .arg(game),
+                  game);
+}
+
 void checkEngine(const PackageContent& c, Collector& out, int game) {
     const QString movie = engineMovie(game);
-    if (!QFileInfo(c.path(movie)).isFile())
+    // A link out of the package is reported by checkLinks, and nothing behind it is read.
+    if (c.leadsOutside(movie))
+        ;
+    else if (!QFileInfo(c.path(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
     else
         unreadableError(c, out, game, movie);
     const QString data = gameFolder(game) + QStringLiteral("data/");
+    if (c.leadsOutside(data))
+        return;
     if (!QFileInfo(c.path(data)).isDir()) {
         out.error(data, tr("找不到遊戲 %1 的資料夾，無法匯出這個遊戲").arg(game), game);
         return;
@@ -67,6 +86,8 @@ void checkEngine(const PackageContent& c, Collector& out, int game) {
 void checkGame1(const PackageContent& c, Collector& out) {
     const QString folder = Game1Folder;
     const QList<Picture>& pictures = c.edits().pictures;
+    if (c.leadsOutside(folder) && pictures.isEmpty())
+        return;
     if (!QFileInfo(c.path(folder)).isDir() && pictures.isEmpty()) {
         out.error(folder, tr("找不到遊戲 1 的圖片資料夾"), 1);
         return;
@@ -138,7 +159,8 @@ void checkList(const PackageContent& c, Collector& out, int game) {
     const QStringList& lines = c.lines(game);
     const bool asRead = lines == c.saved().lines[game - 2];
     if (asRead && !file.exists) {
-        out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
+        if (!c.leadsOutside(where))
+            out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
         return;
     }
     if (asRead && encodingError(out, where, file, game) && (!file.readable || file.utf16))
@@ -231,6 +253,8 @@ void checkDictionary(const PackageContent& c, Collector& out, int game) {
     if (c.dictionaryOpen(game))
         return;
     const QString where = dictionaryPath(game);
+    if (c.leadsOutside(where))
+        return;
     if (!QFileInfo(c.path(where)).isFile()) {
         if (c.edits().codes[game - 2].isEmpty())
             out.error(where, tr("找不到字典，無法匯出遊戲 %1").arg(game), game);
@@ -245,6 +269,8 @@ void checkDictionary(const PackageContent& c, Collector& out, int game) {
 void checkGame5(const PackageContent& c, Collector& out) {
     const QString folder = Game5Folder;
     const QList<Poem>& poems = c.edits().poems;
+    if (poems.isEmpty() && c.leadsOutside(folder))
+        return;
     if (poems.isEmpty()) {
         out.error(folder, tr("沒有遊戲 5 的文章（.txt 檔），無法匯出這個遊戲"), 5);
         return;
@@ -319,6 +345,7 @@ QList<Problem> checkGame(const PackageContent& c, int game) {
     if (game < 1 || game > 5)
         return problems;
     Collector out(problems);
+    checkLinks(c, out, game);
     checkEngine(c, out, game);
     if (game == 1)
         checkGame1(c, out);

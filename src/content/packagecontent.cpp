@@ -92,34 +92,64 @@ bool PackageContent::open(const QString& folder, QString& error) {
     m_saved = Edits();
     m_practice = practiceSettings(f);
     m_saved.seconds = m_practice.seconds;
+    for (QList<OutsideLink>& links : m_outsideLinks)
+        links.clear();
+    m_outsidePaths.clear();
     for (int game = 2; game <= 4; ++game) {
-        m_lists[game - 2] = readTextFile(path(listPath(game)));
+        m_lists[game - 2] = inside(game, listPath(game)) ? readTextFile(path(listPath(game))) : TextFile();
         m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
     }
     // A picture a killed save left halfway through a rename gets its name back, so it is not lost.
-    if (QFileInfo(path(Game1Folder)).isDir() && writableHere(path(Game1Folder)))
+    if (QFileInfo(path(Game1Folder)).isDir() && writableHere(path(Game1Folder)) && inside(1, Game1Folder))
         for (const QString& name : QDir(path(Game1Folder)).entryList({QStringLiteral("*.renaming")}, QDir::Files))
-            if (!QFileInfo::exists(path(Game1Folder + name.chopped(9))))
+            if (!QFileInfo::exists(path(Game1Folder + name.chopped(9))) && inside(1, Game1Folder + name))
                 QFile::rename(path(Game1Folder + name), path(Game1Folder + name.chopped(9)));
-    m_pictureFiles = modFSO::FolderExists_FSO(path(Game1Folder)) ? modFSO::ListFiles_FSO(path(Game1Folder), QString())
-                                                                 : QStringList();
+    m_pictureFiles = filesInside(1, Game1Folder, QString());
     for (const QString& name : std::as_const(m_pictureFiles))
         m_saved.pictures.append({name, name, {}});
     m_poemsOnDisk.clear();
-    if (modFSO::FolderExists_FSO(path(Game5Folder))) {
-        for (const QString& name : modFSO::ListFiles_FSO(path(Game5Folder), QStringLiteral("txt"))) {
-            Poem poem;
-            poem.fileName = poem.originalName = name;
-            poem.file = readTextFile(path(Game5Folder + name));
-            poem.text = poem.file.text;
-            m_poemsOnDisk.append(poem);
-        }
+    for (const QString& name : filesInside(5, Game5Folder, QStringLiteral("txt"))) {
+        Poem poem;
+        poem.fileName = poem.originalName = name;
+        poem.file = readTextFile(path(Game5Folder + name));
+        poem.text = poem.file.text;
+        m_poemsOnDisk.append(poem);
     }
     m_saved.poems = m_poemsOnDisk;
+    // The engines and the data folders the launcher copies whole: a link in them that leads out fails the
+    // copy.
+    for (int game = 1; game <= 5; ++game) {
+        inside(game, engineMovie(game));
+        inside(game, gameFolder(game) + QStringLiteral("data/"));
+        for (const OutsideLink& link : outsideLinksIn(m_folder, gameFolder(game) + QStringLiteral("data")))
+            if (!m_outsideLinks[game].contains(link))
+                m_outsideLinks[game].append(link);
+    }
     readSoundFolders();
     readDictionaries();
     m_edits = m_saved;
     return true;
+}
+
+bool PackageContent::inside(int game, const QString& relative) {
+    if (isInsidePackage(m_folder, path(relative)))
+        return true;
+    m_outsidePaths.insert(relative);
+    const OutsideLink link = outsideLinkOf(m_folder, relative);
+    if (!link.where.isEmpty() && !m_outsideLinks[game].contains(link))
+        m_outsideLinks[game].append(link);
+    return false;
+}
+
+QStringList PackageContent::filesInside(int game, const QString& folder, const QString& suffix) {
+    if (!modFSO::FolderExists_FSO(path(folder)) || !inside(game, folder))
+        return {};
+    QStringList names = modFSO::ListFiles_FSO(path(folder), suffix);
+    // Only a link can lead out of a folder that lies inside.
+    names.removeIf([&](const QString& name) {
+        return QFileInfo(path(folder + name)).isSymLink() && !inside(game, folder + name);
+    });
+    return names;
 }
 
 void PackageContent::readSoundFolders() {
@@ -130,14 +160,18 @@ void PackageContent::readSoundFolders() {
             // The folder's names only, the file type from the listing itself: a folder of thousands of sounds
             // is read without a file-information lookup per entry. The ending is matched exactly, as the
             // launcher copies "<name>.mp3" on a file system that tells case apart.
+            // A folder or a sound linked out of the package is no sound of it.
             std::error_code error;
+            if (!QFileInfo(path(soundFolder(game, l))).isDir() || !inside(game, soundFolder(game, l)))
+                continue;
             const std::filesystem::path folder(QFile::encodeName(path(soundFolder(game, l))).toStdString());
             for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
                 std::error_code typeError;
                 if (!entry.is_regular_file(typeError))
                     continue;
                 const QString name = QFile::decodeName(entry.path().filename().c_str());
-                if (name.endsWith(QLatin1String(".mp3")))
+                if (name.endsWith(QLatin1String(".mp3")) &&
+                    (!entry.is_symlink(typeError) || inside(game, soundFolder(game, l) + name)))
                     names.insert(name.chopped(4));
             }
         }
@@ -157,7 +191,7 @@ void PackageContent::readDictionaries() {
         m_codeCache[i].clear();
         m_dictionaryTexts[i].reset();
         const QString file = path(dictionaryPath(game));
-        if (!QFileInfo(file).isFile()) {
+        if (!inside(game, dictionaryPath(game)) || !QFileInfo(file).isFile()) {
             m_dictErrors[i] = tr("找不到字典檔");
             continue;
         }
@@ -398,10 +432,11 @@ bool PackageContent::isWritable(QString& why) const {
 }
 
 namespace {
-// Whether the file at path is no longer what was read into file: other bytes, or there or gone.
-bool differsFromRead(const QString& path, const TextFile& file) {
+// Whether the file at path is no longer what was read into file: other bytes, or there or gone. A file
+// linked out of the package (root) is not there, as when it was read.
+bool differsFromRead(const QString& root, const QString& path, const TextFile& file) {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists() || !isInsidePackage(root, path))
         return file.exists;
     if (!file.exists || !file.readable || info.size() != file.original.size())
         return true;
@@ -421,7 +456,7 @@ QStringList PackageContent::changedOnDisk() const {
     QStringList changed;
     for (int game = 2; game <= 4; ++game) {
         const QString file = path(listPath(game));
-        if (lines(game) != m_saved.lines[game - 2] && differsFromRead(file, m_lists[game - 2]))
+        if (lines(game) != m_saved.lines[game - 2] && differsFromRead(m_folder, file, m_lists[game - 2]))
             changed << file;
     }
     QHash<QString, const Poem*> kept;
@@ -431,7 +466,7 @@ QStringList PackageContent::changedOnDisk() const {
         const Poem* now = kept.value(old.originalName);
         const bool touched = !now || now->fileName != old.fileName || now->text != old.text;
         const QString file = path(Game5Folder + old.fileName);
-        if (touched && differsFromRead(file, old.file))
+        if (touched && differsFromRead(m_folder, file, old.file))
             changed << file;
     }
     return changed;
@@ -462,6 +497,13 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
         error = why;
         return false;
     }
+    const QStringList outside = outsideTargets();
+    if (!outside.isEmpty()) {
+        error = tr("沒有儲存：%1 連結到套件資料夾以外的地方，編輯器不會寫入或刪除套件以外的檔案。請把連結換成套件裡的"
+                   "檔案或資料夾，再重新開啟套件。")
+                    .arg(outside.join(QStringLiteral("、")));
+        return false;
+    }
     const QStringList unfaithful = unfaithfulFiles();
     if (!unfaithful.isEmpty()) {
         error = tr("沒有儲存：編輯器無法如實讀出 %1，儲存會毀掉其中讀不出的文字。請先用文字編輯器把它另存為 "
@@ -483,6 +525,46 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
     return open(m_folder, reopenError) || (error = reopenError, false);
 }
 
+QStringList PackageContent::outsideTargets() const {
+    QStringList targets;
+    for (int game = 2; game <= 4; ++game)
+        if (lines(game) != m_saved.lines[game - 2])
+            targets << listPath(game);
+    QSet<QString> poemNames;
+    for (const Poem& poem : std::as_const(m_edits.poems)) {
+        poemNames.insert(poem.fileName);
+        if (poem.originalName != poem.fileName || poem.text != poem.file.text)
+            targets << Game5Folder + poem.fileName;
+    }
+    for (const Poem& old : std::as_const(m_poemsOnDisk))
+        if (!poemNames.contains(old.fileName))
+            targets << Game5Folder + old.fileName;
+    QSet<QString> pictureNames;
+    for (const Picture& picture : std::as_const(m_edits.pictures)) {
+        pictureNames.insert(picture.fileName);
+        if (picture.originalName != picture.fileName || !picture.newBytes.isEmpty())
+            targets << Game1Folder + picture.fileName;
+        if (!picture.originalName.isEmpty() && picture.originalName != picture.fileName)
+            targets << Game1Folder + picture.originalName;
+    }
+    for (const QString& old : std::as_const(m_pictureFiles))
+        if (!pictureNames.contains(old))
+            targets << Game1Folder + old;
+    for (auto it = m_edits.sounds.cbegin(); it != m_edits.sounds.cend(); ++it)
+        targets << it.key();
+    for (int game = 2; game <= 3; ++game)
+        if (!m_edits.codes[dictIndex(game)].isEmpty())
+            targets << dictionaryPath(game);
+    targets.removeDuplicates();
+    QStringList outside;
+    for (const QString& target : std::as_const(targets))
+        if (!isInsidePackage(m_folder, path(target)))
+            outside << tr("%1（連結到 %2）")
+                           .arg(QDir::toNativeSeparators(path(target)),
+                                QDir::toNativeSeparators(realLocation(path(target))));
+    return outside;
+}
+
 // What a killed save left beside the files this class writes: temporary files and pictures halfway
 // through a rename.
 void PackageContent::removeLeftovers() const {
@@ -493,8 +575,10 @@ void PackageContent::removeLeftovers() const {
         for (Language l : Languages)
             folders << path(soundFolder(game, l));
     folders.removeDuplicates();
+    // A folder linked out of the package is not the package's: nothing in it is removed.
     for (const QString& folder : std::as_const(folders))
-        AtomicFile::removeLeftovers(folder);
+        if (isInsidePackage(m_folder, folder))
+            AtomicFile::removeLeftovers(folder);
 }
 
 // The games' times: tamo.ini is written only when one changed, and then only its [Practice] keys change.

@@ -4,6 +4,7 @@
 // What the user changes is held in Edits, a plain value (so an editor can keep earlier ones to undo to),
 // until save() writes it: only the files whose bytes change, each through a temporary file and a rename.
 #include "content/gameformat.h"
+#include "content/packagepath.h"
 #include "content/practicesettings.h"
 #include "content/textfile.h"
 
@@ -59,7 +60,8 @@ public:
     PackageContent& operator=(const PackageContent&) = delete;
 
     // Reads the package at folder. False (with error) only when folder is no folder; what is missing or
-    // broken inside is left for the checker to report.
+    // broken inside is left for the checker to report. A file or folder that a link takes out of the package
+    // is read as missing (outsideLinks()).
     bool open(const QString& folder, QString& error);
     QString folder() const { return m_folder; } // ends in '/'
     QString path(const QString& relative) const { return m_folder + relative; }
@@ -110,6 +112,14 @@ public:
     const QList<Poem>& poemsOnDisk() const { return m_poemsOnDisk; }
     static TextForm newFileForm() { return TextForm{true, true, true}; }
 
+    // The links met while reading the material of game (1 to 5) that lead out of the package folder
+    // (content/packagepath.h): what lies behind them was read as missing, and save() writes and deletes
+    // nothing through them. Also the links in the game's data folder, which the launcher's copy refuses.
+    QList<OutsideLink> outsideLinks(int game) const { return m_outsideLinks[game]; }
+    // Whether the package-relative path (as gameformat.h names it) was read as missing because a link
+    // takes it out of the package.
+    bool leadsOutside(const QString& relative) const { return m_outsidePaths.contains(relative); }
+
     // Whether the package's material may be written; else why and how to fix it.
     bool isWritable(QString& why) const;
 
@@ -124,7 +134,8 @@ public:
     // whose bytes change, new and renamed pictures, removed
     // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
     // and renamed over it). Before writing anything it refuses (false, error naming the files) when a file
-    // it would rewrite could not be read faithfully, or was changed on disk since it was read, unless
+    // it would write, rename or delete lies outside the package folder (through a link: the outside file is
+    // left as it is), could not be read faithfully, or was changed on disk since it was read, unless
     // overwriteChanged. False with error at the first failure; what was written stays written, and every
     // file written is replaced whole or not at all. A successful save removes what killed saves left
     // beside the package's files (AtomicFile::isLeftover).
@@ -133,6 +144,13 @@ public:
 private:
     void readDictionaries();
     void readSoundFolders();
+    // Whether relative lies inside the package; when not, the link that leads out is noted for game.
+    bool inside(int game, const QString& relative);
+    // The files of a folder of game's material that lie inside the package, as modFSO lists them.
+    QStringList filesInside(int game, const QString& folder, const QString& suffix);
+    // The full paths that save() would write, rename or delete and that lie outside the package, each
+    // with where it leads.
+    QStringList outsideTargets() const;
     void removeLeftovers() const;
     // The steps of save(), in its order; each false with error at its first failure.
     bool saveSettings(QString& error) const;
@@ -155,6 +173,8 @@ private:
     bool m_dictEmpty[2] = {false, false};
     mutable QHash<QString, QStringList> m_codeCache[2];
     mutable std::optional<QStringList> m_dictionaryTexts[2];
+    QList<OutsideLink> m_outsideLinks[6]; // [game]
+    QSet<QString> m_outsidePaths;
     Edits m_saved;
     Edits m_edits;
 };

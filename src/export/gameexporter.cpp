@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/packagepath.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
 #include "export/questionchoice.h"
@@ -343,7 +344,7 @@ bool GameExporter::assemble(int game, const QString& F,
 
 bool GameExporter::ExportGame1(const QString& F) {
     // One listing gives both the count for the plan and the table's names.
-    const QStringList names = modFSO::ListFiles_FSO(m_context.AppPath + content::Game1Folder, QString());
+    const QStringList names = content::packageFiles(m_context.AppPath, content::Game1Folder, QString());
     startPlan(planSize(1, names.size()));
     if (!m_context.LoadGame1Files(names, &progress()))
         return false;
@@ -523,22 +524,22 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 }
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
+    // The texts as the load counted them: a text linked out of the package is none of them.
     const QString folder = m_context.AppPath + content::Game5Folder;
-    const QString suffix = QStringLiteral("txt");
-    const int n = modFSO::CountFiles_FSO(folder, suffix);
+    const QStringList texts = content::packageFiles(m_context.AppPath, content::Game5Folder, QStringLiteral("txt"));
+    const int n = int(texts.size());
     step();
     if (n == 0)
         return false;
     step();
-    // The usable texts by file name (the record's key); Game5Numbers holds their numbers in the folder's list.
-    const QStringList names = modFSO::ListFiles_FSO(folder, suffix);
+    // The usable texts by file name (the record's key); Game5Numbers holds their numbers in that list.
     QStringList keys;
     for (const QString& number : m_context.Game5Numbers)
-        keys << names.value(number.toInt() - 1);
+        keys << texts.value(number.toInt() - 1);
     const QList<qsizetype> chosen = chooseEntries(5, keys, 1);
     const int k = chosen.isEmpty() ? 0 : m_context.Game5Numbers.value(chosen.first()).toInt();
     step();
-    const QString name = k >= 1 ? modFSO::GetFileByIndex_FSO(folder, suffix, k) : QString();
+    const QString name = k >= 1 ? texts.value(k - 1) : QString();
     m_written.entryOf.clear();
     m_written.onlyEntry = name;
     step();

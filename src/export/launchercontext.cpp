@@ -1,10 +1,10 @@
 #include "export/launchercontext.h"
 
 #include "content/clssqldb.h"
+#include "content/packagepath.h"
 #include "content/textfile.h"
 #include "export/exportprogress.h"
 #include "services/message.h"
-#include "services/modfso.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,12 +66,14 @@ bool LauncherContext::refusesFile(const QString& path, const content::TextFile& 
 bool LauncherContext::LoadGameData(int game) {
     switch (game) {
     case 1:
-        return LoadGame1Files(modFSO::ListFiles_FSO(AppPath + content::Game1Folder, QString()), nullptr);
+        return LoadGame1Files(content::packageFiles(AppPath, content::Game1Folder, QString()), nullptr);
     case 2:
     case 3:
     case 4: {
+        // A list linked out of the package is missing (content/packagepath.h).
         const QString path = AppPath + content::listPath(game);
-        const content::TextFile file = content::readTextFile(path);
+        const content::TextFile file =
+            content::isInsidePackage(AppPath, path) ? content::readTextFile(path) : content::TextFile();
         if (!file.exists) {
             showCritical(
                 translated("Cannot find game%1 data: %2 not found.").arg(game).arg(QDir::toNativeSeparators(path)));
@@ -85,9 +87,9 @@ bool LauncherContext::LoadGameData(int game) {
         return true;
     }
     case 5: {
+        // A text linked out of the package is none of the game's (content/packagepath.h).
         const QString folder = AppPath + content::Game5Folder;
-        const QStringList names =
-            modFSO::FolderExists_FSO(folder) ? modFSO::ListFiles_FSO(folder, QStringLiteral("txt")) : QStringList();
+        const QStringList names = content::packageFiles(AppPath, content::Game5Folder, QStringLiteral("txt"));
         if (names.isEmpty()) {
             showCritical(translated("Cannot find game%1 data: %2 holds no text file (.txt).")
                              .arg(5)
@@ -127,7 +129,7 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return false;
     const int game = mode == CharDictionary ? 2 : 3;
     const QString file = content::dictionaryPath(game);
-    if (!modFSO::FileExists_FSO(AppPath + file)) {
+    if (!content::isFileInPackage(AppPath, file)) {
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         const QString named = mode == CharDictionary ? file : QStringLiteral("data/jex_phrease.db");
         showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(AppPath + named));

@@ -7,6 +7,8 @@
 // content until the next load of the same game replaces it, and nothing else changes it (the question
 // choice takes a copy). The dictionaries are opened by OpenDictionary, each export of a speaking game
 // opening its dictionary anew so that a dictionary changed by the content editor is read as it is now.
+// A list, text, picture folder or dictionary that a link takes out of the package counts as missing
+// (content/packagepath.h), with the message a missing one gets.
 // GUI thread only. Failures are reported by the results and by messages through Msg::ShowMessage.
 #include "content/gameformat.h"
 #include "content/textfile.h"

@@ -9,6 +9,7 @@
 #include "content/packagecontent.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
+#include "content/packagepath.h"
 #include "services/modreadwritefile_ado.h"
 
 #include <QDateTime>
@@ -42,6 +43,11 @@ private slots:
     void unfaithfulFilesAreNotRewritten_data();
     void unfaithfulFilesAreNotRewritten();
     void leftoversAreNoContentAndGoAtSave();
+    void packagePathRule_data();
+    void packagePathRule();
+    void nothingIsWrittenThroughLinksOut_data();
+    void nothingIsWrittenThroughLinksOut();
+    void linksInsideThePackageAreFollowed();
 
     void phraseCodesProposed_data();
     void phraseCodesProposed();
@@ -65,6 +71,23 @@ private slots:
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
+    QString outside(const QString& relative = QString()) const { return m_dir->path() + "/outside/" + relative; }
+    // Moves the package's file or folder relative out of the package (to outside(relative)), or to another
+    // place inside it (pkg("shared/" + relative)), and leaves a link to it in its place: the material is
+    // all there, only where it really lies differs. An inside link is relative, as a package author makes one.
+    [[nodiscard]] bool relocate(const QString& relative, bool toOutside) const {
+        const QString to = toOutside ? outside(relative) : pkg("shared/" + relative);
+        const QString from = pkg(relative).endsWith('/') ? pkg(relative).chopped(1) : pkg(relative);
+        const QString target = toOutside ? to : QFileInfo(from).dir().relativeFilePath(to);
+        return QDir().mkpath(QFileInfo(to).path()) && QFile::rename(from, to) && QFile::link(target, from);
+    }
+    // Every file under folder with its bytes: what a test compares to see that nothing there changed.
+    static QStringList snapshot(const QString& folder) {
+        QStringList files;
+        for (const QString& entry : TestFiles::tree(folder))
+            files << entry + "=" + (entry.endsWith('/') ? QByteArray() : TestFiles::readFile(folder + entry).toHex());
+        return files;
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_mounts;
 };
@@ -367,6 +390,145 @@ void TestPackageLib::leftoversAreNoContentAndGoAtSave() {
     QCOMPARE(QDir(pictures).entryList(QDir::Files), names);
 }
 
+// The rule itself: where a path really lies, every link on it resolved, against the package's real folder.
+void TestPackageLib::packagePathRule_data() {
+    QTest::addColumn<QString>("link");   // made in the package first, when not empty
+    QTest::addColumn<QString>("target"); // of the link; "@" stands for the folder holding the package
+    QTest::addColumn<QString>("root");   // "pkg", or "pkglink", a link to it
+    QTest::addColumn<QString>("path");   // relative to the root
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("a plain file") << "" << "" << "pkg" << "data/GameData/game4.txt" << true;
+    QTest::newRow("a file not there yet") << "" << "" << "pkg" << "data/GameData/new.txt" << true;
+    QTest::newRow("the package reached through a link") << "" << "" << "pkglink" << "data/GameData/game4.txt" << true;
+    QTest::newRow("a link up and back in") << "data/GameData/up.db" << "../jex_char.db" << "pkg" << "data/GameData/up.db"
+                                           << true;
+    QTest::newRow("a link up and out") << "data/GameData/up" << "../../../outside" << "pkg" << "data/GameData/up/a.txt"
+                                       << false;
+    QTest::newRow("a link to nothing outside") << "data/GameData/new.txt" << "@outside/none.txt" << "pkg"
+                                               << "data/GameData/new.txt" << false;
+    QTest::newRow("a file not there yet in a folder linked out")
+        << "data/out" << "@outside" << "pkg" << "data/out/new.txt" << false;
+    QTest::newRow("a link to the root folder") << "data/root" << "/" << "pkg" << "data/root/etc/passwd" << false;
+    QTest::newRow("a folder whose name starts like the package's")
+        << "data/next" << "@pkg2" << "pkg" << "data/next/game4.txt" << false;
+}
+
+void TestPackageLib::packagePathRule() {
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, root);
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QVERIFY(QDir().mkpath(outside()) && QDir().mkpath(m_dir->filePath("pkg2")));
+    QVERIFY(QFile::link(pkg(), m_dir->filePath("pkglink")));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(target.replace("@", m_dir->path() + "/"), pkg(link)));
+    QCOMPARE(content::isInsidePackage(m_dir->filePath(root), path), inside);
+    QCOMPARE(content::isInsidePackage(m_dir->filePath(root), m_dir->filePath(root) + "/" + path), inside);
+    QCOMPARE(content::outsideLinkOf(m_dir->filePath(root), path).where, inside ? QString() : link);
+}
+
+// A save that would write, rename or delete a file through a link that leads out of the package (made
+// before the package was opened, or while the editor had it open) is refused before anything is written,
+// naming the file; what lies outside keeps every byte, and no leftover of it is removed by a save.
+void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
+    QTest::addColumn<QString>("linked");   // moved out of the package, a link left in its place
+    QTest::addColumn<bool>("linkedFirst"); // the link is there when the package is opened
+    QTest::addColumn<std::function<void(content::Edits&)>>("change");
+    QTest::addColumn<QString>("named"); // the file the refusal names; "" for a save that goes through
+    using E = content::Edits;
+    const auto addSentence = std::function([](E& e) { e.lines[2].append(QStringLiteral("s21\t新的句子")); });
+    QTest::newRow("list linked out before opening, twenty sentences typed")
+        << "data/GameData/game4.txt" << true << std::function([](E& e) { e.lines[2] = fixture::game4Lines(); })
+        << "data/GameData/game4.txt";
+    QTest::newRow("list linked out while open, a sentence added")
+        << "data/GameData/game4.txt" << false << addSentence << "data/GameData/game4.txt";
+    QTest::newRow("lists' folder linked out while open")
+        << "data/GameData" << false << addSentence << "data/GameData/game4.txt";
+    QTest::newRow("picture folder linked out while open, a picture deleted")
+        << "data/game1/data/content" << false << std::function([](E& e) { e.pictures.removeFirst(); })
+        << "data/game1/data/content/kA-card.png";
+    QTest::newRow("picture folder linked out while open, a picture renamed")
+        << "data/game1/data/content" << false
+        << std::function([](E& e) { e.pictures[1].fileName = QStringLiteral("kZ-card.png"); })
+        << "data/game1/data/content/kB-card.png";
+    QTest::newRow("picture folder linked out before opening, a picture added")
+        << "data/game1/data/content" << true << std::function([](E& e) {
+               e.pictures.append({"kN-new.png", QString(), "PNG"});
+           })
+        << "data/game1/data/content/kN-new.png";
+    QTest::newRow("text linked out while open, text changed")
+        << "data/GameData/game5/01-poem.txt" << false
+        << std::function([](E& e) { e.poems[0].text = QStringLiteral("春眠不覺曉"); })
+        << "data/GameData/game5/01-poem.txt";
+    QTest::newRow("text folder linked out while open, text removed")
+        << "data/GameData/game5" << false << std::function([](E& e) { e.poems.removeFirst(); })
+        << "data/GameData/game5/01-poem.txt";
+    QTest::newRow("sound folder linked out, a sound added")
+        << "data/GameData/game2_cant" << true << std::function([](E& e) {
+               e.sounds.insert("data/GameData/game2_cant/c021.mp3", QCoreApplication::applicationFilePath());
+           })
+        << "data/GameData/game2_cant/c021.mp3";
+    QTest::newRow("dictionary linked out while open, a code added")
+        << "data/jex_char.db" << false << std::function([](E& e) { e.codes[0].insert(QStringLiteral("森"), {"ddd"}); })
+        << "data/jex_char.db";
+    QTest::newRow("sound folder linked out, another game saved: its leftovers stay")
+        << "data/GameData/game2_cant" << true << addSentence << "";
+}
+
+void TestPackageLib::nothingIsWrittenThroughLinksOut() {
+    QFETCH(QString, linked);
+    QFETCH(bool, linkedFirst);
+    QFETCH(std::function<void(content::Edits&)>, change);
+    QFETCH(QString, named);
+    // The link, and a leftover of a killed save beside the material out there: a save removes only the
+    // package's own.
+    const QString leftover =
+        (QFileInfo(pkg(linked)).isDir() ? linked : QFileInfo(linked).path()) + "/x.txt.Ab12Cd.part";
+    const auto link = [&] { return relocate(linked, true) && TestFiles::writeFile(outside(leftover), "half"); };
+    if (linkedFirst)
+        QVERIFY(link());
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    change(content.edits());
+    if (!linkedFirst)
+        QVERIFY(link());
+    const QStringList before = snapshot(outside());
+    QCOMPARE(content.save(error), named.isEmpty());
+    QCOMPARE(snapshot(outside()), before);
+    QVERIFY(QFileInfo(pkg(linked)).isSymLink());
+    if (!named.isEmpty())
+        QVERIFY2(error.contains(QDir::toNativeSeparators(pkg(named))) && error.contains("套件資料夾以外"),
+                 qPrintable(error));
+}
+
+// Links that stay inside the package are the package's material like any file: read, checked and
+// played as they were before.
+void TestPackageLib::linksInsideThePackageAreFollowed() {
+    for (const QString relative : {"data/GameData/game4.txt", "data/game1/data/content", "data/GameData/game5",
+                                   "data/GameData/game2_cant/c003.mp3", "data/jex_char.db", "data/game3/data"})
+        QVERIFY(relocate(relative, false));
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QStringList lines;
+    for (const content::Problem& p : content::checkPackage(content))
+        lines << p.line();
+    QCOMPARE(lines, QStringList());
+    QCOMPARE(content.lines(4), fixture::game4Lines());
+    QCOMPARE(content.pictureFilesOnDisk().size(), 20);
+    QCOMPARE(content.poemsOnDisk().size(), 1);
+    QVERIFY(content.hasSound(2, content::Language::Cantonese, "c003"));
+    QCOMPARE(content.codes(2, QStringLiteral("日")), QStringList{"a"});
+    content.edits().pictures.removeFirst();
+    content.edits().poems[0].text = QStringLiteral("春眠不覺曉");
+    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(pkg("shared/data/game1/data/content/kA-card.png")));
+    QCOMPARE(TestFiles::readFile(pkg("shared/data/GameData/game5/01-poem.txt")),
+             fixture::Bom + QStringLiteral("春眠不覺曉").toUtf8());
+}
+
 void TestPackageLib::newSoundNames_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("expected");
@@ -458,7 +620,9 @@ void TestPackageLib::cleanPackageHasNoProblem() {
 // must bring: its severity, where and a piece of what.
 void TestPackageLib::checkerRules_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("bytes"); // "<remove>" removes, "<folder>" puts a folder there
+    QTest::addColumn<QByteArray>("bytes"); // "<remove>" removes, "<folder>" puts a folder there, "<outside>"
+                                           // moves it out of the package and links to it, "<loop>"
+                                           // puts a link to itself there
     QTest::addColumn<QString>("severity");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("what");
@@ -561,6 +725,31 @@ void TestPackageLib::checkerRules_data() {
                                         << "warning"
                                         << "tamo.ini"
                                         << "120";
+    // Material moved out of the package with a link left in its place: the launcher takes it as missing.
+    const QByteArray out("<outside>");
+    const QString linkOut = QStringLiteral("套件資料夾以外");
+    QTest::newRow("list linked outside") << "data/GameData/game4.txt" << out << "error"
+                                         << "data/GameData/game4.txt" << linkOut;
+    QTest::newRow("lists' folder linked outside") << "data/GameData" << out << "error"
+                                                  << "data/GameData" << linkOut;
+    QTest::newRow("list linked to itself") << "data/GameData/game3.txt" << QByteArray("<loop>") << "error"
+                                           << "data/GameData/game3.txt" << "迴圈";
+    QTest::newRow("game-5 text linked outside") << "data/GameData/game5/01-poem.txt" << out << "error"
+                                                << "data/GameData/game5/01-poem.txt" << linkOut;
+    QTest::newRow("picture folder linked outside") << "data/game1/data/content" << out << "error"
+                                                   << "data/game1/data/content" << linkOut;
+    QTest::newRow("picture linked outside") << "data/game1/data/content/kC-card.png" << out << "error"
+                                            << "data/game1/data/content/kC-card.png" << linkOut;
+    QTest::newRow("sound linked outside") << "data/GameData/game2_cant/c003.mp3" << out << "error"
+                                          << "data/GameData/game2_cant/c003.mp3" << linkOut;
+    QTest::newRow("sound folder linked outside") << "data/GameData/game3_mand" << out << "error"
+                                                 << "data/GameData/game3_mand" << linkOut;
+    QTest::newRow("dictionary linked outside") << "data/jex_phrase.db" << out << "error"
+                                               << "data/jex_phrase.db" << linkOut;
+    QTest::newRow("engine movie linked outside") << "data/game2/typing02.swf" << out << "error"
+                                                 << "data/game2/typing02.swf" << linkOut;
+    QTest::newRow("data folder linked outside") << "data/game4/data" << out << "error"
+                                                << "data/game4/data" << linkOut;
 }
 
 void TestPackageLib::checkerRules() {
@@ -573,6 +762,10 @@ void TestPackageLib::checkerRules() {
         QVERIFY(QFileInfo(pkg(path)).isDir() ? QDir(pkg(path)).removeRecursively() : QFile::remove(pkg(path)));
     } else if (bytes == "<folder>") {
         QVERIFY(QFile::remove(pkg(path)) && QDir().mkpath(pkg(path)));
+    } else if (bytes == "<outside>") {
+        QVERIFY(relocate(path, true));
+    } else if (bytes == "<loop>") {
+        QVERIFY(QFile::remove(pkg(path)) && QFile::link(QFileInfo(path).fileName(), pkg(path)));
     } else {
         QVERIFY(TestFiles::writeFile(pkg(path), bytes));
     }
@@ -669,6 +862,14 @@ void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
     out = run(1);
     QCOMPARE(out.size(), 2);
     QVERIFY2(out.at(0).startsWith("error: data/game5/typing05.swf: "), qPrintable(out.join('\n')));
+    // A list linked out of the package is an error, naming the link and where it leads.
+    QVERIFY(relocate("data/GameData/game4.txt", true));
+    out = run(1);
+    QVERIFY2(
+        out.contains("error: data/GameData/game4.txt: " +
+                     QStringLiteral("連結到套件資料夾以外的 %1：遊戲 4 把它當作不存在，編輯器也不會經由它寫入或刪除")
+                         .arg(QFileInfo(outside("data/GameData/game4.txt")).canonicalFilePath())),
+        qPrintable(out.join('\n')));
 
     QProcess usage;
     usage.start(TAMO_CHECK_PATH, {});

@@ -78,6 +78,8 @@ private slots:
     void readOnlyPackageIsSaidAtOnce();
     void closingWithUnsavedChangesAsks();
     void twoEditorsDoNotOverwriteEachOther();
+    void nothingIsWrittenThroughLinksOut_data();
+    void nothingIsWrittenThroughLinksOut();
     void listModelFollowsEachChange_data();
     void listModelFollowsEachChange();
     void aChangeRedrawsAndChecksOnlyItsGame();
@@ -451,6 +453,51 @@ void TestEditor::twoEditorsDoNotOverwriteEachOther() {
     m_messages->setNextAnswer(Msg::Yes);
     QVERIFY(m_window->save());
     QVERIFY(saved().contains("丙") && !saved().contains("乙"));
+}
+
+// A package whose game-4 list, or whose picture folder, lies outside it behind a link: the problem list
+// says so, and Save refuses what it would write or delete there, naming the file. Nothing is written,
+// and the files out there keep every byte.
+void TestEditor::nothingIsWrittenThroughLinksOut_data() {
+    QTest::addColumn<QString>("linked");   // moved out of the package, a link left in its place
+    QTest::addColumn<bool>("linkedFirst"); // before the package is opened, else just before saving
+    QTest::addColumn<QString>("named");    // the file the refusal names
+    QTest::newRow("game4.txt linked out") << "data/GameData/game4.txt" << true << "data/GameData/game4.txt";
+    QTest::newRow("picture folder linked out after a picture was deleted")
+        << "data/game1/data/content" << false << "data/game1/data/content/kA-card.png";
+}
+
+void TestEditor::nothingIsWrittenThroughLinksOut() {
+    QFETCH(QString, linked);
+    QFETCH(bool, linkedFirst);
+    QFETCH(QString, named);
+    const QString outside = m_dir->filePath("outside/");
+    const auto link = [&] {
+        return QDir().mkpath(outside) && QFile::rename(pkg(linked), outside + "moved") &&
+               QFile::link(outside + "moved", pkg(linked));
+    };
+    const auto snapshot = [&outside] {
+        QStringList files;
+        for (const QString& entry : TestFiles::tree(outside))
+            files << entry + "=" + TestFiles::readFile(outside + entry).toHex();
+        return files;
+    };
+    if (linkedFirst) {
+        QVERIFY(link());
+        QVERIFY(m_window->openPackage(pkg()));
+        QVERIFY(problemsMention(linked, QStringLiteral("套件資料夾以外")));
+    }
+    m_window->change("add", [](content::Edits& e) { e.lines[2].append(content::makeLine("n", QStringLiteral("新的句子"))); });
+    m_window->picturesPage()->removePicture(0);
+    if (!linkedFirst)
+        QVERIFY(link());
+    const QStringList before = snapshot();
+    QVERIFY(!m_window->save());
+    QCOMPARE(snapshot(), before);
+    QVERIFY(!TestFiles::readFile(pkg("data/GameData/game4.txt")).contains("新的句子"));
+    QVERIFY(QFileInfo(pkg(linked)).isSymLink());
+    const QString said = m_messages->texts().value(m_messages->texts().size() - 1);
+    QVERIFY2(said.contains(QDir::toNativeSeparators(pkg(named))) && said.contains("套件資料夾以外"), qPrintable(said));
 }
 
 void TestEditor::closingWithUnsavedChangesAsks() {

@@ -88,6 +88,8 @@ private slots:
     void takesLowestFreeFolder();
     void noFreeFolderOrUnknownGame_data();
     void noFreeFolderOrUnknownGame();
+    void linksOutOfThePackageCountAsMissing_data();
+    void linksOutOfThePackageCountAsMissing();
 
 private:
     static constexpr quint64 kSeed = 99;
@@ -325,6 +327,77 @@ void TestGameExporter::noFreeFolderOrUnknownGame() {
     }
     QVERIFY(m_handoff->calls.isEmpty());
     QVERIFY(m_progress->maxima.isEmpty());
+}
+
+// Material moved out of the package (standing in for /etc/passwd or a list elsewhere) with a link left in
+// its place is missing to the export, with the message a missing file gets, and none of its bytes reach
+// the workspace; moved to another place inside the package, it plays as before.
+void TestGameExporter::linksOutOfThePackageCountAsMissing_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("linked");      // package-relative; moved away and linked to
+    QTest::addColumn<QByteArray>("material"); // written there first, when not empty
+    QTest::addColumn<bool>("out");            // moved out of the package, else to another folder in it
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QStringList>("messages"); // with "@" for the package folder
+    const QString text5 = "data/GameData/game5/a.txt";
+    const QByteArray poem("\xEF\xBB\xBF\r\nLINKED text");
+    const QByteArray list = fixture::listBytes(lines("f%1\tLINKED%1", 20));
+    QTest::newRow("game-5 text outside") << 5 << text5 << poem << true << false
+                                         << QStringList{"Cannot find game5 data."};
+    QTest::newRow("game-5 text inside") << 5 << text5 << poem << false << true << QStringList{};
+    QTest::newRow("game-5 folder outside")
+        << 5 << "data/GameData/game5" << QByteArray() << true << false << QStringList{"Cannot find game5 data."};
+    QTest::newRow("game-4 list outside") << 4 << "data/GameData/game4.txt" << list << true << false
+                                         << QStringList{"Cannot find game4 data."};
+    QTest::newRow("game-4 list inside") << 4 << "data/GameData/game4.txt" << list << false << true << QStringList{};
+    QTest::newRow("lists' folder outside")
+        << 4 << "data/GameData" << list << true << false << QStringList{"Cannot find game4 data."};
+    QTest::newRow("picture folder outside")
+        << 1 << "data/game1/data/content" << QByteArray() << true << false << QStringList{"Error loading game1 data."};
+    QTest::newRow("picture folder inside")
+        << 1 << "data/game1/data/content" << QByteArray() << false << true << QStringList{};
+    QTest::newRow("dictionary outside") << 2 << "data/jex_char.db" << QByteArray() << true << false
+                                        << QStringList{"File @data/jex_char.db not found."};
+    QTest::newRow("dictionary inside") << 2 << "data/jex_char.db" << QByteArray() << false << true << QStringList{};
+    QTest::newRow("sound outside: the game plays without it")
+        << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("LINKED sound") << true << true
+        << QStringList{"File: @data/GameData/game2_cant/s00.mp3 not found."};
+    QTest::newRow("sound inside") << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("LINKED sound") << false
+                                  << true << QStringList{};
+    // The copies of the data folder and the movie confine their links to the package: silent, as missing.
+    QTest::newRow("engine movie outside")
+        << 3 << "data/game3/typing03.swf" << QByteArray("LINKED movie") << true << false << QStringList{};
+    QTest::newRow("data folder outside") << 4 << "data/game4/data" << QByteArray() << true << false << QStringList{};
+}
+
+void TestGameExporter::linksOutOfThePackageCountAsMissing() {
+    QFETCH(int, game);
+    QFETCH(QString, linked);
+    QFETCH(QByteArray, material);
+    QFETCH(bool, out);
+    QFETCH(bool, exported);
+    QFETCH(QStringList, messages);
+    LauncherFixture& package = *m_package;
+    if (!material.isEmpty())
+        QVERIFY(package.write(linked.endsWith(".txt") || linked.endsWith(".mp3") || linked.endsWith(".swf")
+                                  ? linked
+                                  : linked + "/game4.txt",
+                              material));
+    const QString from = package.app + linked;
+    const QString to = out ? package.root + "outside/" + linked : package.app + "shared/" + linked;
+    QVERIFY(QDir().mkpath(QFileInfo(to).path()) && QFile::rename(from, to));
+    QVERIFY(QFile::link(out ? to : QFileInfo(from).dir().relativeFilePath(to), from));
+
+    QCOMPARE(m_exporter->ExportGame(game, game == 2 ? "CANT" : ""), exported);
+    QStringList expected;
+    for (const QString& message : std::as_const(messages))
+        expected << QString(message).replace("@", package.app);
+    QCOMPARE(m_recorder->texts(), expected);
+    // Nothing of what lies outside reaches the game; what lies inside does.
+    bool reached = false;
+    for (const QString& file : TestFiles::tree(package.work))
+        reached = reached || TestFiles::readFile(package.work + file).contains("LINKED");
+    QCOMPARE(reached, !out && !material.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGameExporter)
