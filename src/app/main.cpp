@@ -5,14 +5,16 @@
 #include "player/frmopening.h"
 #include "player/helpwindow.h"
 #include "player/playerprocess.h"
+#include "record/recordlocation.h"
+#include "results/sender.h"
 #include "screens/forms.h"
+#include "services/displaycheck.h"
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
-#include "services/displaycheck.h"
+#include "shell/translations.h"
 #include "widgets/artwork.h"
 #include "widgets/messagebox.h"
-#include "shell/translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,6 +68,11 @@ int main(int argc, char* argv[]) {
     modMain::CheckResolution(1024, 768);
     static_cast<modMain::AppContext&>(context) = modMain::InitContext();
     modMain::PrepareWorkFolder(context.WorkPath);
+    // The school's results server, when the package's tamo.ini names one ([Results] Server=): the answers
+    // waiting in the pupil's record go there from a thread of their own, now and whenever one is recorded;
+    // the launcher never waits for the network, and leaving stops the thread within a frame.
+    results::Sender resultsSender;
+    resultsSender.start(record::recordPath(), results::serverSetting(context.AppPath + QStringLiteral("tamo.ini")));
     showOpeningWindow(forms);
     return app.exec();
 }
