@@ -61,35 +61,62 @@ struct Sender::Shared {
 
 namespace {
 
-constexpr int Columns = 14;
-
-// One statement adding the answers; an answer the server already has is left as it is. No conflict target
-// is named, as that would need SELECT on the table, which the pupils' role does not have.
-QByteArray insertStatement(int rows) {
-    QByteArray sql = "INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, "
-                     "seconds, chars, wrong, mode, hints) VALUES ";
-    for (int row = 0; row < rows; ++row) {
-        sql += row ? ",(" : "(";
-        for (int column = 0; column < Columns; ++column) {
-            sql += column ? ",$" : "$";
-            sql += QByteArray::number(row * Columns + column + 1);
-        }
-        sql += ')';
-    }
-    sql += " ON CONFLICT DO NOTHING";
-    return sql;
-}
+// One statement adding the answers, each column as one array parameter (a statement of the same short
+// text whatever the batch's size, quick for the server to parse); an answer the server already has is left
+// as it is. No conflict target is named, as that would need SELECT on the table, which the pupils' role
+// does not have.
+constexpr const char* Insert =
+    "INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, "
+    "wrong, mode, hints) "
+    "SELECT u, $1, $2, h, p, g, e, t, c, s, n, w, m, i FROM unnest($3::uuid[], $4::text[], $5::text[], "
+    "$6::smallint[], $7::text[], $8::timestamptz[], $9::boolean[], $10::real[], $11::integer[], $12::text[], "
+    "$13::text[], $14::boolean[]) AS a(u, h, p, g, e, t, c, s, n, w, m, i) "
+    "ON CONFLICT DO NOTHING";
 
 // A text parameter: an empty text is '' (a null QByteArray would be SQL NULL).
 QByteArray utf8(const QString& text) {
     return text.isEmpty() ? QByteArray("") : text.toUtf8();
 }
 
-void appendParameters(const Outbox& outbox, const record::Answer& a, QList<QByteArray>* out) {
-    *out << utf8(a.uid) << utf8(outbox.account()) << utf8(outbox.name()) << utf8(a.host) << utf8(a.package)
-         << QByteArray::number(a.game) << utf8(a.entry) << utf8(a.answeredAt.toUTC().toString(Qt::ISODateWithMs))
-         << QByteArray(a.correct ? "t" : "f") << QByteArray::number(a.seconds, 'g', 9) << QByteArray::number(a.chars)
-         << utf8(a.wrong) << utf8(a.mode) << QByteArray(a.hints ? "t" : "f");
+// A PostgreSQL array literal of texts: each element quoted, its quotes and backslashes escaped.
+class ArrayLiteral {
+public:
+    void add(const QString& text) { addRaw(text.toUtf8()); }
+    void addRaw(QByteArray value) {
+        value.replace('\\', "\\\\").replace('"', "\\\"");
+        m_text += m_text.isEmpty() ? "{\"" : ",\"";
+        m_text += value;
+        m_text += '"';
+    }
+    QByteArray text() const { return m_text.isEmpty() ? QByteArray("{}") : m_text + '}'; }
+
+private:
+    QByteArray m_text;
+};
+
+// The parameters of Insert for answers [first, first + count) of batch.
+QList<QByteArray> insertParameters(const Outbox& outbox, const QList<OutgoingAnswer>& batch, qsizetype first,
+                                   qsizetype count) {
+    ArrayLiteral columns[12];
+    for (qsizetype i = first; i < first + count; ++i) {
+        const record::Answer& a = batch[i].answer;
+        columns[0].add(a.uid);
+        columns[1].add(a.host);
+        columns[2].add(a.package);
+        columns[3].addRaw(QByteArray::number(a.game));
+        columns[4].add(a.entry);
+        columns[5].addRaw(a.answeredAt.toUTC().toString(Qt::ISODateWithMs).toLatin1());
+        columns[6].addRaw(a.correct ? "t" : "f");
+        columns[7].addRaw(QByteArray::number(a.seconds, 'g', 9));
+        columns[8].addRaw(QByteArray::number(a.chars));
+        columns[9].add(a.wrong);
+        columns[10].add(a.mode);
+        columns[11].addRaw(a.hints ? "t" : "f");
+    }
+    QList<QByteArray> parameters{utf8(outbox.account()), utf8(outbox.name())};
+    for (const ArrayLiteral& column : columns)
+        parameters << column.text();
+    return parameters;
 }
 
 // The server refuses the data itself (a value out of range, a broken constraint): sending it again would
@@ -195,11 +222,7 @@ void Sender::run(std::shared_ptr<Shared> shared) {
         for (qsizetype attempt = 0; attempt < tries && sent; ++attempt) {
             const qsizetype first = attempt == 0 ? 0 : attempt - 1;
             const qsizetype count = attempt == 0 ? batch.size() : 1;
-            QList<QByteArray> parameters;
-            parameters.reserve(count * Columns);
-            for (qsizetype i = first; i < first + count; ++i)
-                appendParameters(outbox, batch[i].answer, &parameters);
-            if (server.exec(insertStatement(int(count)), parameters, options.statementTimeout)) {
+            if (server.exec(Insert, insertParameters(outbox, batch, first, count), options.statementTimeout)) {
                 for (qsizetype i = first; i < first + count; ++i)
                     ids << batch[i].id;
                 accepted += count;

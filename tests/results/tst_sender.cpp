@@ -95,7 +95,7 @@ void TestSender::answersArriveOnceWithTheirTags() {
     a.answeredAt = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30, 250), Qt::UTC);
     a.seconds = 3.75;
     a.chars = 2;
-    a.wrong = QStringLiteral("ab");
+    a.wrong = QStringLiteral("a\"b\\c,{} NULL"); // typed keys may be anything
     a.mode = QStringLiteral("quick");
     a.hints = true;
     a.host = QStringLiteral("lab-07");
@@ -113,7 +113,7 @@ void TestSender::answersArriveOnceWithTheirTags() {
                                             "correct, seconds, chars, wrong, mode, hints) FROM tamo.answer "
                                             "WHERE uid = '%1'")
                                  .arg(a.uid)),
-             QStringLiteral("chan.taiman|陳大文|lab-07|/opt/tamo|2|日|2026-03-02 09:15:30.250|f|3.75|2|ab|quick|t"));
+             QStringLiteral("chan.taiman|陳大文|lab-07|/opt/tamo|2|日|2026-03-02 09:15:30.250|f|3.75|2|a\"b\\c,{} NULL|quick|t"));
     // The late clock's answer keeps its own time; the server's receive time is the server's.
     QCOMPARE(m_cluster.value(QStringLiteral("SELECT abs(extract(epoch FROM answered_at) - %1) < 0.001 "
                                             "AND abs(extract(epoch FROM received_at - now())) < 60 "

@@ -159,7 +159,7 @@ ALTER TABLE tamo.answer DROP CONSTRAINT answer_pkey;
 DROP INDEX tamo.answer_account;
 INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars)
 SELECT md5(i::text)::uuid, 'pupil' || lpad((i % 1000)::text, 4, '0'), 'lab-' || (i % 40), '/opt/tamo',
-       1 + (i / 7) % 5, 'e' || (i * 7919) % 3000, timestamptz '2025-09-01 08:00+08' + (i / 1000) * interval '50 min',
+       1 + (i / 7) % 5, 'e' || (i::bigint * 7919) % 3000, timestamptz '2025-09-01 08:00+08' + (i / 1000) * interval '50 min',
        (i * 31) % 7 <> 0, 1 + (i % 13) / 2.0, 1 + i % 4
 FROM generate_series(0, 9999999) AS i;
 ALTER TABLE tamo.answer ADD PRIMARY KEY (uid);
@@ -306,7 +306,10 @@ int main(int argc, char* argv[]) {
     PgCluster cluster;
     if (!cluster.create() || !cluster.init())
         return fail(cluster.lastError());
-    if (int code = labSend(cluster))
-        return code;
-    return serverReport(cluster);
+    // Both by default; one when named.
+    const QString only = app.arguments().value(1);
+    if (only != QLatin1String("server-report"))
+        if (int code = labSend(cluster))
+            return code;
+    return only == QLatin1String("lab-send") ? 0 : serverReport(cluster);
 }
