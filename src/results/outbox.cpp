@@ -55,6 +55,16 @@ bool Outbox::open(const QString& path) {
     }
     // The launcher writes answers into the same file: wait a moment for its short transactions.
     sqlite3_busy_timeout(m_db, 1000);
+    // Clearing the outbox need not reach the disk at once: in a record kept with a write-ahead log (where
+    // this is safe for the file), a clearing lost to a power cut only sends those answers once more,
+    // which the server ignores.
+    sqlite3_stmt* mode = nullptr;
+    const bool wal = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+                     sqlite3_step(mode) == SQLITE_ROW &&
+                     text(mode, 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    sqlite3_finalize(mode);
+    if (wal)
+        sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     QString error;
     if (record::inspect(m_db, &error) != record::SchemaState::Current) {
         close();

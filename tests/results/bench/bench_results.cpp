@@ -1,8 +1,11 @@
 // Benchmarks of the school's results server, on a throw-away cluster of its own on the loopback address
 // (support/pgcluster.h). Prints one line per figure, "NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R":
 //   lab-send       40 computers (a Sender each, started at once) sending a lesson's answers (250 each)
-//                  until every outbox is empty, against the same rows loaded with COPY over one connection
-//                  (medians of three)
+//                  until every outbox is empty, against the same computers each loading its rows with COPY
+//                  over a connection of its own, all at once (medians of three)
+//   lab-send-one-copy  the same against all the rows loaded with one COPY over one connection: the 40
+//                  connections' start-up (a server process and a password check each) is most of the
+//                  difference
 //   server-report  the class report (readServerReport) over 10,000,000 answers of 1,000 pupils in a year,
 //                  against the same statement prepared and run in psql (medians of three)
 //   start-server-down  (with "start-server-down LAUNCHER") the launcher's start to its first picture with
@@ -26,8 +29,10 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <thread>
 
 namespace {
 
@@ -99,7 +104,7 @@ bool copyRows(const QString& conninfo, const QByteArray& text, double* ms) {
 
 int labSend(PgCluster& cluster) {
     QTemporaryDir dir;
-    QList<double> ours, copies;
+    QList<double> ours, copies, labCopies;
     for (int round = 0; round < 3; ++round) {
         if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
             return fail(cluster.lastError());
@@ -145,8 +150,32 @@ int labSend(PgCluster& cluster) {
         if (!copyRows(cluster.superConninfo(), copyText(lab), &ms))
             return 1;
         copies << ms;
+        // The same computers each loading its own rows with COPY, all at once.
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        QElapsedTimer labClock;
+        labClock.start();
+        std::atomic<int> failed = 0;
+        {
+            std::vector<std::thread> computers;
+            for (int c = 0; c < Computers; ++c)
+                computers.emplace_back([&, c] {
+                    double unused = 0;
+                    QList<QList<record::Answer>> one;
+                    for (int other = 0; other < Computers; ++other)
+                        one << (other == c ? lab[c] : QList<record::Answer>());
+                    if (!copyRows(cluster.superConninfo(), copyText(one), &unused))
+                        ++failed;
+                });
+            for (std::thread& computer : computers)
+                computer.join();
+        }
+        labCopies << double(labClock.nsecsElapsed()) / 1e6;
+        if (failed)
+            return 1;
     }
-    report("lab-send", median(ours), "ms", median(copies), "ms");
+    report("lab-send", median(ours), "ms", median(labCopies), "ms");
+    report("lab-send-one-copy", median(ours), "ms", median(copies), "ms");
     return 0;
 }
 
