@@ -77,7 +77,7 @@ public:
     [[nodiscard]] bool start() {
         const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
                                                "-c synchronous_commit=off -c full_page_writes=off "
-                                               "-c max_connections=120 -c shared_buffers=256MB")
+                                               "-c max_connections=120 -c shared_buffers=256MB -c max_wal_size=4GB")
                                     .arg(m_port)
                                     .arg(m_dir.path());
         return run(Bin + QStringLiteral("pg_ctl"),

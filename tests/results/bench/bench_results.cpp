@@ -184,17 +184,18 @@ int serverReport(PgCluster& cluster) {
     QElapsedTimer clock;
     clock.start();
     if (!cluster.psql(QStringLiteral(R"sql(
+SET maintenance_work_mem = '512MB';
 ALTER TABLE tamo.answer DROP CONSTRAINT answer_pkey;
 DROP INDEX tamo.answer_account;
 INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars)
-SELECT md5(i::text)::uuid, 'pupil' || lpad((i % 1000)::text, 4, '0'), 'lab-' || (i % 40), '/opt/tamo',
+SELECT lpad(to_hex(i), 32, '0')::uuid, 'pupil' || lpad((i % 1000)::text, 4, '0'), 'lab-' || (i % 40), '/opt/tamo',
        1 + (i / 7) % 5, 'e' || (i::bigint * 7919) % 3000, timestamptz '2025-09-01 08:00+08' + (i / 1000) * interval '50 min',
        (i * 31) % 7 <> 0, 1 + (i % 13) / 2.0, 1 + i % 4
 FROM generate_series(0, 9999999) AS i;
 ALTER TABLE tamo.answer ADD PRIMARY KEY (uid);
 CREATE INDEX answer_account ON tamo.answer(account, answered_at);
-VACUUM ANALYZE tamo.answer;
-)sql")))
+)sql"))
+        || !cluster.psql(QStringLiteral("VACUUM ANALYZE tamo.answer")))
         return fail(cluster.lastError());
     std::fprintf(stderr, "bench_results: 10,000,000 answers made in %.0f s\n", clock.elapsed() / 1000.0);
     // The time zone readServerReport counts days in, for psql too.
