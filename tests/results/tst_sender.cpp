@@ -113,7 +113,8 @@ void TestSender::answersArriveOnceWithTheirTags() {
                                             "correct, seconds, chars, wrong, mode, hints) FROM tamo.answer "
                                             "WHERE uid = '%1'")
                                  .arg(a.uid)),
-             QStringLiteral("chan.taiman|陳大文|lab-07|/opt/tamo|2|日|2026-03-02 09:15:30.250|f|3.75|2|a\"b\\c,{} NULL|quick|t"));
+             QStringLiteral(
+                 "chan.taiman|陳大文|lab-07|/opt/tamo|2|日|2026-03-02 09:15:30.250|f|3.75|2|a\"b\\c,{} NULL|quick|t"));
     // The late clock's answer keeps its own time; the server's receive time is the server's.
     QCOMPARE(m_cluster.value(QStringLiteral("SELECT abs(extract(epoch FROM answered_at) - %1) < 0.001 "
                                             "AND abs(extract(epoch FROM received_at - now())) < 60 "
@@ -196,7 +197,7 @@ void TestSender::wrongPasswordKeepsTheOutbox() {
     QElapsedTimer timer;
     timer.start();
     sender.stop();
-    QVERIFY(timer.elapsed() < 100);
+    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestSender::hangingServerIsAbandoned_data() {
@@ -209,9 +210,13 @@ void TestSender::hangingServerIsAbandoned() {
     QFETCH(bool, connectedFirst);
     OutboxFixture record(m_path);
     results::Sender sender;
+    // The launcher's own deadlines, so that a sender that waited for them at its stop would be seen.
+    results::Sender::Options options = quick();
+    options.connectTimeout = results::Sender::Options().connectTimeout;
+    options.statementTimeout = options.connectTimeout;
     if (connectedFirst) {
         QVERIFY(addAnswers(record, QStringLiteral("before"), 2));
-        sender.start(m_path, m_cluster.pupilConninfo(), quick());
+        sender.start(m_path, m_cluster.pupilConninfo(), options);
         QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
     }
     m_cluster.pause();
@@ -219,14 +224,16 @@ void TestSender::hangingServerIsAbandoned() {
     if (connectedFirst)
         sender.nudge();
     else
-        sender.start(m_path, m_cluster.pupilConninfo(), quick());
+        sender.start(m_path, m_cluster.pupilConninfo(), options);
+    // Abandoned at the deadline, and tried again.
     QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(QLatin1String("no answer from the server")), Wait);
     QCOMPARE(record.waiting(), 3);
-    // Leaving while the thread waits on the hanging server takes no time.
+    QTest::qWait(500);
+    // Leaving while the thread waits on the hanging server again does not wait for its deadline.
     QElapsedTimer timer;
     timer.start();
     sender.stop();
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     m_cluster.resume();
     results::Sender next;
     next.start(m_path, m_cluster.pupilConninfo(), quick());

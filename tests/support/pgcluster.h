@@ -75,8 +75,11 @@ public:
 
     // Starts the server (again) on the same port and waits until it takes connections.
     [[nodiscard]] bool start() {
+        // No syncs to the disk (a test's machine does not crash), but each commit is handed to the system
+        // before the server says it is done, as on a school's server, so that stop() loses no committed
+        // answer: a client that was told "done" must find its rows after a restart.
         const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                               "-c synchronous_commit=off -c full_page_writes=off "
+                                               "-c full_page_writes=off "
                                                "-c max_connections=120 -c shared_buffers=256MB -c max_wal_size=4GB")
                                     .arg(m_port)
                                     .arg(m_dir.path());
