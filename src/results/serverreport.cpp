@@ -62,7 +62,7 @@ SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_
 FROM sums WHERE kind <> 6
 UNION ALL
 (SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name
- FROM sums WHERE kind = 6 AND rounds > correct
+ FROM sums WHERE kind = 6 AND rounds > correct AND game BETWEEN $7::int AND $8::int
  ORDER BY rounds - correct DESC, rounds DESC, game, entry LIMIT $6::int)
 )sql";
 }
@@ -86,7 +86,8 @@ bool readServerReport(const QString& conninfo, const ServerReportQuery& query, r
         !server.exec(serverReportStatement(),
                      {query.pupils.isEmpty() ? QByteArray() : textArray(accounts), dateParameter(query.from),
                       dateParameter(query.to), QByteArray::number(query.game), zone,
-                      QByteArray::number(query.missedLimit)},
+                      QByteArray::number(query.missedLimit), QByteArray::number(query.missedFirstGame),
+                      QByteArray::number(query.missedLastGame)},
                      left(), &rows)) {
         if (error)
             *error = server.error();

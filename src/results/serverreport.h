@@ -28,6 +28,9 @@ struct ServerReportQuery {
     QDate from, to;            // days to cover, both included; a null date: no bound
     int game = 0;              // 1 to 5, or 0 for every game
     int missedLimit = 20;      // how many of the most missed entries
+    // The games whose entries count as missed (tamo-report names the typed text of games 2 to 4; game 1's
+    // pictures and game 5's whole texts are files).
+    int missedFirstGame = 2, missedLastGame = 4;
 };
 
 // Fills report from the server of conninfo. Pupils of the list with no answers are in the report with
@@ -37,8 +40,9 @@ bool readServerReport(const QString& conninfo, const ServerReportQuery& query, r
                       QString* error, std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
 // The aggregate statement readServerReport runs, with its parameters $1 accounts (text[] or NULL), $2 first
-// day, $3 last day (date or NULL), $4 game (0: all), $5 time zone, $6 how many missed entries. For the
-// benchmark that runs the same statement in psql.
+// day, $3 last day (date or NULL), $4 game (0: all), $5 time zone, $6 how many missed entries, $7 and $8
+// the first and last game whose entries count as missed. For the benchmark that runs the same statement
+// in psql.
 QByteArray serverReportStatement();
 
 } // namespace results

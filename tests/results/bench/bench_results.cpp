@@ -218,10 +218,10 @@ CREATE INDEX answer_account ON tamo.answer(account, answered_at);
         process.start(PgCluster::Bin + QStringLiteral("psql"),
                       {cluster.teacherConninfo(), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                        QStringLiteral("-At"), QStringLiteral("-c"),
-                       QStringLiteral("PREPARE report(text[], date, date, int, text, int) AS %1")
+                       QStringLiteral("PREPARE report(text[], date, date, int, text, int, int, int) AS %1")
                            .arg(QString::fromUtf8(results::serverReportStatement())),
                        QStringLiteral("-c"),
-                       QStringLiteral("EXECUTE report(NULL, NULL, NULL, 0, '%1', 20)").arg(zone)});
+                       QStringLiteral("EXECUTE report(NULL, NULL, NULL, 0, '%1', 20, 2, 4)").arg(zone)});
         if (!process.waitForFinished(600000) || process.exitCode() != 0)
             return fail(QStringLiteral("psql failed"));
         psql << double(clock.nsecsElapsed()) / 1e6;
