@@ -110,7 +110,10 @@ bool readServerReport(const QString& conninfo, const ServerReportQuery& query, r
         }
         return out.pupils[*found];
     };
+    // The list's pupils in its order; an account listed twice counts where it first stands.
     for (const ClassMember& member : query.pupils) {
+        if (index.contains(member.account))
+            continue;
         record::PupilReport& p = pupil(member.account);
         p.className = member.className;
         p.name = member.name;

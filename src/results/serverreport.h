@@ -24,7 +24,8 @@ struct ClassMember {
 };
 
 struct ServerReportQuery {
-    QList<ClassMember> pupils; // the class list, in its order; empty: every account on the server
+    QList<ClassMember> pupils; // the class list, in its order (an account listed twice: its first place);
+                               // empty: every account on the server
     QDate from, to;            // days to cover, both included; a null date: no bound
     int game = 0;              // 1 to 5, or 0 for every game
     int missedLimit = 20;      // how many of the most missed entries

@@ -127,7 +127,8 @@ void TestServerReport::report() {
     QFETCH(QStringList, expected);
     results::ServerReportQuery query;
     if (classList)
-        query.pupils = {{"p1", "3A", ""}, {"p2", "3A", ""}, {"p3", "3B", "黃小明"}, {"p5", "3B", ""}};
+        query.pupils = {
+            {"p1", "3A", ""}, {"p2", "3A", ""}, {"p3", "3B", "黃小明"}, {"p5", "3B", ""}, {"p2", "3C", "x"}};
     query.from = from;
     query.to = to;
     query.game = game;
