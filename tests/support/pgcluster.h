@@ -70,7 +70,10 @@ public:
                   QStringLiteral("--no-sync")}))
             return false;
         m_ready = true;
-        return start();
+        if (!start())
+            return false;
+        watch();
+        return true;
     }
 
     // Starts the server (again) on the same port and waits until it takes connections.
@@ -174,6 +177,28 @@ private:
     }
     QString superConninfoFor(const QString& database) const {
         return conninfo(QStringLiteral("postgres"), SuperPassword, database);
+    }
+
+    // A test killed before its end (its time-out) leaves no server behind: a watcher stops the server once
+    // this process has gone (after a normal end it finds nothing left to stop).
+    void watch() {
+        QProcess watcher;
+        watcher.setStandardInputFile(QProcess::nullDevice());
+        watcher.setStandardOutputFile(QProcess::nullDevice());
+        watcher.setStandardErrorFile(QProcess::nullDevice());
+        const QString script = QStringLiteral("while [ -d /proc/%1 ]; do sleep 1; done; '%2' -D '%3' -m immediate stop")
+                                   .arg(::getpid())
+                                   .arg(Bin + QStringLiteral("pg_ctl"), dataDir());
+        if (asRoot()) {
+            watcher.setProgram(QStringLiteral("setpriv"));
+            watcher.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                  script});
+        } else {
+            watcher.setProgram(QStringLiteral("sh"));
+            watcher.setArguments({QStringLiteral("-c"), script});
+        }
+        watcher.startDetached();
     }
 
     // Sends sig to the postmaster and every process it started.
