@@ -204,6 +204,9 @@ void Sender::run(std::shared_ptr<Shared> shared) {
             continue;
         }
         if (batch.isEmpty()) {
+            // Opened again by its path when there is more: a record the launcher has set aside and replaced
+            // meanwhile is not read on through the old file.
+            outbox.close();
             if (!shared->sleep(options.idleCheck, true))
                 break;
             continue;

@@ -73,8 +73,9 @@ void TestLesson::serverGoesAwayMidLesson() {
 
     // Every answer of the lesson once, the right ones right.
     QTRY_COMPARE_WITH_TIMEOUT(serverRows(lessonRows), QStringLiteral("12"), 30000);
-    QCOMPARE(serverRows("SELECT string_agg(entry || correct, ',' ORDER BY answered_at) FROM tamo.answer"),
-             QStringLiteral("日true,月true,金true,木true,水false,火false,土false,竹false,戈false,十true,大true,中true"));
+    QCOMPARE(
+        serverRows("SELECT string_agg(entry || correct, ',' ORDER BY answered_at) FROM tamo.answer"),
+        QStringLiteral("日true,月true,金true,木true,水false,火false,土false,竹false,戈false,十true,大true,中true"));
     QCOMPARE(serverRows("SELECT count(DISTINCT uid) FROM tamo.answer"), QStringLiteral("12"));
 
     // Leaving with the server hanging is at once.

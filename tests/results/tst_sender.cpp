@@ -45,6 +45,7 @@ private slots:
     void weekOfferedInBatches();
     void refusedAnswerDoesNotHoldUpTheRest();
     void twoComputersSendTheSamePupilAtOnce();
+    void replacedRecordIsReadAnew();
     void serverSetting_data();
     void serverSetting();
 
@@ -294,6 +295,25 @@ void TestSender::twoComputersSendTheSamePupilAtOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(first.waiting() + second.waiting(), 0, Wait);
     QCOMPARE(serverRows(), QStringLiteral("500"));
     QCOMPARE(serverRows(QStringLiteral("account = 'pupil02' AND entry LIKE 'shared%'")), QStringLiteral("200"));
+}
+
+void TestSender::replacedRecordIsReadAnew() {
+    // The launcher sets a damaged record aside (renamed beside it) and goes on with a fresh one.
+    results::Sender sender;
+    {
+        OutboxFixture old(m_path);
+        QVERIFY(addAnswers(old, QStringLiteral("old"), 3));
+        sender.start(m_path, m_cluster.pupilConninfo(), quick());
+        QTRY_COMPARE_WITH_TIMEOUT(old.waiting(), 0, Wait);
+    }
+    QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".broken")));
+    QFile::remove(m_path + QStringLiteral("-wal"));
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    OutboxFixture fresh(m_path);
+    QVERIFY(addAnswers(fresh, QStringLiteral("fresh"), 4));
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(fresh.waiting(), 0, Wait);
+    QCOMPARE(serverRows(QStringLiteral("entry LIKE 'fresh%'")), QStringLiteral("4"));
 }
 
 void TestSender::serverSetting_data() {

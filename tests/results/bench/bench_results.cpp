@@ -194,8 +194,8 @@ SELECT lpad(to_hex(i), 32, '0')::uuid, 'pupil' || lpad((i % 1000)::text, 4, '0')
 FROM generate_series(0, 9999999) AS i;
 ALTER TABLE tamo.answer ADD PRIMARY KEY (uid);
 CREATE INDEX answer_account ON tamo.answer(account, answered_at);
-)sql"))
-        || !cluster.psql(QStringLiteral("VACUUM ANALYZE tamo.answer")))
+)sql")) ||
+        !cluster.psql(QStringLiteral("VACUUM ANALYZE tamo.answer")))
         return fail(cluster.lastError());
     std::fprintf(stderr, "bench_results: 10,000,000 answers made in %.0f s\n", clock.elapsed() / 1000.0);
     // The time zone readServerReport counts days in, for psql too.
