@@ -7,6 +7,7 @@
 #include "player/playerprocess.h"
 #include "record/recorder.h"
 #include "record/recordlocation.h"
+#include "results/sender.h"
 #include "screens/forms.h"
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
@@ -65,6 +66,8 @@ int main(int argc, char* argv[]) {
     LauncherContext context;
     // The pupil's learning record, in the account's own data folder, opened once this copy is the only
     // one; it outlives the windows that send it answers.
+    // The sender to the school's results server outlives the record, whose answers nudge it.
+    results::Sender resultsSender;
     std::optional<record::Recorder> recorder;
     Forms forms(context);
     // A second start always finds a window to bring forward.
@@ -73,7 +76,15 @@ int main(int argc, char* argv[]) {
     modMain::CheckResolution(1024, 768);
     static_cast<modMain::AppContext&>(context) = modMain::InitContext();
     modMain::PrepareWorkFolder(context.WorkPath);
+    // The school's results server, when the package's tamo.ini names one ([Results] Server=): the answers
+    // waiting in the pupil's record go there from a thread of their own, now and whenever one is recorded;
+    // the launcher never waits for the network, and leaving stops the thread within a frame.
+    resultsSender.start(record::recordPath(), results::serverSetting(context.AppPath + QStringLiteral("tamo.ini")));
     forms.setRecorder(&recorder.emplace(record::recordPath()));
+    QObject::connect(&*recorder, &record::Recorder::answerWritten, [&resultsSender](bool ok) {
+        if (ok)
+            resultsSender.nudge();
+    });
     showOpeningWindow(forms);
     return app.exec();
 }

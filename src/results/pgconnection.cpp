@@ -1,0 +1,195 @@
+#include "results/pgconnection.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+namespace results {
+
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+
+PgConnection::PgConnection(int wakeFd) : m_wakeFd(wakeFd) {}
+
+PgConnection::~PgConnection() {
+    close();
+}
+
+bool PgConnection::isOpen() const {
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void PgConnection::close() {
+    if (m_conn) {
+        // The connection is non-blocking by then (or not yet connected), so the farewell message is sent
+        // only when the socket takes it at once: a hanging server does not hold this up.
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+}
+
+bool PgConnection::fail(const QString& error, const QByteArray& state) {
+    m_error = error.trimmed();
+    m_sqlState = state;
+    return false;
+}
+
+PgConnection::Wait PgConnection::waitFor(bool forWrite, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Wait::TimedOut;
+        pollfd fds[2] = {{PQsocket(m_conn), short(forWrite ? POLLOUT | POLLIN : POLLIN), 0}, {m_wakeFd, POLLIN, 0}};
+        const int n = ::poll(fds, m_wakeFd >= 0 ? 2 : 1, int(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Wait::Failed;
+        }
+        if (m_wakeFd >= 0 && (fds[1].revents & POLLIN))
+            return Wait::Woken;
+        if (n > 0)
+            return Wait::Ready;
+    }
+}
+
+bool PgConnection::open(const QString& conninfo, milliseconds timeout) {
+    close();
+    const auto deadline = Clock::now() + timeout;
+    const QByteArray info = conninfo.toUtf8();
+    // The school's string comes last, so whatever it says wins; the name only tells the server's
+    // administrator who is connected.
+    const char* keywords[] = {"fallback_application_name", "dbname", nullptr};
+    const char* values[] = {"tamo", info.constData(), nullptr};
+    m_conn = PQconnectStartParams(keywords, values, 1);
+    if (!m_conn)
+        return fail(QStringLiteral("out of memory"));
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        close();
+        return false;
+    }
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (status == PGRES_POLLING_OK)
+            break;
+        if (status == PGRES_POLLING_FAILED) {
+            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+            close();
+            return false;
+        }
+        const Wait wait = waitFor(status == PGRES_POLLING_WRITING, deadline);
+        if (wait != Wait::Ready) {
+            close();
+            return fail(wait == Wait::Woken ? QStringLiteral("woken")
+                        : wait == Wait::TimedOut
+                            ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
+                            : QStringLiteral("poll failed"));
+        }
+        status = PQconnectPoll(m_conn);
+    }
+    if (PQsetnonblocking(m_conn, 1) != 0) {
+        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        close();
+        return false;
+    }
+    m_error.clear();
+    m_sqlState.clear();
+    return true;
+}
+
+bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& parameters, milliseconds timeout,
+                        PgRows* rows) {
+    if (!isOpen())
+        return fail(QStringLiteral("not connected"));
+    const auto deadline = Clock::now() + timeout;
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const QByteArray& parameter : parameters)
+        values.push_back(parameter.isNull() ? nullptr : parameter.constData());
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        close();
+        return false;
+    }
+    const auto abandon = [this, timeout](Wait wait) {
+        close();
+        return fail(wait == Wait::Woken ? QStringLiteral("woken")
+                    : wait == Wait::TimedOut
+                        ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
+                        : QStringLiteral("poll failed"));
+    };
+    // Send everything, reading whatever the server says meanwhile (libpq's rule for non-blocking sends).
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed == 0)
+            break;
+        if (flushed < 0) {
+            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+            close();
+            return false;
+        }
+        const Wait wait = waitFor(true, deadline);
+        if (wait != Wait::Ready)
+            return abandon(wait);
+        if (!PQconsumeInput(m_conn)) {
+            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+            close();
+            return false;
+        }
+    }
+    bool ok = true;
+    QString error;
+    QByteArray state;
+    PgRows out;
+    for (;;) {
+        while (PQisBusy(m_conn)) {
+            const Wait wait = waitFor(false, deadline);
+            if (wait != Wait::Ready)
+                return abandon(wait);
+            if (!PQconsumeInput(m_conn)) {
+                fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+                close();
+                return false;
+            }
+        }
+        PGresult* result = PQgetResult(m_conn);
+        if (!result)
+            break;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+            out = {};
+            out.affected = QByteArray(PQcmdTuples(result)).toLongLong();
+            const int n = PQntuples(result);
+            const int columns = PQnfields(result);
+            out.rows.reserve(n);
+            for (int row = 0; row < n; ++row) {
+                QList<QByteArray> values;
+                values.reserve(columns);
+                for (int column = 0; column < columns; ++column)
+                    values.append(PQgetisnull(result, row, column)
+                                      ? QByteArray()
+                                      : QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+                out.rows.append(std::move(values));
+            }
+        } else {
+            ok = false;
+            error = QString::fromUtf8(PQresultErrorMessage(result));
+            state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        }
+        PQclear(result);
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        fail(error.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : error, state);
+        close();
+        return false;
+    }
+    if (!ok)
+        return fail(error, state);
+    if (rows)
+        *rows = std::move(out);
+    m_error.clear();
+    m_sqlState.clear();
+    return true;
+}
+
+} // namespace results

@@ -1,0 +1,69 @@
+#pragma once
+// PgConnection: one connection to the school's results server through libpq, used directly rather than
+// through Qt's QPSQL driver because every step here must be bounded in time and abandonable: the connect
+// is libpq's non-blocking one (PQconnectStart/PQconnectPoll) and each statement is sent and read with
+// poll() against a deadline, so a server that is down, unreachable or hanging costs at most the timeout and
+// is then dropped, never waited for. poll() also watches a wake-up descriptor, so the owner (the sender
+// leaving at exit) interrupts any wait at once. QSqlDatabase has neither per-call deadlines nor a way to
+// interrupt a blocking call, and a connection may only be used on the thread that made it; QPSQL is also
+// a separate Debian package (libqt6sql6-psql) that the launcher would need only for this.
+//
+// Not thread-safe: one thread uses an object. Statements take text parameters.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace results {
+
+// One result of a statement: rows of text values (a SQL NULL is a null QByteArray).
+struct PgRows {
+    QList<QList<QByteArray>> rows;
+    qint64 affected = 0; // rows inserted, updated or deleted
+};
+
+class PgConnection {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // wakeFd: a descriptor that becomes readable when the owner wants every wait to end (-1: none).
+    explicit PgConnection(int wakeFd = -1);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Connects with conninfo (a libpq connection string), giving up after timeout or when woken. Any
+    // earlier connection is closed first. False with error() set ("woken" when woken).
+    bool open(const QString& conninfo, std::chrono::milliseconds timeout);
+    bool isOpen() const;
+    // Drops the connection without waiting for the server.
+    void close();
+
+    // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows. On a timeout
+    // or wake-up the connection is dropped (the server may still finish the statement on its own). False
+    // with error() and sqlState() set; a lost connection is then closed.
+    bool exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
+              PgRows* rows = nullptr);
+
+    QString error() const { return m_error; }
+    // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
+    QByteArray sqlState() const { return m_sqlState; }
+
+private:
+    enum class Wait { Ready, TimedOut, Woken, Failed };
+    Wait waitFor(bool forWrite, Clock::time_point deadline);
+    bool fail(const QString& error, const QByteArray& state = {});
+
+    int m_wakeFd;
+    pg_conn* m_conn = nullptr;
+    QString m_error;
+    QByteArray m_sqlState;
+};
+
+} // namespace results

@@ -1,0 +1,77 @@
+#pragma once
+// Sender: takes the answers waiting in a pupil's record (its outbox) to the school's results server, on a
+// thread of its own, so the launcher's GUI thread never touches the network.
+//
+// What it guarantees:
+// - Nothing lost: an outbox row is cleared only after the server has committed its answer.
+// - Nothing twice: each answer carries its uid, unique on the server, and is added with
+//   "ON CONFLICT DO NOTHING"; a resend (reply lost, crash between commit and clearing, two computers with
+//   the same record) changes nothing.
+// - The pupil never waits: connects and statements have short deadlines; a server that is down, refuses
+//   the password or hangs is dropped and tried again later (2 s, then twice as long each time up to a
+//   minute); nudge() and stop() return at once, stop() within a frame whatever the thread is doing (a
+//   thread still in a call then finishes it on its own and ends with the process).
+// - A full outbox (a week offline) goes in batches of a few hundred answers, one statement each.
+//
+// Each answer is tagged with the pupil's account and name (the record's meta), the computer's name, the
+// package identity, its uid and its own time (the lab computer's clock, right or wrong); the server adds
+// its receive time. The launcher makes one Sender for the pupil's record when tamo.ini's
+// [Results] Server= is set, nudges it after each recorded answer and stops it at exit.
+//
+// Use from one thread (the GUI thread); the sending thread shares nothing else with it.
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace results {
+
+class Sender {
+public:
+    struct Options {
+        std::chrono::milliseconds connectTimeout{3000};
+        std::chrono::milliseconds statementTimeout{10000};
+        std::chrono::milliseconds retryFirst{2000}; // after a failure; doubles up to retryLast
+        std::chrono::milliseconds retryLast{60000};
+        std::chrono::milliseconds idleCheck{30000}; // looks at the outbox this often even without a nudge
+        int batch = 500;                            // answers per statement
+    };
+
+    // What the thread last saw (for tests and a log).
+    struct Status {
+        bool connected = false;
+        qint64 sent = 0;   // answers the server has confirmed (new or already there) since start
+        QString lastError; // the last failure, "" after a success
+    };
+
+    Sender();
+    ~Sender(); // stop()
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    // Starts sending the outbox of the record at recordPath to the server of conninfo (a libpq connection
+    // string). An empty conninfo starts nothing (local only). A running sender is stopped first.
+    void start(const QString& recordPath, const QString& conninfo, const Options& options);
+    void start(const QString& recordPath, const QString& conninfo) { start(recordPath, conninfo, Options()); }
+    bool isRunning() const { return m_shared != nullptr; }
+    // An answer was recorded: look at the outbox now rather than at the next check.
+    void nudge();
+    // Ends the thread: returns within a frame.
+    void stop();
+
+    Status status() const;
+
+private:
+    struct Shared;
+    static void run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+// The server setting of the package whose tamo.ini is at iniPath: [Results] Server=, trimmed ("" when
+// absent or empty: local only).
+QString serverSetting(const QString& iniPath);
+
+} // namespace results

@@ -1,0 +1,345 @@
+// Benchmarks of the school's results server, on a throw-away cluster of its own on the loopback address
+// (support/pgcluster.h). Prints one line per figure, "NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R":
+//   lab-send       40 computers (a Sender each, started at once) sending a lesson's answers (250 each)
+//                  until every outbox is empty, against the same computers each loading its rows with COPY
+//                  over a connection of its own, all at once (medians of three)
+//   lab-send-one-copy  the same against all the rows loaded with one COPY over one connection: the 40
+//                  connections' start-up (a server process and a password check each) is most of the
+//                  difference
+//   server-report  the class report (readServerReport) over 10,000,000 answers of 1,000 pupils in a year,
+//                  against the same statement prepared and run in psql (medians of three)
+//   start-server-down  (with "start-server-down LAUNCHER") the launcher's start to its first picture with
+//                  [Results] Server= naming a server that hangs (its port takes connections and never
+//                  answers) and answers waiting in the pupil's outbox, against the same launcher without the
+//                  setting (medians of three)
+#include "results/sender.h"
+#include "results/serverreport.h"
+#include "support/outboxfixture.h"
+#include "support/pgcluster.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <thread>
+
+namespace {
+
+void report(const char* name, double value, const char* unit, double baseline, const char* baseUnit) {
+    std::printf("%s: %.1f %s | BASELINE: %.1f %s | ratio %.2f\n", name, value, unit, baseline, baseUnit,
+                baseline > 0 ? value / baseline : 0.0);
+    std::fflush(stdout);
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int fail(const QString& what) {
+    std::fprintf(stderr, "bench_results: %s\n", qPrintable(what));
+    return 1;
+}
+
+constexpr int Computers = 40;
+constexpr int LessonAnswers = 250;
+
+// The same rows the senders send, as COPY text.
+QByteArray copyText(const QList<QList<record::Answer>>& lab) {
+    QByteArray out;
+    for (qsizetype c = 0; c < lab.size(); ++c)
+        for (const record::Answer& a : lab[c])
+            out += QStringList{a.uid,
+                               QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')),
+                               QString(),
+                               a.host,
+                               a.package,
+                               QString::number(a.game),
+                               a.entry,
+                               a.answeredAt.toUTC().toString(Qt::ISODateWithMs),
+                               QLatin1String(a.correct ? "t" : "f"),
+                               QString::number(a.seconds),
+                               QString::number(a.chars),
+                               a.wrong,
+                               a.mode,
+                               QLatin1String(a.hints ? "t" : "f")}
+                       .join(QLatin1Char('\t'))
+                       .toUtf8() +
+                   '\n';
+    return out;
+}
+
+bool copyRows(const QString& conninfo, const QByteArray& text, double* ms) {
+    QElapsedTimer clock;
+    clock.start();
+    PGconn* conn = PQconnectdb(conninfo.toUtf8().constData());
+    bool ok = PQstatus(conn) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(conn, "COPY tamo.answer(uid, account, name, host, package, game, entry, answered_at, "
+                                   "correct, seconds, chars, wrong, mode, hints) FROM STDIN");
+        ok = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        ok = ok && PQputCopyData(conn, text.constData(), int(text.size())) == 1 && PQputCopyEnd(conn, nullptr) == 1;
+        r = PQgetResult(conn);
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            fail(QString::fromUtf8(PQerrorMessage(conn)));
+        PQclear(r);
+    }
+    PQfinish(conn);
+    *ms = double(clock.nsecsElapsed()) / 1e6;
+    return ok;
+}
+
+int labSend(PgCluster& cluster) {
+    QTemporaryDir dir;
+    QList<double> ours, copies, labCopies;
+    for (int round = 0; round < 3; ++round) {
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        QList<QList<record::Answer>> lab;
+        QStringList paths;
+        for (int c = 0; c < Computers; ++c) {
+            const QString path = dir.filePath(QStringLiteral("r%1-%2.sqlite").arg(round).arg(c));
+            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            QList<record::Answer> lesson;
+            for (int i = 0; i < LessonAnswers; ++i)
+                lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
+            if (!record.add(lesson))
+                return fail(QStringLiteral("cannot write %1").arg(path));
+            lab << lesson;
+            paths << path;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        {
+            std::vector<std::unique_ptr<results::Sender>> senders;
+            for (const QString& path : std::as_const(paths)) {
+                senders.push_back(std::make_unique<results::Sender>());
+                senders.back()->start(path, cluster.pupilConninfo());
+            }
+            for (;;) {
+                qint64 sent = 0;
+                for (const auto& sender : senders)
+                    sent += sender->status().sent;
+                if (sent == qint64(Computers) * LessonAnswers)
+                    break;
+                if (clock.elapsed() > 120000)
+                    return fail(QStringLiteral("the lab did not send everything in two minutes"));
+                QThread::msleep(2);
+            }
+            ours << double(clock.nsecsElapsed()) / 1e6;
+        }
+        if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer")) !=
+            QString::number(Computers * LessonAnswers))
+            return fail(QStringLiteral("the server does not have every answer once"));
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        double ms = 0;
+        if (!copyRows(cluster.superConninfo(), copyText(lab), &ms))
+            return 1;
+        copies << ms;
+        // The same computers each loading its own rows with COPY, all at once.
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        QElapsedTimer labClock;
+        labClock.start();
+        std::atomic<int> failed = 0;
+        {
+            std::vector<std::thread> computers;
+            for (int c = 0; c < Computers; ++c)
+                computers.emplace_back([&, c] {
+                    double unused = 0;
+                    QList<QList<record::Answer>> one;
+                    for (int other = 0; other < Computers; ++other)
+                        one << (other == c ? lab[c] : QList<record::Answer>());
+                    if (!copyRows(cluster.superConninfo(), copyText(one), &unused))
+                        ++failed;
+                });
+            for (std::thread& computer : computers)
+                computer.join();
+        }
+        labCopies << double(labClock.nsecsElapsed()) / 1e6;
+        if (failed)
+            return 1;
+    }
+    report("lab-send", median(ours), "ms", median(labCopies), "ms");
+    report("lab-send-one-copy", median(ours), "ms", median(copies), "ms");
+    return 0;
+}
+
+int serverReport(PgCluster& cluster) {
+    // A year of a thousand pupils: 10,000 answers each, made by the server itself.
+    QElapsedTimer clock;
+    clock.start();
+    if (!cluster.psql(QStringLiteral(R"sql(
+SET maintenance_work_mem = '512MB';
+ALTER TABLE tamo.answer DROP CONSTRAINT answer_pkey;
+DROP INDEX tamo.answer_account;
+INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars)
+SELECT lpad(to_hex(i), 32, '0')::uuid, 'pupil' || lpad((i % 1000)::text, 4, '0'), 'lab-' || (i % 40), '/opt/tamo',
+       1 + (i / 7) % 5, 'e' || (i::bigint * 7919) % 3000, timestamptz '2025-09-01 08:00+08' + (i / 1000) * interval '50 min',
+       (i * 31) % 7 <> 0, 1 + (i % 13) / 2.0, 1 + i % 4
+FROM generate_series(0, 9999999) AS i;
+ALTER TABLE tamo.answer ADD PRIMARY KEY (uid);
+CREATE INDEX answer_account ON tamo.answer(account, answered_at);
+)sql")) ||
+        !cluster.psql(QStringLiteral("VACUUM ANALYZE tamo.answer")))
+        return fail(cluster.lastError());
+    std::fprintf(stderr, "bench_results: 10,000,000 answers made in %.0f s\n", clock.elapsed() / 1000.0);
+    // The time zone readServerReport counts days in, for psql too.
+    const QString zone =
+        QString::fromUtf8(QTimeZone::systemTimeZoneId().isEmpty() ? QByteArray("UTC") : QTimeZone::systemTimeZoneId());
+    QList<double> ours, psql;
+    for (int round = 0; round < 3; ++round) {
+        clock.restart();
+        record::ClassReport report;
+        QString error;
+        results::ServerReportQuery query;
+        if (!results::readServerReport(cluster.teacherConninfo(), query, &report, &error))
+            return fail(error);
+        ours << double(clock.nsecsElapsed()) / 1e6;
+        if (report.pupils.size() != 1000)
+            return fail(QStringLiteral("%1 pupils in the report").arg(report.pupils.size()));
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        clock.restart();
+        process.start(PgCluster::Bin + QStringLiteral("psql"),
+                      {cluster.teacherConninfo(), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                       QStringLiteral("-At"), QStringLiteral("-c"),
+                       QStringLiteral("PREPARE report(text[], date, date, int, text, int, int, int) AS %1")
+                           .arg(QString::fromUtf8(results::serverReportStatement())),
+                       QStringLiteral("-c"),
+                       QStringLiteral("EXECUTE report(NULL, NULL, NULL, 0, '%1', 20, 2, 4)").arg(zone)});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            return fail(QStringLiteral("psql failed"));
+        psql << double(clock.nsecsElapsed()) / 1e6;
+    }
+    report("server-report", median(ours), "ms", median(psql), "ms");
+    return 0;
+}
+
+// Share of points of the centred 1024 x 768 area that are not black.
+double lit(const QImage& area) {
+    int on = 0, all = 0;
+    for (int y = 24; y < area.height(); y += 48)
+        for (int x = 32; x < area.width(); x += 64) {
+            const QRgb c = area.pixel(x, y);
+            on += qRed(c) + qGreen(c) + qBlue(c) > 60;
+            ++all;
+        }
+    return all ? double(on) / all : 0;
+}
+
+// ms from starting program until the middle of the screen shows a picture; -1 when it never does.
+double msToFirstPicture(const QString& program, const QProcessEnvironment& env) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area(screen->geometry().center() - QPoint(512, 384), QSize(1024, 768));
+    const auto grab = [&] { return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(); };
+    if (lit(grab()) > 0.05)
+        return -1;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    double ms = -1;
+    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+        if (lit(grab()) > 0.9) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+        QTest::qWait(5);
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QTest::qWait(300);
+    return ms;
+}
+
+int startServerDown(const QString& launcher) {
+    // A package beside the built one: its files linked, the launcher copied (it finds its package beside
+    // its real executable) and a tamo.ini of its own.
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("package/"));
+    QDir().mkpath(package);
+    const QDir built = QFileInfo(launcher).absoluteDir();
+    for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (name != QLatin1String("tamo") && name != QLatin1String("tamo.ini"))
+            QFile::link(built.filePath(name), package + name);
+    if (!QFile::copy(launcher, package + QStringLiteral("tamo")))
+        return fail(QStringLiteral("cannot copy the launcher"));
+    QFile in(built.filePath(QStringLiteral("tamo.ini")));
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("no tamo.ini beside the launcher"));
+    const QByteArray ini = in.readAll();
+    // The hanging server: a port that takes connections (the kernel's backlog) and never says a word.
+    QTcpServer hanging;
+    hanging.listen(QHostAddress::LocalHost, 0);
+    hanging.pauseAccepting();
+    const QByteArray server = QStringLiteral("\n[Results]\nServer=\"host=127.0.0.1 port=%1 dbname=tamo user=lab "
+                                             "password=x\"\n")
+                                  .arg(hanging.serverPort())
+                                  .toUtf8();
+    // The pupil has a week of answers waiting.
+    const QString data = dir.filePath(QStringLiteral("data"));
+    {
+        QDir().mkpath(data + QStringLiteral("/tamo"));
+        OutboxFixture record(data + QStringLiteral("/tamo/record.sqlite"));
+        QList<record::Answer> week;
+        for (int i = 0; i < 3500; ++i)
+            week << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 100));
+        if (!record.ok() || !record.add(week))
+            return fail(QStringLiteral("cannot write the record"));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QList<double> down, absent;
+    for (int round = 0; round < 3; ++round)
+        for (bool withServer : {false, true}) {
+            QFile out(package + QStringLiteral("tamo.ini"));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(withServer ? ini + server : ini) < 0)
+                return fail(QStringLiteral("cannot write tamo.ini"));
+            out.close();
+            QTemporaryDir tmp;
+            env.insert(QStringLiteral("TMPDIR"), tmp.path());
+            env.insert(QStringLiteral("TAMO_MESSAGE_LOG"), tmp.filePath(QStringLiteral("messages.log")));
+            const double ms = msToFirstPicture(package + QStringLiteral("tamo"), env);
+            if (ms < 0)
+                return fail(QStringLiteral("no picture came"));
+            (withServer ? down : absent) << ms;
+        }
+    report("start-server-down", median(down), "ms", median(absent), "ms");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("start-server-down"))
+        return startServerDown(app.arguments().value(2));
+    PgCluster cluster;
+    if (!cluster.create() || !cluster.init())
+        return fail(cluster.lastError());
+    // Both by default; one when named.
+    const QString only = app.arguments().value(1);
+    if (only != QLatin1String("server-report"))
+        if (int code = labSend(cluster))
+            return code;
+    return only == QLatin1String("lab-send") ? 0 : serverReport(cluster);
+}

@@ -1,0 +1,342 @@
+// The results sender against a real PostgreSQL server that goes down, comes back, hangs, refuses the
+// password: every answer arrives exactly once, with its own time and the server's, and the pupil's side
+// (nudge, stop) never waits for the network.
+#include "results/sender.h"
+#include "support/outboxfixture.h"
+#include "support/pgcluster.h"
+#include "support/testfiles.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Short deadlines so that the faults play out in a test's time.
+results::Sender::Options quick() {
+    results::Sender::Options options;
+    options.connectTimeout = 1000ms;
+    options.statementTimeout = 1000ms;
+    options.retryFirst = 100ms;
+    options.retryLast = 400ms;
+    options.idleCheck = 200ms;
+    return options;
+}
+
+constexpr int Wait = 20000; // ms a test waits for the sender at most
+
+} // namespace
+
+class TestSender : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void answersArriveOnceWithTheirTags();
+    void resendChangesNothing();
+    void serverDownAtStartThenBack();
+    void serverDownMidLessonThenBack();
+    void wrongPasswordKeepsTheOutbox();
+    void hangingServerIsAbandoned_data();
+    void hangingServerIsAbandoned();
+    void weekOfferedInBatches();
+    void refusedAnswerDoesNotHoldUpTheRest();
+    void twoComputersSendTheSamePupilAtOnce();
+    void replacedRecordIsReadAnew();
+    void serverSetting_data();
+    void serverSetting();
+
+private:
+    QString serverRows(const QString& where = QStringLiteral("true")) {
+        return m_cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer WHERE ") + where);
+    }
+    // Adds n answers to record ("<prefix><i>" entries); false when one could not be written.
+    static bool addAnswers(OutboxFixture& record, const QString& prefix, int n, QStringList* uids = nullptr) {
+        for (int i = 0; i < n; ++i) {
+            const record::Answer a = OutboxFixture::answer(prefix + QString::number(i), i % 3 != 0);
+            if (!record.add(a))
+                return false;
+            if (uids)
+                *uids << a.uid;
+        }
+        return true;
+    }
+
+    PgCluster m_cluster;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestSender::initTestCase() {
+    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
+    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
+}
+
+void TestSender::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("record.sqlite"));
+    QVERIFY(m_cluster.psql(QStringLiteral("TRUNCATE tamo.answer")));
+}
+
+void TestSender::cleanup() {
+    m_cluster.resume();
+    if (m_cluster.value(QStringLiteral("SELECT 1")) != QLatin1String("1"))
+        QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
+}
+
+void TestSender::answersArriveOnceWithTheirTags() {
+    OutboxFixture record(m_path, QStringLiteral("chan.taiman"), QStringLiteral("陳大文"));
+    QVERIFY(record.ok());
+    // One answer as a game gives it; one from a computer whose clock is a day behind.
+    record::Answer a = OutboxFixture::answer(QStringLiteral("日"), false);
+    a.answeredAt = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30, 250), Qt::UTC);
+    a.seconds = 3.75;
+    a.chars = 2;
+    a.wrong = QStringLiteral("a\"b\\c,{} NULL"); // typed keys may be anything
+    a.mode = QStringLiteral("quick");
+    a.hints = true;
+    a.host = QStringLiteral("lab-07");
+    record::Answer late = OutboxFixture::answer(QStringLiteral("月"));
+    late.answeredAt = QDateTime::currentDateTimeUtc().addDays(-1);
+    QVERIFY(record.add(a));
+    QVERIFY(record.add(late));
+
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("2"));
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT concat_ws('|', account, name, host, package, game, entry, "
+                                            "to_char(answered_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS'), "
+                                            "correct, seconds, chars, wrong, mode, hints) FROM tamo.answer "
+                                            "WHERE uid = '%1'")
+                                 .arg(a.uid)),
+             QStringLiteral(
+                 "chan.taiman|陳大文|lab-07|/opt/tamo|2|日|2026-03-02 09:15:30.250|f|3.75|2|a\"b\\c,{} NULL|quick|t"));
+    // The late clock's answer keeps its own time; the server's receive time is the server's.
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT abs(extract(epoch FROM answered_at) - %1) < 0.001 "
+                                            "AND abs(extract(epoch FROM received_at - now())) < 60 "
+                                            "FROM tamo.answer WHERE uid = '%2'")
+                                 .arg(late.answeredAt.toMSecsSinceEpoch() / 1000.0, 0, 'f', 3)
+                                 .arg(late.uid)),
+             QStringLiteral("t"));
+    QCOMPARE(sender.status().sent, 2);
+}
+
+void TestSender::resendChangesNothing() {
+    OutboxFixture record(m_path);
+    QVERIFY(addAnswers(record, QStringLiteral("e"), 30));
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    const QString before = m_cluster.value(QStringLiteral("SELECT string_agg(uid || received_at, ',' ORDER BY uid) "
+                                                          "FROM tamo.answer"));
+    // As after a lost reply or a crash between the server's commit and the outbox's clearing.
+    QVERIFY(record.requeueAll());
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("30"));
+    QCOMPARE(
+        m_cluster.value(QStringLiteral("SELECT string_agg(uid || received_at, ',' ORDER BY uid) FROM tamo.answer")),
+        before);
+}
+
+void TestSender::serverDownAtStartThenBack() {
+    QVERIFY(m_cluster.stop());
+    OutboxFixture record(m_path);
+    QVERIFY(addAnswers(record, QStringLiteral("a"), 5));
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QVERIFY(addAnswers(record, QStringLiteral("b"), 5));
+    sender.nudge();
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.status().lastError.isEmpty(), Wait);
+    QCOMPARE(record.waiting(), 10);
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("10"));
+    QCOMPARE(sender.status().lastError, QString());
+}
+
+void TestSender::serverDownMidLessonThenBack() {
+    OutboxFixture record(m_path);
+    QStringList uids;
+    QVERIFY(addAnswers(record, QStringLiteral("first"), 8, &uids));
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QVERIFY(m_cluster.stop());
+    // The lesson goes on: each answer nudges a sender whose server is gone.
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(addAnswers(record, QStringLiteral("down%1-").arg(i), 1, &uids));
+        sender.nudge();
+        QTest::qWait(50);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.status().connected, Wait);
+    QCOMPARE(record.waiting(), 6);
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
+    QVERIFY(addAnswers(record, QStringLiteral("back"), 3, &uids));
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    uids.sort();
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT string_agg(replace(uid::text, '-', ''), ',' ORDER BY uid::text) "
+                                            "FROM tamo.answer")),
+             uids.join(QLatin1Char(',')));
+}
+
+void TestSender::wrongPasswordKeepsTheOutbox() {
+    OutboxFixture record(m_path);
+    QVERIFY(addAnswers(record, QStringLiteral("w"), 4));
+    results::Sender sender;
+    sender.start(m_path, m_cluster.conninfo(PgCluster::Pupil, QStringLiteral("not-the-password")), quick());
+    QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(QLatin1String("password authentication failed")), Wait);
+    QTest::qWait(500); // some retries
+    QCOMPARE(record.waiting(), 4);
+    QCOMPARE(serverRows(), QStringLiteral("0"));
+    QElapsedTimer timer;
+    timer.start();
+    sender.stop();
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+void TestSender::hangingServerIsAbandoned_data() {
+    QTest::addColumn<bool>("connectedFirst");
+    QTest::newRow("hangs before the connection") << false;
+    QTest::newRow("hangs with the connection open") << true;
+}
+
+void TestSender::hangingServerIsAbandoned() {
+    QFETCH(bool, connectedFirst);
+    OutboxFixture record(m_path);
+    results::Sender sender;
+    // The launcher's own deadlines, so that a sender that waited for them at its stop would be seen.
+    results::Sender::Options options = quick();
+    options.connectTimeout = results::Sender::Options().connectTimeout;
+    options.statementTimeout = options.connectTimeout;
+    if (connectedFirst) {
+        QVERIFY(addAnswers(record, QStringLiteral("before"), 2));
+        sender.start(m_path, m_cluster.pupilConninfo(), options);
+        QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    }
+    m_cluster.pause();
+    QVERIFY(addAnswers(record, QStringLiteral("hang"), 3));
+    if (connectedFirst)
+        sender.nudge();
+    else
+        sender.start(m_path, m_cluster.pupilConninfo(), options);
+    // Abandoned at the deadline, and tried again.
+    QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(QLatin1String("no answer from the server")), Wait);
+    QCOMPARE(record.waiting(), 3);
+    QTest::qWait(500);
+    // Leaving while the thread waits on the hanging server again does not wait for its deadline.
+    QElapsedTimer timer;
+    timer.start();
+    sender.stop();
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    m_cluster.resume();
+    results::Sender next;
+    next.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QString::number(connectedFirst ? 5 : 3));
+}
+
+void TestSender::weekOfferedInBatches() {
+    // A week offline: five days of lessons, 700 answers a day.
+    OutboxFixture record(m_path);
+    QList<record::Answer> week;
+    for (int day = 0; day < 5; ++day)
+        for (int i = 0; i < 700; ++i)
+            week << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 97), i % 4 != 0,
+                                          QDateTime::currentDateTimeUtc().addDays(day - 7).addSecs(i));
+    QVERIFY(record.add(week));
+    QCOMPARE(record.waiting(), 3500);
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("3500"));
+    QCOMPARE(sender.status().sent, 3500);
+}
+
+void TestSender::refusedAnswerDoesNotHoldUpTheRest() {
+    // One answer the server will never take (a negative time, from a computer whose clock jumped back in
+    // mid-round) among good ones, in one batch.
+    OutboxFixture record(m_path);
+    QList<record::Answer> answers;
+    for (int i = 0; i < 10; ++i)
+        answers << OutboxFixture::answer(QStringLiteral("r%1").arg(i));
+    answers[4].seconds = -3;
+    QVERIFY(record.add(answers));
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("9"));
+    QCOMPARE(serverRows(QStringLiteral("entry = 'r4'")), QStringLiteral("0"));
+    // It stays in the pupil's own record.
+    QCOMPARE(record.count("SELECT count(*) FROM answer WHERE entry = 'r4'"), 1);
+}
+
+void TestSender::twoComputersSendTheSamePupilAtOnce() {
+    // The pupil's record on one computer, and a copy of it taken to another where the lesson went on;
+    // both computers send at once.
+    OutboxFixture first(m_path, QStringLiteral("pupil02"));
+    QVERIFY(addAnswers(first, QStringLiteral("shared"), 200));
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(first.exec(QStringLiteral("VACUUM INTO '%1'").arg(copy)));
+    OutboxFixture second(copy, QStringLiteral("pupil02"));
+    QVERIFY(addAnswers(first, QStringLiteral("first"), 150));
+    QVERIFY(addAnswers(second, QStringLiteral("second"), 150));
+    results::Sender one, two;
+    results::Sender::Options small = quick();
+    small.batch = 25; // many statements each, interleaved
+    one.start(m_path, m_cluster.pupilConninfo(), small);
+    two.start(copy, m_cluster.pupilConninfo(), small);
+    QTRY_COMPARE_WITH_TIMEOUT(first.waiting() + second.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("500"));
+    QCOMPARE(serverRows(QStringLiteral("account = 'pupil02' AND entry LIKE 'shared%'")), QStringLiteral("200"));
+}
+
+void TestSender::replacedRecordIsReadAnew() {
+    // The launcher sets a damaged record aside (renamed beside it) and goes on with a fresh one.
+    results::Sender sender;
+    {
+        OutboxFixture old(m_path);
+        QVERIFY(addAnswers(old, QStringLiteral("old"), 3));
+        sender.start(m_path, m_cluster.pupilConninfo(), quick());
+        QTRY_COMPARE_WITH_TIMEOUT(old.waiting(), 0, Wait);
+    }
+    QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".broken")));
+    QFile::remove(m_path + QStringLiteral("-wal"));
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    OutboxFixture fresh(m_path);
+    QVERIFY(addAnswers(fresh, QStringLiteral("fresh"), 4));
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(fresh.waiting(), 0, Wait);
+    QCOMPARE(serverRows(QStringLiteral("entry LIKE 'fresh%'")), QStringLiteral("4"));
+}
+
+void TestSender::serverSetting_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absent") << QByteArray("[Dictionary]\nKey=k\n") << QString();
+    QTest::newRow("empty") << QByteArray("[Results]\nServer=\n") << QString();
+    QTest::newRow("plain") << QByteArray("[Results]\nServer=host=db.school port=5433 dbname=tamo user=lab\n")
+                           << QStringLiteral("host=db.school port=5433 dbname=tamo user=lab");
+    QTest::newRow("quoted, with a comma")
+        << QByteArray("[Results]\nServer=\"host=db dbname=tamo password=a,b sslmode=verify-full\"\n")
+        << QStringLiteral("host=db dbname=tamo password=a,b sslmode=verify-full");
+    QTest::newRow("unquoted comma") << QByteArray("[Results]\nServer=host=a,b dbname=tamo\n")
+                                    << QStringLiteral("host=a,b dbname=tamo");
+}
+
+void TestSender::serverSetting() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, expected);
+    const QString path = m_dir->filePath(QStringLiteral("tamo.ini"));
+    QVERIFY(TestFiles::writeFile(path, ini));
+    QCOMPARE(results::serverSetting(path), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSender)
+#include "tst_sender.moc"

@@ -1,0 +1,153 @@
+// The class report from the results server: answers grouped by the teacher's class list, a date range and
+// a game, days and weeks counted in the teacher's time zone from each answer's own time; and the pupils'
+// role, which may not read, refused.
+#include "results/serverreport.h"
+#include "support/pgcluster.h"
+
+#include <QTest>
+
+#include <ctime>
+
+namespace {
+
+// A report as lines a reader can compare: each pupil with its games (rounds/right/seconds/characters),
+// days and weeks, then the most missed entries.
+QStringList lines(const record::ClassReport& report) {
+    QStringList out;
+    for (const record::PupilReport& p : report.pupils) {
+        QString line = QStringLiteral("%1 %2 %3 |").arg(p.account, p.className, p.name);
+        for (int g = 0; g < p.games.size(); ++g) {
+            const record::Figures& f = p.games[g];
+            if (f.rounds)
+                line += QStringLiteral(" g%1 %2/%3/%4s/%5c")
+                            .arg(g + 1)
+                            .arg(f.rounds)
+                            .arg(f.correct)
+                            .arg(f.seconds)
+                            .arg(f.chars);
+        }
+        line += QStringLiteral(" | %1..%2 |").arg(p.firstDay.toString(Qt::ISODate), p.lastDay.toString(Qt::ISODate));
+        for (const record::WeekFigures& w : p.weeks)
+            line += QStringLiteral(" %1 g%2 %3/%4")
+                        .arg(w.week.toString(Qt::ISODate))
+                        .arg(w.game)
+                        .arg(w.figures.rounds)
+                        .arg(w.figures.correct);
+        out << line;
+    }
+    for (const record::MissedEntry& m : report.missed)
+        out << QStringLiteral("missed g%1 %2 %3/%4").arg(m.game).arg(m.entry).arg(m.misses).arg(m.rounds);
+    return out;
+}
+
+} // namespace
+
+class TestServerReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void report_data();
+    void report();
+    void pupilsMayNotRead();
+
+private:
+    PgCluster m_cluster;
+};
+
+void TestServerReport::initTestCase() {
+    // The teacher's computer is in Hong Kong (UTC+8): an answer late on a Sunday evening there is early
+    // on Sunday in UTC, one just after midnight there is still Sunday in UTC.
+    qputenv("TZ", "Asia/Hong_Kong");
+    tzset();
+    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
+    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
+    QVERIFY2(m_cluster.psql(QStringLiteral(R"sql(
+INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars)
+SELECT md5(random()::text)::uuid, a, n, 'lab-01', '/opt/tamo', g, e, t::timestamptz, c, s, ch FROM (VALUES
+ ('p1', '陳大文', 2, '日', '2026-03-02 09:00:00+08', true, 2.0, 1),
+ ('p1', '陳大文', 2, '月', '2026-03-02 09:01:00+08', false, 4.0, 1),
+ ('p1', '陳大文', 2, '月', '2026-03-09 10:00:00+08', false, 3.0, 1),
+ ('p1', '陳大文', 4, '天地人', '2026-03-03 23:30:00+08', true, 10.0, 5),
+ ('p2', '', 2, '月', '2026-03-01 23:59:59+08', false, 1.0, 1),
+ ('p2', '', 2, '日', '2026-03-02 00:00:01+08', true, 1.5, 1),
+ ('p3', '', 3, '明天', '2026-03-05 11:00:00+08', true, 6.0, 2),
+ ('p3', '', 5, 'poem01.txt', '2026-03-05 12:00:00+08', false, 30.0, 40),
+ ('p4', '', 2, '月', '2026-03-05 11:00:00+08', false, 2.0, 1)
+) AS v(a, n, g, e, t, c, s, ch))sql")),
+             qPrintable(m_cluster.lastError()));
+}
+
+void TestServerReport::report_data() {
+    QTest::addColumn<bool>("classList");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("class list, everything")
+        << true << QDate() << QDate() << 0
+        << QStringList{
+               "p1 3A 陳大文 | g2 3/1/9s/3c g4 1/1/10s/5c | 2026-03-02..2026-03-09 | 2026-03-02 g2 2/1 2026-03-02 g4 "
+               "1/1 2026-03-09 g2 1/0",
+               "p2 3A  | g2 2/1/2.5s/2c | 2026-03-01..2026-03-02 | 2026-02-23 g2 1/0 2026-03-02 g2 1/1",
+               "p3 3B 黃小明 | g3 1/1/6s/2c g5 1/0/30s/40c | 2026-03-05..2026-03-05 | 2026-03-02 g3 1/1 2026-03-02 g5 "
+               "1/0",
+               // A whole text of game 5 missed is no entry to practise.
+               "p5 3B  | | .. |",
+               "missed g2 月 3/3",
+           };
+    QTest::newRow("class list, game 2, one week")
+        << true << QDate(2026, 3, 2) << QDate(2026, 3, 8) << 2
+        << QStringList{
+               "p1 3A 陳大文 | g2 2/1/6s/2c | 2026-03-02..2026-03-02 | 2026-03-02 g2 2/1",
+               "p2 3A  | g2 1/1/1.5s/1c | 2026-03-02..2026-03-02 | 2026-03-02 g2 1/1",
+               "p3 3B 黃小明 | | .. |",
+               "p5 3B  | | .. |",
+               "missed g2 月 1/1",
+           };
+    QTest::newRow("every account, up to a Sunday")
+        << false << QDate() << QDate(2026, 3, 1) << 0
+        << QStringList{
+               "p2   | g2 1/0/1s/1c | 2026-03-01..2026-03-01 | 2026-02-23 g2 1/0",
+               "missed g2 月 1/1",
+           };
+    QTest::newRow("every account, game 2 from a Thursday")
+        << false << QDate(2026, 3, 5) << QDate() << 2
+        << QStringList{
+               "p1  陳大文 | g2 1/0/3s/1c | 2026-03-09..2026-03-09 | 2026-03-09 g2 1/0",
+               "p4   | g2 1/0/2s/1c | 2026-03-05..2026-03-05 | 2026-03-02 g2 1/0",
+               "missed g2 月 2/2",
+           };
+}
+
+void TestServerReport::report() {
+    QFETCH(bool, classList);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, game);
+    QFETCH(QStringList, expected);
+    results::ServerReportQuery query;
+    if (classList)
+        query.pupils = {
+            {"p1", "3A", ""}, {"p2", "3A", ""}, {"p3", "3B", "黃小明"}, {"p5", "3B", ""}, {"p2", "3C", "x"}};
+    query.from = from;
+    query.to = to;
+    query.game = game;
+    record::ClassReport report;
+    QString error;
+    QVERIFY2(results::readServerReport(m_cluster.teacherConninfo(), query, &report, &error), qPrintable(error));
+    QCOMPARE(lines(report), expected);
+    QCOMPARE(report.from, from);
+    QCOMPARE(report.to, to);
+    QCOMPARE(report.game, game);
+}
+
+void TestServerReport::pupilsMayNotRead() {
+    record::ClassReport report;
+    QString error;
+    QVERIFY(!results::readServerReport(m_cluster.pupilConninfo(), {}, &report, &error));
+    QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    QVERIFY(report.pupils.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestServerReport)
+#include "tst_serverreport.moc"

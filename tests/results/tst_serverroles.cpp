@@ -1,0 +1,108 @@
+// The results server's schema as dist/server/init.sql sets it up: what the pupils' and the teachers' roles
+// may do, refused by the server itself (not by the launcher), and a set-up that can run again.
+#include "results/pgconnection.h"
+#include "support/pgcluster.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr const char* Insert =
+    "INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars) "
+    "VALUES ('%1', 'pupil01', 'lab-01', '/opt/tamo', 2, '日', now(), true, 1.5, 1)";
+constexpr const char* Uid = "0123456789abcdef0123456789abcdef";
+constexpr const char* Denied = "42501"; // insufficient_privilege
+} // namespace
+
+class TestServerRoles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rights_data();
+    void rights();
+    void setUpRunsAgainHarmlessly();
+
+private:
+    PgCluster m_cluster;
+};
+
+void TestServerRoles::initTestCase() {
+    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
+    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
+    QVERIFY(m_cluster.psql(QString::fromLatin1(Insert).arg(QLatin1String(Uid))));
+}
+
+void TestServerRoles::rights_data() {
+    QTest::addColumn<bool>("teacher");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("state"); // "" : allowed
+    const QString insert = QString::fromLatin1(Insert);
+    const QString fresh = insert.arg(QStringLiteral("11111111111111111111111111111111"));
+    const QString again = insert.arg(QLatin1String(Uid));
+    // The pupils' role adds answers, a resend included, and nothing else.
+    QTest::newRow("pupil adds an answer") << false << fresh + " ON CONFLICT DO NOTHING"
+                                          << "";
+    QTest::newRow("pupil resends one") << false << again + " ON CONFLICT DO NOTHING"
+                                       << "";
+    QTest::newRow("pupil reads") << false << "SELECT * FROM tamo.answer" << Denied;
+    QTest::newRow("pupil counts") << false << "SELECT count(*) FROM tamo.answer" << Denied;
+    QTest::newRow("pupil reads its own") << false << "SELECT uid FROM tamo.answer WHERE account = 'pupil01'" << Denied;
+    QTest::newRow("pupil changes") << false << "UPDATE tamo.answer SET correct = true" << Denied;
+    QTest::newRow("pupil deletes") << false << "DELETE FROM tamo.answer" << Denied;
+    QTest::newRow("pupil deletes its own")
+        << false << QStringLiteral("DELETE FROM tamo.answer WHERE uid = '%1'").arg(Uid) << Denied;
+    QTest::newRow("pupil truncates") << false << "TRUNCATE tamo.answer" << Denied;
+    QTest::newRow("pupil sets the receive time")
+        << false
+        << "INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, received_at, correct, "
+           "seconds, chars) VALUES ('22222222222222222222222222222222', 'p', 'h', 'k', 2, '日', now(), "
+           "now() - interval '1 day', true, 1, 1)"
+        << Denied;
+    QTest::newRow("pupil reads back what it adds")
+        << false << insert.arg(QStringLiteral("33333333333333333333333333333333")) + " RETURNING *" << Denied;
+    QTest::newRow("pupil probes by conflict target")
+        << false << again + " ON CONFLICT (uid) DO UPDATE SET correct = false" << Denied;
+    QTest::newRow("pupil reads the versions") << false << "SELECT * FROM tamo.migration" << Denied;
+    QTest::newRow("pupil makes a table") << false << "CREATE TABLE tamo.mine(x int)" << Denied;
+    QTest::newRow("pupil changes the table") << false << "ALTER TABLE tamo.answer DROP COLUMN wrong" << Denied;
+    // The teachers' role reads and changes nothing.
+    QTest::newRow("teacher reads") << true << "SELECT count(*) FROM tamo.answer"
+                                   << "";
+    QTest::newRow("teacher deletes") << true << "DELETE FROM tamo.answer" << Denied;
+    QTest::newRow("teacher adds") << true << fresh + " ON CONFLICT DO NOTHING" << Denied;
+}
+
+void TestServerRoles::rights() {
+    QFETCH(bool, teacher);
+    QFETCH(QString, sql);
+    QFETCH(QString, state);
+    const QString before =
+        m_cluster.value("SELECT string_agg(uid::text || correct, ',' ORDER BY uid) FROM tamo.answer");
+    results::PgConnection connection;
+    QVERIFY2(connection.open(teacher ? m_cluster.teacherConninfo() : m_cluster.pupilConninfo(), 10s),
+             qPrintable(connection.error()));
+    const bool ok = connection.exec(sql.toUtf8(), {}, 10s);
+    if (state.isEmpty()) {
+        QVERIFY2(ok, qPrintable(connection.error()));
+    } else {
+        QVERIFY(!ok);
+        QCOMPARE(connection.sqlState(), state.toLatin1());
+        // Refused rows are as they were.
+        QCOMPARE(m_cluster.value("SELECT string_agg(uid::text || correct, ',' ORDER BY uid) FROM tamo.answer"), before);
+    }
+}
+
+void TestServerRoles::setUpRunsAgainHarmlessly() {
+    const QString rows = m_cluster.value("SELECT count(*) FROM tamo.answer");
+    QVERIFY(m_cluster.psql(QStringLiteral("\\i %1/dist/server/init.sql").arg(qEnvironmentVariable("TAMO_SOURCE_DIR"))));
+    QCOMPARE(m_cluster.value("SELECT string_agg(version::text, ',') FROM tamo.migration"), QStringLiteral("1"));
+    QCOMPARE(m_cluster.value("SELECT count(*) FROM tamo.answer"), rows);
+    // A resend of a known answer is taken and changes nothing.
+    QCOMPARE(m_cluster.value(QString::fromLatin1(Insert).arg(QLatin1String(Uid)) + " ON CONFLICT DO NOTHING; "
+                                                                                   "SELECT count(*) FROM tamo.answer"),
+             rows);
+}
+
+QTEST_GUILESS_MAIN(TestServerRoles)
+#include "tst_serverroles.moc"
