@@ -33,8 +33,9 @@ QString entryWhere(int game, int index) {
 }
 
 void checkEngine(const PackageContent& c, Collector& out, int game) {
+    // The engine is the package's own, also when the material is a school's (services/contentroot.h).
     const QString movie = engineMovie(game);
-    if (!QFileInfo(c.path(movie)).isFile())
+    if (!QFileInfo(c.packagePath(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
     const QString data = gameFolder(game) + QStringLiteral("data/");
     if (!QFileInfo(c.path(data)).isDir())

@@ -121,9 +121,9 @@ double planSize(int game, qsizetype listed) {
 
 // Says why a game of a text file cannot be exported: the file and how many usable lines it gave. The
 // screen's warning follows.
-bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
+bool tooFewLines(const QString& root, int game, qsizetype usable) {
     Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
-                         .arg(QDir::toNativeSeparators(appPath + content::listPath(game)))
+                         .arg(QDir::toNativeSeparators(root + content::listPath(game)))
                          .arg(usable)
                          .arg(kQuestions),
                      MsgIcon::Critical);
@@ -232,8 +232,11 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
 }
 
 bool GameExporter::copyDataAndMovie(int game, const QString& F) {
-    const QString gameFolder = m_context.AppPath + content::gameFolder(game);
-    if (!modFSO::CopyFolder_FSO(gameFolder + QStringLiteral("data"), F + QStringLiteral("data"), m_context.AppPath))
+    // The game's data folder is material (game 1's pictures), from the content root; the engine movie is
+    // program, always the package's own, so that an upgrade's engines reach a school's own material too.
+    const QString root = m_context.contentRoot();
+    if (!modFSO::CopyFolder_FSO(root + content::gameFolder(game) + QStringLiteral("data"), F + QStringLiteral("data"),
+                                root))
         return false;
     step();
     if (game == 2 || game == 3) {
@@ -270,7 +273,7 @@ bool GameExporter::assemble(int game, const QString& F,
 
 bool GameExporter::ExportGame1(const QString& F) {
     // One listing gives both the count for the plan and the table's names.
-    const QStringList names = modFSO::ListFiles_FSO(m_context.AppPath + content::Game1Folder, QString());
+    const QStringList names = modFSO::ListFiles_FSO(m_context.contentRoot() + content::Game1Folder, QString());
     startPlan(planSize(1, names.size()));
     if (!m_context.LoadGame1Files(names, &progress()))
         return false;
@@ -319,7 +322,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
 bool GameExporter::WriteGame4Xml(const QString& dir) {
     const QList<content::Entry>& table = m_context.Game4Items;
     if (table.size() < kQuestions)
-        return tooFewLines(m_context.AppPath, 4, table.size());
+        return tooFewLines(m_context.contentRoot(), 4, table.size());
     QStringList lines;
     for (const content::Entry& entry : ChooseQuestions(table, kQuestions, m_random)) {
         lines << QStringLiteral("       <question time=\"120\" qn=\"") + escaped(entry.text) + QStringLiteral("\"/>");
@@ -346,7 +349,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 
     const QList<content::Entry>& table = game == 2 ? m_context.Game2Items : m_context.Game3Items;
     if (table.size() < kQuestions)
-        return tooFewLines(m_context.AppPath, game, table.size());
+        return tooFewLines(m_context.contentRoot(), game, table.size());
     const QList<content::Entry> chosen = ChooseQuestions(table, kQuestions, m_random);
     step();
     const QString time = game == 2 ? QStringLiteral("10") : QStringLiteral("15");
@@ -357,10 +360,10 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         QString soundName;
         if (!lang.isEmpty()) {
             soundName = entry.sound + QStringLiteral(".mp3");
-            const QString source = m_context.AppPath + soundFolder + soundName;
+            const QString source = m_context.contentRoot() + soundFolder + soundName;
             const bool copied = content::isPlainFileName(entry.sound) &&
                                 modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName,
-                                                     m_context.AppPath);
+                                                     m_context.contentRoot());
             if (!copied)
                 Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
                                  MsgIcon::Critical);
@@ -375,7 +378,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 }
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
-    const QString folder = m_context.AppPath + content::Game5Folder;
+    const QString folder = m_context.contentRoot() + content::Game5Folder;
     const QString suffix = QStringLiteral("txt");
     const int n = modFSO::CountFiles_FSO(folder, suffix);
     step();

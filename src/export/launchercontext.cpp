@@ -45,11 +45,11 @@ bool LauncherContext::LoadGame1Files(const QStringList& names, ExportProgress* p
 bool LauncherContext::LoadGameData(int game) {
     switch (game) {
     case 1:
-        return LoadGame1Files(modFSO::ListFiles_FSO(AppPath + content::Game1Folder, QString()), nullptr);
+        return LoadGame1Files(modFSO::ListFiles_FSO(contentRoot() + content::Game1Folder, QString()), nullptr);
     case 2:
     case 3:
     case 4: {
-        const content::TextFile file = content::readTextFile(AppPath + content::listPath(game));
+        const content::TextFile file = content::readTextFile(contentRoot() + content::listPath(game));
         if (!file.exists) {
             showCritical(translated("Cannot find game%1 data.").arg(game));
             return false;
@@ -60,7 +60,7 @@ bool LauncherContext::LoadGameData(int game) {
         return true;
     }
     case 5: {
-        const QString folder = AppPath + content::Game5Folder;
+        const QString folder = contentRoot() + content::Game5Folder;
         const int n = modFSO::FolderExists_FSO(folder) ? modFSO::CountFiles_FSO(folder, QStringLiteral("txt")) : 0;
         if (n == 0) {
             showCritical(translated("Cannot find game%1 data.").arg(5));
@@ -86,17 +86,18 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return false;
     const int game = mode == CharDictionary ? 2 : 3;
     const QString file = content::dictionaryPath(game);
-    if (!modFSO::FileExists_FSO(AppPath + file)) {
+    const QString root = contentRoot();
+    if (!modFSO::FileExists_FSO(root + file)) {
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         const QString named = mode == CharDictionary ? file : QStringLiteral("data/jex_phrease.db");
-        showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(AppPath + named));
+        showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(root + named));
         return false;
     }
     auto& slot = m_dictionaries[mode - 1];
     slot.reset(); // the previous connection closes before the new one opens
     slot = std::make_unique<Dictionary>();
-    slot->db = std::make_unique<clsSqlDb>(AppPath + QStringLiteral("tamo.ini"));
-    return slot->db->ConnectDB(AppPath + file);
+    slot->db = std::make_unique<clsSqlDb>(root + QStringLiteral("tamo.ini"));
+    return slot->db->ConnectDB(root + file);
 }
 
 QString LauncherContext::LookupCode(DictionaryMode mode, const QString& text) {
