@@ -482,8 +482,8 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
         m_folder = m_school;
         m_iniPath = m_folder + QStringLiteral("tamo.ini");
     }
-    const bool saved = saveLists(error) && savePoems(error) && savePictures(error) && saveSounds(error) &&
-                       saveDictionaries(error);
+    const bool saved =
+        saveLists(error) && savePoems(error) && savePictures(error) && saveSounds(error) && saveDictionaries(error);
     if (m_folder == m_school)
         shareWithEveryone(m_school);
     if (!saved)
@@ -551,19 +551,21 @@ void PackageContent::shareWithEveryone(const QString& folder) {
     using fs::perms;
     std::error_code ec;
     const fs::path root(QFile::encodeName(folder).toStdString());
-    fs::permissions(root, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                              perms::others_exec, ec);
+    fs::permissions(
+        root, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, ec);
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::error_code entryError;
         if (it->is_symlink(entryError))
             continue;
         if (it->is_directory(entryError))
-            fs::permissions(it->path(), perms::owner_all | perms::group_read | perms::group_exec |
-                                            perms::others_read | perms::others_exec, entryError);
+            fs::permissions(it->path(),
+                            perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                perms::others_exec,
+                            entryError);
         else if (it->is_regular_file(entryError))
-            fs::permissions(it->path(), perms::owner_read | perms::owner_write | perms::group_read |
-                                            perms::others_read, entryError);
+            fs::permissions(it->path(), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                            entryError);
     }
 }
 
@@ -583,8 +585,8 @@ bool PackageContent::makeSchoolFolder(QString& error) const {
     if (!copyTree(m_package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within, error))
         return false;
     if (!QDir().rename(copy, m_school + QStringLiteral("data"))) {
-        error = tr("無法把 %1 改名為 %2").arg(QDir::toNativeSeparators(copy),
-                                          QDir::toNativeSeparators(m_school + QStringLiteral("data")));
+        error = tr("無法把 %1 改名為 %2")
+                    .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(m_school + QStringLiteral("data")));
         return false;
     }
     QByteArray ini;

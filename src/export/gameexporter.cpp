@@ -122,11 +122,12 @@ double planSize(int game, qsizetype listed) {
 // Says why a game of a text file cannot be exported: the file and how many usable lines it gave. The
 // screen's warning follows.
 bool tooFewLines(const QString& root, int game, qsizetype usable) {
-    Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
-                         .arg(QDir::toNativeSeparators(root + content::listPath(game)))
-                         .arg(usable)
-                         .arg(kQuestions),
-                     MsgIcon::Critical);
+    Msg::ShowMessage(
+        QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
+            .arg(QDir::toNativeSeparators(root + content::listPath(game)))
+            .arg(usable)
+            .arg(kQuestions),
+        MsgIcon::Critical);
     return false;
 }
 
@@ -361,9 +362,9 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         if (!lang.isEmpty()) {
             soundName = entry.sound + QStringLiteral(".mp3");
             const QString source = m_context.contentRoot() + soundFolder + soundName;
-            const bool copied = content::isPlainFileName(entry.sound) &&
-                                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName,
-                                                     m_context.contentRoot());
+            const bool copied =
+                content::isPlainFileName(entry.sound) &&
+                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName, m_context.contentRoot());
             if (!copied)
                 Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(source),
                                  MsgIcon::Critical);

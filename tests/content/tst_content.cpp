@@ -670,8 +670,8 @@ void TestPackageLib::contentRootOfAPackage_data() {
     const QStringList whole = {"school/tamo.ini", "school/data/GameData/game4.txt"};
     QTest::newRow("none named") << "" << whole << false << false;
     QTest::newRow("named, not made yet") << "../school" << QStringList() << true << false;
-    QTest::newRow("a copy cut short: no tamo.ini") << "../school" << QStringList{"school/data/GameData/game4.txt"}
-                                                   << true << false;
+    QTest::newRow("a copy cut short: no tamo.ini")
+        << "../school" << QStringList{"school/data/GameData/game4.txt"} << true << false;
     QTest::newRow("tamo.ini without data") << "../school" << QStringList{"school/tamo.ini"} << true << false;
     QTest::newRow("made") << "../school" << whole << true << true;
     QTest::newRow("made, named by its whole path") << "@/school" << whole << true << true;
@@ -707,8 +707,8 @@ void TestPackageLib::contentRootOfAPackage() {
 void TestPackageLib::firstSaveMakesTheSchoolFolder_data() {
     QTest::addColumn<QStringList>("leftover");
     QTest::newRow("nothing there yet") << QStringList();
-    QTest::newRow("a copy cut short")
-        << QStringList{"data/GameData/game4.txt", "data.copying/data/GameData/game2.txt", "data/stray.txt"};
+    QTest::newRow("a copy cut short") << QStringList{"data/GameData/game4.txt", "data.copying/data/GameData/game2.txt",
+                                                     "data/stray.txt"};
 }
 
 void TestPackageLib::firstSaveMakesTheSchoolFolder() {
@@ -749,7 +749,8 @@ void TestPackageLib::firstSaveMakesTheSchoolFolder() {
     QCOMPARE(TestFiles::tree(school), expectedTree);
     QCOMPARE(TestFiles::readFile(school + "data/GameData/game4.txt"),
              fixture::listBytes(fixture::game4Lines() << QStringLiteral("s21\t學校自己的句子。")));
-    QCOMPARE(TestFiles::readFile(school + "data/GameData/game3.txt"), TestFiles::readFile(pkg("data/GameData/game3.txt")));
+    QCOMPARE(TestFiles::readFile(school + "data/GameData/game3.txt"),
+             TestFiles::readFile(pkg("data/GameData/game3.txt")));
     const QByteArray settings = TestFiles::readFile(school + "tamo.ini");
     QVERIFY2(settings.contains("Key=" + fixture::Key.toUtf8()) && !settings.contains("Content"), settings);
     QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList{"ddd"});

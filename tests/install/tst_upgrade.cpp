@@ -100,7 +100,7 @@ void TestUpgrade::initTestCase() {
             line = QString::fromLatin1(sum) + "  " + list;
     QVERIFY(TestFiles::writeFile(tree + "/DEBIAN/md5sums", (sums.join('\n') + '\n').toUtf8()));
     m_second = packages + "/next.deb";
-    const QString built = run("dpkg-deb", {"--root-owner-group", "--build", tree, m_second});
+    const QString built = run("dpkg-deb", {"--root-owner-group", "-Znone", "--build", tree, m_second});
     QVERIFY2(built.contains("building package"), qPrintable(built));
 
     // The throw-away root: an empty dpkg database.
