@@ -67,7 +67,8 @@ private:
 
 void TestUpgrade::initTestCase() {
     QVERIFY(m_scratch.isValid());
-    // This build's package, made as scripts/package makes it, in a folder of the test's own.
+    // This build's package, made as scripts/package makes it, in a folder of the test's own (cpack first
+    // builds what is out of date: on a built tree, as the test suite runs, that is nothing).
     const QString packages = m_scratch.filePath("packages");
     QVERIFY(QDir().mkpath(packages));
     const QString made = run(TAMO_CPACK, {"-G", "DEB", "--config", TAMO_BUILD_DIR "/CPackConfig.cmake", "-B",
