@@ -1,5 +1,6 @@
-// tamo-check PACKAGE_FOLDER: lists every problem the launcher would meet in a package folder, one line each
-// as "error: where: what" or "warning: where: what", and exits 1 when there is an error, 0 otherwise
+// tamo-check PACKAGE_FOLDER: lists every problem the launcher would meet in a package folder (its material as
+// the launcher finds it: the school's folder the package names once it is made, services/contentroot.h), one
+// line each as "error: where: what" or "warning: where: what", and exits 1 when there is an error, 0 otherwise
 // (2 when the folder cannot be read at all or the usage is wrong).
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"

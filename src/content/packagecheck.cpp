@@ -38,8 +38,9 @@ QString entryWhere(int game, int index) {
 }
 
 // A file of the game the launcher copies but cannot read fails the copy, and with it the export.
-void unreadableError(const PackageContent& c, Collector& out, int game, const QString& relative) {
-    QFile in(c.path(relative));
+// relative names the file in the report; full is where it is read (the package's engine, or the material).
+void unreadableError(Collector& out, int game, const QString& relative, const QString& full) {
+    QFile in(full);
     if (!in.open(QIODevice::ReadOnly))
         out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString()).arg(game), game);
 }
@@ -59,14 +60,16 @@ void checkLinks(const PackageContent& c, Collector& out, int game) {
 }
 
 void checkEngine(const PackageContent& c, Collector& out, int game) {
+    // The engine is the package's own, also when the material is a school's (services/contentroot.h).
     const QString movie = engineMovie(game);
-    // A link out of the package is reported by checkLinks, and nothing behind it is read.
+    // A link out of the package is reported by checkLinks, and nothing behind it is read. The engines are
+    // always the package's own, also when the material lives in a school folder.
     if (c.leadsOutside(movie))
         ;
-    else if (!QFileInfo(c.path(movie)).isFile())
+    else if (!QFileInfo(c.packagePath(movie)).isFile())
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
     else
-        unreadableError(c, out, game, movie);
+        unreadableError(out, game, movie, c.packagePath(movie));
     const QString data = gameFolder(game) + QStringLiteral("data/");
     if (c.leadsOutside(data))
         return;
@@ -79,7 +82,7 @@ void checkEngine(const PackageContent& c, Collector& out, int game) {
     while (files.hasNext()) {
         const QString relative = data + QDir(c.path(data)).relativeFilePath(files.next());
         if (!relative.startsWith(Game1Folder))
-            unreadableError(c, out, game, relative);
+            unreadableError(out, game, relative, c.path(relative));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "content/dictionarykeys.h"
 #include "content/sqlitehandle.h"
 #include "services/atomicfile.h"
+#include "services/contentroot.h"
 #include "services/modfso.h"
 
 #include <QCoreApplication>
@@ -87,8 +88,10 @@ bool PackageContent::open(const QString& folder, QString& error) {
         error = tr("找不到資料夾 %1").arg(folder);
         return false;
     }
-    m_folder = f;
-    m_iniPath = f + QStringLiteral("tamo.ini");
+    m_package = f;
+    m_school = ContentRoot::schoolFolder(f);
+    m_folder = ContentRoot::of(f);
+    m_iniPath = m_folder + QStringLiteral("tamo.ini");
     m_saved = Edits();
     m_practice = practiceSettings(f);
     m_saved.seconds = m_practice.seconds;
@@ -411,6 +414,18 @@ QString PackageContent::newSoundName(int game, const QSet<QString>& alsoTaken) c
 }
 
 bool PackageContent::isWritable(QString& why) const {
+    if (!m_school.isEmpty() && m_folder != m_school) {
+        // The school folder is made at the first save, in the nearest folder of its path that exists.
+        QFileInfo existing(m_school);
+        while (!existing.exists() && !existing.isRoot() && existing.absoluteFilePath() != existing.absolutePath())
+            existing = QFileInfo(existing.absolutePath());
+        if (!existing.isDir() || !writableHere(existing.absoluteFilePath())) {
+            why = tr("無法建立學校的內容資料夾 %1（不能寫入 %2）。請以系統管理員的身分開啟內容編輯器。")
+                      .arg(QDir::toNativeSeparators(m_school), QDir::toNativeSeparators(existing.absoluteFilePath()));
+            return false;
+        }
+        return true;
+    }
     QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")), path(Game1Folder),
                           path(Game5Folder)};
     for (int game = 2; game <= 4; ++game)
@@ -422,6 +437,11 @@ bool PackageContent::isWritable(QString& why) const {
     }
     for (const QString& place : std::as_const(places)) {
         if (QFileInfo::exists(place) && !writableHere(place)) {
+            if (m_folder == m_school) {
+                why = tr("無法寫入 %1（學校的內容資料夾）。請以系統管理員的身分開啟內容編輯器。")
+                          .arg(QDir::toNativeSeparators(place));
+                return false;
+            }
             why = tr("無法寫入 %1。請用檔案管理員或 chmod u+w 給予寫入權限，或把整個套件資料夾複製到可寫入的地方，"
                      "再在編輯器中開啟那個資料夾。")
                       .arg(QDir::toNativeSeparators(place));
@@ -517,12 +537,127 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
                     .arg(nativeList(changed));
         return false;
     }
-    if (!saveSettings(error) || !saveLists(error) || !savePoems(error) || !savePictures(error) || !saveSounds(error) ||
-        !saveDictionaries(error))
+    // The first save of a package with a school folder copies the material there and goes on writing into
+    // the copy: the package's shipped files stay the sample.
+    if (!m_school.isEmpty() && m_folder != m_school && isModified()) {
+        if (!makeSchoolFolder(error))
+            return false;
+        m_folder = m_school;
+        m_iniPath = m_folder + QStringLiteral("tamo.ini");
+    }
+    const bool saved = saveSettings(error) && saveLists(error) && savePoems(error) && savePictures(error) &&
+                       saveSounds(error) && saveDictionaries(error);
+    if (m_folder == m_school)
+        shareWithEveryone(m_school);
+    if (!saved)
         return false;
     removeLeftovers();
     QString reopenError;
-    return open(m_folder, reopenError) || (error = reopenError, false);
+    return open(m_package, reopenError) || (error = reopenError, false);
+}
+
+namespace {
+// Copies the folder from into to (made when missing), file by file: the files' bytes, not their modes.
+// Left out: the files named in skip (paths relative to the package folder, as relative names from), what a
+// killed save left (AtomicFile::isLeftover), and links that lead to a folder or out of within.
+bool copyTree(const QString& from, const QString& to, const QString& relative, const QStringList& skip,
+              const QString& within, QString& error) {
+    if (!QDir().mkpath(to)) {
+        error = QCoreApplication::translate("content::PackageContent", "無法建立資料夾 %1")
+                    .arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink() && (entry.isDir() || !entry.canonicalFilePath().startsWith(within)))
+            continue;
+        if (entry.isDir()) {
+            if (!copyTree(entry.filePath() + QLatin1Char('/'), to + name + QLatin1Char('/'),
+                          relative + name + QLatin1Char('/'), skip, within, error))
+                return false;
+        } else if (entry.isFile() && !skip.contains(relative + name) && !AtomicFile::isLeftover(name)) {
+            QFile::remove(to + name);
+            QFile in(entry.filePath());
+            if (!in.copy(to + name)) {
+                error = QCoreApplication::translate("content::PackageContent", "無法把 %1 複製到 %2：%3")
+                            .arg(QDir::toNativeSeparators(entry.filePath()), QDir::toNativeSeparators(to + name),
+                                 in.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The package's settings without their [Content] group: a content root names no school folder of its own.
+QByteArray settingsForSchool(const QByteArray& ini) {
+    QByteArray kept;
+    bool inContent = false;
+    for (const QByteArray& line : ini.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('['))
+            inContent = trimmed.compare("[Content]", Qt::CaseInsensitive) == 0;
+        if (!inContent)
+            kept += line + '\n';
+    }
+    kept.chop(1);
+    return kept;
+}
+} // namespace
+
+// Folders rwxr-xr-x and files rw-r--r--: the launcher of every pupil reads the school's material, only the
+// owner (root, for the installed package) changes it. Links are left as they are.
+void PackageContent::shareWithEveryone(const QString& folder) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    std::error_code ec;
+    const fs::path root(QFile::encodeName(folder).toStdString());
+    fs::permissions(
+        root, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_symlink(entryError))
+            continue;
+        if (it->is_directory(entryError))
+            fs::permissions(it->path(),
+                            perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                perms::others_exec,
+                            entryError);
+        else if (it->is_regular_file(entryError))
+            fs::permissions(it->path(), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                            entryError);
+    }
+}
+
+bool PackageContent::makeSchoolFolder(QString& error) const {
+    if (!QDir().mkpath(m_school)) {
+        error = tr("無法建立學校的內容資料夾 %1").arg(QDir::toNativeSeparators(m_school));
+        return false;
+    }
+    // What a copy cut short left goes first: without tamo.ini the folder holds no material yet.
+    const QString copy = m_school + QStringLiteral("data.copying/");
+    QDir(copy).removeRecursively();
+    QDir(m_school + QStringLiteral("data")).removeRecursively();
+    QStringList engines;
+    for (int game = 1; game <= 5; ++game)
+        engines << engineMovie(game);
+    const QString within = QFileInfo(m_package).canonicalFilePath() + QLatin1Char('/');
+    if (!copyTree(m_package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within, error))
+        return false;
+    if (!QDir().rename(copy, m_school + QStringLiteral("data"))) {
+        error = tr("無法把 %1 改名為 %2")
+                    .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(m_school + QStringLiteral("data")));
+        return false;
+    }
+    QByteArray ini;
+    QFile settings(m_package + QStringLiteral("tamo.ini"));
+    if (settings.open(QIODevice::ReadOnly))
+        ini = settings.readAll();
+    shareWithEveryone(m_school);
+    return writeAtomically(m_school + QStringLiteral("tamo.ini"), settingsForSchool(ini), error);
 }
 
 QStringList PackageContent::outsideTargets() const {

@@ -1,6 +1,11 @@
 #pragma once
 // PackageContent: a package folder's practice material, read and written in the package format
 // (content/gameformat.h), with the dictionaries' key from tamo.ini.
+// The material lives in the package's content root (services/contentroot.h): the package folder itself, or
+// the school folder that an installed package names, which keeps a school's material safe from the
+// package's reinstalls and upgrades. The first save of a package whose school folder holds nothing yet
+// copies the package's material there and writes the changes into the copy; the package's own files are
+// never written then, and from that save on the school folder is what everyone reads.
 // What the user changes is held in Edits, a plain value (so an editor can keep earlier ones to undo to),
 // until save() writes it: only the files whose bytes change, each through a temporary file and a rename.
 #include "content/gameformat.h"
@@ -59,12 +64,17 @@ public:
     PackageContent(const PackageContent&) = delete;
     PackageContent& operator=(const PackageContent&) = delete;
 
-    // Reads the package at folder. False (with error) only when folder is no folder; what is missing or
-    // broken inside is left for the checker to report. A file or folder that a link takes out of the package
-    // is read as missing (outsideLinks()).
+    // Reads the package at folder (a package folder; its material from its content root). False (with
+    // error) only when folder is no folder; what is missing or broken inside is left for the checker to
+    // report. A file or folder that a link takes out of the content root is read as missing (outsideLinks()).
     bool open(const QString& folder, QString& error);
-    QString folder() const { return m_folder; } // ends in '/'
+    QString folder() const { return m_folder; } // the content root, where the material is; ends in '/'
     QString path(const QString& relative) const { return m_folder + relative; }
+    // The package folder that was opened (the launcher, the engine movies); ends in '/'.
+    QString packageFolder() const { return m_package; }
+    QString packagePath(const QString& relative) const { return m_package + relative; }
+    // The school folder the package names ("" when none): the content root once a save has made it.
+    QString schoolFolder() const { return m_school; }
 
     const TextFile& listFile(int game) const { return m_lists[game - 2]; }
     const Edits& saved() const { return m_saved; }
@@ -120,7 +130,8 @@ public:
     // takes it out of the package.
     bool leadsOutside(const QString& relative) const { return m_outsidePaths.contains(relative); }
 
-    // Whether the package's material may be written; else why and how to fix it.
+    // Whether the package's material may be written (a school folder still to be made: whether it can be
+    // made); else why and how to fix it.
     bool isWritable(QString& why) const;
 
     // The files save() would write or remove that another program (or another editor) changed, created
@@ -139,6 +150,10 @@ public:
     // overwriteChanged. False with error at the first failure; what was written stays written, and every
     // file written is replaced whole or not at all. A successful save removes what killed saves left
     // beside the package's files (AtomicFile::isLeftover).
+    // A school folder that holds nothing yet is made first: the package's tamo.ini and data/ (all but the
+    // engine movies) are copied there, tamo.ini last, so that a copy cut short is not taken for material
+    // and is made afresh at the next save. Everything in a school folder is left readable by everyone (the
+    // pupils' launcher reads it) and writable by its owner only, whatever the umask.
     bool save(QString& error, bool overwriteChanged = false);
 
 private:
@@ -152,6 +167,8 @@ private:
     // with where it leads.
     QStringList outsideTargets() const;
     void removeLeftovers() const;
+    bool makeSchoolFolder(QString& error) const;
+    static void shareWithEveryone(const QString& folder);
     // The steps of save(), in its order; each false with error at its first failure.
     bool saveSettings(QString& error) const;
     bool saveLists(QString& error) const;
@@ -161,6 +178,8 @@ private:
     bool saveDictionaries(QString& error); // closes a dictionary's connection before replacing its file
 
     QString m_folder;
+    QString m_package;
+    QString m_school;
     QString m_iniPath;
     QString m_keyError;
     PracticeSettings m_practice;

@@ -156,7 +156,7 @@ bool EditorWindow::openPackage(const QString& folder) {
         return false;
     }
     m_undo->clear();
-    setWindowTitle(tr("中文打字樂園 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
+    showTitle();
     lockPackage();
     QString why;
     const bool writable = m_content.isWritable(why);
@@ -172,8 +172,13 @@ bool EditorWindow::openPackage(const QString& folder) {
     return true;
 }
 
+// The title names the folder the material is read from and saved to: the package folder, or the school's.
+void EditorWindow::showTitle() {
+    setWindowTitle(tr("中文打字樂園 內容編輯器 – %1[*]").arg(QDir::toNativeSeparators(m_content.folder())));
+}
+
 void EditorWindow::lockPackage() {
-    m_lock = std::make_unique<QLockFile>(m_content.path(QStringLiteral(".tamo-editor.lock")));
+    m_lock = std::make_unique<QLockFile>(m_content.packagePath(QStringLiteral(".tamo-editor.lock")));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0) || m_lock->error() != QLockFile::LockFailedError)
         return; // locked, or a folder the editor may not write (said by the banner)
@@ -188,7 +193,7 @@ void EditorWindow::lockPackage() {
 }
 
 void EditorWindow::chooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("開啟套件資料夾"), m_content.folder());
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("開啟套件資料夾"), m_content.packageFolder());
     if (!folder.isEmpty())
         openPackage(folder);
 }
@@ -282,28 +287,38 @@ bool EditorWindow::save() {
                          this);
         if (answer == Msg::No) {
             m_content.setEdits(m_content.saved());
-            openPackage(m_content.folder());
+            openPackage(m_content.packageFolder());
             return false;
         }
         if (answer != Msg::Yes)
             return false;
         overwrite = true;
     }
+    const QString before = m_content.folder();
     if (!m_content.save(error, overwrite)) {
         tell(tr("無法儲存：%1").arg(error));
+        showTitle();
         refresh();
         return false;
     }
+    showTitle();
     // Saving ends the undo history: what was saved is what the files hold now, and a change from before it
     // (a removed picture or text) could not be brought back from them.
     m_undo->clear();
     refresh();
-    statusBar()->showMessage(tr("已儲存。儲存之前的修改不能再復原。"), 10000);
+    // The first save of an installed package moved the material into the school's folder: say where it is now.
+    if (m_content.folder() != before)
+        statusBar()->showMessage(tr("已儲存到學校的內容資料夾 %1，以後的修改都存在那裡，套件更新也不會蓋掉。"
+                                    "儲存之前的修改不能再復原。")
+                                     .arg(QDir::toNativeSeparators(m_content.folder())),
+                                 20000);
+    else
+        statusBar()->showMessage(tr("已儲存。儲存之前的修改不能再復原。"), 10000);
     return true;
 }
 
 bool EditorWindow::saveAndStart() {
-    if (!QFileInfo(m_content.path(QStringLiteral("tamo"))).isExecutable()) {
+    if (!QFileInfo(m_content.packagePath(QStringLiteral("tamo"))).isExecutable()) {
         tell(tr("這個套件資料夾沒有啟動程式 tamo，無法開始練習。"));
         return false;
     }
@@ -319,8 +334,8 @@ bool EditorWindow::backToPractice() {
 }
 
 bool EditorWindow::startLauncher() {
-    const QString launcher = m_content.path(QStringLiteral("tamo"));
-    if (!QFileInfo(launcher).isExecutable() || !QProcess::startDetached(launcher, {}, m_content.folder())) {
+    const QString launcher = m_content.packagePath(QStringLiteral("tamo"));
+    if (!QFileInfo(launcher).isExecutable() || !QProcess::startDetached(launcher, {}, m_content.packageFolder())) {
         tell(tr("無法啟動 %1").arg(launcher));
         return false;
     }

@@ -92,6 +92,7 @@ protected:
 private:
     void buildMenus();
     void chooseFolder();
+    void showTitle();
     void lockPackage();
     void apply(const content::Edits& edits);
     // Shows and checks again the games whose material differs from before.

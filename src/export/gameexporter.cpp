@@ -128,12 +128,13 @@ double planSize(int game, qsizetype listed) {
 
 // Says why a game of a text file cannot be exported: the file and how many usable lines it gave. The
 // screen's warning follows.
-bool tooFewLines(const QString& appPath, int game, qsizetype usable) {
-    Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
-                         .arg(QDir::toNativeSeparators(appPath + content::listPath(game)))
-                         .arg(usable)
-                         .arg(kQuestions),
-                     MsgIcon::Critical);
+bool tooFewLines(const QString& root, int game, qsizetype usable) {
+    Msg::ShowMessage(
+        QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
+            .arg(QDir::toNativeSeparators(root + content::listPath(game)))
+            .arg(usable)
+            .arg(kQuestions),
+        MsgIcon::Critical);
     return false;
 }
 
@@ -227,7 +228,7 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     m_written.game = game;
     if (m_written.package.isEmpty())
         m_written.package = record::packageIdentity(m_context.AppPath);
-    if (m_recorder && content::practiceSettings(m_context.AppPath).adaptive) {
+    if (m_recorder && content::practiceSettings(m_context.contentRoot()).adaptive) {
         if (game == 5) {
             const QHash<QString, qint64> counts = m_recorder->answerCounts(m_written.package, game);
             if (!counts.isEmpty())
@@ -306,8 +307,11 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
 }
 
 bool GameExporter::copyDataAndMovie(int game, const QString& F) {
-    const QString gameFolder = m_context.AppPath + content::gameFolder(game);
-    if (!modFSO::CopyFolder_FSO(gameFolder + QStringLiteral("data"), F + QStringLiteral("data"), m_context.AppPath))
+    // The game's data folder is material (game 1's pictures), from the content root; the engine movie is
+    // program, always the package's own, so that an upgrade's engines reach a school's own material too.
+    const QString root = m_context.contentRoot();
+    if (!modFSO::CopyFolder_FSO(root + content::gameFolder(game) + QStringLiteral("data"), F + QStringLiteral("data"),
+                                root))
         return false;
     step();
     if (game == 2 || game == 3) {
@@ -344,7 +348,7 @@ bool GameExporter::assemble(int game, const QString& F,
 
 bool GameExporter::ExportGame1(const QString& F) {
     // One listing gives both the count for the plan and the table's names.
-    const QStringList names = content::packageFiles(m_context.AppPath, content::Game1Folder, QString());
+    const QStringList names = content::packageFiles(m_context.contentRoot(), content::Game1Folder, QString());
     startPlan(planSize(1, names.size()));
     if (!m_context.LoadGame1Files(names, &progress()))
         return false;
@@ -385,7 +389,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
     // The pictures in the random order; the first twenty the game can show are the questions. A file that
     // is not a PNG image (a renamed JPEG, a damaged file) would show as an empty question: it is passed
     // over. Only the pictures looked at are opened, about twenty, not the whole folder.
-    const QString time = secondsOf(m_context.AppPath, 1);
+    const QString time = secondsOf(m_context.contentRoot(), 1);
     QStringList lines;
     m_written.entryOf.clear();
     QList<qsizetype> order = chooseEntries(1, m_context.Game1Files, kQuestions);
@@ -416,7 +420,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
             QCoreApplication::translate("GameData",
                                         "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
                                         "character is a letter A to Z), %3 needed.")
-                .arg(QDir::toNativeSeparators(m_context.AppPath + content::Game1Folder))
+                .arg(QDir::toNativeSeparators(m_context.contentRoot() + content::Game1Folder))
                 .arg(lines.size())
                 .arg(kQuestions),
             MsgIcon::Critical);
@@ -428,11 +432,11 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
 bool GameExporter::WriteGame4Xml(const QString& dir) {
     const QList<content::Entry>& table = m_context.Game4Items;
     if (table.size() < kQuestions)
-        return tooFewLines(m_context.AppPath, 4, table.size());
+        return tooFewLines(m_context.contentRoot(), 4, table.size());
     QStringList keys;
     for (const content::Entry& entry : table)
         keys << entry.text;
-    const QString time = secondsOf(m_context.AppPath, 4);
+    const QString time = secondsOf(m_context.contentRoot(), 4);
     QStringList lines;
     m_written.entryOf.clear();
     for (const qsizetype i : chooseEntries(4, keys, kQuestions)) {
@@ -463,7 +467,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 
     const QList<content::Entry>& table = game == 2 ? m_context.Game2Items : m_context.Game3Items;
     if (table.size() < kQuestions)
-        return tooFewLines(m_context.AppPath, game, table.size());
+        return tooFewLines(m_context.contentRoot(), game, table.size());
     QStringList keys;
     for (const content::Entry& entry : table)
         keys << entry.text;
@@ -485,7 +489,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
             gameAttributes += QStringLiteral(" hints=\"%1\"").arg(hints);
     }
     step();
-    const QString time = secondsOf(m_context.AppPath, game);
+    const QString time = secondsOf(m_context.contentRoot(), game);
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
     QStringList missingSounds;
@@ -494,10 +498,10 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         QString soundName;
         if (!lang.isEmpty()) {
             soundName = entry.sound + QStringLiteral(".mp3");
-            const QString source = m_context.AppPath + soundFolder + soundName;
-            const bool copied = content::isPlainFileName(entry.sound) &&
-                                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName,
-                                                     m_context.AppPath);
+            const QString source = m_context.contentRoot() + soundFolder + soundName;
+            const bool copied =
+                content::isPlainFileName(entry.sound) &&
+                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName, m_context.contentRoot());
             if (!copied)
                 missingSounds << source;
         }
@@ -525,8 +529,8 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 
 bool GameExporter::WriteGame5Xml(const QString& dir) {
     // The texts as the load counted them: a text linked out of the package is none of them.
-    const QString folder = m_context.AppPath + content::Game5Folder;
-    const QStringList texts = content::packageFiles(m_context.AppPath, content::Game5Folder, QStringLiteral("txt"));
+    const QString folder = m_context.contentRoot() + content::Game5Folder;
+    const QStringList texts = content::packageFiles(m_context.contentRoot(), content::Game5Folder, QStringLiteral("txt"));
     const int n = int(texts.size());
     step();
     if (n == 0)
@@ -554,7 +558,7 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     // time per character of a line other than the game's own as "seconds"; the text is what is left to type.
     // A file without a title, with the default time, gives the question file it always gave.
     const content::PoemText poem = content::splitPoem(content);
-    const QString seconds = secondsOf(m_context.AppPath, 5);
+    const QString seconds = secondsOf(m_context.contentRoot(), 5);
     QString attributes;
     if (seconds != QString::number(content::DefaultSeconds[5]))
         attributes += QStringLiteral(" seconds=\"") + seconds + QLatin1Char('"');

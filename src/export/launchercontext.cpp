@@ -34,7 +34,7 @@ bool LauncherContext::LoadGame1Files(const QStringList& names, ExportProgress* p
     if (usable.size() < content::QuestionsPerExport) {
         showCritical(translated("Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
                                 "character is a letter A to Z), %3 needed.")
-                         .arg(QDir::toNativeSeparators(AppPath + content::Game1Folder))
+                         .arg(QDir::toNativeSeparators(contentRoot() + content::Game1Folder))
                          .arg(usable.size())
                          .arg(content::QuestionsPerExport));
         return false;
@@ -66,14 +66,14 @@ bool LauncherContext::refusesFile(const QString& path, const content::TextFile& 
 bool LauncherContext::LoadGameData(int game) {
     switch (game) {
     case 1:
-        return LoadGame1Files(content::packageFiles(AppPath, content::Game1Folder, QString()), nullptr);
+        return LoadGame1Files(content::packageFiles(contentRoot(), content::Game1Folder, QString()), nullptr);
     case 2:
     case 3:
     case 4: {
         // A list linked out of the package is missing (content/packagepath.h).
-        const QString path = AppPath + content::listPath(game);
+        const QString path = contentRoot() + content::listPath(game);
         const content::TextFile file =
-            content::isInsidePackage(AppPath, path) ? content::readTextFile(path) : content::TextFile();
+            content::isInsidePackage(contentRoot(), path) ? content::readTextFile(path) : content::TextFile();
         if (!file.exists) {
             showCritical(
                 translated("Cannot find game%1 data: %2 not found.").arg(game).arg(QDir::toNativeSeparators(path)));
@@ -88,8 +88,8 @@ bool LauncherContext::LoadGameData(int game) {
     }
     case 5: {
         // A text linked out of the package is none of the game's (content/packagepath.h).
-        const QString folder = AppPath + content::Game5Folder;
-        const QStringList names = content::packageFiles(AppPath, content::Game5Folder, QStringLiteral("txt"));
+        const QString folder = contentRoot() + content::Game5Folder;
+        const QStringList names = content::packageFiles(contentRoot(), content::Game5Folder, QStringLiteral("txt"));
         if (names.isEmpty()) {
             showCritical(translated("Cannot find game%1 data: %2 holds no text file (.txt).")
                              .arg(5)
@@ -129,17 +129,17 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return false;
     const int game = mode == CharDictionary ? 2 : 3;
     const QString file = content::dictionaryPath(game);
-    if (!content::isFileInPackage(AppPath, file)) {
+    if (!content::isFileInPackage(contentRoot(), file)) {
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         const QString named = mode == CharDictionary ? file : QStringLiteral("data/jex_phrease.db");
-        showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(AppPath + named));
+        showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(root + named));
         return false;
     }
     auto& slot = m_dictionaries[mode - 1];
     slot.reset(); // the previous connection closes before the new one opens
     slot = std::make_unique<Dictionary>();
-    slot->db = std::make_unique<clsSqlDb>(AppPath + QStringLiteral("tamo.ini"));
-    if (!slot->db->ConnectDB(AppPath + file))
+    slot->db = std::make_unique<clsSqlDb>(contentRoot() + QStringLiteral("tamo.ini"));
+    if (!slot->db->ConnectDB(contentRoot() + file))
         return false;
     // A dictionary that opens with the key but lacks the game's table (the two files swapped, or one
     // damaged) or holds no code would give every question an empty answer: the game is refused.
@@ -147,7 +147,7 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
     const content::DictionaryFault fault = content::dictionaryFault(*slot->db, game, detail);
     if (fault == content::DictionaryFault::None)
         return true;
-    const QString native = QDir::toNativeSeparators(AppPath + file);
+    const QString native = QDir::toNativeSeparators(contentRoot() + file);
     if (fault == content::DictionaryFault::NoTable)
         showCritical(
             translated(
@@ -174,7 +174,7 @@ bool LauncherContext::LookupCodes(DictionaryMode mode, const QString& text, QStr
         if (!dictionary.lookupErrorShown) {
             dictionary.lookupErrorShown = true;
             error.description += QStringLiteral(" (%1)").arg(
-                QDir::toNativeSeparators(AppPath + content::dictionaryPath(mode == CharDictionary ? 2 : 3)));
+                QDir::toNativeSeparators(contentRoot() + content::dictionaryPath(mode == CharDictionary ? 2 : 3)));
             clsSqlDb::showError(error);
         }
         return false;

@@ -1,9 +1,10 @@
 #pragma once
 // LauncherContext: what the launcher knows while it runs, in one object that main() owns and hands to
-// whatever needs it: the folders of the application context (AppPath, TempPath, WorkPath), the
-// package's game tables, and the open code dictionaries.
+// whatever needs it: the folders of the application context (AppPath, TempPath, WorkPath, ContentPath),
+// the package's game tables, and the open code dictionaries.
 //
-// The game tables are read from the package by LoadGameData, one game at a time; a table keeps its
+// The game tables and the dictionaries are read from the content root (contentRoot(): the school's folder
+// once the content editor has made it, else the package folder). The game tables are read by LoadGameData, one game at a time; a table keeps its
 // content until the next load of the same game replaces it, and nothing else changes it (the question
 // choice takes a copy). The dictionaries are opened by OpenDictionary, each export of a speaking game
 // opening its dictionary anew so that a dictionary changed by the content editor is read as it is now.
@@ -37,7 +38,7 @@ public:
     QList<content::Entry> Game4Items; // unused field, question text
     QStringList Game5Numbers;         // "1" .. "n", one per text file of the game-5 folder
 
-    // Fills the table of game (1 to 5) from the package at AppPath by the package format's rules
+    // Fills the table of game (1 to 5) from the content root (contentRoot()) by the package format's rules
     // (content/gameformat.h): game 1 takes the usable pictures, games 2 to 4 the lines that make a
     // question, game 5 the numbers of the texts that are neither empty nor too long. Shows a critical
     // message naming the file or folder and returns false (the table keeps its content) when the
@@ -52,7 +53,7 @@ public:
     // The code dictionaries: the characters of game 2 or the phrases of game 3.
     enum DictionaryMode { NoDictionary = 0, CharDictionary = 1, PhraseDictionary = 2 };
     static DictionaryMode dictionaryOf(int game); // game 2 or 3; NoDictionary for any other
-    // Opens the dictionary of mode from the package (replacing its previous connection); shows why when
+    // Opens the dictionary of mode from the content root, with the key of its tamo.ini (replacing its previous connection); shows why when
     // it cannot, naming the file: also when it opens but has no table of its game (the two dictionaries
     // swapped). NoDictionary opens nothing and returns false.
     bool OpenDictionary(DictionaryMode mode);

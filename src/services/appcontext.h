@@ -1,6 +1,6 @@
 #pragma once
-// The application context in the services: the launcher's two names, the three folders it works with,
-// and the operations on the workspace.
+// The application context in the services: the launcher's two names, the folders it works with, and the
+// operations on the workspace.
 // AppTitle and WorkName are constants. The folders are an AppContext value that start-up fills once
 // (each a folder path with '/' separators that ends in '/'); the launcher's context object holds it and
 // hands it to what needs it, and nothing changes it afterwards.
@@ -21,9 +21,13 @@ inline const QString AppTitle = QStringLiteral("Tamo");
 inline const QString WorkName = QStringLiteral("jextemp");
 
 struct AppContext {
-    QString AppPath;  // the package folder: the folder of the launcher's executable
-    QString TempPath; // the user's own temporary folder ("" when there is none)
-    QString WorkPath; // the workspace: TempPath + WorkName + '/' ("" without a temporary folder)
+    QString AppPath;     // the package folder: the folder of the launcher's executable
+    QString TempPath;    // the user's own temporary folder ("" when there is none)
+    QString WorkPath;    // the workspace: TempPath + WorkName + '/' ("" without a temporary folder)
+    QString ContentPath; // where the practice material is read (services/contentroot.h); "" for AppPath
+
+    // The content root: ContentPath, or the package folder when none was set.
+    QString contentRoot() const { return ContentPath.isEmpty() ? AppPath : ContentPath; }
 };
 
 // Clears the workspace at path (a folder path ending in '/') or creates it. Game folders are

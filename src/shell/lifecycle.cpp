@@ -1,5 +1,6 @@
 #include "shell/lifecycle.h"
 
+#include "services/contentroot.h"
 #include "services/message.h"
 #include "services/modfso.h"
 #include "shell/instanceguard.h"
@@ -82,6 +83,8 @@ AppContext InitContext() {
     // The folder of the real executable, links resolved: a link to the launcher (bin/tamo) still
     // plays the package beside the executable itself.
     context.AppPath = withTrailingSlash(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+    // The school's own material once the content editor has made it, else the package's sample.
+    context.ContentPath = ContentRoot::of(context.AppPath);
     // Without a temporary folder there is no workspace either (never "/" or a relative folder): the
     // start shows the workspace warning and every export is refused.
     context.TempPath = askedTempFolder() ? *askedTempFolder() : clsFile().GetTempFolder();

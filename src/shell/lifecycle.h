@@ -20,7 +20,8 @@ void CheckPrevInstance();
 // critical icon and ends the process with exit code 1.
 void CheckResolution(int width, int height);
 
-// The folders of this run: AppPath (the folder of the executable, links resolved), TempPath (the
+// The folders of this run: AppPath (the folder of the executable, links resolved), ContentPath (the
+// package's content root, services/contentroot.h), TempPath (the
 // user's own temporary folder, the one CheckPrevInstance used) and WorkPath (TempPath + WorkName +
 // '/'), each ending in '/'. When the user has no temporary folder at all, TempPath and WorkPath are
 // empty: nothing is ever made in "/".

@@ -10,6 +10,7 @@
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
 #include "content/packagepath.h"
+#include "services/contentroot.h"
 #include "services/modreadwritefile_ado.h"
 
 #include <QDateTime>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using content::PackageContent;
 
@@ -68,6 +71,11 @@ private slots:
     void poemTitleAndAuthor();
     void poemFileNameFromItsTitle_data();
     void poemFileNameFromItsTitle();
+    void contentRootOfAPackage_data();
+    void contentRootOfAPackage();
+    void firstSaveMakesTheSchoolFolder_data();
+    void firstSaveMakesTheSchoolFolder();
+    void schoolFolderNeedsTheRightToMakeIt();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -1001,6 +1009,143 @@ void TestPackageLib::poemFileNameFromItsTitle() {
     QFETCH(QString, name);
     QCOMPARE(content::poemFileName(title), name);
     QVERIFY(content::isPlainFileName(name));
+}
+
+// Where a package's material is: the school folder its tamo.ini names once that folder holds material (a
+// tamo.ini and data/), else the package folder. "@" stands for the test's folder.
+void TestPackageLib::contentRootOfAPackage_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("schoolIsRoot");
+    const QStringList whole = {"school/tamo.ini", "school/data/GameData/game4.txt"};
+    QTest::newRow("none named") << "" << whole << false << false;
+    QTest::newRow("named, not made yet") << "../school" << QStringList() << true << false;
+    QTest::newRow("a copy cut short: no tamo.ini")
+        << "../school" << QStringList{"school/data/GameData/game4.txt"} << true << false;
+    QTest::newRow("tamo.ini without data") << "../school" << QStringList{"school/tamo.ini"} << true << false;
+    QTest::newRow("made") << "../school" << whole << true << true;
+    QTest::newRow("made, named by its whole path") << "@/school" << whole << true << true;
+    QTest::newRow("the package folder itself") << "." << QStringList() << false << false;
+}
+
+void TestPackageLib::contentRootOfAPackage() {
+    QFETCH(QString, setting);
+    QFETCH(QStringList, made);
+    QFETCH(bool, named);
+    QFETCH(bool, schoolIsRoot);
+    if (!setting.isEmpty()) {
+        QFile ini(pkg("tamo.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[Content]\r\nFolder=" + setting.replace('@', m_dir->path()).toUtf8() + "\r\n");
+    }
+    for (const QString& file : std::as_const(made))
+        QVERIFY(TestFiles::writeFile(m_dir->filePath(file), "made"));
+    const QString school = m_dir->path() + "/school/";
+    QCOMPARE(ContentRoot::schoolFolder(pkg()), named ? school : QString());
+    QCOMPARE(ContentRoot::of(pkg()), schoolIsRoot ? school : pkg());
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QCOMPARE(content.folder(), schoolIsRoot ? school : pkg());
+    QCOMPARE(content.packageFolder(), pkg());
+}
+
+// An installed package's first save copies the material into the school folder and writes the changes
+// there: the package's files stay as shipped, the school folder holds everything but the engines, readable
+// by everyone whatever the umask, and every later reader and save goes there. What a copy cut short left is
+// made afresh.
+void TestPackageLib::firstSaveMakesTheSchoolFolder_data() {
+    QTest::addColumn<QStringList>("leftover");
+    QTest::newRow("nothing there yet") << QStringList();
+    QTest::newRow("a copy cut short") << QStringList{"data/GameData/game4.txt", "data.copying/data/GameData/game2.txt",
+                                                     "data/stray.txt"};
+}
+
+void TestPackageLib::firstSaveMakesTheSchoolFolder() {
+    QFETCH(QStringList, leftover);
+    const QString school = m_dir->path() + "/school/";
+    {
+        QFile ini(pkg("tamo.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[Content]\r\nFolder=../school\r\n");
+    }
+    for (const QString& file : std::as_const(leftover))
+        QVERIFY(TestFiles::writeFile(school + file, "left by a copy cut short"));
+    const QStringList shipped = TestFiles::contents(pkg());
+    QStringList expectedTree = TestFiles::tree(pkg());
+    for (int game = 1; game <= 5; ++game)
+        expectedTree.removeOne(content::engineMovie(game));
+    expectedTree << "data/game1/data/content/kY-new.png";
+    expectedTree.sort();
+
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QCOMPARE(content.folder(), pkg());
+    QCOMPARE(content.schoolFolder(), school);
+    QString why;
+    QVERIFY2(content.isWritable(why), qPrintable(why));
+    content.lines(4).append(QStringLiteral("s21\t學校自己的句子。"));
+    content.lines(2).append(QStringLiteral("c021\t森"));
+    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd"});
+    content.edits().pictures.append({"kY-new.png", QString(), "PNG bytes"});
+    const mode_t umask = ::umask(077);
+    const bool saved = content.save(error);
+    ::umask(umask);
+    QVERIFY2(saved, qPrintable(error));
+
+    QCOMPARE(TestFiles::contents(pkg()), shipped);
+    QCOMPARE(content.folder(), school);
+    QCOMPARE(TestFiles::tree(school), expectedTree);
+    QCOMPARE(TestFiles::readFile(school + "data/GameData/game4.txt"),
+             fixture::listBytes(fixture::game4Lines() << QStringLiteral("s21\t學校自己的句子。")));
+    QCOMPARE(TestFiles::readFile(school + "data/GameData/game3.txt"),
+             TestFiles::readFile(pkg("data/GameData/game3.txt")));
+    const QByteArray settings = TestFiles::readFile(school + "tamo.ini");
+    QVERIFY2(settings.contains("Key=" + fixture::Key.toUtf8()) && !settings.contains("Content"), settings);
+    QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList{"ddd"});
+    QCOMPARE(QFileInfo(school).permissions() & 0x0777, QFileDevice::Permissions(0x0755));
+    for (const QString& entry : TestFiles::contents(school)) {
+        const QString mode = entry.section(' ', 1, 1);
+        QVERIFY2(mode == (entry.section(' ', 0, 0).endsWith('/') ? "755" : "644"), qPrintable(entry));
+    }
+    QVERIFY(!content::hasError(content::checkPackage(content)));
+
+    // From now on the package's readers find the school's material, and saves go there.
+    content.lines(4).removeFirst();
+    QVERIFY2(content.save(error), qPrintable(error));
+    QCOMPARE(TestFiles::contents(pkg()), shipped);
+    PackageContent reader;
+    QVERIFY(reader.open(pkg(), error));
+    QCOMPARE(reader.folder(), school);
+    QCOMPARE(reader.lines(4), content.lines(4));
+    QCOMPARE(reader.lines(4).last(), QStringLiteral("s21\t學校自己的句子。"));
+}
+
+// A teacher without the right to make the school folder gets the read-only answer before anything is written.
+void TestPackageLib::schoolFolderNeedsTheRightToMakeIt() {
+    const QString locked = m_dir->path() + "/locked/";
+    QVERIFY(QDir().mkpath(locked));
+    {
+        QFile ini(pkg("tamo.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[Content]\nFolder=../locked/school\n");
+    }
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther));
+    const QStringList shipped = TestFiles::contents(pkg());
+    PackageContent content;
+    QString error;
+    QVERIFY(content.open(pkg(), error));
+    QString why;
+    QVERIFY(!content.isWritable(why));
+    QVERIFY2(why.contains(locked + "school"), qPrintable(why));
+    content.lines(4).clear();
+    QVERIFY(!content.save(error));
+    QCOMPARE(error, why);
+    QVERIFY(!QFileInfo::exists(locked + "school"));
+    QCOMPARE(TestFiles::contents(pkg()), shipped);
 }
 
 QTEST_GUILESS_MAIN(TestPackageLib)

@@ -29,6 +29,7 @@ private slots:
     void mainActionsAnswerTheKeyboard();
     void oneKeyGoesBackToPractice_data();
     void oneKeyGoesBackToPractice();
+    void installedPackageSavesIntoTheSchoolFolder();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -187,6 +188,31 @@ void TestEditorProcess::oneKeyGoesBackToPractice() {
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_dir->filePath("launcher-started")), StepTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_editor->state(), QProcess::NotRunning, StepTimeoutMs);
     QCOMPARE(m_editor->exitCode(), 0);
+}
+
+// An installed package names a school folder: the editor's first save (here 儲存並開始練習) makes it from the
+// package's material with the change, the package's files stay as they were, and practice starts with the
+// package's own launcher.
+void TestEditorProcess::installedPackageSavesIntoTheSchoolFolder() {
+    {
+        QFile ini(pkg("tamo.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[Content]\nFolder=../school\n");
+    }
+    const QByteArray sample = TestFiles::readFile(pkg("data/GameData/game4.txt"));
+    QVERIFY(startEditor());
+    QVERIFY(!editorWindow().isEmpty());
+    keys({"alt+4", "Insert"});
+    type("our school's sentence");
+    keys({"Return", "ctrl+F5"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_dir->filePath("launcher-started")), StepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->state(), QProcess::NotRunning, StepTimeoutMs);
+    QStringList expected = fixture::game4Lines();
+    expected.insert(1, QStringLiteral("s21\tour school's sentence"));
+    QCOMPARE(TestFiles::readFile(m_dir->filePath("school/data/GameData/game4.txt")), fixture::listBytes(expected));
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/game4.txt")), sample);
+    QCOMPARE(TestFiles::readFile(m_dir->filePath("school/data/GameData/game3.txt")),
+             TestFiles::readFile(pkg("data/GameData/game3.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestEditorProcess)

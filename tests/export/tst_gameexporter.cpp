@@ -6,6 +6,7 @@
 #include "services/message.h"
 #include "support/launcherfixture.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -90,6 +91,8 @@ private slots:
     void noFreeFolderOrUnknownGame();
     void linksOutOfThePackageCountAsMissing_data();
     void linksOutOfThePackageCountAsMissing();
+    void schoolMaterialWithThePackagesEngine_data();
+    void schoolMaterialWithThePackagesEngine();
 
 private:
     static constexpr quint64 kSeed = 99;
@@ -398,6 +401,35 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing() {
     for (const QString& file : TestFiles::tree(package.work))
         reached = reached || TestFiles::readFile(package.work + file).contains("LINKED");
     QCOMPARE(reached, !out && !material.isEmpty());
+}
+
+// A school's own material (services/contentroot.h): every game is exported from the content root, with
+// the package's own engine movie; the package's sample material plays no part.
+void TestGameExporter::schoolMaterialWithThePackagesEngine_data() {
+    successHandsMovieToPlayer_data();
+}
+
+void TestGameExporter::schoolMaterialWithThePackagesEngine() {
+    QFETCH(int, game);
+    LauncherFixture& package = *m_package;
+    const QString school = package.root + "school/";
+    QCOMPARE(QProcess::execute("cp", {"-a", package.app, school}), 0);
+    for (int g = 1; g <= 5; ++g)
+        QVERIFY(QFile::remove(school + QStringLiteral("data/game%1/typing0%1.swf").arg(g)));
+    QVERIFY(QDir(package.app + "data/GameData").removeRecursively() &&
+            QDir(package.app + "data/game1/data/content").removeRecursively() &&
+            QFile::remove(package.app + "data/jex_char.db") && QFile::remove(package.app + "data/jex_phrase.db") &&
+            QFile::remove(package.app + "tamo.ini"));
+    QVERIFY(package.writeGameText(4, lines("f%1\tsample%1", 20)));
+    QVERIFY(TestFiles::writeFile(school + "data/GameData/game4.txt", fixture::listBytes(lines("f%1\tschool%1", 20))));
+    package.context.ContentPath = school;
+    QVERIFY(m_exporter->ExportGame(game, game == 3 ? "MAND" : "CANT"));
+    const QString F = package.work + "game001/";
+    QCOMPARE(TestFiles::readFile(F + "start.swf"), "FWS-movie-" + QByteArray::number(game));
+    const QByteArray questions = TestFiles::readFile(F + "data/typing.xml");
+    if (game == 4)
+        QVERIFY2(questions.contains("school") && !questions.contains("sample"), questions);
+    QVERIFY2(m_recorder->messages.isEmpty(), qPrintable(m_recorder->texts().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestGameExporter)

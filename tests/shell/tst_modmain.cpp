@@ -164,6 +164,8 @@ void TestModMain::initContext() {
     QCOMPARE(context.AppPath, QCoreApplication::applicationDirPath() + '/');
     QCOMPARE(context.TempPath, root + "t/");
     QCOMPARE(context.WorkPath, root + "t/jextemp/");
+    // No school folder named beside this program: its folder is its own content root.
+    QCOMPARE(context.ContentPath, context.AppPath);
 }
 
 void TestModMain::secondCopyBringsFirstForward() {

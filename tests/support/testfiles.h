@@ -3,6 +3,7 @@
 // Every helper that can fail says so by its result, [[nodiscard]], for the test to check with QVERIFY:
 // a fixture that could not be made stops the test before it runs on a wrong folder.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,25 @@ inline QStringList tree(const QString& path) {
             pending += QDir(info.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
     out.sort();
+    return out;
+}
+
+// Every file under path (relative to it) with the SHA-1 of its bytes, and its mode (the permission bits in
+// octal): what "the same folder" means when a folder must come through something whole.
+inline QStringList contents(const QString& path) {
+    QStringList out;
+    const QDir base(path);
+    for (const QString& entry : tree(path)) {
+        const QString full = base.filePath(entry);
+        const QFileInfo info(full);
+        const int p = int(info.permissions());
+        const QString mode = QStringLiteral("%1%2%3").arg((p >> 12) & 7).arg((p >> 4) & 7).arg(p & 7);
+        if (info.isDir() && !info.isSymLink())
+            out << entry + QStringLiteral(" ") + mode;
+        else
+            out << entry + QStringLiteral(" ") + mode + QStringLiteral(" ") +
+                       QString::fromLatin1(QCryptographicHash::hash(readFile(full), QCryptographicHash::Sha1).toHex());
+    }
     return out;
 }
 
