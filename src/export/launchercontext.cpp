@@ -129,7 +129,8 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         return false;
     const int game = mode == CharDictionary ? 2 : 3;
     const QString file = content::dictionaryPath(game);
-    if (!content::isFileInPackage(contentRoot(), file)) {
+    const QString root = contentRoot();
+    if (!content::isFileInPackage(root, file)) {
         // "jex_phrease" is misspelt on purpose: it is the message text that packages and users know.
         const QString named = mode == CharDictionary ? file : QStringLiteral("data/jex_phrease.db");
         showCritical(QCoreApplication::translate("GameExporter", "File %1 not found.").arg(root + named));

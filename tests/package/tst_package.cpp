@@ -337,7 +337,7 @@ void TestPackage::everyGameExports() {
     QFETCH(int, sounds);
     QTemporaryDir workspace;
     QVERIFY(workspace.isValid());
-    LauncherContext context({m_package, QString(), workspace.path() + QLatin1Char('/')});
+    LauncherContext context({m_package, QString(), workspace.path() + QLatin1Char('/'), QString()});
     Msg::AnswerHook recorder;
     GameExporter exporter(context);
     exporter.seedRandom(quint64(game) * 7919);
@@ -500,7 +500,7 @@ void TestPackage::brokenCopyExports() {
     else if (breakage == QLatin1String("short"))
         text = text.left(text.indexOf("\r\n", text.indexOf("\r\n", text.indexOf("\r\n", kLead.size()) + 2) + 2) + 2);
     QVERIFY(TestFiles::writeFile(game4, text));
-    LauncherContext context({package, QString(), root.filePath(QStringLiteral("tmp?/jextemp/"))});
+    LauncherContext context({package, QString(), root.filePath(QStringLiteral("tmp?/jextemp/")), QString()});
     QVERIFY(QDir().mkpath(context.WorkPath));
     Msg::AnswerHook recorder;
     GameExporter exporter(context);

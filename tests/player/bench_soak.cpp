@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString work = temp.path() + QStringLiteral("/jextemp/");
-    LauncherContext context({package, temp.path() + QLatin1Char('/'), work});
+    LauncherContext context({package, temp.path() + QLatin1Char('/'), work, QString()});
     modMain::PrepareWorkFolder(work);
     GameExporter exporter(context);
     NoBar bar;

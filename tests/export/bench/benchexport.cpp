@@ -207,7 +207,7 @@ void benchExport(const QString& root) {
     for (int i = 0; i < 200; ++i)
         lines += "f" + QByteArray::number(i) + "\t" + QByteArray(30, 'q') + QByteArray::number(i) + "\r\n";
     writeFile(app + QStringLiteral("data/GameData/game4.txt"), lines);
-    LauncherContext context({app, QString(), work});
+    LauncherContext context({app, QString(), work, QString()});
 
     const auto clearWork = [&] {
         QDir(work).removeRecursively();
