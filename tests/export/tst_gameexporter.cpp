@@ -1,7 +1,7 @@
 // Whole exports: the folder each game leaves behind, the progress plan, the hand-off and the free folder.
 #include "export/exportprogress.h"
-#include "export/launchercontext.h"
 #include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "recordingprogress.h"
 #include "services/message.h"
 #include "support/launcherfixture.h"
@@ -345,18 +345,24 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing_data() {
     const QString text5 = "data/GameData/game5/a.txt";
     const QByteArray poem("\xEF\xBB\xBF\r\nLINKED text");
     const QByteArray list = fixture::listBytes(lines("f%1\tLINKED%1", 20));
-    QTest::newRow("game-5 text outside") << 5 << text5 << poem << true << false
-                                         << QStringList{"Cannot find game5 data."};
+    QTest::newRow("game-5 text outside")
+        << 5 << text5 << poem << true << false
+        << QStringList{"Cannot find game5 data: @data/GameData/game5/ holds no text file (.txt)."};
     QTest::newRow("game-5 text inside") << 5 << text5 << poem << false << true << QStringList{};
     QTest::newRow("game-5 folder outside")
-        << 5 << "data/GameData/game5" << QByteArray() << true << false << QStringList{"Cannot find game5 data."};
+        << 5 << "data/GameData/game5" << QByteArray() << true << false
+        << QStringList{"Cannot find game5 data: @data/GameData/game5/ holds no text file (.txt)."};
     QTest::newRow("game-4 list outside") << 4 << "data/GameData/game4.txt" << list << true << false
-                                         << QStringList{"Cannot find game4 data."};
+                                         << QStringList{"Cannot find game4 data: @data/GameData/game4.txt not found."};
     QTest::newRow("game-4 list inside") << 4 << "data/GameData/game4.txt" << list << false << true << QStringList{};
     QTest::newRow("lists' folder outside")
-        << 4 << "data/GameData" << list << true << false << QStringList{"Cannot find game4 data."};
+        << 4 << "data/GameData" << list << true << false
+        << QStringList{"Cannot find game4 data: @data/GameData/game4.txt not found."};
     QTest::newRow("picture folder outside")
-        << 1 << "data/game1/data/content" << QByteArray() << true << false << QStringList{"Error loading game1 data."};
+        << 1 << "data/game1/data/content" << QByteArray() << true << false
+        << QStringList{
+               "Error loading game1 data: @data/game1/data/content/ holds 0 usable pictures (PNG files whose second "
+               "character is a letter A to Z), 20 needed."};
     QTest::newRow("picture folder inside")
         << 1 << "data/game1/data/content" << QByteArray() << false << true << QStringList{};
     QTest::newRow("dictionary outside") << 2 << "data/jex_char.db" << QByteArray() << true << false

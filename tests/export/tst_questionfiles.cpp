@@ -412,6 +412,8 @@ void TestQuestionFiles::secondsComeFromTheSettings() {
     switch (game) {
     case 1:
         package.context.Game1Files = numbered("k%1.png", 20);
+        for (const QString& name : std::as_const(package.context.Game1Files))
+            QVERIFY(TestFiles::writeFile(dir + "content/" + name, fixture::Png));
         QVERIFY(exporter.WriteGame1Xml(dir));
         break;
     case 2:
