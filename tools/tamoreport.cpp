@@ -18,6 +18,7 @@
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
+#include "results/serverreport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ struct ReportOptions {
     QString htmlPath = QStringLiteral("tamo-report.html");
     QString classList;
     QString title;
+    QString server; // a libpq connection string: the class report from the school's results server
     record::SummaryFilter filter;
 };
 
@@ -63,7 +65,8 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
     const QCommandLineOption to(QStringLiteral("to"), tr("結束日期"), QStringLiteral("DATE"));
     const QCommandLineOption game(QStringLiteral("game"), tr("遊戲"), QStringLiteral("N"));
     const QCommandLineOption title(QStringLiteral("title"), tr("標題"), QStringLiteral("TEXT"));
-    parser.addOptions({csv, html, classList, from, to, game, title});
+    const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器"), QStringLiteral("CONNINFO"));
+    parser.addOptions({csv, html, classList, from, to, game, title, server});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -102,9 +105,21 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
     options->classList = parser.value(classList);
     options->title = parser.value(title);
     options->inputs = parser.positionalArguments();
+    options->server = parser.value(server);
+    if (parser.isSet(server)) {
+        if (options->server.trimmed().isEmpty()) {
+            *error = tr("--server 要一個連線字串（例如 \"host=… dbname=tamo user=…\"）");
+            return false;
+        }
+        if (!options->inputs.isEmpty()) {
+            *error = tr("--server 和紀錄檔案不能一起用：報告來自伺服器，或來自紀錄檔案");
+            return false;
+        }
+        return true;
+    }
     if (options->inputs.isEmpty()) {
         *error = tr("沒有紀錄檔案或資料夾。用法：tamo-report [--csv 檔案] [--html 檔案] [--class-list 檔案] "
-                    "[--from 日期] [--to 日期] [--game N] [--title 標題] 紀錄檔案或資料夾…");
+                    "[--from 日期] [--to 日期] [--game N] [--title 標題] 紀錄檔案或資料夾…（或 --server 連線字串）");
         return false;
     }
     return true;
@@ -188,6 +203,16 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+// Writes the CSV and the HTML page of report; false when either could not be written (said).
+bool writeReport(const record::ClassReport& report, const ReportOptions& options) {
+    bool written = writeFile(options.csvPath, report::csvReport(report));
+    report::HtmlOptions html;
+    html.title = options.title;
+    html.made = QDate::currentDate();
+    written = writeFile(options.htmlPath, report::htmlReport(report, html)) && written;
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +227,23 @@ int main(int argc, char** argv) {
     QList<ListedPupil> listed;
     if (!options.classList.isEmpty() && !readClassList(options.classList, &listed))
         ++problems;
+
+    if (!options.server.isEmpty()) {
+        // The server sums the answers itself; the class list decides who is in the report, as for files.
+        results::ServerReportQuery query;
+        for (const ListedPupil& pupil : std::as_const(listed))
+            query.pupils.append({pupil.account, pupil.className, pupil.name});
+        query.from = options.filter.from;
+        query.to = options.filter.to;
+        query.game = options.filter.game;
+        record::ClassReport report;
+        QString why;
+        if (!results::readServerReport(options.server, query, &report, &why)) {
+            say(tr("成績伺服器：無法讀取（%1）").arg(why));
+            return 1;
+        }
+        return writeReport(report, options) && problems == 0 ? 0 : 1;
+    }
 
     QList<record::RecordSummary> summaries;
     for (const QString& path : recordFiles(options.inputs, &problems)) {
@@ -260,12 +302,7 @@ int main(int argc, char** argv) {
     }
 
     const record::ClassReport report = record::joinSummaries(summaries, options.filter, 20);
-    if (!writeFile(options.csvPath, report::csvReport(report)))
-        ++problems;
-    report::HtmlOptions html;
-    html.title = options.title;
-    html.made = QDate::currentDate();
-    if (!writeFile(options.htmlPath, report::htmlReport(report, html)))
+    if (!writeReport(report, options))
         ++problems;
     return problems > 0 ? 1 : 0;
 }

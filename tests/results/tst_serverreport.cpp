@@ -4,6 +4,10 @@
 #include "results/serverreport.h"
 #include "support/pgcluster.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -49,6 +53,7 @@ private slots:
     void report_data();
     void report();
     void pupilsMayNotRead();
+    void toolMakesTheReportFromTheServer();
 
 private:
     PgCluster m_cluster;
@@ -147,6 +152,45 @@ void TestServerReport::pupilsMayNotRead() {
     QVERIFY(!results::readServerReport(m_cluster.pupilConninfo(), {}, &report, &error));
     QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
     QVERIFY(report.pupils.isEmpty());
+}
+
+// tamo-report --server: the class list decides who is in the CSV and the page, as for record files; the
+// pupils' role is refused by the server and the tool says so in one line with exit code 1; a server given
+// together with record files is a wrong call.
+void TestServerReport::toolMakesTheReportFromTheServer() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString list = dir.filePath("class.txt");
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[3A]\np1\np3 黃小明\n");
+    file.close();
+    const QString csv = dir.filePath("report.csv");
+    const QString html = dir.filePath("report.html");
+    const auto run = [&](const QStringList& arguments, QByteArray* err = nullptr) {
+        QProcess tool;
+        tool.start(QStringLiteral(TAMO_REPORT_TOOL), arguments);
+        if (!tool.waitForFinished(60000))
+            return -1;
+        if (err)
+            *err = tool.readAllStandardError();
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+    QCOMPARE(run({"--server", m_cluster.teacherConninfo(), "--class-list", list, "--game", "2", "--csv", csv,
+                  "--html", html}),
+             0);
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString table = QString::fromUtf8(written.readAll());
+    QVERIFY2(table.contains("p1") && table.contains("黃小明"), qPrintable(table));
+    QVERIFY2(!table.contains("p2") && !table.contains("p4"), qPrintable(table));
+    QVERIFY(QFileInfo(html).size() > 0);
+
+    QByteArray err;
+    QCOMPARE(run({"--server", m_cluster.pupilConninfo(), "--csv", csv, "--html", html}, &err), 1);
+    QVERIFY2(err.contains("permission denied") && err.count('\n') == 1, err.constData());
+    QCOMPARE(run({"--server", m_cluster.teacherConninfo(), dir.filePath("record.sqlite")}), 2);
+    QCOMPARE(run({"--server", ""}), 2);
 }
 
 QTEST_GUILESS_MAIN(TestServerReport)
