@@ -176,8 +176,8 @@ void TestServerReport::toolMakesTheReportFromTheServer() {
             *err = tool.readAllStandardError();
         return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     };
-    QCOMPARE(run({"--server", m_cluster.teacherConninfo(), "--class-list", list, "--game", "2", "--csv", csv,
-                  "--html", html}),
+    QCOMPARE(run({"--server", m_cluster.teacherConninfo(), "--class-list", list, "--game", "2", "--csv", csv, "--html",
+                  html}),
              0);
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
