@@ -55,16 +55,6 @@ QString columnText(sqlite3_stmt* s, int i) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
 }
 
-bool exec(sqlite3* db, const char* sql, QString* error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    return false;
-}
-
 // The first row's first column of sql as text, or an empty text.
 QString firstText(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -209,7 +199,7 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
     ::chmod(QFile::encodeName(path).constData(), 0600);
 
     QString error;
-    if (!exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", &error) ||
+    if (!execSql(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", &error) ||
         !createOrUpgrade(d->db, &error) || !d->prepareAll()) {
         result.reason = error.isEmpty() ? d->error() : error;
         d->close();

@@ -67,7 +67,9 @@ bool pragmaInt(sqlite3* db, const char* sql, int* value, QString* error) {
     return ok;
 }
 
-bool exec(sqlite3* db, const char* sql, QString* error) {
+} // namespace
+
+bool execSql(sqlite3* db, const char* sql, QString* error) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
@@ -76,8 +78,6 @@ bool exec(sqlite3* db, const char* sql, QString* error) {
     sqlite3_free(message);
     return false;
 }
-
-} // namespace
 
 SchemaState inspect(sqlite3* db, QString* error) {
     int applicationId = 0;
@@ -105,20 +105,20 @@ bool createOrUpgrade(sqlite3* db, QString* error) {
             *error = QStringLiteral("not a learning record of this version");
         return false;
     }
-    if (!exec(db, "BEGIN IMMEDIATE", error))
+    if (!execSql(db, "BEGIN IMMEDIATE", error))
         return false;
     // Each version's step from the one before; an empty file takes them all. Version 1 is the first.
-    bool ok = state != SchemaState::Empty || exec(db, Version1, error);
+    bool ok = state != SchemaState::Empty || execSql(db, Version1, error);
     if (ok) {
         const QByteArray stamp = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
                                      .arg(ApplicationId)
                                      .arg(SchemaVersion)
                                      .toUtf8();
-        ok = exec(db, stamp.constData(), error);
+        ok = execSql(db, stamp.constData(), error);
     }
     if (ok)
-        return exec(db, "COMMIT", error);
-    exec(db, "ROLLBACK", nullptr);
+        return execSql(db, "COMMIT", error);
+    execSql(db, "ROLLBACK", nullptr);
     return false;
 }
 

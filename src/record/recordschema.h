@@ -29,6 +29,9 @@ enum class SchemaState {
     Foreign, // some other SQLite database, or not a database at all
 };
 
+// Runs sql (one statement or several) on db. False with error set to SQLite's words.
+bool execSql(sqlite3* db, const char* sql, QString* error = nullptr);
+
 // What db holds. error gets SQLite's words when the file cannot be read (then Foreign).
 SchemaState inspect(sqlite3* db, QString* error = nullptr);
 
