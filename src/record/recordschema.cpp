@@ -83,9 +83,9 @@ SchemaState inspect(sqlite3* db, QString* error) {
     int applicationId = 0;
     int version = 0;
     int tables = 0;
-    if (!pragmaInt(db, "PRAGMA application_id", &applicationId, error)
-        || !pragmaInt(db, "PRAGMA user_version", &version, error)
-        || !pragmaInt(db, "SELECT count(*) FROM sqlite_schema", &tables, error))
+    if (!pragmaInt(db, "PRAGMA application_id", &applicationId, error) ||
+        !pragmaInt(db, "PRAGMA user_version", &version, error) ||
+        !pragmaInt(db, "SELECT count(*) FROM sqlite_schema", &tables, error))
         return SchemaState::Foreign;
     if (applicationId == 0 && version == 0 && tables == 0)
         return SchemaState::Empty;
