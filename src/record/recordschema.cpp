@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
 namespace record {
 namespace {
 
@@ -46,6 +48,16 @@ CREATE TABLE outbox(
     answer INTEGER PRIMARY KEY REFERENCES answer(id) ON DELETE CASCADE
 );
 )sql";
+
+// Version 2: the practice choice reads a game's schedules whole, by their key, so an index by due date only
+// made every answer write one page more.
+constexpr const char* Version2 = R"sql(
+DROP INDEX IF EXISTS schedule_due;
+)sql";
+
+// Each version's step from the one before, in order: Steps[n] brings a record of version n to n + 1.
+constexpr const char* Steps[] = {Version1, Version2};
+static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
 QString lastError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -107,8 +119,11 @@ bool createOrUpgrade(sqlite3* db, QString* error) {
     }
     if (!execSql(db, "BEGIN IMMEDIATE", error))
         return false;
-    // Each version's step from the one before; an empty file takes them all. Version 1 is the first.
-    bool ok = state != SchemaState::Empty || execSql(db, Version1, error);
+    // Each version's step from the one before; an empty file takes them all.
+    int version = 0;
+    bool ok = state == SchemaState::Empty || pragmaInt(db, "PRAGMA user_version", &version, error);
+    for (int step = version; ok && step < SchemaVersion; ++step)
+        ok = execSql(db, Steps[step], error);
     if (ok) {
         const QByteArray stamp = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
                                      .arg(ApplicationId)

@@ -1,7 +1,7 @@
 #pragma once
 // The learning record's schema: the one place that knows its tables. A record is an SQLite file marked
 // with Tamo's application id and a schema version (PRAGMA user_version); upgrades run step by step from
-// the version a file has. Version 1:
+// the version a file has. Version 2:
 //
 //   meta(key, value)       "account": the pupil's login name; "name": the pupil's full name when the system
 //                          knows one; "created": ISO 8601 time the record was made; "pref.gameN.mode"
@@ -18,7 +18,7 @@ struct sqlite3;
 
 namespace record {
 
-inline constexpr int SchemaVersion = 1;
+inline constexpr int SchemaVersion = 2;
 inline constexpr int ApplicationId = 0x54616D6F; // "Tamo"
 
 enum class SchemaState {

@@ -71,6 +71,7 @@ private slots:
     void answerCommandIsRead_data();
     void answerCommandIsRead();
     void newRecordIsThePupilsAlone();
+    void olderRecordIsBroughtUpToDate();
     void unusableRecordIsSetAside_data();
     void unusableRecordIsSetAside();
     void unwritableRecordWarnsOnceAndGamesGoOn();
@@ -132,6 +133,35 @@ void TestLearningRecord::newRecordIsThePupilsAlone() {
     const record::Schedule s = r.schedules("/usr/lib/tamo", 2).value(u"日"_qs);
     QCOMPARE(s.due, answer("", false).answeredAt.toMSecsSinceEpoch()); // missed: due at once
     QCOMPARE(s.reps, 0);
+}
+
+// A record of the first version (as the first Tamo with a record left it: a due-date index on the schedules)
+// keeps its answers, its queue for the server and its schedules when a newer Tamo opens it, and is not set
+// aside.
+void TestLearningRecord::olderRecordIsBroughtUpToDate() {
+    QTemporaryDir home;
+    const QString path = home.filePath("tamo/record.sqlite");
+    {
+        record::LearningRecord r;
+        QVERIFY(r.open(path).ok);
+        QVERIFY(r.add(answer(u"日"_qs, false)));
+        QVERIFY(r.add(answer(u"月"_qs, true)));
+    }
+    QVERIFY(runSql(path, "CREATE INDEX schedule_due ON schedule(package, game, due); PRAGMA user_version = 1;"));
+
+    record::LearningRecord r;
+    const auto opened = r.open(path);
+    QVERIFY2(opened.ok, qPrintable(opened.reason));
+    QVERIFY(opened.setAside.isEmpty());
+    QCOMPARE(number(path, "PRAGMA user_version"), qint64(record::SchemaVersion));
+    QCOMPARE(number(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'schedule_due'"), 0);
+    QCOMPARE(number(path, "SELECT count(*) FROM answer JOIN outbox ON outbox.answer = answer.id"), 2);
+    const auto schedules = r.schedules("/usr/lib/tamo", 2);
+    QCOMPARE(schedules.size(), 2);
+    QCOMPARE(schedules.value(u"日"_qs).due, answer("", false).answeredAt.toMSecsSinceEpoch());
+    QVERIFY(r.add(answer(u"日"_qs, true)));
+    QCOMPARE(number(path, "SELECT count(*) FROM answer"), 3);
+    QCOMPARE(QDir(home.filePath("tamo")).entryList({"record.sqlite.*"}, QDir::Files), QStringList());
 }
 
 void TestLearningRecord::unusableRecordIsSetAside_data() {
