@@ -2,6 +2,7 @@
 
 #include "content/gameformat.h"
 #include "export/launchercontext.h"
+#include "record/packageidentity.h"
 #include "record/recordlocation.h"
 #include "record/recordsummary.h"
 #include "screens/forms.h"
@@ -87,12 +88,16 @@ void frmProgress::loadRecord() {
     record::ReadProblem problem = record::ReadProblem::None;
     const QString path = record::recordPath();
     const bool exists = QFileInfo::exists(path);
+    LauncherContext& context = forms().context();
+    // The answers given in this package only: a pupil who also practises in another package (another
+    // school's, another edition) sees here the progress of what this one teaches.
+    record::SummaryFilter filter;
+    filter.package = record::packageIdentity(context.AppPath);
     if (exists)
-        record::summariseRecord(path, {}, &summary, &problem);
+        record::summariseRecord(path, filter, &summary, &problem);
     QList<PractiseCharacter> characters = progress::charactersToPractise(summary.missed);
     // The codes from the package's character dictionary; a package without one shows none (and no
     // message: the pupil only looks at their progress here).
-    LauncherContext& context = forms().context();
     if (!characters.isEmpty() && modFSO::FileExists_FSO(context.AppPath + content::dictionaryPath(2)) &&
         context.OpenDictionary(LauncherContext::CharDictionary)) {
         for (PractiseCharacter& c : characters) {

@@ -1,9 +1,10 @@
 // The pupil's progress screen on a display of its own (Xvfb), driven with real X keys and pointer
-// (xdotool): home's key 3 opens it, keys 1 to 5 or a click on a tab choose the game, 9 goes back; what it shows for a table of records (no
-// record, a file that is no record, a record of answers: figures, stars, level, the characters to
+// (xdotool): home's key 3 opens it, keys 1 to 5 or a click on a tab choose the game, 9 goes back; what it shows for a
+// table of records (no record, a file that is no record, a record of answers: figures, stars, level, the characters to
 // practise with their codes and radicals from the package's dictionary). With TAMO_SCREENSHOT_DIR set,
 // the screens are saved there as PNG files to be looked at.
 #include "export/launchercontext.h"
+#include "record/packageidentity.h"
 #include "record/recordlocation.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
@@ -107,9 +108,14 @@ void TestProgress::screenshot(QWidget* window, const QString& name) const {
     QVERIFY(window->grab().save(folder + '/' + name + ".png"));
 }
 
+// Rows without a package of their own are answers given in the test's package.
 void TestProgress::writeRecord(const QList<Row>& rows) {
+    QList<Row> placed = rows;
+    for (Row& row : placed)
+        if (row.package == Row().package)
+            row.package = record::packageIdentity(m_package.app);
     QString error;
-    QVERIFY2(RecordFixture::write(record::recordPath(), "chan", "陳大文", rows, &error), qPrintable(error));
+    QVERIFY2(RecordFixture::write(record::recordPath(), "chan", "陳大文", placed, &error), qPrintable(error));
 }
 
 // Answers of the last weeks: game 2 most (明 missed most, then 日), a phrase of game 3, game 4 twice.
@@ -124,6 +130,9 @@ QList<Row> recentRows() {
     rows.append({3, "日月", today.addDays(-1), false, 6, 2});
     rows.append({4, "林", today, true, 30, 20});
     rows.append({4, "好", today, false, 30, 20});
+    // The same pupil in another package: none of it is shown here.
+    rows.append(QList<Row>(9, {2, "木", today, false, 5, 1, "/srv/other-edition/tamo"}));
+    rows.append({5, "靜夜思", today, true, 60, 20, "/srv/other-edition/tamo"});
     return rows;
 }
 
