@@ -128,7 +128,8 @@ public:
         if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-CA"),
                                  crt(QStringLiteral("ca")), QStringLiteral("-CAkey"), key(QStringLiteral("ca")),
                                  QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                                 QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
+                                 QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=CA:FALSE"), QStringLiteral("-keyout"),
                                  key(QStringLiteral("server")), QStringLiteral("-out"), crt(QStringLiteral("server"))} +
                      newKey))
             return false;
