@@ -50,6 +50,11 @@ public:
     // with error() and sqlState() set; a lost connection is then closed.
     bool exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
               PgRows* rows = nullptr);
+    // Runs sql, a "COPY ... FROM STDIN" in text format, with data as its rows, in one round trip and one
+    // transaction (the server takes all the rows or none). Deadline, wake-up and failures as exec();
+    // *rows: the rows the server took.
+    bool copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
+                qint64* rows = nullptr);
 
     QString error() const { return m_error; }
     // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
@@ -58,6 +63,13 @@ public:
 private:
     enum class Wait { Ready, TimedOut, Woken, Failed };
     Wait waitFor(bool forWrite, Clock::time_point deadline);
+    // After a statement was queued: sends it (and data, for a COPY) and reads its results.
+    bool finish(const QByteArray* copyData, Clock::time_point deadline, std::chrono::milliseconds timeout,
+                PgRows* rows);
+    // Sends whatever libpq holds, reading what the server says meanwhile; false: the connection is closed.
+    bool flush(Clock::time_point deadline, std::chrono::milliseconds timeout);
+    bool abandon(Wait wait, std::chrono::milliseconds timeout);
+    bool lost();
     bool fail(const QString& error, const QByteArray& state = {});
 
     int m_wakeFd;

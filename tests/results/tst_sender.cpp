@@ -37,6 +37,8 @@ private slots:
     void cleanup();
     void answersArriveOnceWithTheirTags();
     void resendChangesNothing();
+    void textsArriveAsTyped_data();
+    void textsArriveAsTyped();
     void serverDownAtStartThenBack();
     void serverDownMidLessonThenBack();
     void wrongPasswordKeepsTheOutbox();
@@ -146,6 +148,48 @@ void TestSender::resendChangesNothing() {
     QCOMPARE(
         m_cluster.value(QStringLiteral("SELECT string_agg(uid || received_at, ',' ORDER BY uid) FROM tamo.answer")),
         before);
+}
+
+void TestSender::textsArriveAsTyped_data() {
+    QTest::addColumn<QString>("text"); // the pupil's name, the entry and the keys typed
+    QTest::addColumn<bool>("afterAResend");
+    const QList<std::pair<const char*, QString>> texts{
+        {"quotes, backslashes, braces, commas", QStringLiteral("a\"b\\c,{} NULL")},
+        {"tab and line ends", QStringLiteral("a\tb\nc\r\nd")},
+        {"a null's marker", QStringLiteral("\\N")},
+        {"a backslash at the end", QStringLiteral("x\\")},
+        {"Chinese", QStringLiteral("陳大文 日月")},
+    };
+    // A batch is copied in as it is; one holding an answer the server has already goes by the statement
+    // that skips that one.
+    for (const auto& [name, text] : texts) {
+        QTest::addRow("%s", name) << text << false;
+        QTest::addRow("%s, after a resend", name) << text << true;
+    }
+}
+
+void TestSender::textsArriveAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(bool, afterAResend);
+    OutboxFixture record(m_path, QStringLiteral("pupil01"), text);
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    if (afterAResend) {
+        QVERIFY(addAnswers(record, QStringLiteral("before"), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+        QVERIFY(record.requeueAll());
+    }
+    record::Answer a = OutboxFixture::answer(text, false);
+    a.wrong = text;
+    QVERIFY(record.add(a));
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), afterAResend ? QStringLiteral("2") : QStringLiteral("1"));
+    // Compared byte for byte (psql's output would lose line ends).
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT encode(convert_to(concat_ws('|', name, entry, wrong), 'UTF8'), "
+                                            "'hex') FROM tamo.answer WHERE uid = '%1'")
+                                 .arg(a.uid)),
+             QString::fromLatin1(QStringList{text, text, text}.join(QLatin1Char('|')).toUtf8().toHex()));
 }
 
 void TestSender::serverDownAtStartThenBack() {
