@@ -192,6 +192,12 @@ bool PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline
                 return put < 0 ? lost() : false;
             continue;
         }
+        if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+            // Rows sent out by a copy are not read here: the connection is dropped rather than left midway.
+            PQclear(result);
+            close();
+            return fail(QStringLiteral("the server sends rows by COPY, which this connection does not read"));
+        }
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             out = {};
             out.affected = QByteArray(PQcmdTuples(result)).toLongLong();

@@ -45,7 +45,8 @@ public:
     // Drops the connection without waiting for the server.
     void close();
 
-    // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows. On a timeout
+    // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows (a COPY to or
+    // from the client fails, and one out drops the connection: copyIn() copies rows in). On a timeout
     // or wake-up the connection is dropped (the server may still finish the statement on its own). False
     // with error() and sqlState() set; a lost connection is then closed.
     bool exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
