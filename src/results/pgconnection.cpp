@@ -97,6 +97,35 @@ bool PgConnection::open(const QString& conninfo, milliseconds timeout) {
     return true;
 }
 
+bool PgConnection::lost() {
+    fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+    close();
+    return false;
+}
+
+bool PgConnection::abandon(Wait wait, milliseconds timeout) {
+    close();
+    return fail(wait == Wait::Woken      ? QStringLiteral("woken")
+                : wait == Wait::TimedOut ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
+                                         : QStringLiteral("poll failed"));
+}
+
+bool PgConnection::flush(Clock::time_point deadline, milliseconds timeout) {
+    // libpq's rule for non-blocking sends: read whatever the server says while waiting to write.
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed == 0)
+            return true;
+        if (flushed < 0)
+            return lost();
+        const Wait wait = waitFor(true, deadline);
+        if (wait != Wait::Ready)
+            return abandon(wait, timeout);
+        if (!PQconsumeInput(m_conn))
+            return lost();
+    }
+}
+
 bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& parameters, milliseconds timeout,
                         PgRows* rows) {
     if (!isOpen())
@@ -106,37 +135,28 @@ bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& paramete
     values.reserve(parameters.size());
     for (const QByteArray& parameter : parameters)
         values.push_back(parameter.isNull() ? nullptr : parameter.constData());
-    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
-        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-        close();
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+        return lost();
+    return finish(nullptr, deadline, timeout, rows);
+}
+
+bool PgConnection::copyIn(const QByteArray& sql, const QByteArray& data, milliseconds timeout, qint64* rows) {
+    if (!isOpen())
+        return fail(QStringLiteral("not connected"));
+    const auto deadline = Clock::now() + timeout;
+    if (!PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        return lost();
+    PgRows out;
+    if (!finish(&data, deadline, timeout, &out))
         return false;
-    }
-    const auto abandon = [this, timeout](Wait wait) {
-        close();
-        return fail(wait == Wait::Woken ? QStringLiteral("woken")
-                    : wait == Wait::TimedOut
-                        ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
-                        : QStringLiteral("poll failed"));
-    };
-    // Send everything, reading whatever the server says meanwhile (libpq's rule for non-blocking sends).
-    for (;;) {
-        const int flushed = PQflush(m_conn);
-        if (flushed == 0)
-            break;
-        if (flushed < 0) {
-            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-            close();
-            return false;
-        }
-        const Wait wait = waitFor(true, deadline);
-        if (wait != Wait::Ready)
-            return abandon(wait);
-        if (!PQconsumeInput(m_conn)) {
-            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-            close();
-            return false;
-        }
-    }
+    if (rows)
+        *rows = out.affected;
+    return true;
+}
+
+bool PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline, milliseconds timeout, PgRows* rows) {
+    if (!flush(deadline, timeout))
+        return false;
     bool ok = true;
     QString error;
     QByteArray state;
@@ -145,17 +165,39 @@ bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& paramete
         while (PQisBusy(m_conn)) {
             const Wait wait = waitFor(false, deadline);
             if (wait != Wait::Ready)
-                return abandon(wait);
-            if (!PQconsumeInput(m_conn)) {
-                fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-                close();
-                return false;
-            }
+                return abandon(wait, timeout);
+            if (!PQconsumeInput(m_conn))
+                return lost();
         }
         PGresult* result = PQgetResult(m_conn);
         if (!result)
             break;
         const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COPY_IN) {
+            PQclear(result);
+            // The rows, then their end; a statement that wants rows it was not given ends at once, refused.
+            const char* refusal = copyData ? nullptr : "no rows to copy";
+            const QByteArray none;
+            const QByteArray& data = copyData ? *copyData : none;
+            int put = 1;
+            while (!data.isEmpty() && (put = PQputCopyData(m_conn, data.constData(), int(data.size()))) == 0)
+                if (!flush(deadline, timeout))
+                    return false;
+            if (!data.isEmpty() && put < 0)
+                return lost();
+            while ((put = PQputCopyEnd(m_conn, refusal)) == 0)
+                if (!flush(deadline, timeout))
+                    return false;
+            if (put < 0 || !flush(deadline, timeout))
+                return put < 0 ? lost() : false;
+            continue;
+        }
+        if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+            // Rows sent out by a copy are not read here: the connection is dropped rather than left midway.
+            PQclear(result);
+            close();
+            return fail(QStringLiteral("the server sends rows by COPY, which this connection does not read"));
+        }
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             out = {};
             out.affected = QByteArray(PQcmdTuples(result)).toLongLong();

@@ -45,11 +45,17 @@ public:
     // Drops the connection without waiting for the server.
     void close();
 
-    // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows. On a timeout
+    // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows (a COPY to or
+    // from the client fails, and one out drops the connection: copyIn() copies rows in). On a timeout
     // or wake-up the connection is dropped (the server may still finish the statement on its own). False
     // with error() and sqlState() set; a lost connection is then closed.
     bool exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
               PgRows* rows = nullptr);
+    // Runs sql, a "COPY ... FROM STDIN" in text format, with data as its rows, in one round trip and one
+    // transaction (the server takes all the rows or none). Deadline, wake-up and failures as exec();
+    // *rows: the rows the server took.
+    bool copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
+                qint64* rows = nullptr);
 
     QString error() const { return m_error; }
     // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
@@ -58,6 +64,13 @@ public:
 private:
     enum class Wait { Ready, TimedOut, Woken, Failed };
     Wait waitFor(bool forWrite, Clock::time_point deadline);
+    // After a statement was queued: sends it (and data, for a COPY) and reads its results.
+    bool finish(const QByteArray* copyData, Clock::time_point deadline, std::chrono::milliseconds timeout,
+                PgRows* rows);
+    // Sends whatever libpq holds, reading what the server says meanwhile; false: the connection is closed.
+    bool flush(Clock::time_point deadline, std::chrono::milliseconds timeout);
+    bool abandon(Wait wait, std::chrono::milliseconds timeout);
+    bool lost();
     bool fail(const QString& error, const QByteArray& state = {});
 
     int m_wakeFd;

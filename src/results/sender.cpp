@@ -73,6 +73,62 @@ constexpr const char* Insert =
     "$13::text[], $14::boolean[]) AS a(u, h, p, g, e, t, c, s, n, w, m, i) "
     "ON CONFLICT DO NOTHING";
 
+// The same columns as rows to copy, the server's quickest way in (it adds the rows in bulk, where Insert
+// checks each against the unique index before adding it). The copy takes all the rows or none: one the
+// server already has (a resend) fails it with a unique violation, and the batch then goes through Insert.
+constexpr const char* Copy =
+    "COPY tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, "
+    "wrong, mode, hints) FROM STDIN";
+
+// A value in COPY's text format: backslash, tab and line ends escaped (an empty text is '', never NULL).
+void addCopyValue(QByteArray* row, const QByteArray& value, char end) {
+    for (char c : value) {
+        switch (c) {
+        case '\\':
+            *row += "\\\\";
+            break;
+        case '\t':
+            *row += "\\t";
+            break;
+        case '\n':
+            *row += "\\n";
+            break;
+        case '\r':
+            *row += "\\r";
+            break;
+        default:
+            *row += c;
+        }
+    }
+    *row += end;
+}
+
+// The rows of Copy for batch.
+QByteArray copyRows(const Outbox& outbox, const QList<OutgoingAnswer>& batch) {
+    const QByteArray account = outbox.account().toUtf8();
+    const QByteArray name = outbox.name().toUtf8();
+    QByteArray rows;
+    rows.reserve(batch.size() * 160);
+    for (const OutgoingAnswer& out : batch) {
+        const record::Answer& a = out.answer;
+        addCopyValue(&rows, a.uid.toUtf8(), '\t');
+        addCopyValue(&rows, account, '\t');
+        addCopyValue(&rows, name, '\t');
+        addCopyValue(&rows, a.host.toUtf8(), '\t');
+        addCopyValue(&rows, a.package.toUtf8(), '\t');
+        addCopyValue(&rows, QByteArray::number(a.game), '\t');
+        addCopyValue(&rows, a.entry.toUtf8(), '\t');
+        addCopyValue(&rows, a.answeredAt.toUTC().toString(Qt::ISODateWithMs).toLatin1(), '\t');
+        addCopyValue(&rows, a.correct ? "t" : "f", '\t');
+        addCopyValue(&rows, QByteArray::number(a.seconds, 'g', 9), '\t');
+        addCopyValue(&rows, QByteArray::number(a.chars), '\t');
+        addCopyValue(&rows, a.wrong.toUtf8(), '\t');
+        addCopyValue(&rows, a.mode.toUtf8(), '\t');
+        addCopyValue(&rows, a.hints ? "t" : "f", '\n');
+    }
+    return rows;
+}
+
 // A text parameter: an empty text is '' (a null QByteArray would be SQL NULL).
 QByteArray utf8(const QString& text) {
     return text.isEmpty() ? QByteArray("") : text.toUtf8();
@@ -216,12 +272,22 @@ void Sender::run(std::shared_ptr<Shared> shared) {
                 break;
             continue;
         }
-        // The batch in one statement; should the server refuse its data, each answer alone, and one it
-        // refuses by itself leaves the outbox (it stays in the pupil's record) so it cannot hold up the rest.
+        // The batch copied; should that fail on the data (one the server has, one it refuses), the batch
+        // in one statement that skips those the server has; should the server refuse that one's data, each
+        // answer alone, and one it refuses by itself leaves the outbox (it stays in the pupil's record) so
+        // it cannot hold up the rest.
         QList<qint64> ids;
         qint64 accepted = 0;
         bool sent = true;
-        const qsizetype tries = 1 + (batch.size() > 1 ? batch.size() : 0);
+        qsizetype tries = 1 + (batch.size() > 1 ? batch.size() : 0);
+        if (server.copyIn(Copy, copyRows(outbox, batch), options.statementTimeout)) {
+            for (const OutgoingAnswer& out : std::as_const(batch))
+                ids << out.id;
+            accepted = batch.size();
+            tries = 0;
+        } else if (!server.isOpen() || !refusesTheData(server.sqlState())) {
+            sent = false;
+        }
         for (qsizetype attempt = 0; attempt < tries && sent; ++attempt) {
             const qsizetype first = attempt == 0 ? 0 : attempt - 1;
             const qsizetype count = attempt == 0 ? batch.size() : 1;

@@ -4,14 +4,16 @@
 //
 // What it guarantees:
 // - Nothing lost: an outbox row is cleared only after the server has committed its answer.
-// - Nothing twice: each answer carries its uid, unique on the server, and is added with
-//   "ON CONFLICT DO NOTHING"; a resend (reply lost, crash between commit and clearing, two computers with
-//   the same record) changes nothing.
+// - Nothing twice: each answer carries its uid, unique on the server. A batch is copied in (COPY, all its
+//   answers or none); when the server already has one of them (reply lost, crash between commit and
+//   clearing, two computers with the same record) the copy fails and the batch goes again with
+//   "ON CONFLICT DO NOTHING", so a resend changes nothing.
 // - The pupil never waits: connects and statements have short deadlines; a server that is down, refuses
 //   the password or hangs is dropped and tried again later (2 s, then twice as long each time up to a
 //   minute); nudge() and stop() return at once, stop() within a frame whatever the thread is doing (a
 //   thread still in a call then finishes it on its own and ends with the process).
-// - A full outbox (a week offline) goes in batches of a few hundred answers, one statement each.
+// - A full outbox (a week offline) goes in batches of a few hundred answers, one statement (one round trip,
+//   one transaction) each.
 //
 // Each answer is tagged with the pupil's account and name (the record's meta), the computer's name, the
 // package identity, its uid and its own time (the lab computer's clock, right or wrong); the server adds

@@ -1,6 +1,6 @@
 // The results sender against a real PostgreSQL server that goes down, comes back, hangs, refuses the
-// password: every answer arrives exactly once, with its own time and the server's, and the pupil's side
-// (nudge, stop) never waits for the network.
+// password, or shows a certificate the school's authority did not sign: every answer arrives exactly
+// once, with its own time and the server's, and the pupil's side (nudge, stop) never waits for the network.
 #include "results/sender.h"
 #include "support/outboxfixture.h"
 #include "support/pgcluster.h"
@@ -37,6 +37,8 @@ private slots:
     void cleanup();
     void answersArriveOnceWithTheirTags();
     void resendChangesNothing();
+    void textsArriveAsTyped_data();
+    void textsArriveAsTyped();
     void serverDownAtStartThenBack();
     void serverDownMidLessonThenBack();
     void wrongPasswordKeepsTheOutbox();
@@ -46,6 +48,8 @@ private slots:
     void refusedAnswerDoesNotHoldUpTheRest();
     void twoComputersSendTheSamePupilAtOnce();
     void replacedRecordIsReadAnew();
+    void tlsChecksTheServer_data();
+    void tlsChecksTheServer();
     void serverSetting_data();
     void serverSetting();
 
@@ -73,6 +77,8 @@ private:
 void TestSender::initTestCase() {
     QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
     QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
+    // TLS as on a school's server; a connection string without sslmode still takes it (libpq's "prefer").
+    QVERIFY2(m_cluster.enableTls(), qPrintable(m_cluster.lastError()));
 }
 
 void TestSender::init() {
@@ -142,6 +148,48 @@ void TestSender::resendChangesNothing() {
     QCOMPARE(
         m_cluster.value(QStringLiteral("SELECT string_agg(uid || received_at, ',' ORDER BY uid) FROM tamo.answer")),
         before);
+}
+
+void TestSender::textsArriveAsTyped_data() {
+    QTest::addColumn<QString>("text"); // the pupil's name, the entry and the keys typed
+    QTest::addColumn<bool>("afterAResend");
+    const QList<std::pair<const char*, QString>> texts{
+        {"quotes, backslashes, braces, commas", QStringLiteral("a\"b\\c,{} NULL")},
+        {"tab and line ends", QStringLiteral("a\tb\nc\r\nd")},
+        {"a null's marker", QStringLiteral("\\N")},
+        {"a backslash at the end", QStringLiteral("x\\")},
+        {"Chinese", QStringLiteral("陳大文 日月")},
+    };
+    // A batch is copied in as it is; one holding an answer the server has already goes by the statement
+    // that skips that one.
+    for (const auto& [name, text] : texts) {
+        QTest::addRow("%s", name) << text << false;
+        QTest::addRow("%s, after a resend", name) << text << true;
+    }
+}
+
+void TestSender::textsArriveAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(bool, afterAResend);
+    OutboxFixture record(m_path, QStringLiteral("pupil01"), text);
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), quick());
+    if (afterAResend) {
+        QVERIFY(addAnswers(record, QStringLiteral("before"), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+        QVERIFY(record.requeueAll());
+    }
+    record::Answer a = OutboxFixture::answer(text, false);
+    a.wrong = text;
+    QVERIFY(record.add(a));
+    sender.nudge();
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), afterAResend ? QStringLiteral("2") : QStringLiteral("1"));
+    // Compared byte for byte (psql's output would lose line ends).
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT encode(convert_to(concat_ws('|', name, entry, wrong), 'UTF8'), "
+                                            "'hex') FROM tamo.answer WHERE uid = '%1'")
+                                 .arg(a.uid)),
+             QString::fromLatin1(QStringList{text, text, text}.join(QLatin1Char('|')).toUtf8().toHex()));
 }
 
 void TestSender::serverDownAtStartThenBack() {
@@ -314,6 +362,47 @@ void TestSender::replacedRecordIsReadAnew() {
     sender.nudge();
     QTRY_COMPARE_WITH_TIMEOUT(fresh.waiting(), 0, Wait);
     QCOMPARE(serverRows(QStringLiteral("entry LIKE 'fresh%'")), QStringLiteral("4"));
+}
+
+void TestSender::tlsChecksTheServer_data() {
+    QTest::addColumn<QString>("server");        // how the connection string names the server
+    QTest::addColumn<bool>("schoolsAuthority"); // sslrootcert: the authority that signed the server's certificate
+    QTest::addColumn<QString>("refusal");       // "" : sent
+    QTest::newRow("the school's authority, the server by name") << "host=localhost" << true << QString();
+    QTest::newRow("the school's authority, the server by address") << "host=127.0.0.1" << true << QString();
+    QTest::newRow("another authority") << "host=localhost" << false << "certificate verify failed";
+    // A computer on the lab's network posing as the server with a certificate of its own name.
+    QTest::newRow("a name the certificate lacks")
+        << "host=results.school.example hostaddr=127.0.0.1" << true << "does not match host name";
+}
+
+void TestSender::tlsChecksTheServer() {
+    QFETCH(QString, server);
+    QFETCH(bool, schoolsAuthority);
+    QFETCH(QString, refusal);
+    const auto conninfo = [this](const QString& server, const QString& authority) {
+        return QStringLiteral("%1 port=%2 dbname=tamo user=%3 password=%4 sslmode=verify-full sslrootcert=%5")
+            .arg(server)
+            .arg(m_cluster.port())
+            .arg(PgCluster::Pupil, PgCluster::PupilPassword, authority);
+    };
+    OutboxFixture record(m_path);
+    QStringList uids;
+    QVERIFY(addAnswers(record, QStringLiteral("tls"), 5, &uids));
+    results::Sender sender;
+    sender.start(m_path, conninfo(server, schoolsAuthority ? m_cluster.caFile() : m_cluster.otherCaFile()), quick());
+    if (!refusal.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(refusal), Wait);
+        QCOMPARE(record.waiting(), 5);
+        QCOMPARE(serverRows(), QStringLiteral("0"));
+        // The setting put right (the next start): nothing was lost.
+        sender.start(m_path, conninfo(QStringLiteral("host=localhost"), m_cluster.caFile()), quick());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    uids.sort();
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT string_agg(replace(uid::text, '-', ''), ',' ORDER BY uid::text) "
+                                            "FROM tamo.answer")),
+             uids.join(QLatin1Char(',')));
 }
 
 void TestSender::serverSetting_data() {

@@ -48,6 +48,10 @@ void TestServerRoles::rights_data() {
     QTest::newRow("pupil reads") << false << "SELECT * FROM tamo.answer" << Denied;
     QTest::newRow("pupil counts") << false << "SELECT count(*) FROM tamo.answer" << Denied;
     QTest::newRow("pupil reads its own") << false << "SELECT uid FROM tamo.answer WHERE account = 'pupil01'" << Denied;
+    // The sender copies answers in; copying them out is reading.
+    QTest::newRow("pupil copies the answers out") << false << "COPY tamo.answer TO STDOUT" << Denied;
+    QTest::newRow("pupil copies its own out")
+        << false << "COPY (SELECT uid FROM tamo.answer WHERE account = 'pupil01') TO STDOUT" << Denied;
     QTest::newRow("pupil changes") << false << "UPDATE tamo.answer SET correct = true" << Denied;
     QTest::newRow("pupil deletes") << false << "DELETE FROM tamo.answer" << Denied;
     QTest::newRow("pupil deletes its own")

@@ -8,6 +8,10 @@
 //
 // init() makes the database "tamo" with the schema from dist/server/init.sql (run by psql as the tests'
 // documented set-up) and two login roles: Pupil (in tamo_pupil) and Teacher (in tamo_teacher).
+//
+// enableTls() gives the server TLS as the README tells a school's technician: a certificate authority of
+// the cluster's own (made with openssl), a server certificate it signed for localhost and 127.0.0.1, and
+// ssl=on; a client then checks the server with sslmode=verify-full sslrootcert=caFile().
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +22,7 @@
 #include <QtGlobal>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -81,11 +86,15 @@ public:
         // No syncs to the disk (a test's machine does not crash), but each commit is handed to the system
         // before the server says it is done, as on a school's server, so that stop() loses no committed
         // answer: a client that was told "done" must find its rows after a restart.
-        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                               "-c full_page_writes=off "
-                                               "-c max_connections=120 -c shared_buffers=256MB -c max_wal_size=4GB")
-                                    .arg(m_port)
-                                    .arg(m_dir.path());
+        QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                         "-c full_page_writes=off "
+                                         "-c max_connections=120 -c shared_buffers=256MB -c max_wal_size=4GB")
+                              .arg(m_port)
+                              .arg(m_dir.path());
+        if (m_tls)
+            options +=
+                QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2")
+                    .arg(m_dir.filePath(QStringLiteral("server.crt")), m_dir.filePath(QStringLiteral("server.key")));
         return run(Bin + QStringLiteral("pg_ctl"),
                    {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")),
                     QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
@@ -99,6 +108,45 @@ public:
                    {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("immediate"),
                     QStringLiteral("-w"), QStringLiteral("stop")});
     }
+
+    // Makes the authorities and the server's certificate, and starts the server again with TLS on (its port
+    // as before). False with lastError() on failure (no openssl, the server refusing the files).
+    [[nodiscard]] bool enableTls() {
+        const auto key = [this](const QString& name) { return m_dir.filePath(name + QStringLiteral(".key")); };
+        const auto crt = [this](const QString& name) { return m_dir.filePath(name + QStringLiteral(".crt")); };
+        // Elliptic-curve keys: made at once, where RSA keys take a noticeable while.
+        const QStringList newKey{QStringLiteral("-newkey"),  QStringLiteral("ec"),
+                                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                                 QStringLiteral("-nodes"),   QStringLiteral("-days"),
+                                 QStringLiteral("2")};
+        for (const QString& authority : {QStringLiteral("ca"), QStringLiteral("other-ca")})
+            if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-subj"),
+                                     QStringLiteral("/CN=Tamo test ") + authority, QStringLiteral("-keyout"),
+                                     key(authority), QStringLiteral("-out"), crt(authority)} +
+                         newKey))
+                return false;
+        if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-CA"),
+                                 crt(QStringLiteral("ca")), QStringLiteral("-CAkey"), key(QStringLiteral("ca")),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                                 QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=CA:FALSE"), QStringLiteral("-keyout"),
+                                 key(QStringLiteral("server")), QStringLiteral("-out"), crt(QStringLiteral("server"))} +
+                     newKey))
+            return false;
+        // The server takes a key only when nobody else may read it, and only its own.
+        const QByteArray serverKey = QFile::encodeName(key(QStringLiteral("server")));
+        if (::chmod(serverKey.constData(), 0600) != 0 ||
+            (asRoot() && (::chown(serverKey.constData(), 65534, 65534) != 0 ||
+                          ::chown(QFile::encodeName(crt(QStringLiteral("server"))).constData(), 65534, 65534) != 0)))
+            return fail(QStringLiteral("cannot give the server its key"));
+        if (!stop())
+            return false;
+        m_tls = true;
+        return start();
+    }
+    // The certificate of the authority that signed the server's certificate, and of another one.
+    QString caFile() const { return m_dir.filePath(QStringLiteral("ca.crt")); }
+    QString otherCaFile() const { return m_dir.filePath(QStringLiteral("other-ca.crt")); }
 
     // Freezes every process of the server (SIGSTOP): connections stay open and the port takes new ones,
     // but nothing answers, as a server that hangs. resume() lets them go on.
@@ -160,6 +208,16 @@ private:
             process.start(program, arguments);
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return fail(program + QStringLiteral(": ") + QString::fromUtf8(process.readAll()));
+        return true;
+    }
+
+    bool openssl(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("openssl"), arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return fail(QStringLiteral("openssl: ") + process.errorString() + QStringLiteral(" ") +
+                        QString::fromUtf8(process.readAll()));
         return true;
     }
 
@@ -227,6 +285,7 @@ private:
     QTemporaryDir m_dir;
     quint16 m_port = 0;
     bool m_ready = false;
+    bool m_tls = false;
     QString m_error;
     QByteArray m_output;
 };

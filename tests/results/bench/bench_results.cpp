@@ -3,15 +3,21 @@
 //   lab-send       40 computers (a Sender each, started at once) sending a lesson's answers (250 each)
 //                  until every outbox is empty, against the same computers each loading its rows with COPY
 //                  over a connection of its own, all at once (medians of three)
-//   lab-send-one-copy  the same against all the rows loaded with one COPY over one connection: the 40
-//                  connections' start-up (a server process and a password check each) is most of the
-//                  difference
+//   lab-send-one-copy  the same against all the rows loaded with one COPY over one connection (held to at
+//                  most 3 times). Each sender sends its lesson in one statement (one round trip, one
+//                  transaction); what the one COPY does not pay is the 40 connections' start-up: a server
+//                  process each (its start and its first look at the answer table's catalog entries) and a
+//                  password check each (scram-sha-256: 4096 rounds of hashing on the computer's side, here
+//                  on the same cores as the server)
+//   lab-connect    the same 40 computers only connecting, all at once (the sender's connection, nothing
+//                  sent), against the one COPY: the part of lab-send that no sending statement can remove
 //   server-report  the class report (readServerReport) over 10,000,000 answers of 1,000 pupils in a year,
 //                  against the same statement prepared and run in psql (medians of three)
 //   start-server-down  (with "start-server-down LAUNCHER") the launcher's start to its first picture with
 //                  [Results] Server= naming a server that hangs (its port takes connections and never
 //                  answers) and answers waiting in the pupil's outbox, against the same launcher without the
 //                  setting (medians of three)
+#include "results/pgconnection.h"
 #include "results/sender.h"
 #include "results/serverreport.h"
 #include "support/outboxfixture.h"
@@ -104,7 +110,7 @@ bool copyRows(const QString& conninfo, const QByteArray& text, double* ms) {
 
 int labSend(PgCluster& cluster) {
     QTemporaryDir dir;
-    QList<double> ours, copies, labCopies;
+    QList<double> ours, copies, labCopies, connects;
     for (int round = 0; round < 3; ++round) {
         if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
             return fail(cluster.lastError());
@@ -173,9 +179,26 @@ int labSend(PgCluster& cluster) {
         labCopies << double(labClock.nsecsElapsed()) / 1e6;
         if (failed)
             return 1;
+        // The same computers only connecting, as the sender does.
+        labClock.restart();
+        {
+            std::vector<std::thread> computers;
+            for (int c = 0; c < Computers; ++c)
+                computers.emplace_back([&] {
+                    results::PgConnection connection;
+                    if (!connection.open(cluster.pupilConninfo(), std::chrono::seconds(60)))
+                        ++failed;
+                });
+            for (std::thread& computer : computers)
+                computer.join();
+        }
+        connects << double(labClock.nsecsElapsed()) / 1e6;
+        if (failed)
+            return fail(QStringLiteral("a computer could not connect"));
     }
     report("lab-send", median(ours), "ms", median(labCopies), "ms");
     report("lab-send-one-copy", median(ours), "ms", median(copies), "ms");
+    report("lab-connect", median(connects), "ms", median(copies), "ms");
     return 0;
 }
 
