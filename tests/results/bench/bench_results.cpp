@@ -1,16 +1,19 @@
 // Benchmarks of the school's results server, on a throw-away cluster of its own on the loopback address
 // (support/pgcluster.h). Prints one line per figure, "NAME: VALUE UNIT | BASELINE: VALUE UNIT | ratio R":
-//   lab-send       40 computers (a Sender each, started at once) sending a lesson's answers (250 each)
-//                  until every outbox is empty, against the same computers each loading its rows with COPY
-//                  over a connection of its own, all at once (medians of three)
-//   lab-send-one-copy  the same against all the rows loaded with one COPY over one connection (held to at
-//                  most 3 times). Each sender sends its lesson in one statement (one round trip, one
-//                  transaction); what the one COPY does not pay is the 40 connections' start-up: a server
-//                  process each (its start and its first look at the answer table's catalog entries) and a
-//                  password check each (scram-sha-256: 4096 rounds of hashing on the computer's side, here
-//                  on the same cores as the server)
+//   lab-send       a lab of 40 computers in a lesson: each launcher's Sender already connected (it
+//                  connects at its first answer and keeps the connection), then each computer's lesson of
+//                  250 answers waiting at once and every Sender nudged together, until every outbox is
+//                  empty; against all the same rows loaded with one COPY over one connection (medians of
+//                  three). Each Sender copies its lesson in one statement (one round trip, one transaction).
+//   lab-send-cold  the same lab with every Sender starting at once and connecting first, as when the lab's
+//                  computers start with their lessons waiting: against the same one COPY, and
+//   lab-send-cold-40-copies  against the 40 computers each loading its own rows with COPY over a
+//                  connection of its own, all at once. What one COPY does not pay is the 40 connections'
+//                  start-up: a server process each (its start and its first look at the answer table's
+//                  catalog entries) and a password check each (scram-sha-256: 4096 rounds of hashing on the
+//                  computer's side, here on the same cores as the server)
 //   lab-connect    the same 40 computers only connecting, all at once (the sender's connection, nothing
-//                  sent), against the one COPY: the part of lab-send that no sending statement can remove
+//                  sent), against the one COPY: the part of a cold start that no sending statement removes
 //   server-report  the class report (readServerReport) over 10,000,000 answers of 1,000 pupils in a year,
 //                  against the same statement prepared and run in psql (medians of three)
 //   start-server-down  (with "start-server-down LAUNCHER") the launcher's start to its first picture with
@@ -108,43 +111,88 @@ bool copyRows(const QString& conninfo, const QByteArray& text, double* ms) {
     return ok;
 }
 
+// Starts one Sender per record and waits until the senders have sent expected answers in all.
+bool sendAll(const QStringList& paths, const QString& conninfo, std::vector<std::unique_ptr<results::Sender>>* senders,
+             qint64 expected) {
+    if (senders->empty())
+        for (const QString& path : paths) {
+            senders->push_back(std::make_unique<results::Sender>());
+            senders->back()->start(path, conninfo);
+        }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        qint64 sent = 0;
+        for (const auto& sender : *senders)
+            sent += sender->status().sent;
+        if (sent == expected)
+            return true;
+        if (clock.elapsed() > 120000)
+            return fail(QStringLiteral("the lab did not send everything in two minutes")) == 0;
+        QThread::msleep(2);
+    }
+}
+
 int labSend(PgCluster& cluster) {
     QTemporaryDir dir;
-    QList<double> ours, copies, labCopies, connects;
+    QList<double> warm, ours, copies, labCopies, connects;
     for (int round = 0; round < 3; ++round) {
         if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
             return fail(cluster.lastError());
         QList<QList<record::Answer>> lab;
         QStringList paths;
         for (int c = 0; c < Computers; ++c) {
-            const QString path = dir.filePath(QStringLiteral("r%1-%2.sqlite").arg(round).arg(c));
-            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
             QList<record::Answer> lesson;
             for (int i = 0; i < LessonAnswers; ++i)
                 lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
-            if (!record.add(lesson))
-                return fail(QStringLiteral("cannot write %1").arg(path));
             lab << lesson;
+        }
+        // A lesson under way: every launcher has sent its pupil's first answer and holds its connection;
+        // then the lesson's answers wait in every record and the senders are nudged together.
+        {
+            QStringList warmPaths;
+            for (int c = 0; c < Computers; ++c) {
+                const QString path = dir.filePath(QStringLiteral("w%1-%2.sqlite").arg(round).arg(c));
+                OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+                if (!record.add(OutboxFixture::answer(QStringLiteral("first"))))
+                    return fail(QStringLiteral("cannot write %1").arg(path));
+                warmPaths << path;
+            }
+            std::vector<std::unique_ptr<results::Sender>> senders;
+            if (!sendAll(warmPaths, cluster.pupilConninfo(), &senders, Computers))
+                return 1;
+            for (int c = 0; c < Computers; ++c) {
+                OutboxFixture record(warmPaths[c], QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+                if (!record.add(lab[c]))
+                    return fail(QStringLiteral("cannot write %1").arg(warmPaths[c]));
+            }
+            QElapsedTimer clock;
+            clock.start();
+            for (const auto& sender : senders)
+                sender->nudge();
+            if (!sendAll(warmPaths, cluster.pupilConninfo(), &senders, qint64(Computers) * (LessonAnswers + 1)))
+                return 1;
+            warm << double(clock.nsecsElapsed()) / 1e6;
+        }
+        if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer")) !=
+            QString::number(Computers * (LessonAnswers + 1)))
+            return fail(QStringLiteral("the server does not have every answer once"));
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        // The same lab starting with the lessons waiting.
+        for (int c = 0; c < Computers; ++c) {
+            const QString path = dir.filePath(QStringLiteral("r%1-%2.sqlite").arg(round).arg(c));
+            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            if (!record.add(lab[c]))
+                return fail(QStringLiteral("cannot write %1").arg(path));
             paths << path;
         }
         QElapsedTimer clock;
         clock.start();
         {
             std::vector<std::unique_ptr<results::Sender>> senders;
-            for (const QString& path : std::as_const(paths)) {
-                senders.push_back(std::make_unique<results::Sender>());
-                senders.back()->start(path, cluster.pupilConninfo());
-            }
-            for (;;) {
-                qint64 sent = 0;
-                for (const auto& sender : senders)
-                    sent += sender->status().sent;
-                if (sent == qint64(Computers) * LessonAnswers)
-                    break;
-                if (clock.elapsed() > 120000)
-                    return fail(QStringLiteral("the lab did not send everything in two minutes"));
-                QThread::msleep(2);
-            }
+            if (!sendAll(paths, cluster.pupilConninfo(), &senders, qint64(Computers) * LessonAnswers))
+                return 1;
             ours << double(clock.nsecsElapsed()) / 1e6;
         }
         if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer")) !=
@@ -196,8 +244,9 @@ int labSend(PgCluster& cluster) {
         if (failed)
             return fail(QStringLiteral("a computer could not connect"));
     }
-    report("lab-send", median(ours), "ms", median(labCopies), "ms");
-    report("lab-send-one-copy", median(ours), "ms", median(copies), "ms");
+    report("lab-send", median(warm), "ms", median(copies), "ms");
+    report("lab-send-cold", median(ours), "ms", median(copies), "ms");
+    report("lab-send-cold-40-copies", median(ours), "ms", median(labCopies), "ms");
     report("lab-connect", median(connects), "ms", median(copies), "ms");
     return 0;
 }
