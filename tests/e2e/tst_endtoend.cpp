@@ -1282,9 +1282,18 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     if (QTest::currentTestFailed())
         return;
 
-    // Bounds, not pauses: after a failure the launcher tries the server again after 2 s, then twice as
-    // long each time up to a minute, so answers queued during an outage go within a minute of its end.
+    // After a failure the launcher tries the server again after 2 s, then twice as long each time up to a
+    // minute: answers queued during an outage go within a minute of its end. A plain bounded wait, as a
+    // QTRY that fails waits as long again to report, past the test function's own time limit.
     constexpr int ServerTimeoutMs = 90000;
+    const auto answersOnServer = [&server](int expected) {
+        const QDeadlineTimer deadline(ServerTimeoutMs);
+        QString held;
+        while ((held = server.value("SELECT count(*) FROM tamo.answer")) != QString::number(expected) &&
+               !deadline.hasExpired())
+            QTest::qWait(250);
+        return held;
+    };
     constexpr int BeforeStop = 5;
     constexpr int WhileDown = 9;
     const QString record = m_root->filePath("data/tamo/record.sqlite");
@@ -1293,8 +1302,7 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     for (int round = 0; round < 20; ++round) {
         if (round == BeforeStop) {
             // The first answers went during play; then the server goes, dropping the launcher's connection.
-            QTRY_COMPARE_WITH_TIMEOUT(server.value("SELECT count(*) FROM tamo.answer"), QString::number(BeforeStop),
-                                      ServerTimeoutMs);
+            QCOMPARE(answersOnServer(BeforeStop), QString::number(BeforeStop));
             QVERIFY2(server.stop(), qPrintable(server.lastError()));
         } else if (round == BeforeStop + WhileDown) {
             // The rounds played meanwhile wait in the record's outbox, and only they.
@@ -1314,7 +1322,7 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
                               StepTimeoutMs);
 
     // Every answer reaches the server while the launcher runs, and leaves the outbox once it is there.
-    QTRY_COMPARE_WITH_TIMEOUT(server.value("SELECT count(*) FROM tamo.answer"), QStringLiteral("20"), ServerTimeoutMs);
+    QCOMPARE(answersOnServer(20), QStringLiteral("20"));
     QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM outbox"), QStringList{"0"}, StepTimeoutMs);
     QCOMPARE(m_tamo->state(), QProcess::Running);
     // The server's rows are the record's, one for each of its answers (the same uid, account, computer,
