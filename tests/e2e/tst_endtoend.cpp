@@ -1245,11 +1245,12 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
 }
 
 // The school's results server goes away in the middle of a lesson and comes back. The package's tamo.ini
-// names a server (a cluster of the test's own, the pupils' role); a pupil plays the sample game 2, the
-// server stops after five rounds and starts again nine rounds later, and the game goes on to its end. Every
-// round is recorded at once while the server is away, and by the end, with the launcher still running, the
-// server has every answer of the pupil's record exactly once, with the record's account, computer and
-// package, and the record's outbox is empty. The pupil is told nothing of it.
+// names a server (a cluster of the test's own, the pupils' role); a pupil plays the sample game 2 while the
+// server stops after five rounds and starts again nine rounds later, and stops again for the lesson's last
+// three rounds, starting once the lesson is over. Every round is recorded at once while the server is away,
+// and in the end, with the launcher still running, the server has every answer of the pupil's record
+// exactly once, with the record's account, computer and package, and the record's outbox is empty. The
+// pupil is told nothing of it.
 void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     if (!PgCluster::available())
         QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
@@ -1294,22 +1295,31 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
             QTest::qWait(250);
         return held;
     };
-    constexpr int BeforeStop = 5;
-    constexpr int WhileDown = 9;
     const QString record = m_root->filePath("data/tamo/record.sqlite");
-    const QSet<int> missedRounds{2, 8, 16};
-    QDateTime restartedAt;
+    const QSet<int> missedRounds{2, 8, 16, 18};
+    // The server stops before rounds 5 and 17, once it has every answer so far, and starts again before
+    // round 14 and after the lesson's last round, when no answer is left to wake the launcher's sending.
+    const QSet<int> stopsBefore{5, 17};
+    const QSet<int> startsBefore{14};
+    int stoppedBefore = 0;
+    QList<QDateTime> restarts;
+    const auto startAgain = [&](int round) {
+        // The rounds played meanwhile wait in the record's outbox, and only they.
+        QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM outbox"),
+                                  QStringList{QString::number(round - stoppedBefore)}, StepTimeoutMs);
+        restarts << QDateTime::currentDateTimeUtc();
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+    };
     for (int round = 0; round < 20; ++round) {
-        if (round == BeforeStop) {
-            // The first answers went during play; then the server goes, dropping the launcher's connection.
-            QCOMPARE(answersOnServer(BeforeStop), QString::number(BeforeStop));
+        if (stopsBefore.contains(round)) {
+            // The answers so far went during play; then the server goes, dropping the launcher's connection.
+            QCOMPARE(answersOnServer(round), QString::number(round));
             QVERIFY2(server.stop(), qPrintable(server.lastError()));
-        } else if (round == BeforeStop + WhileDown) {
-            // The rounds played meanwhile wait in the record's outbox, and only they.
-            QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM outbox"),
-                                      QStringList{QString::number(WhileDown)}, StepTimeoutMs);
-            restartedAt = QDateTime::currentDateTimeUtc();
-            QVERIFY2(server.start(), qPrintable(server.lastError()));
+            stoppedBefore = round;
+        } else if (startsBefore.contains(round)) {
+            startAgain(round);
+            if (QTest::currentTestFailed())
+                return;
         }
         answerGameTwoRound(questions, round, !missedRounds.contains(round));
         if (QTest::currentTestFailed())
@@ -1320,6 +1330,9 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     }
     QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(m_root->filePath("tamo.err")), "RESULT"), qsizetype(1),
                               StepTimeoutMs);
+    startAgain(20);
+    if (QTest::currentTestFailed())
+        return;
 
     // Every answer reaches the server while the launcher runs, and leaves the outbox once it is there.
     QCOMPARE(answersOnServer(20), QStringLiteral("20"));
@@ -1343,11 +1356,14 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     QVERIFY(pupil);
     QCOMPARE(server.value("SELECT string_agg(DISTINCT account || '|' || host || '|' || package, ',') FROM tamo.answer"),
              QString::fromUtf8(pupil->pw_name) + '|' + QSysInfo::machineHostName() + '|' + packageId);
-    // The answers of the outage went after the server came back (its own receive time), the others before.
-    QCOMPARE(server.value(QStringLiteral("SELECT count(*) FILTER (WHERE received_at < '%1') || '|' || "
-                                         "count(*) FILTER (WHERE received_at >= '%1') FROM tamo.answer")
-                              .arg(restartedAt.toString(Qt::ISODateWithMs))),
-             QStringLiteral("%1|%2").arg(BeforeStop).arg(20 - BeforeStop));
+    // The answers of each outage went after the server came back (by its own receive time): 5 before the
+    // first restart, the 9 queued and the 3 played next after it, the last 3 after the second.
+    QCOMPARE(
+        server.value(QStringLiteral("SELECT count(*) FILTER (WHERE received_at < '%1') || '|' || "
+                                    "count(*) FILTER (WHERE received_at >= '%1' AND received_at < '%2') || '|' "
+                                    "|| count(*) FILTER (WHERE received_at >= '%2') FROM tamo.answer")
+                         .arg(restarts.at(0).toString(Qt::ISODateWithMs), restarts.at(1).toString(Qt::ISODateWithMs))),
+        QStringLiteral("5|12|3"));
 
     pressKeypad(player, "Escape");
     QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
