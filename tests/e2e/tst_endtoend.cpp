@@ -3,6 +3,7 @@
 // package), started on a virtual display of its own, and driven as a user would with xdotool:
 // the opening movie, home, game selection by the keypad, game 4 and back, and the exit button.
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
+// A lesson with the school's results server uses a PostgreSQL cluster of the test's own (support/pgcluster.h).
 #include "support/pgcluster.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
