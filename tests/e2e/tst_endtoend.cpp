@@ -3,6 +3,8 @@
 // package), started on a virtual display of its own, and driven as a user would with xdotool:
 // the opening movie, home, game selection by the keypad, game 4 and back, and the exit button.
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
+// A lesson with the school's results server uses a PostgreSQL cluster of the test's own (support/pgcluster.h).
+#include "support/pgcluster.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
 #include "support/xdisplay.h"
@@ -11,17 +13,19 @@
 #include "content/packagecontent.h"
 #include "content/soundmaker.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QNetworkDatagram>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,9 +40,8 @@
 #include <vector>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <unistd.h>
 
 namespace {
@@ -218,6 +221,7 @@ private slots:
     void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
+    void answersReachTheResultsServerThroughItsOutage();
 
 private:
     void makePackage(bool withGame4Text);
@@ -233,6 +237,10 @@ private:
     void clickAt(const QString& window, QPoint inWindow);
     void exitByButton(const QString& screen);
     void quitGameByClicking(const QString& player, QPoint inWindow, const QString& title = PlayerTitle);
+    void copySampleGameTwo();
+    void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions);
+    void startQuickWithoutHints(const QString& player);
+    void answerGameTwoRound(const QList<QPair<QString, QString>>& questions, int round, bool right);
 
     QString xdotool(const QStringList& args) const;
     // Windows of the launcher m_tamo, or of the process pid when one is given.
@@ -1125,10 +1133,9 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
 
-// A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
-// answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
-// starts in the mode the pupil chose.
-void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
+// The sample package's settings and game 2 (its movie and data, the character dictionary, the text), with the
+// fixture's opening movie that ends at once.
+void TestEndToEnd::copySampleGameTwo() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
     for (const char* file : {"tamo.ini", "data/jex_char.db", "data/GameData/game2.txt"})
@@ -1136,7 +1143,59 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
                      QFile::copy(built + file, m_package + file),
                  file);
     QVERIFY(copyTree(built + "data/game2/", m_package + "data/game2/"));
+}
 
+// From game selection, keypad 2 and then 3 (no sound) export game 2 for the play-th time and play it: its
+// player window once the movie shows its start screen, and the export's twenty questions (character, code).
+void TestEndToEnd::openGameTwo(const QString& games, int play, QString* player,
+                               QList<QPair<QString, QString>>* questions) {
+    const QString err = m_root->filePath("tamo.err");
+    const qsizetype intros = countOf(tracedCommands(err), "INTRO");
+    pressKeypad(games, "KP_2");
+    QString language;
+    QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != games, StepTimeoutMs);
+    pressKeypad(language, "KP_3");
+    QTRY_VERIFY_WITH_TIMEOUT(!(*player = theVisibleWindow("^Game2$")).isEmpty(), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), "INTRO") > intros, StartTimeoutMs);
+    *questions = questionsIn(workspace() + QStringLiteral("game%1/data/typing.xml").arg(play, 3, 10, QChar('0')));
+    QCOMPARE(questions->size(), 20);
+}
+
+// Game 2's start screen: 2 Quick, 3 hints off, Enter starts.
+void TestEndToEnd::startQuickWithoutHints(const QString& player) {
+    const QString err = m_root->filePath("tamo.err");
+    const qsizetype modes = countOf(tracedCommands(err), "MODE");
+    focus(player);
+    xdotool({"key", "--delay", "150", "2", "3", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "MODE"), modes + 1, StepTimeoutMs);
+}
+
+// Answers round (from 0) of the first game 2 of a run, in Quick mode, with real keys: the first and last
+// letter of the question's code when right, "zz" and Enter when not; returns once the movie has sent the
+// answer.
+void TestEndToEnd::answerGameTwoRound(const QList<QPair<QString, QString>>& questions, int round, bool right) {
+    const QString err = m_root->filePath("tamo.err");
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "QUESTION"), qsizetype(round + 1), StepTimeoutMs);
+    const QString code = questions.at(round).second.section('|', 0, 0).toLower();
+    const QString quick = code.size() > 2 ? code.left(1) + code.right(1) : code;
+    QStringList keys{"key", "--delay", "40"};
+    if (right) {
+        for (const QChar c : quick)
+            keys << QString(c);
+    } else {
+        keys << "z"
+             << "z"
+             << "Return";
+    }
+    xdotool(keys);
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "ANSWER"), qsizetype(round + 1), StepTimeoutMs);
+}
+
+// A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
+// answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
+// starts in the mode the pupil chose.
+void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
+    copySampleGameTwo();
     QString games;
     reachGameSelection(&games);
     if (QTest::currentTestFailed())
@@ -1147,19 +1206,13 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
     QStringList missed;
 
     for (int play = 1; play <= 2; ++play) {
-        const qsizetype intros = countOf(tracedCommands(err), "INTRO");
-        pressKeypad(games, "KP_2");
-        QString language;
-        QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != games,
-                                 StepTimeoutMs);
-        pressKeypad(language, "KP_3"); // no sound
         QString player;
-        QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow("^Game2$")).isEmpty(), StartTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), "INTRO") > intros, StartTimeoutMs);
-        const QString typingXml = workspace() + QStringLiteral("game%1/data/typing.xml").arg(play, 3, 10, QChar('0'));
-        const QList<QPair<QString, QString>> questions = questionsIn(typingXml);
-        QCOMPARE(questions.size(), 20);
+        QList<QPair<QString, QString>> questions;
+        openGameTwo(games, play, &player, &questions);
+        if (QTest::currentTestFailed())
+            return;
         if (play == 2) {
+            const QString typingXml = workspace() + "game002/data/typing.xml";
             QVERIFY2(readFile(typingXml).contains("<game mode=\"quick\" hints=\"0\"/>"), readFile(typingXml).left(200));
             QStringList asked;
             for (const auto& q : questions)
@@ -1169,28 +1222,14 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
             pressKeypad(player, "Escape");
             break;
         }
-        // The start screen: 2 Quick, 3 hints off, Enter starts.
-        focus(player);
-        xdotool({"key", "--delay", "150", "2", "3", "Return"});
-        QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "MODE"), qsizetype(1), StepTimeoutMs);
-        for (int round = 0; round < 20; ++round) {
-            QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "QUESTION"), qsizetype(round + 1), StepTimeoutMs);
-            const QString code = questions.at(round).second.section('|', 0, 0).toLower();
-            // Quick: the first and last letter of the code.
-            const QString quick = code.size() > 2 ? code.left(1) + code.right(1) : code;
-            QStringList keys{"key", "--delay", "40"};
-            if (missedRounds.contains(round)) {
-                keys << "z"
-                     << "z"
-                     << "Return";
+        startQuickWithoutHints(player);
+        for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round) {
+            answerGameTwoRound(questions, round, !missedRounds.contains(round));
+            if (missedRounds.contains(round))
                 missed << questions.at(round).first;
-            } else {
-                for (const QChar c : quick)
-                    keys << QString(c);
-            }
-            xdotool(keys);
-            QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "ANSWER"), qsizetype(round + 1), StepTimeoutMs);
         }
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "RESULT"), qsizetype(1), StepTimeoutMs);
         QVERIFY(!missed.isEmpty());
         // Every answer is in the record, the missed ones as missed, before the next export reads it.
@@ -1203,6 +1242,135 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
         pressKeypad(player, "Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
     }
+    QCOMPARE(messages(), QByteArray());
+}
+
+// The school's results server goes away in the middle of a lesson and comes back. The package's tamo.ini
+// names a server (a cluster of the test's own, the pupils' role); a pupil plays the sample game 2 while the
+// server stops after five rounds and starts again nine rounds later, and stops again for the lesson's last
+// three rounds, starting once the lesson is over. Every round is recorded at once while the server is away,
+// and in the end, with the launcher still running, the server has every answer of the pupil's record
+// exactly once, with the record's account, computer and package, and the record's outbox is empty. The
+// pupil is told nothing of it.
+void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
+    if (!PgCluster::available())
+        QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
+    PgCluster server;
+    QVERIFY2(server.create(), qPrintable(server.lastError()));
+    QVERIFY2(server.init(), qPrintable(server.lastError()));
+    copySampleGameTwo();
+    if (QTest::currentTestFailed())
+        return;
+    // More time per question than the sample's ten seconds: the test's own waits on the server (and the
+    // server's stop and start) fall between rounds, and a question that runs out would answer itself.
+    QByteArray ini = readFile(m_package + "tamo.ini");
+    QVERIFY(ini.contains("Game2Seconds=10"));
+    ini.replace("Game2Seconds=10", "Game2Seconds=300");
+    const QString packageId = QStringLiteral("lab-3");
+    ini +=
+        "\n[Package]\nId=" + packageId.toUtf8() + "\n[Results]\nServer=\"" + server.pupilConninfo().toUtf8() + "\"\n";
+    QVERIFY(writeFile(m_package + "tamo.ini", ini));
+
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    QString player;
+    QList<QPair<QString, QString>> questions;
+    openGameTwo(games, 1, &player, &questions);
+    if (QTest::currentTestFailed())
+        return;
+    startQuickWithoutHints(player);
+    if (QTest::currentTestFailed())
+        return;
+
+    // After a failure the launcher tries the server again after 2 s, then twice as long each time up to a
+    // minute: answers queued during an outage go within a minute of its end. A plain bounded wait, as a
+    // QTRY that fails waits as long again to report, past the test function's own time limit.
+    constexpr int ServerTimeoutMs = 90000;
+    const auto answersOnServer = [&server](int expected) {
+        const QDeadlineTimer deadline(ServerTimeoutMs);
+        QString held;
+        while ((held = server.value("SELECT count(*) FROM tamo.answer")) != QString::number(expected) &&
+               !deadline.hasExpired())
+            QTest::qWait(250);
+        return held;
+    };
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    const QSet<int> missedRounds{2, 8, 16, 18};
+    // The server stops before rounds 5 and 17, once it has every answer so far, and starts again before
+    // round 14 and after the lesson's last round, when no answer is left to wake the launcher's sending.
+    const QSet<int> stopsBefore{5, 17};
+    const QSet<int> startsBefore{14};
+    int stoppedBefore = 0;
+    QList<QDateTime> restarts;
+    const auto startAgain = [&](int round) {
+        // The rounds played meanwhile wait in the record's outbox, and only they.
+        QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM outbox"),
+                                  QStringList{QString::number(round - stoppedBefore)}, StepTimeoutMs);
+        restarts << QDateTime::currentDateTimeUtc();
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+    };
+    for (int round = 0; round < 20; ++round) {
+        if (stopsBefore.contains(round)) {
+            // The answers so far went during play; then the server goes, dropping the launcher's connection.
+            QCOMPARE(answersOnServer(round), QString::number(round));
+            QVERIFY2(server.stop(), qPrintable(server.lastError()));
+            stoppedBefore = round;
+        } else if (startsBefore.contains(round)) {
+            startAgain(round);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        answerGameTwoRound(questions, round, !missedRounds.contains(round));
+        if (QTest::currentTestFailed())
+            return;
+        // Recorded as soon as it is answered, the server there or not.
+        QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM answer"),
+                                  QStringList{QString::number(round + 1)}, StepTimeoutMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(m_root->filePath("tamo.err")), "RESULT"), qsizetype(1),
+                              StepTimeoutMs);
+    startAgain(20);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Every answer reaches the server while the launcher runs, and leaves the outbox once it is there.
+    QCOMPARE(answersOnServer(20), QStringLiteral("20"));
+    QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM outbox"), QStringList{"0"}, StepTimeoutMs);
+    QCOMPARE(m_tamo->state(), QProcess::Running);
+    // The server's rows are the record's, one for each of its answers (the same uid, account, computer,
+    // package, game, character, time and outcome): none lost, none twice, none made up on the way.
+    QStringList local = recordRows(
+        record, "SELECT a.uid || '|' || m.value || '|' || a.host || '|' || a.package || '|' || a.game || '|' || "
+                "a.entry || '|' || a.answered_at || '|' || a.correct FROM answer a JOIN meta m ON m.key = 'account'");
+    QCOMPARE(local.size(), 20);
+    QVERIFY(server.psql("SELECT replace(uid::text, '-', '') || '|' || account || '|' || host || '|' || package || "
+                        "'|' || game || '|' || entry || '|' || round(extract(epoch FROM answered_at) * 1000) || '|' "
+                        "|| correct::int FROM tamo.answer"));
+    QStringList remote = QString::fromUtf8(server.output()).split('\n', Qt::SkipEmptyParts);
+    std::sort(local.begin(), local.end());
+    std::sort(remote.begin(), remote.end());
+    QCOMPARE(remote, local);
+    // Whose and where from: the pupil's login name, this computer, the package's Id.
+    const passwd* pupil = ::getpwuid(::geteuid());
+    QVERIFY(pupil);
+    QCOMPARE(server.value("SELECT string_agg(DISTINCT account || '|' || host || '|' || package, ',') FROM tamo.answer"),
+             QString::fromUtf8(pupil->pw_name) + '|' + QSysInfo::machineHostName() + '|' + packageId);
+    // The answers of each outage went after the server came back (by its own receive time): 5 before the
+    // first restart, the 9 queued and the 3 played next after it, the last 3 after the second.
+    QCOMPARE(
+        server.value(QStringLiteral("SELECT count(*) FILTER (WHERE received_at < '%1') || '|' || "
+                                    "count(*) FILTER (WHERE received_at >= '%1' AND received_at < '%2') || '|' "
+                                    "|| count(*) FILTER (WHERE received_at >= '%2') FROM tamo.answer")
+                         .arg(restarts.at(0).toString(Qt::ISODateWithMs), restarts.at(1).toString(Qt::ISODateWithMs))),
+        QStringLiteral("5|12|3"));
+
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(games);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(messages(), QByteArray());
 }
 
