@@ -80,26 +80,7 @@ private:
     }
     QString folderFor(const char* tag) { return QString(tag).replace(QRegularExpression("[^A-Za-z0-9]"), "_"); }
 
-    // Evaluates script in page and returns its value.
-    static QVariant evaluate(QWebEnginePage* page, const QString& script) {
-        bool done = false;
-        QVariant value;
-        page->runJavaScript(script, [&](const QVariant& v) {
-            value = v;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&done] { return done; }, 10000))
-            qWarning() << "no answer from the page to" << script;
-        return value;
-    }
-
 private slots:
-    void initTestCase() {
-        // A test makes the page collect its garbage (gc()) to see what the page keeps; the flag
-        // must be there before the engine starts.
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --js-flags=--expose-gc");
-    }
-
     void commandsArriveWithArgumentsAndCase_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("args");
@@ -337,60 +318,6 @@ private slots:
 
     // A page goes back to the pool when its player goes; the next player on it hears only its own
     // movie, even though the previous one kept talking until it was stopped.
-    // The page is kept for the next player: movie after movie, played or failed, it must not keep
-    // the Ruffle players of the movies gone (each holds its shadow tree and part of Ruffle's memory,
-    // and a launcher plays hundreds of games a day).
-    void goneMoviesLeaveNoPlayerBehind_data() {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("movies that play") << false;
-        QTest::newRow("movies that fail") << true;
-    }
-    void goneMoviesLeaveNoPlayerBehind() {
-        QFETCH(bool, fails);
-        const QString folder = m_dir.filePath(folderFor(QTest::currentDataTag()));
-        QDir().mkpath(folder);
-        const QString path = folder + "/start.swf";
-        if (fails) // a link out of the movie's folder: the movie cannot be fetched
-            QVERIFY(QFile::link(write("elsewhere.swf", commands({{"READY", ""}})), path));
-        else
-            write(folderFor(QTest::currentDataTag()) + "/start.swf", commands({{"READY", ""}}));
-
-        // Notes every Ruffle player put in the page, and when the page has let go of it.
-        const QString probe = QStringLiteral(
-            "(function(){ if (window.testProbe) return;"
-            " const gone = new FinalizationRegistry(function(){ window.testProbe.alive--; });"
-            " const seen = new WeakSet();"
-            " window.testProbe = { alive: 0, seen: 0 };"
-            " new MutationObserver(function(records){ for (const r of records) for (const n of r.addedNodes)"
-            "   if (n.localName === 'ruffle-player' && !seen.has(n)) {"
-            "     seen.add(n); gone.register(n, 0); window.testProbe.alive++; window.testProbe.seen++; } })"
-            " .observe(document.body, { childList: true }); })()");
-        QPointer<QWebEnginePage> page;
-        for (int i = 0; i < 6; ++i) {
-            swf player;
-            player.resize(400, 300);
-            QSignalSpy failed(&player, &swf::movieFailed);
-            QSignalSpy commands(&player, &swf::FSCommand);
-            player.setMovie(path);
-            player.show();
-            QTRY_VERIFY_WITH_TIMEOUT(failed.size() + commands.size() > 0, 20000);
-            QCOMPARE(failed.isEmpty(), !fails);
-            if (page)
-                QCOMPARE(player.view()->page(), page.data());
-            page = player.view()->page();
-            evaluate(page, probe);
-        }
-        QVERIFY(page);
-        QVERIFY(evaluate(page, "testProbe.seen").toInt() >= 1);
-        // Garbage is collected, and a moment later the registry hears of what went.
-        int alive = -1;
-        for (int i = 0; i < 20 && alive != 0; ++i) {
-            alive = evaluate(page, "gc(); testProbe.alive").toInt();
-            QTest::qWait(100);
-        }
-        QVERIFY2(alive <= 1, qPrintable(QStringLiteral("%1 Ruffle players kept").arg(alive)));
-    }
-
     void nextPlayerHearsOnlyItsOwnMovie() {
         Actions tick;
         tick.fscommand("TICK", "first");

@@ -89,7 +89,7 @@
         + "#hardware-acceleration-modal, #context-menu-overlay, #save-manager, #volume-controls-modal, "
         + "#video-modal, #clipboard-modal { display: none !important; }";
 
-    let current = null;   // the movie the player was given last: { id, element, field, ... }
+    let current = null;   // { element, id, field }
 
     // The field the movie types into, as the movie gave it: stage x, y, width, height, the caret's
     // x and the text's size, in stage pixels (the stage is 1024 x 768); null while there is none.
@@ -212,24 +212,23 @@
         setTimeout(refocusField, 0);
     });
 
-    // Tells the host when Ruffle shows one of its error panels over the movie the player was given.
-    function watchForFailure(element) {
+    function watchForFailure(element, id) {
         const root = element.shadowRoot;
         if (!root)
             return;
         const style = document.createElement("style");
         style.textContent = hiddenPanels;
         root.appendChild(style);
+        let reported = false;
         function check() {
-            const movie = current;
-            if (!movie || movie.element !== element || movie.failed)
+            if (reported)
                 return;
             for (const sel of ["#panic", "#message-overlay"]) {
                 const panel = root.querySelector(sel);
                 if (panel && panel.childElementCount > 0) {
-                    movie.failed = true;
+                    reported = true;
                     const text = (panel.textContent || "").replace(/\s+/g, " ").trim();
-                    send("failed", movie.id, text || "Ruffle could not play the movie");
+                    send("failed", id, text || "Ruffle could not play the movie");
                     return;
                 }
             }
@@ -237,114 +236,51 @@
         new MutationObserver(check).observe(root, { childList: true, subtree: true });
     }
 
-    // The movie is on the screen a frame after Ruffle has it (its data loaded, or its start done,
-    // whichever comes first): the host may then take away whatever it showed meanwhile.
-    function reportDrawn(movie) {
-        requestAnimationFrame(function () {
-            requestAnimationFrame(function () {
-                if (!movie.drawnSent && current === movie) {
-                    movie.drawnSent = true;
-                    send("drawn", movie.id);
-                }
-            });
-        });
-    }
-
-    // One Ruffle player element serves every movie of the page. Ruffle's own listeners on the
-    // document keep every player element ever made, in the page or not, for as long as the page
-    // lives: a new element per movie left each earlier one behind, with its shadow tree and its
-    // part of Ruffle's memory, and the page grew by most of a megabyte a game. Between movies the
-    // element is taken out of the page, which ends its Ruffle instance and lets go of everything
-    // the movie used, and it is put back for the next one.
-    let player = null;      // the page's Ruffle player; null until the first movie, or after a failure
-    let wanted = null;      // the movie asked for last; null once stopped
-    let loadingMovie = null; // the movie whose load has not settled yet
-
-    let playerListeners = []; // what Ruffle made the document and the window call for the player
-
-    // A player element, with the listeners Ruffle adds to the document and the window for it noted
-    // down, so that a player let go (after a failure) can be freed: those listeners alone would
-    // keep it, and everything it holds, as long as the page lives.
-    function makePlayer() {
-        const added = [];
-        const addEventListener = EventTarget.prototype.addEventListener;
-        EventTarget.prototype.addEventListener = function (type, listener, options) {
-            if (this === document || this === document.documentElement || this === window)
-                added.push([this, type, listener, options]);
-            return addEventListener.call(this, type, listener, options);
-        };
-        let element;
-        try {
-            element = window.RufflePlayer.newest().createPlayer();
-        } finally {
-            EventTarget.prototype.addEventListener = addEventListener;
+    function stop() {
+        if (current) {
+            current.element.remove();
+            current = null;
         }
-        playerListeners = added;
+        window.tamoComposing("");
+    }
+    window.tamoStop = stop;
+
+    // Plays options.url (id tags every message from this movie for the host).
+    window.tamoPlay = function (options) {
+        stop();
+        const element = window.RufflePlayer.newest().createPlayer();
         element.tabIndex = 0;
-        watchForFailure(element);
-        element.addEventListener("loadeddata", function () {
-            if (current && current.element === element)
-                reportDrawn(current);
-        });
-        // Every command is tagged with the movie the player was given, so a command of a movie
-        // being replaced never passes for one of the next.
-        element.ruffle().addFSCommandHandler(function (command, args) {
-            const movie = current;
-            if (!movie || movie.element !== element)
-                return;
-            if (String(command) === "FIELD") {
-                const hadField = movie.field !== null;
-                movie.field = parseField(args);
+        document.body.appendChild(element);
+        current = { element: element, id: options.id, field: null };
+        watchForFailure(element, options.id);
+        // The movie is on the screen a frame after Ruffle has it (its data loaded, or its start
+        // done, whichever comes first): the host may then take away whatever it showed meanwhile.
+        let drawnSent = false;
+        function reportDrawn() {
+            requestAnimationFrame(function () {
+                requestAnimationFrame(function () {
+                    if (!drawnSent && current && current.element === element) {
+                        drawnSent = true;
+                        send("drawn", options.id);
+                    }
+                });
+            });
+        }
+        element.addEventListener("loadeddata", reportDrawn);
+        const api = element.ruffle();
+        api.addFSCommandHandler(function (command, args) {
+            if (String(command) === "FIELD" && current && current.element === element) {
+                const hadField = current.field !== null;
+                current.field = parseField(args);
                 placeAtField();
-                if (movie.field && !hadField && document.hasFocus())
+                if (current.field && !hadField && document.hasFocus())
                     refocusField();
             }
-            send("fsCommand", movie.id, String(command), String(args === undefined || args === null ? "" : args));
+            send("fsCommand", options.id, String(command), String(args === undefined || args === null ? "" : args));
         });
-        return element;
-    }
-
-    // Ends the movie the player was given: out of the page, Ruffle ends its instance. A player
-    // whose movie failed is not used again (Ruffle does not recover from a panic).
-    function detach() {
-        if (current && current.field) {
-            // The hidden input goes back to Ruffle's own place; the next movie names its field anew.
-            current.field = null;
-            placeAtField();
-        }
-        if (player) {
-            player.remove();
-            // What a movie added to the element (its ExternalInterface callbacks) goes with it.
-            for (const name of Object.getOwnPropertyNames(player)) {
-                if (typeof player[name] === "function")
-                    delete player[name];
-            }
-            if (current && current.failed) {
-                for (const [target, type, listener, options] of playerListeners)
-                    target.removeEventListener(type, listener, options);
-                playerListeners = [];
-                player = null;
-            }
-        }
-        current = null;
-    }
-
-    // Starts the movie asked for, once no load is under way: a Ruffle player builds its instance
-    // in steps, and a second load begun meanwhile would leave the first instance running unseen.
-    function startWanted() {
-        if (loadingMovie || !wanted || wanted === current)
-            return;
-        const movie = wanted;
-        detach();
-        if (!player)
-            player = makePlayer();
-        movie.element = player;
-        document.body.appendChild(player);
-        current = movie;
-        loadingMovie = movie;
         const config = Object.assign({
-            url: movie.url,
-            base: movie.base,
+            url: options.url,
+            base: options.base,
             allowScriptAccess: true,
             autoplay: "on",
             unmuteOverlay: "hidden",
@@ -360,46 +296,16 @@
             showSwfDownload: false,
             polyfills: false,
             logLevel: "warn",
-        }, movie.config || {});
-        function settled() {
-            loadingMovie = null;
-            if (wanted !== movie) {
-                // Stopped or replaced while it loaded.
-                if (current === movie)
-                    detach();
-                startWanted();
-            }
-        }
-        player.ruffle().load(config).then(function () {
-            settled();
-            if (current === movie) {
-                movie.element.focus();
-                send("loaded", movie.id);
-                reportDrawn(movie);
+        }, options.config || {});
+        api.load(config).then(function () {
+            if (current && current.element === element) {
+                element.focus();
+                send("loaded", options.id);
+                reportDrawn();
             }
         }, function (error) {
-            movie.failed = true;
-            send("failed", movie.id, String(error));
-            settled();
+            send("failed", options.id, String(error));
         });
-    }
-
-    function stop() {
-        wanted = null;
-        if (!loadingMovie)
-            detach();
-        window.tamoComposing("");
-    }
-    window.tamoStop = stop;
-
-    // Plays options.url (id tags every message from this movie for the host).
-    window.tamoPlay = function (options) {
-        wanted = {
-            id: options.id, url: options.url, base: options.base, config: options.config,
-            element: null, field: null, failed: false, drawnSent: false,
-        };
-        window.tamoComposing("");
-        startWanted();
     };
 
 })();
