@@ -127,8 +127,10 @@ bool sendAll(const QStringList& paths, const QString& conninfo, std::vector<std:
             sent += sender->status().sent;
         if (sent == expected)
             return true;
-        if (clock.elapsed() > 120000)
-            return fail(QStringLiteral("the lab did not send everything in two minutes")) == 0;
+        if (clock.elapsed() > 120000) {
+            fail(QStringLiteral("the lab did not send everything in two minutes"));
+            return false;
+        }
         QThread::msleep(2);
     }
 }
