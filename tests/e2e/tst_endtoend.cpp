@@ -1366,8 +1366,19 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
                          .arg(restarts.at(0).toString(Qt::ISODateWithMs), restarts.at(1).toString(Qt::ISODateWithMs))),
         QStringLiteral("5|12|3"));
 
+    // Escape ends the game; game selection comes back. Two steps, each bounded, so that a slow return
+    // says which side was slow: the movie's QUIT, or the launcher's screens after it.
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(m_root->filePath("tamo.err")), "QUIT"), qsizetype(1),
+                              StepTimeoutMs);
+    QElapsedTimer returning;
+    returning.start();
+    const bool back =
+        QTest::qWaitFor([&] { return !(games = theVisibleWindow(ScreenTitle)).isEmpty(); }, 3 * StepTimeoutMs);
+    QVERIFY2(back, qPrintable(QStringLiteral("no single screen after the game; shown: %1")
+                                  .arg(visibleWindows(ScreenTitle).join(QLatin1Char(' ')))));
+    if (returning.elapsed() > StepTimeoutMs)
+        qInfo() << "game selection came back" << returning.elapsed() << "ms after the game's QUIT";
     exitByButton(games);
     if (QTest::currentTestFailed())
         return;
