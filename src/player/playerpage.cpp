@@ -84,6 +84,7 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
     QUrl blank = MovieSchemeHandler::pageUrl().resolved(QUrl(QStringLiteral("blank.swf")));
     m_warmUpId = play(blank, blank.resolved(QUrl(QStringLiteral("./"))));
     m_currentId = 0;
+    m_moviesPlayed = 0;
 }
 
 int PlayerPage::play(const QUrl& url, const QUrl& base) {
@@ -93,6 +94,7 @@ int PlayerPage::play(const QUrl& url, const QUrl& base) {
     // empty movie played first would only delay it.
     m_warmUpId = 0;
     m_currentId = id;
+    ++m_moviesPlayed;
     if (!m_pageLoaded)
         m_pendingScripts.clear();
     QJsonObject options{

@@ -46,6 +46,8 @@ public:
     bool isWarm() const { return m_warm; }
     // The page itself failed (load error or its renderer ended): do not reuse it.
     bool isBroken() const { return m_broken; }
+    // Movies played in this page so far, the warm-up's empty movie not counted.
+    int moviesPlayed() const { return m_moviesPlayed; }
 
     // Plays the movie at url, whose relative loads resolve against base; returns the movie's id.
     int play(const QUrl& url, const QUrl& base);
@@ -78,5 +80,6 @@ private:
     bool m_broken = false;
     int m_warmUpId = 0;
     int m_currentId = 0; // the movie last asked for
+    int m_moviesPlayed = 0;
     QStringList m_pendingScripts;
 };

@@ -144,8 +144,9 @@ void PlayerRuntime::returnPage(PlayerPage* page) {
         return;
     if (!m_trim->isActive())
         m_trim->start();
-    if (m_spare || page->isBroken()) {
+    if (m_spare || page->isBroken() || page->moviesPlayed() >= MoviesPerPage) {
         delete page;
+        warmUp();
         return;
     }
     page->stop();

@@ -1,4 +1,6 @@
 #include "player/modswfrightclick.h"
+#include "player/playerpage.h"
+#include "player/playerruntime.h"
 #include "player/playertestmain.h"
 #include "player/swf.h"
 #include "support/fscommands.h"
@@ -331,6 +333,8 @@ private slots:
         one->show();
         QTRY_VERIFY_WITH_TIMEOUT(spyOne.size() >= 3, 20000);
         QPointer<QWebEnginePage> page = one->view()->page();
+        // A page that has played its share of movies goes instead (pageGivesWayAfterItsShareOfMovies).
+        const bool pageHasRoom = qobject_cast<PlayerPage*>(page.data())->moviesPlayed() < PlayerRuntime::MoviesPerPage;
         delete one;
 
         swf two;
@@ -338,11 +342,42 @@ private slots:
         QSignalSpy spyTwo(&two, &swf::FSCommand);
         two.setMovie(second);
         two.show();
-        QCOMPARE(two.view()->page(), page.data());
+        if (pageHasRoom)
+            QCOMPARE(two.view()->page(), page.data());
         QTRY_VERIFY_WITH_TIMEOUT(spyTwo.size() >= 1, 20000);
         QTest::qWait(200);
         for (const auto& call : spyTwo)
             QCOMPARE(call.at(1).toString(), QString("second"));
+    }
+
+    // Players one after another share a page until it has played its share of movies; the next
+    // player then gets a fresh page, and the old one, with its renderer's memory, is gone.
+    void pageGivesWayAfterItsShareOfMovies() {
+        const QString path = write("share/start.swf", commands({{"DONE", "1"}}));
+        QList<QPointer<QWebEnginePage>> pages; // the page of each player, in turn
+        QList<int> played;                     // movies its page had played with the player's
+        for (int i = 0; i < 2 * PlayerRuntime::MoviesPerPage + 1; ++i) {
+            swf player;
+            player.resize(400, 300);
+            QSignalSpy spy(&player, &swf::FSCommand);
+            player.setMovie(path);
+            player.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 20000);
+            pages << player.view()->page();
+            played << qobject_cast<PlayerPage*>(pages.last().data())->moviesPlayed();
+        }
+        QTest::qWait(0);
+        for (int i = 1; i < pages.size(); ++i) {
+            if (played[i] == 1) {
+                // A fresh page: the one before it had played its share, and is gone.
+                QCOMPARE(played[i - 1], PlayerRuntime::MoviesPerPage);
+                QVERIFY(pages[i - 1].isNull());
+            } else {
+                QCOMPARE(played[i], played[i - 1] + 1);
+            }
+        }
+        QVERIFY2(played.count(1) >= 2, "no page gave way");
+        QVERIFY(!pages.last().isNull());
     }
 };
 
