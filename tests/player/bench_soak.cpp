@@ -15,20 +15,19 @@
 #include "services/appcontext.h"
 #include "services/message.h"
 
+#include "support/processmemory.h"
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include "support/processmemory.h"
 
 #include <cstdio>
 
 namespace {
-using ProcessMemory::treePss;
 
 class NoBar : public ExportProgress {
 public:
@@ -48,13 +47,24 @@ public:
     QString movie;
 };
 
-// Memory once the events of closed windows have been handled and the engine had a moment.
-qint64 settledPss() {
-    for (int i = 0; i < 5; ++i) {
+// Memory by kind of process once the events of closed windows have been handled, the spare page
+// for the next game is warm (a fresh one warms up every few games) and the engine had a moment (the
+// launcher gives freed memory back a second after a player has gone).
+QMap<QString, qint64> settledPss() {
+    if (!QTest::qWaitFor([] { return Player::isWarm(); }, 60000))
+        std::fprintf(stderr, "bench_soak: the spare page did not warm up\n");
+    for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(200);
     }
-    return treePss();
+    return ProcessMemory::treePssByKind();
+}
+
+qint64 total(const QMap<QString, qint64>& kinds) {
+    qint64 sum = 0;
+    for (qint64 kb : kinds)
+        sum += kb;
+    return sum;
 }
 } // namespace
 
@@ -80,7 +90,9 @@ int main(int argc, char** argv) {
     exporter.setHandoff(&handoff);
     Player::warmUp();
 
-    qint64 after20 = 0, after20Own = 0, afterAll = 0;
+    // Memory by kind of process after 20, 50, 100 ... exports: where it grows.
+    QMap<int, QMap<QString, qint64>> checkpoints;
+    const auto isCheckpoint = [exports](int i) { return i == exports || i == 20 || i == 50 || i % 100 == 0; };
     for (int i = 1; i <= exports; ++i) {
         const int game = 1 + (i - 1) % 5;
         const QString lang = game == 2 ? QStringLiteral("cant") : QStringLiteral("mand");
@@ -105,15 +117,17 @@ int main(int argc, char** argv) {
         if (!closed)
             std::fprintf(stderr, "bench_soak: the player of export %d never closed\n", i);
         modMain::RemoveGameFolder(QFileInfo(handoff.movie).absolutePath() + QLatin1Char('/'));
-        if (i == 20) {
-            after20 = settledPss();
-            after20Own = ProcessMemory::pssOf(QCoreApplication::applicationPid());
-        }
+        if (isCheckpoint(i))
+            checkpoints.insert(i, settledPss());
     }
-    afterAll = settledPss();
-    // Where it grew: the launcher's own process, or the web engine's helpers.
-    std::fprintf(stderr, "bench_soak: the launcher's own process after 20 exports %.0f MB, after %d %.0f MB\n",
-                 after20Own / 1024.0, exports, ProcessMemory::pssOf(QCoreApplication::applicationPid()) / 1024.0);
+    // Where it grew: the launcher's own process, or which of the web engine's helpers.
+    for (auto at = checkpoints.cbegin(); at != checkpoints.cend(); ++at) {
+        QString line;
+        for (auto kind = at->cbegin(); kind != at->cend(); ++kind)
+            line += QStringLiteral(" %1 %2").arg(kind.key()).arg(kind.value() / 1024.0, 0, 'f', 1);
+        std::fprintf(stderr, "bench_soak: after %d exports, MB by process:%s\n", at.key(), qPrintable(line));
+    }
+    const qint64 after20 = total(checkpoints.value(20)), afterAll = total(checkpoints.value(exports));
     std::fprintf(stderr, "bench_soak: workspace after %d exports: %lld entries\n", exports,
                  static_cast<long long>(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()));
     std::printf("export-soak: %.0f MB | BASELINE: %.0f MB | ratio %.2f\n", afterAll / 1024.0, after20 / 1024.0,
