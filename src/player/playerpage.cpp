@@ -75,6 +75,18 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
             emit failed(m_currentId, QStringLiteral("the player's renderer ended"));
     });
 
+    loadAndWarmUp();
+}
+
+void PlayerPage::renew() {
+    m_pageLoaded = false;
+    m_warm = false;
+    m_currentId = 0;
+    m_pendingScripts.clear();
+    loadAndWarmUp();
+}
+
+void PlayerPage::loadAndWarmUp() {
     // A page without a view counts as hidden, and the engine slows a hidden page's timers down so
     // much that warming up would take many seconds: it is visible until it is warm.
     setVisible(true);

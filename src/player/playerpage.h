@@ -46,13 +46,16 @@ public:
     bool isWarm() const { return m_warm; }
     // The page itself failed (load error or its renderer ended): do not reuse it.
     bool isBroken() const { return m_broken; }
-    // Movies played in this page so far, the warm-up's empty movie not counted.
+    // Movies played since the page was loaded, the warm-up's empty movie not counted.
     int moviesPlayed() const { return m_moviesPlayed; }
 
     // Plays the movie at url, whose relative loads resolve against base; returns the movie's id.
     int play(const QUrl& url, const QUrl& base);
     // Ends the movie playing, if any; the page stays loaded and warm.
     void stop();
+    // Ends the movie playing, if any, and loads the player page anew, warming it up again: whatever
+    // the movies played so far left in the page goes with its old document.
+    void renew();
     // Shows what an input method is composing at the movie's text field (the field the movie names
     // with its FIELD command), underlined; "" hides it. The movie never receives this text.
     void showComposing(const QString& text);
@@ -72,6 +75,7 @@ protected:
                                   const QString& source) override;
 
 private:
+    void loadAndWarmUp();
     void runWhenLoaded(const QString& script);
 
     QJsonObject m_fontConfig;

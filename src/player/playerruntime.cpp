@@ -144,12 +144,15 @@ void PlayerRuntime::returnPage(PlayerPage* page) {
         return;
     if (!m_trim->isActive())
         m_trim->start();
-    if (m_spare || page->isBroken() || page->moviesPlayed() >= MoviesPerPage) {
+    if (m_spare || page->isBroken()) {
         delete page;
         warmUp();
         return;
     }
-    page->stop();
+    if (page->moviesPlayed() >= MoviesPerPage)
+        page->renew();
+    else
+        page->stop();
     page->setParent(this);
     m_spare = page;
 }

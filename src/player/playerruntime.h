@@ -2,7 +2,7 @@
 // PlayerRuntime: what every player shares: the web profile (in memory only), the scheme handler
 // that serves the page, Ruffle, the font and the movies, the guard that lets the page reach
 // nothing else, and a pool of at most one spare page kept warm for the next player. A page serves a
-// few games, then a fresh one takes its place. A second after a player is done, the memory it freed
+// few games, then loads anew. A second after a player is done, the memory it freed
 // goes back to the system.
 // Created on first use (after the QApplication exists) and lives as long as the application.
 #include <QJsonObject>
@@ -28,14 +28,16 @@ public:
 
     // A page for a new player: the spare one if there is one (warm or warming), else a new one.
     PlayerPage* takePage();
-    // A player is done with page: it becomes the spare if none is kept, it is sound and it has not
-    // played its share of movies; otherwise it goes, and a fresh spare warms up in its place.
+    // A player is done with page: it becomes the spare if none is kept and it is sound (loaded anew
+    // once it has played its share of movies); otherwise it goes, and a fresh spare warms up.
     void returnPage(PlayerPage* page);
 
-    // The movies a page plays before it goes. The engine keeps a little of every movie a page has
-    // played for as long as the page lives (Ruffle's sound contexts, the allocator's pages of its
-    // renderer): a day of games in one page grew its renderer without end. A page's end gives all
-    // of it back, and warming its successor while the pupil chooses the next game costs no wait.
+    // The movies a page plays before it is loaded anew. The engine keeps a little of every movie a
+    // page has played for as long as its document lives (Ruffle's players and sound contexts, the
+    // allocator's pages of its renderer): a day of games in one document grew the renderer without
+    // end. A new document gives all of it back, and warming it up while the pupil chooses the next
+    // game costs no wait. The page itself stays: a second page in the engine answers the launcher's
+    // scripts (the movie's start, the input method's composing text) a second late.
     static constexpr int MoviesPerPage = 10;
     // Prepares the spare page now, if none is kept.
     void warmUp();

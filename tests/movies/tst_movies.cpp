@@ -459,6 +459,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
         QWidget* target = keyTarget(player);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
+        // The click has been dealt with (the field has the keyboard again, and with it the input
+        // method) before the first key, as for a pupil who clicks, then types.
+        const QString hiddenInputFocused = "(function(){var p=document.querySelector('ruffle-player');"
+                                           "return String(p.shadowRoot.activeElement==="
+                                           "p.shadowRoot.getElementById('virtual-keyboard'));})()";
+        QTRY_COMPARE_WITH_TIMEOUT(pageValue(player, hiddenInputFocused), QString("true"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(target->inputMethodQuery(Qt::ImEnabled).toBool(), 10000);
         const QRect field = fieldOf(lastArgs(spy, "FIELD"));
         QVERIFY2(field.isValid(), qPrintable(lastArgs(spy, "FIELD")));
         const QString composingShown = "(function(){var c=document.getElementById('tamo-composing');"

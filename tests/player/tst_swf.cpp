@@ -333,8 +333,6 @@ private slots:
         one->show();
         QTRY_VERIFY_WITH_TIMEOUT(spyOne.size() >= 3, 20000);
         QPointer<QWebEnginePage> page = one->view()->page();
-        // A page that has played its share of movies goes instead (pageGivesWayAfterItsShareOfMovies).
-        const bool pageHasRoom = qobject_cast<PlayerPage*>(page.data())->moviesPlayed() < PlayerRuntime::MoviesPerPage;
         delete one;
 
         swf two;
@@ -342,20 +340,21 @@ private slots:
         QSignalSpy spyTwo(&two, &swf::FSCommand);
         two.setMovie(second);
         two.show();
-        if (pageHasRoom)
-            QCOMPARE(two.view()->page(), page.data());
+        QCOMPARE(two.view()->page(), page.data());
         QTRY_VERIFY_WITH_TIMEOUT(spyTwo.size() >= 1, 20000);
         QTest::qWait(200);
         for (const auto& call : spyTwo)
             QCOMPARE(call.at(1).toString(), QString("second"));
     }
 
-    // Players one after another share a page until it has played its share of movies; the next
-    // player then gets a fresh page, and the old one, with its renderer's memory, is gone.
-    void pageGivesWayAfterItsShareOfMovies() {
+    // Players one after another share a page; once it has played its share of movies it loads
+    // anew (a new document, with nothing of the movies before it) and serves on.
+    void pageIsRenewedAfterItsShareOfMovies() {
         const QString path = write("share/start.swf", commands({{"DONE", "1"}}));
-        QList<QPointer<QWebEnginePage>> pages; // the page of each player, in turn
-        QList<int> played;                     // movies its page had played with the player's
+        const QString mark = "window.tamoTestMark = (window.tamoTestMark || 0) + 1";
+        QPointer<QWebEnginePage> page;
+        QList<int> played; // movies the page had played with each player's, in turn
+        QList<int> marks;  // the players that had been on the page's document before, with each one
         for (int i = 0; i < 2 * PlayerRuntime::MoviesPerPage + 1; ++i) {
             swf player;
             player.resize(400, 300);
@@ -363,21 +362,26 @@ private slots:
             player.setMovie(path);
             player.show();
             QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 20000);
-            pages << player.view()->page();
-            played << qobject_cast<PlayerPage*>(pages.last().data())->moviesPlayed();
+            if (i == 0)
+                page = player.view()->page();
+            QCOMPARE(player.view()->page(), page.data());
+            played << qobject_cast<PlayerPage*>(page.data())->moviesPlayed();
+            QVariant marked;
+            page->runJavaScript(mark, [&marked](const QVariant& v) { marked = v; });
+            QTRY_VERIFY_WITH_TIMEOUT(marked.isValid(), 5000);
+            marks << marked.toInt();
         }
-        QTest::qWait(0);
-        for (int i = 1; i < pages.size(); ++i) {
+        for (int i = 1; i < played.size(); ++i) {
             if (played[i] == 1) {
-                // A fresh page: the one before it had played its share, and is gone.
+                // Loaded anew after its share: the document of the players before it is gone.
                 QCOMPARE(played[i - 1], PlayerRuntime::MoviesPerPage);
-                QVERIFY(pages[i - 1].isNull());
+                QCOMPARE(marks[i], 1);
             } else {
                 QCOMPARE(played[i], played[i - 1] + 1);
+                QCOMPARE(marks[i], marks[i - 1] + 1);
             }
         }
-        QVERIFY2(played.count(1) >= 2, "no page gave way");
-        QVERIFY(!pages.last().isNull());
+        QVERIFY2(played.count(1) >= 2, "the page was never loaded anew");
     }
 };
 
