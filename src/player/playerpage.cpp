@@ -79,10 +79,9 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
 }
 
 void PlayerPage::renew() {
+    // Scripts meant for the old document are dropped by the warm-up's play().
     m_pageLoaded = false;
     m_warm = false;
-    m_currentId = 0;
-    m_pendingScripts.clear();
     loadAndWarmUp();
 }
 

@@ -146,7 +146,6 @@ void PlayerRuntime::returnPage(PlayerPage* page) {
         m_trim->start();
     if (m_spare || page->isBroken()) {
         delete page;
-        warmUp();
         return;
     }
     if (page->moviesPlayed() >= MoviesPerPage)

@@ -2,8 +2,8 @@
 // PlayerRuntime: what every player shares: the web profile (in memory only), the scheme handler
 // that serves the page, Ruffle, the font and the movies, the guard that lets the page reach
 // nothing else, and a pool of at most one spare page kept warm for the next player. A page serves a
-// few games, then loads anew. A second after a player is done, the memory it freed
-// goes back to the system.
+// few games, then loads anew. A second after a player is done, the memory it freed goes back to the
+// system.
 // Created on first use (after the QApplication exists) and lives as long as the application.
 #include <QJsonObject>
 #include <QObject>
@@ -29,7 +29,7 @@ public:
     // A page for a new player: the spare one if there is one (warm or warming), else a new one.
     PlayerPage* takePage();
     // A player is done with page: it becomes the spare if none is kept and it is sound (loaded anew
-    // once it has played its share of movies); otherwise it goes, and a fresh spare warms up.
+    // once it has played its share of movies); otherwise it goes.
     void returnPage(PlayerPage* page);
 
     // The movies a page plays before it is loaded anew. The engine keeps a little of every movie a
