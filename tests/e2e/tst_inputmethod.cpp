@@ -12,6 +12,9 @@
 #include "content/gameformat.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -300,6 +303,7 @@ private:
     void typeCode(const QString& code, const QString& commitKey);
     void moveKeyboardAwayAndBack(const QString& player);
     void shoot(const QString& name) const;
+    bool engineTakesKeys();
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_package;
@@ -308,6 +312,7 @@ private:
     QString m_err;
     XDisplay m_display;
     QString m_busAddress;
+    QString m_ibusAddress;
     qint64 m_busPid = 0;
     std::unique_ptr<QProcess> m_ibus;
     std::unique_ptr<QProcess> m_tamo;
@@ -345,6 +350,7 @@ void TestInputMethod::init() {
     QString why;
     if (!startInputMethod(&why))
         QSKIP(qPrintable("the input method cannot start here: " + why));
+    QTRY_VERIFY2_WITH_TIMEOUT(engineTakesKeys(), "IBus's Cangjie engine takes no keys", StartTimeoutMs);
 }
 
 void TestInputMethod::cleanup() {
@@ -420,8 +426,18 @@ bool TestInputMethod::startInputMethod(QString* why) {
         asked.setProcessEnvironment(env);
         asked.start("ibus", {"engine"});
         asked.waitForFinished(10000);
-        if (asked.readAllStandardOutput().trimmed() == "table:cangjie5")
+        if (asked.readAllStandardOutput().trimmed() == "table:cangjie5") {
+            QProcess address;
+            address.setProcessEnvironment(env);
+            address.start("ibus", {"address"});
+            address.waitForFinished(10000);
+            m_ibusAddress = QString::fromLocal8Bit(address.readAllStandardOutput()).trimmed();
+            if (m_ibusAddress.isEmpty()) {
+                *why = "IBus did not say its bus's address";
+                return false;
+            }
             return true;
+        }
         if (m_ibus->state() == QProcess::NotRunning) {
             *why = "ibus-daemon ended: " + QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(500));
             return false;
@@ -440,7 +456,7 @@ void TestInputMethod::startTamo(quint16 debugPort) {
     env.insert("TAMO_MESSAGE_LOG", m_root->filePath("messages.log"));
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("QT_IM_MODULE", "ibus");
-    env.insert("QT_LOGGING_RULES", "tamo.player.debug=true");
+    env.insert("QT_LOGGING_RULES", "tamo.player.debug=true;qt.qpa.input.methods.debug=true");
     env.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(debugPort));
     m_tamo->setProcessEnvironment(env);
     m_tamo->setStandardOutputFile(QProcess::nullDevice());
@@ -552,6 +568,47 @@ void TestInputMethod::moveKeyboardAwayAndBack(const QString& player) {
     XSync(display, False);
     XDestroyWindow(display, other);
     XCloseDisplay(display);
+}
+
+// Whether the Cangjie engine composes: a key typed into an input context of the test's own, with the
+// keyboard, is taken by the engine (and then taken back with Escape). IBus names an engine as soon as it
+// is asked to, but starts the engine's program (Python, reading its table) in the background; keys that
+// come before it is there go past the input method.
+bool TestInputMethod::engineTakesKeys() {
+    QDBusConnection bus = QDBusConnection::connectToBus(m_ibusAddress, QStringLiteral("ibus-probe"));
+    if (!bus.isConnected())
+        return false;
+    const QString service = QStringLiteral("org.freedesktop.IBus");
+    const QDBusMessage created =
+        bus.call(QDBusMessage::createMethodCall(service, "/org/freedesktop/IBus", service, "CreateInputContext")
+                     << QStringLiteral("tst_inputmethod"),
+                 QDBus::Block, 5000);
+    if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
+        return false;
+    const QString context = created.arguments().constFirst().value<QDBusObjectPath>().path();
+    const QString contextInterface = QStringLiteral("org.freedesktop.IBus.InputContext");
+    auto call = [&](const QString& method, const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, context, contextInterface, method);
+        message.setArguments(args);
+        return bus.call(message, QDBus::Block, 5000);
+    };
+    constexpr uint PreeditText = 1 << 0, Focus = 1 << 3, Release = 1 << 30;
+    call("SetCapabilities", {PreeditText | Focus});
+    call("FocusIn");
+    // The key A (X key code 38; IBus counts key codes from 8 lower), Cangjie's 日.
+    const QDBusMessage pressed = call("ProcessKeyEvent", {uint('a'), uint(38 - 8), uint(0)});
+    call("ProcessKeyEvent", {uint('a'), uint(38 - 8), Release});
+    const bool taken = pressed.type() == QDBusMessage::ReplyMessage && !pressed.arguments().isEmpty() &&
+                       pressed.arguments().constFirst().toBool();
+    call("ProcessKeyEvent", {uint(0xff1b), uint(9 - 8), uint(0)});
+    call("ProcessKeyEvent", {uint(0xff1b), uint(9 - 8), Release});
+    call("Reset");
+    call("FocusOut");
+    bus.call(QDBusMessage::createMethodCall(service, context, QStringLiteral("org.freedesktop.IBus.Service"),
+                                            "Destroy"),
+             QDBus::Block, 5000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("ibus-probe"));
+    return taken;
 }
 
 void TestInputMethod::shoot(const QString& name) const {
