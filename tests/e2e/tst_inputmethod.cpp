@@ -604,9 +604,9 @@ bool TestInputMethod::engineTakesKeys() {
     call("ProcessKeyEvent", {uint(0xff1b), uint(9 - 8), Release});
     call("Reset");
     call("FocusOut");
-    bus.call(QDBusMessage::createMethodCall(service, context, QStringLiteral("org.freedesktop.IBus.Service"),
-                                            "Destroy"),
-             QDBus::Block, 5000);
+    bus.call(
+        QDBusMessage::createMethodCall(service, context, QStringLiteral("org.freedesktop.IBus.Service"), "Destroy"),
+        QDBus::Block, 5000);
     QDBusConnection::disconnectFromBus(QStringLiteral("ibus-probe"));
     return taken;
 }
