@@ -350,7 +350,22 @@ void TestInputMethod::init() {
     QString why;
     if (!startInputMethod(&why))
         QSKIP(qPrintable("the input method cannot start here: " + why));
-    QTRY_VERIFY2_WITH_TIMEOUT(engineTakesKeys(), "IBus's Cangjie engine takes no keys", StartTimeoutMs);
+    // IBus starts the engine's program (Python, reading its table) in the background when the engine is
+    // named, and gives up on it when it is slow to come, as on a busy machine; the engine is named again
+    // until a key typed into an input context of the test's own is taken.
+    QElapsedTimer waited;
+    waited.start();
+    bool taken = false;
+    while (!(taken = engineTakesKeys()) && waited.elapsed() < StartTimeoutMs) {
+        qInfo("IBus's Cangjie engine took no key after %lld ms; naming it again", waited.elapsed());
+        QProcess engine;
+        engine.setProcessEnvironment(m_ibus->processEnvironment());
+        engine.start("ibus", {"engine", "table:cangjie5"});
+        engine.waitForFinished(10000);
+        QTest::qWait(2000);
+    }
+    QVERIFY2(taken, qPrintable("IBus's Cangjie engine takes no keys: " +
+                               QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(1000))));
 }
 
 void TestInputMethod::cleanup() {
@@ -571,9 +586,8 @@ void TestInputMethod::moveKeyboardAwayAndBack(const QString& player) {
 }
 
 // Whether the Cangjie engine composes: a key typed into an input context of the test's own, with the
-// keyboard, is taken by the engine (and then taken back with Escape). IBus names an engine as soon as it
-// is asked to, but starts the engine's program (Python, reading its table) in the background; keys that
-// come before it is there go past the input method.
+// keyboard, is taken by the engine (and then taken back with Escape). Keys that come while IBus has no
+// engine running go past the input method.
 bool TestInputMethod::engineTakesKeys() {
     QDBusConnection bus = QDBusConnection::connectToBus(m_ibusAddress, QStringLiteral("ibus-probe"));
     if (!bus.isConnected())
