@@ -304,6 +304,8 @@ private:
     void moveKeyboardAwayAndBack(const QString& player);
     void shoot(const QString& name) const;
     bool engineTakesKeys();
+    bool engineReady();
+    void stopInputMethod();
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_package;
@@ -347,24 +349,22 @@ void TestInputMethod::init() {
     opening.write(TestSwf::commands({{QStringLiteral("END"), QString()}}));
     opening.close();
     QVERIFY2(m_display.start(DisplaySize), "Xvfb did not start");
-    QString why;
-    if (!startInputMethod(&why))
-        QSKIP(qPrintable("the input method cannot start here: " + why));
-    // IBus starts the engine's program (Python, reading its table) in the background when the engine is
-    // named, and gives up on it when it is slow to come, as on a busy machine; the engine is named again
-    // until a key typed into an input context of the test's own is taken.
-    QElapsedTimer waited;
-    waited.start();
-    bool taken = false;
-    while (!(taken = engineTakesKeys()) && waited.elapsed() < StartTimeoutMs) {
-        qInfo("IBus's Cangjie engine took no key after %lld ms; naming it again", waited.elapsed());
-        QProcess engine;
-        engine.setProcessEnvironment(m_ibus->processEnvironment());
-        engine.start("ibus", {"engine", "table:cangjie5"});
-        engine.waitForFinished(10000);
-        QTest::qWait(2000);
+    // IBus names an engine at once but starts its program (Python, reading its table) in the
+    // background, and now and then comes up with the engine named and no key ever taken, for the test's
+    // input context or the launcher's; such an IBus is started again, so that a failure below is the
+    // launcher's, not the input method's.
+    bool ready = false;
+    for (int attempt = 1; attempt <= 3 && !ready; ++attempt) {
+        if (attempt > 1) {
+            qInfo("IBus's Cangjie engine took no key; IBus is started again (attempt %d)", attempt);
+            stopInputMethod();
+        }
+        QString why;
+        if (!startInputMethod(&why))
+            QSKIP(qPrintable("the input method cannot start here: " + why));
+        ready = engineReady();
     }
-    QVERIFY2(taken, qPrintable("IBus's Cangjie engine takes no keys: " +
+    QVERIFY2(ready, qPrintable("IBus's Cangjie engine takes no keys: " +
                                QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(1000))));
 }
 
@@ -372,12 +372,20 @@ void TestInputMethod::cleanup() {
     if (m_root && QTest::currentTestFailed()) {
         const QByteArray err = readFile(m_err);
         qInfo().noquote() << "launcher trace (end):\n" << QString::fromUtf8(err.right(6000));
+        qInfo().noquote() << "IBus's messages (end):\n"
+                          << QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(3000));
     }
     if (m_tamo && m_tamo->state() != QProcess::NotRunning) {
         m_tamo->kill();
         m_tamo->waitForFinished(5000);
     }
     m_tamo.reset();
+    stopInputMethod();
+    m_display.stop();
+    m_root.reset();
+}
+
+void TestInputMethod::stopInputMethod() {
     if (m_ibus) {
         QProcess exit;
         exit.setProcessEnvironment(m_ibus->processEnvironment());
@@ -392,8 +400,36 @@ void TestInputMethod::cleanup() {
     if (m_busPid > 0)
         ::kill(pid_t(m_busPid), SIGTERM);
     m_busPid = 0;
-    m_display.stop();
-    m_root.reset();
+}
+
+// The engine's program is on IBus's bus, and then the engine takes a key typed into an input context
+// of the test's own (a few tries, a second apart).
+bool TestInputMethod::engineReady() {
+    QDBusConnection bus = QDBusConnection::connectToBus(m_ibusAddress, QStringLiteral("ibus-ready"));
+    QElapsedTimer waited;
+    waited.start();
+    bool running = false;
+    while (bus.isConnected() && !running && waited.elapsed() < StartTimeoutMs / 2) {
+        const QDBusMessage reply =
+            bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "NameHasOwner")
+                         << QStringLiteral("org.freedesktop.IBus.Table"),
+                     QDBus::Block, 5000);
+        running = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                  reply.arguments().constFirst().toBool();
+        if (!running)
+            QTest::qWait(200);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("ibus-ready"));
+    if (!running)
+        return false;
+    QTest::qWait(500);
+    for (int i = 0; i < 5; ++i) {
+        if (engineTakesKeys())
+            return true;
+        QTest::qWait(1000);
+    }
+    return false;
 }
 
 // A D-Bus session and IBus on the test's display, with the Cangjie 5 table as the engine.
@@ -425,7 +461,7 @@ bool TestInputMethod::startInputMethod(QString* why) {
     m_ibus->setProcessEnvironment(env);
     m_ibus->setStandardOutputFile(QProcess::nullDevice());
     m_ibus->setStandardErrorFile(m_root->filePath("ibus.err"));
-    m_ibus->start("ibus-daemon", {"--replace", "--xim"});
+    m_ibus->start("ibus-daemon", {"--replace", "--xim", "--verbose"});
     if (!m_ibus->waitForStarted(10000)) {
         *why = "ibus-daemon did not start";
         return false;
