@@ -303,7 +303,7 @@ private:
     void typeCode(const QString& code, const QString& commitKey);
     void moveKeyboardAwayAndBack(const QString& player);
     void shoot(const QString& name) const;
-    bool engineTakesKeys();
+    bool engineTakesKeys(QDBusConnection& bus);
     bool engineReady();
     void stopInputMethod();
 
@@ -420,16 +420,14 @@ bool TestInputMethod::engineReady() {
         if (!running)
             QTest::qWait(200);
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("ibus-ready"));
-    if (!running)
-        return false;
-    QTest::qWait(500);
-    for (int i = 0; i < 5; ++i) {
-        if (engineTakesKeys())
-            return true;
-        QTest::qWait(1000);
+    bool taken = false;
+    if (running) {
+        QTest::qWait(500);
+        for (int i = 0; i < 5 && !(taken = engineTakesKeys(bus)); ++i)
+            QTest::qWait(1000);
     }
-    return false;
+    QDBusConnection::disconnectFromBus(QStringLiteral("ibus-ready"));
+    return taken;
 }
 
 // A D-Bus session and IBus on the test's display, with the Cangjie 5 table as the engine.
@@ -624,10 +622,7 @@ void TestInputMethod::moveKeyboardAwayAndBack(const QString& player) {
 // Whether the Cangjie engine composes: a key typed into an input context of the test's own, with the
 // keyboard, is taken by the engine (and then taken back with Escape). Keys that come while IBus has no
 // engine running go past the input method.
-bool TestInputMethod::engineTakesKeys() {
-    QDBusConnection bus = QDBusConnection::connectToBus(m_ibusAddress, QStringLiteral("ibus-probe"));
-    if (!bus.isConnected())
-        return false;
+bool TestInputMethod::engineTakesKeys(QDBusConnection& bus) {
     const QString service = QStringLiteral("org.freedesktop.IBus");
     const QDBusMessage created =
         bus.call(QDBusMessage::createMethodCall(service, "/org/freedesktop/IBus", service, "CreateInputContext")
@@ -657,7 +652,6 @@ bool TestInputMethod::engineTakesKeys() {
     bus.call(
         QDBusMessage::createMethodCall(service, context, QStringLiteral("org.freedesktop.IBus.Service"), "Destroy"),
         QDBus::Block, 5000);
-    QDBusConnection::disconnectFromBus(QStringLiteral("ibus-probe"));
     return taken;
 }
 
