@@ -67,6 +67,8 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
             runJavaScript(script);
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status) {
+        if (m_discarding)
+            return;
         if (status != NormalTerminationStatus)
             qCWarning(lcPlayer) << "the player's renderer ended:" << status;
         m_broken = true;
@@ -79,10 +81,24 @@ PlayerPage::PlayerPage(QWebEngineProfile* profile, const QJsonObject& fontConfig
 }
 
 void PlayerPage::renew() {
-    // Scripts meant for the old document are dropped by the warm-up's play().
     m_pageLoaded = false;
     m_warm = false;
-    loadAndWarmUp();
+    m_currentId = 0;
+    // Discarded, the page lets the engine end its renderer process, and with it what the movies left
+    // there (Ruffle's WebAssembly memories, the script heap, the renderer's caches), which a reload
+    // in the same process keeps for the rest of the day. Back to active, it loads its document
+    // again, on a new renderer. The old renderer's end is no failure of the page's.
+    setVisible(false);
+    m_discarding = true;
+    setLifecycleState(LifecycleState::Discarded);
+    m_discarding = false;
+    if (lifecycleState() != LifecycleState::Discarded) {
+        loadAndWarmUp();
+        return;
+    }
+    setLifecycleState(LifecycleState::Active);
+    setVisible(true);
+    warmUp();
 }
 
 void PlayerPage::loadAndWarmUp() {
@@ -90,6 +106,10 @@ void PlayerPage::loadAndWarmUp() {
     // much that warming up would take many seconds: it is visible until it is warm.
     setVisible(true);
     load(MovieSchemeHandler::pageUrl());
+    warmUp();
+}
+
+void PlayerPage::warmUp() {
     // An empty movie makes Ruffle fetch and compile its WebAssembly now rather than when the user
     // is waiting for a movie.
     QUrl blank = MovieSchemeHandler::pageUrl().resolved(QUrl(QStringLiteral("blank.swf")));

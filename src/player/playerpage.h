@@ -53,8 +53,8 @@ public:
     int play(const QUrl& url, const QUrl& base);
     // Ends the movie playing, if any; the page stays loaded and warm.
     void stop();
-    // Ends the movie playing, if any, and loads the player page anew, warming it up again: whatever
-    // the movies played so far left in the page goes with its old document.
+    // Ends the movie playing, if any, and loads the player page anew on a new renderer process,
+    // warming it up again: whatever the movies played so far left in the page goes with the old one.
     void renew();
     // Shows what an input method is composing at the movie's text field (the field the movie names
     // with its FIELD command), underlined; "" hides it. The movie never receives this text.
@@ -76,11 +76,13 @@ protected:
 
 private:
     void loadAndWarmUp();
+    void warmUp();
     void runWhenLoaded(const QString& script);
 
     QJsonObject m_fontConfig;
     bool m_pageLoaded = false;
     bool m_warm = false;
+    bool m_discarding = false; // the page is being discarded: its renderer ends on purpose
     bool m_broken = false;
     int m_warmUpId = 0;
     int m_currentId = 0; // the movie last asked for

@@ -355,6 +355,7 @@ private slots:
         QPointer<QWebEnginePage> page;
         QList<int> played; // movies the page had played with each player's, in turn
         QList<int> marks;  // the players that had been on the page's document before, with each one
+        QList<qint64> renderers; // the page's renderer process, with each player
         for (int i = 0; i < 2 * PlayerRuntime::MoviesPerPage + 1; ++i) {
             swf player;
             player.resize(400, 300);
@@ -366,6 +367,7 @@ private slots:
                 page = player.view()->page();
             QCOMPARE(player.view()->page(), page.data());
             played << qobject_cast<PlayerPage*>(page.data())->moviesPlayed();
+            renderers << page->renderProcessPid();
             QVariant marked;
             page->runJavaScript(mark, [&marked](const QVariant& v) { marked = v; });
             QTRY_VERIFY_WITH_TIMEOUT(marked.isValid(), 5000);
@@ -373,12 +375,16 @@ private slots:
         }
         for (int i = 1; i < played.size(); ++i) {
             if (played[i] == 1) {
-                // Loaded anew after its share: the document of the players before it is gone.
+                // Loaded anew after its share: the document of the players before it is gone, and the
+                // renderer process that held it too.
                 QCOMPARE(played[i - 1], PlayerRuntime::MoviesPerPage);
                 QCOMPARE(marks[i], 1);
+                QVERIFY(renderers[i] != renderers[i - 1]);
+                QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderers[i - 1])), 10000);
             } else {
                 QCOMPARE(played[i], played[i - 1] + 1);
                 QCOMPARE(marks[i], marks[i - 1] + 1);
+                QCOMPARE(renderers[i], renderers[i - 1]);
             }
         }
         QVERIFY2(played.count(1) >= 2, "the page was never loaded anew");
