@@ -72,7 +72,6 @@ QString lastArgs(const QSignalSpy& spy, const QString& command) {
     return {};
 }
 
-
 // The keyboard picture of the code games, as the engines draw it: three rows of letter keys, the space bar
 // and Backspace. Each key is sampled at a blank spot near its right edge.
 struct PictureKey {
@@ -194,6 +193,68 @@ private slots:
             QVERIFY2(QFile::exists(m_package + QString("data/game%1/typing0%1.swf").arg(n)),
                      qPrintable(QString("engine of game %1 not built").arg(n)));
         QVERIFY(QFile::exists(m_package + "opening.swf"));
+    }
+
+    // First of the movies, on the engine's first page: this test reads the page's state again and again,
+    // and the engine hands a script's result back promptly only on the first page it made (on a page
+    // made later, as after the player's renewal, a result comes a tenth of a second late and more).
+    // What the player page says of a JavaScript expression that gives a string.
+    static QString pageValue(swf& player, const QString& expression) {
+        QString value;
+        bool done = false;
+        player.view()->page()->runJavaScript(expression, [&](const QVariant& v) {
+            value = v.toString();
+            done = true;
+        });
+        (void)QTest::qWaitFor([&] { return done; }, 5000);
+        return value;
+    }
+
+    // An input method shows the code being typed before it hands over the character, and the player
+    // passes those letters on as typing: a Chinese line must keep only the finished characters, so a
+    // line typed in full this way is complete (and ends by itself). The code being typed shows at the
+    // field instead, where Ruffle's hidden text input (which the input method puts its candidate window
+    // under) lies too. A click beside the field first must not take the typing away from it.
+    void inputMethodLettersStayOut() {
+        const QString line = "我愛我的學校。";
+        const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        QWidget* target = keyTarget(player);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
+        // The click has been dealt with (the field has the keyboard again, and with it the input
+        // method) before the first key, as for a pupil who clicks, then types.
+        const QString hiddenInputFocused = "(function(){var p=document.querySelector('ruffle-player');"
+                                           "return String(p.shadowRoot.activeElement==="
+                                           "p.shadowRoot.getElementById('virtual-keyboard'));})()";
+        QTRY_COMPARE_WITH_TIMEOUT(pageValue(player, hiddenInputFocused), QString("true"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(target->inputMethodQuery(Qt::ImEnabled).toBool(), 10000);
+        const QRect field = fieldOf(lastArgs(spy, "FIELD"));
+        QVERIFY2(field.isValid(), qPrintable(lastArgs(spy, "FIELD")));
+        const QString composingShown = "(function(){var c=document.getElementById('tamo-composing');"
+                                       "return c&&c.style.display!=='none'?c.textContent:'';})()";
+        const QString hiddenInput = "(function(){var p=document.querySelector('ruffle-player');var r=p.shadowRoot"
+                                    ".getElementById('virtual-keyboard').getBoundingClientRect();return "
+                                    "[r.left,r.top,r.width,r.height].join(',');})()";
+        for (const QChar c : line.chopped(1)) {
+            for (const char* composing : {"h", "hq"}) {
+                QInputMethodEvent preedit(composing, {});
+                QApplication::sendEvent(target, &preedit);
+            }
+            QTRY_COMPARE(pageValue(player, composingShown), QString("hq"));
+            if (c == line.at(0)) {
+                shoot(player, "game4-composing");
+                const QRect input = fieldOf(pageValue(player, hiddenInput)).adjusted(0, 0, 1, 1);
+                QVERIFY2(field.adjusted(-1, -1, 1, 1).contains(input), qPrintable(pageValue(player, hiddenInput)));
+            }
+            commitText(target, c);
+            QTRY_COMPARE(pageValue(player, composingShown), QString());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("6/6"), 10000);
+        shoot(player, "game4-input-method");
     }
 
     // Each row plays a whole game from the keyboard: after every step (keys, then input-method text)
@@ -323,18 +384,21 @@ private slots:
         QTest::addColumn<QString>("modeKey");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("pressed");
-        QTest::newRow("full Cangjie") << "1" << "cangjie,hints" << QStringList{"h\bbnd", "hqi", "a", "ab"};
-        QTest::newRow("Quick") << "2" << "quick,hints" << QStringList{"h\bd", "hi", "a", "ab"};
+        QTest::newRow("full Cangjie") << "1"
+                                      << "cangjie,hints" << QStringList{"h\bbnd", "hqi", "a", "ab"};
+        QTest::newRow("Quick") << "2"
+                               << "quick,hints" << QStringList{"h\bd", "hi", "a", "ab"};
     }
 
     void game2FollowsTheLitKeys() {
         QFETCH(QString, modeKey);
         QFETCH(QString, mode);
         QFETCH(QStringList, pressed);
-        const QString folder = gameFolder(2, questionList({R"(<question time="60" qn="學" ans="hbnd" audio="content/" />)",
-                                                           R"(<question time="60" qn="我" ans="hqi" audio="content/" />)",
-                                                           R"(<question time="60" qn="日" ans="a" audio="content/" />)",
-                                                           R"(<question time="60" qn="明" ans="ab|aab" audio="content/" />)"}));
+        const QString folder =
+            gameFolder(2, questionList({R"(<question time="60" qn="學" ans="hbnd" audio="content/" />)",
+                                        R"(<question time="60" qn="我" ans="hqi" audio="content/" />)",
+                                        R"(<question time="60" qn="日" ans="a" audio="content/" />)",
+                                        R"(<question time="60" qn="明" ans="ab|aab" audio="content/" />)"}));
         QVERIFY(!folder.isEmpty());
         swf player;
         QSignalSpy spy(&player, &swf::FSCommand);
@@ -430,65 +494,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             answersOf(spy),
             QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? "1" : "0")}, 10000);
-    }
-
-    // What the player page says of a JavaScript expression that gives a string.
-    static QString pageValue(swf& player, const QString& expression) {
-        QString value;
-        bool done = false;
-        player.view()->page()->runJavaScript(expression, [&](const QVariant& v) {
-            value = v.toString();
-            done = true;
-        });
-        (void)QTest::qWaitFor([&] { return done; }, 5000);
-        return value;
-    }
-
-    // An input method shows the code being typed before it hands over the character, and the player
-    // passes those letters on as typing: a Chinese line must keep only the finished characters, so a
-    // line typed in full this way is complete (and ends by itself). The code being typed shows at the
-    // field instead, where Ruffle's hidden text input (which the input method puts its candidate window
-    // under) lies too. A click beside the field first must not take the typing away from it.
-    void inputMethodLettersStayOut() {
-        const QString line = "我愛我的學校。";
-        const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
-        QVERIFY(!folder.isEmpty());
-        swf player;
-        QSignalSpy spy(&player, &swf::FSCommand);
-        QVERIFY(start(player, spy, folder));
-        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
-        QWidget* target = keyTarget(player);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(500, 700));
-        // The click has been dealt with (the field has the keyboard again, and with it the input
-        // method) before the first key, as for a pupil who clicks, then types.
-        const QString hiddenInputFocused = "(function(){var p=document.querySelector('ruffle-player');"
-                                           "return String(p.shadowRoot.activeElement==="
-                                           "p.shadowRoot.getElementById('virtual-keyboard'));})()";
-        QTRY_COMPARE_WITH_TIMEOUT(pageValue(player, hiddenInputFocused), QString("true"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(target->inputMethodQuery(Qt::ImEnabled).toBool(), 10000);
-        const QRect field = fieldOf(lastArgs(spy, "FIELD"));
-        QVERIFY2(field.isValid(), qPrintable(lastArgs(spy, "FIELD")));
-        const QString composingShown = "(function(){var c=document.getElementById('tamo-composing');"
-                                       "return c&&c.style.display!=='none'?c.textContent:'';})()";
-        const QString hiddenInput = "(function(){var p=document.querySelector('ruffle-player');var r=p.shadowRoot"
-                                    ".getElementById('virtual-keyboard').getBoundingClientRect();return "
-                                    "[r.left,r.top,r.width,r.height].join(',');})()";
-        for (const QChar c : line.chopped(1)) {
-            for (const char* composing : {"h", "hq"}) {
-                QInputMethodEvent preedit(composing, {});
-                QApplication::sendEvent(target, &preedit);
-            }
-            QTRY_COMPARE(pageValue(player, composingShown), QString("hq"));
-            if (c == line.at(0)) {
-                shoot(player, "game4-composing");
-                const QRect input = fieldOf(pageValue(player, hiddenInput)).adjusted(0, 0, 1, 1);
-                QVERIFY2(field.adjusted(-1, -1, 1, 1).contains(input), qPrintable(pageValue(player, hiddenInput)));
-            }
-            commitText(target, c);
-            QTRY_COMPARE(pageValue(player, composingShown), QString());
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("6/6"), 10000);
-        shoot(player, "game4-input-method");
     }
 
     // A line typed in full goes by itself and the next one follows; an Enter pressed then (the pupil
