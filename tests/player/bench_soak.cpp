@@ -47,12 +47,23 @@ public:
     QString movie;
 };
 
+int renderers() {
+    int count = 0;
+    const qint64 root = QCoreApplication::applicationPid();
+    for (qint64 pid : ProcessMemory::processTree(root))
+        count += ProcessMemory::kindOf(pid, root) == QLatin1String("renderer");
+    return count;
+}
+
 // Memory by kind of process once the events of closed windows have been handled, the spare page
-// for the next game is warm (a fresh one warms up every few games) and the engine had a moment (the
-// launcher gives freed memory back a second after a player has gone).
+// for the next game is warm (a fresh one warms up every few games, on a new renderer, while the old
+// renderer ends) and the engine had a moment (the launcher gives freed memory back a second after a
+// player has gone).
 QMap<QString, qint64> settledPss() {
     if (!QTest::qWaitFor([] { return Player::isWarm(); }, 60000))
         std::fprintf(stderr, "bench_soak: the spare page did not warm up\n");
+    if (!QTest::qWaitFor([] { return renderers() <= 1; }, 20000))
+        std::fprintf(stderr, "bench_soak: %d renderers still running\n", renderers());
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(200);
