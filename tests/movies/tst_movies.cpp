@@ -195,9 +195,6 @@ private slots:
         QVERIFY(QFile::exists(m_package + "opening.swf"));
     }
 
-    // First of the movies, on the engine's first page: this test reads the page's state again and again,
-    // and the engine hands a script's result back promptly only on the first page it made (on a page
-    // made later, as after the player's renewal, a result comes a tenth of a second late and more).
     // What the player page says of a JavaScript expression that gives a string.
     static QString pageValue(swf& player, const QString& expression) {
         QString value;
@@ -215,6 +212,9 @@ private slots:
     // line typed in full this way is complete (and ends by itself). The code being typed shows at the
     // field instead, where Ruffle's hidden text input (which the input method puts its candidate window
     // under) lies too. A click beside the field first must not take the typing away from it.
+    // It is the first movie played here, on the engine's first page: it reads the page's state again and
+    // again, and the engine hands a script's result back promptly only on the first page it made (on a
+    // page made later, as after the player's renewal, a result comes a tenth of a second late and more).
     void inputMethodLettersStayOut() {
         const QString line = "我愛我的學校。";
         const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));

@@ -353,8 +353,8 @@ private slots:
         const QString path = write("share/start.swf", commands({{"DONE", "1"}}));
         const QString mark = "window.tamoTestMark = (window.tamoTestMark || 0) + 1";
         QPointer<QWebEnginePage> page;
-        QList<int> played; // movies the page had played with each player's, in turn
-        QList<int> marks;  // the players that had been on the page's document before, with each one
+        QList<int> played;       // movies the page had played with each player's, in turn
+        QList<int> marks;        // the players that had been on the page's document before, with each one
         QList<qint64> renderers; // the page's renderer process, with each player
         for (int i = 0; i < 2 * PlayerRuntime::MoviesPerPage + 1; ++i) {
             swf player;
