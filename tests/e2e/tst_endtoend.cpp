@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <climits>
 #include <sqlite3.h>
 
@@ -118,20 +119,19 @@ QByteArray quittingGameMovie() {
 // on the loopback listeners, a STUN server by host name (a name lookup, then the same listener),
 // and plain requests. It says in the console (the player's debug log) what it got to.
 QString probeScript(quint16 udpPort, quint16 tcpPort, quint16 webPort) {
-    return QStringLiteral(
-               "(function(road){console.log('tamo-probe ran: '+road);"
-               "try{var pc=new RTCPeerConnection({iceServers:["
-               "{urls:'stun:127.0.0.1:%1'},{urls:'stun:localhost:%1'},"
-               "{urls:'turn:127.0.0.1:%1?transport=udp',username:'u',credential:'p'},"
-               "{urls:'turn:127.0.0.1:%2?transport=tcp',username:'u',credential:'p'}]});"
-               "pc.createDataChannel('d');"
-               "pc.onicecandidate=function(e){if(!e.candidate)console.log('tamo-probe ice done: '+road);};"
-               "pc.createOffer().then(function(o){return pc.setLocalDescription(o);})"
-               ".catch(function(e){console.log('tamo-probe ice done: '+road+' '+e);});"
-               "}catch(e){console.log('tamo-probe ice done: '+road+' '+e);}"
-               "try{fetch('http://127.0.0.1:%3/fetch').catch(function(){});}catch(e){}"
-               "try{new WebSocket('ws://localhost:%3/ws');}catch(e){}"
-               "new Image().src='http://127.0.0.1:%3/img';})")
+    return QStringLiteral("(function(road){console.log('tamo-probe ran: '+road);"
+                          "try{var pc=new RTCPeerConnection({iceServers:["
+                          "{urls:'stun:127.0.0.1:%1'},{urls:'stun:localhost:%1'},"
+                          "{urls:'turn:127.0.0.1:%1?transport=udp',username:'u',credential:'p'},"
+                          "{urls:'turn:127.0.0.1:%2?transport=tcp',username:'u',credential:'p'}]});"
+                          "pc.createDataChannel('d');"
+                          "pc.onicecandidate=function(e){if(!e.candidate)console.log('tamo-probe ice done: '+road);};"
+                          "pc.createOffer().then(function(o){return pc.setLocalDescription(o);})"
+                          ".catch(function(e){console.log('tamo-probe ice done: '+road+' '+e);});"
+                          "}catch(e){console.log('tamo-probe ice done: '+road+' '+e);}"
+                          "try{fetch('http://127.0.0.1:%3/fetch').catch(function(){});}catch(e){}"
+                          "try{new WebSocket('ws://localhost:%3/ws');}catch(e){}"
+                          "new Image().src='http://127.0.0.1:%3/img';})")
         .arg(udpPort)
         .arg(tcpPort)
         .arg(webPort);
@@ -217,6 +217,7 @@ private slots:
     void heldKeyFiresOnceOnItsRelease();
     void mainRowDigitsWorkAsTheKeypad();
     void exportWindowRefusesToCloseDuringItsWait();
+    void quickKeysAcrossHandOversLeadWhereTheySay_data();
     void quickKeysAcrossHandOversLeadWhereTheySay();
     void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
@@ -261,11 +262,11 @@ private:
     QString workspace() const { return m_tmpDir + QStringLiteral("jextemp/"); }
 
     std::unique_ptr<QTemporaryDir> m_root;
-    QString m_package; // the fixture package folder, with the launcher's copy in it
+    QString m_package;  // the fixture package folder, with the launcher's copy in it
     QString m_launcher; // the program started: the copy in m_package unless a test says otherwise
     bool m_withoutSandboxVariable = false;
-    QString m_tmpDir;  // the launcher's TMPDIR
-    QString m_log;     // the message log
+    QString m_tmpDir; // the launcher's TMPDIR
+    QString m_log;    // the message log
     XDisplay m_display;
     std::unique_ptr<QProcess> m_tamo;
     std::vector<std::unique_ptr<QProcess>> m_userTamos; // launchers of the test users
@@ -415,7 +416,8 @@ QString TestEndToEnd::theVisibleWindow(const QString& title, qint64 pid) const {
 TestEndToEnd::TestUser TestEndToEnd::makeUser(const QString& name) {
     TestUser user;
     user.name = name;
-    const int made = QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name});
+    const int made =
+        QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name});
     if (made != 0 && made != 9) // 9: the name exists already
         return user;
     m_users << user;
@@ -692,8 +694,9 @@ void TestEndToEnd::gameMovieReachesNoNetwork() {
     QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
     QVERIFY(web.listen(QHostAddress::LocalHost, 0));
     QUdpSocket mdns;
-    const bool mdnsListens = mdns.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) &&
-                             mdns.joinMulticastGroup(QHostAddress(QStringLiteral("224.0.0.251")));
+    const bool mdnsListens =
+        mdns.bind(QHostAddress::AnyIPv4, 5353, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) &&
+        mdns.joinMulticastGroup(QHostAddress(QStringLiteral("224.0.0.251")));
     QStringList arrived;
     connect(&udp, &QUdpSocket::readyRead, this, [&] {
         while (udp.hasPendingDatagrams())
@@ -753,9 +756,10 @@ void TestEndToEnd::noExportThroughAnUnsafeWorkspace() {
     const QString games = chooseGameFour();
     if (games.isEmpty())
         return;
-    const QByteArray expected = (QStringLiteral("exclamation|請檢查一下是否已經關閉所有有關的程式.\n") + "none|" +
-                                 workspace() + QStringLiteral(" 正在使用，請選擇其他路徑儲存。\nexclamation|注意：無法匯出遊戲。\n"))
-                                    .toUtf8();
+    const QByteArray expected =
+        (QStringLiteral("exclamation|請檢查一下是否已經關閉所有有關的程式.\n") + "none|" + workspace() +
+         QStringLiteral(" 正在使用，請選擇其他路徑儲存。\nexclamation|注意：無法匯出遊戲。\n"))
+            .toUtf8();
     QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(theVisibleWindow(ScreenTitle), games, StepTimeoutMs);
     QVERIFY(visibleWindows(PlayerTitle).isEmpty());
@@ -795,12 +799,10 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
         QString opening, home, games;
         QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty(),
                                  StartTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() &&
-                                     home != opening,
-                                 StartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(home = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() && home != opening, StartTimeoutMs);
         pressKeypad(home, "KP_1");
-        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() &&
-                                     games != home,
+        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle, tamo->processId())).isEmpty() && games != home,
                                  StepTimeoutMs);
         pressKeypad(games, "KP_4");
         QTRY_VERIFY_WITH_TIMEOUT(!theVisibleWindow(PlayerTitle, tamo->processId()).isEmpty(), StartTimeoutMs);
@@ -823,7 +825,8 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
         QVERIFY(runAs(users.at(1 - i), {"cat", work + "game001/start.swf"}) != 0);
     }
     QCOMPARE(QDir(squatted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(readFile(m_root->filePath("tamo-tamo-pupil-a.err")).contains(squatted.toUtf8() + " belongs to someone else"));
+    QVERIFY(
+        readFile(m_root->filePath("tamo-tamo-pupil-a.err")).contains(squatted.toUtf8() + " belongs to someone else"));
     QDir(squatted).removeRecursively();
 }
 
@@ -957,30 +960,52 @@ void TestEndToEnd::exportWindowRefusesToCloseDuringItsWait() {
 }
 
 // Keys 40 ms apart, each leading to the next screen before the last hand-over has settled: every key
-// goes to the screen that its press found or that came next, so the sequence ends where it leads.
+// goes to the screen that its press found or that came next, so the sequence ends where it leads. With
+// the launcher stopped while the keys are sent, as a busy machine may, it reads them all at once, before
+// any new screen has the keyboard.
+void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("keys as they come") << false;
+    QTest::newRow("launcher stopped meanwhile") << true;
+}
+
 void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
+    QFETCH(bool, stopped);
     QString games;
     if (!startAtGameSelection(&games))
         return;
     focus(games);
+    const auto pid = pid_t(m_tamo->processId());
+    if (stopped)
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
     // Games -> languages (game 3) -> games -> home -> games.
     xdotool({"key", "--delay", "40", "KP_3", "KP_9", "KP_9", "KP_1"});
-    QString last;
-    waitForScreenAfter(games, &last);
-    // Each hand-over makes a fresh window, and while one is under way two screens show. A busy machine may
-    // take a while over the four hand-overs: wait until one screen has stayed the one shown for a second,
-    // rather than a fixed time (a glimpse of a screen in between would let keypad 4 race keys in flight).
+    if (stopped)
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+    // Each hand-over shows the next screen before the last one closes, and a screen that still waits to
+    // close is shown again rather than made anew: on a busy machine the sequence can end on the very
+    // window it started from. So the launcher has taken the keys once a screen other than the first has
+    // shown (language selection is always a new window), and has settled once one screen has stayed the
+    // only one shown for a second (a glimpse of a screen in between would let keypad 4 race keys in
+    // flight).
     QDeadlineTimer deadline(StepTimeoutMs);
-    int steady = 0;
+    bool moved = false;
     QString shown;
-    while (steady < 5 && !deadline.hasExpired()) {
-        QTest::qWait(200);
-        const QString now = theVisibleWindow(ScreenTitle);
-        steady = !now.isEmpty() && now == shown ? steady + 1 : 0;
-        shown = now;
+    QElapsedTimer shownFor;
+    while (!deadline.hasExpired()) {
+        const QStringList now = visibleWindows(ScreenTitle);
+        moved = moved || std::any_of(now.cbegin(), now.cend(), [&](const QString& id) { return id != games; });
+        const QString one = now.size() == 1 ? now.first() : QString();
+        if (one.isEmpty() || one != shown)
+            shownFor.start();
+        shown = one;
+        if (moved && !shown.isEmpty() && shownFor.elapsed() >= 1000)
+            break;
+        QTest::qWait(20);
     }
-    QVERIFY2(steady == 5, "the screens did not settle after the key sequence");
-    last = shown;
+    QVERIFY2(moved, "no screen followed game selection after the key sequence");
+    QVERIFY2(!deadline.hasExpired(), "the screens did not settle after the key sequence");
+    const QString last = shown;
     // Game selection answers keypad 4 (home would not): the sequence ended on game selection.
     pressKeypad(last, "KP_4");
     QString player;
@@ -1011,8 +1036,7 @@ void TestEndToEnd::sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice() {
     waitForScreenAfter(languages, &backAtGames);
     xdotool({"keyup", "KP_9"});
     QString home;
-    QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != backAtGames,
-                             StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != backAtGames, StepTimeoutMs);
     // Home answers keypad 1 with game selection (game selection would try game 1, which this package lacks).
     QTest::qWait(300);
     pressKeypad(home, "KP_1");
