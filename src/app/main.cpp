@@ -9,13 +9,13 @@
 #include "record/recordlocation.h"
 #include "results/sender.h"
 #include "screens/forms.h"
+#include "services/displaycheck.h"
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
-#include "services/displaycheck.h"
+#include "shell/translations.h"
 #include "widgets/artwork.h"
 #include "widgets/messagebox.h"
-#include "shell/translations.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -28,7 +28,6 @@ void decryptFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 } // namespace
 
-
 clsSqlDb::clsSqlDb(const QString& iniPath) : m_iniPath(iniPath) {}
 
 clsSqlDb::~clsSqlDb() {
@@ -53,7 +52,8 @@ bool clsSqlDb::ConnectDB(const QString& path) {
 bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     closeConnection();
     if (!DictionaryKeys::initSodium())
-        return fail(error, SqlError::NoCrypto, QCoreApplication::translate("clsSqlDb", "The cryptography library cannot be initialised."));
+        return fail(error, SqlError::NoCrypto,
+                    QCoreApplication::translate("clsSqlDb", "The cryptography library cannot be initialised."));
 
     const QString& iniPath = m_iniPath;
     QString keyText, keyError;
@@ -84,8 +84,9 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     if (prepareRc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
         if (prepareRc == SQLITE_ERROR)
-            return fail(error, SqlError::NotADictionary,
-                        QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary (%2).").arg(path, message));
+            return fail(
+                error, SqlError::NotADictionary,
+                QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary (%2).").arg(path, message));
         return fail(error, prepareRc, QStringLiteral("%1: \"%2\"").arg(message, path));
     }
     const int stepRc = sqlite3_step(statement.get());
@@ -98,9 +99,11 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     statement.reset();
     if (stepRc == SQLITE_ROW && !keyFits)
         return fail(error, SqlError::WrongKey,
-                    QCoreApplication::translate("clsSqlDb", "The dictionary key in \"%1\" does not open \"%2\".").arg(iniPath, path));
+                    QCoreApplication::translate("clsSqlDb", "The dictionary key in \"%1\" does not open \"%2\".")
+                        .arg(iniPath, path));
     if (stepRc == SQLITE_DONE)
-        return fail(error, SqlError::NotADictionary, QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary.").arg(path));
+        return fail(error, SqlError::NotADictionary,
+                    QCoreApplication::translate("clsSqlDb", "\"%1\" is not a code dictionary.").arg(path));
     if (stepRc != SQLITE_ROW)
         return fail(error, stepRc,
                     QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(sqlite3_errmsg(m_db.get())), path));
@@ -187,5 +190,7 @@ QByteArray clsSqlDb::blindIndex(const QString& text) const {
 }
 
 void clsSqlDb::showError(const SqlError& error) {
-    Msg::ShowMessage(QCoreApplication::translate("clsSqlDb", "Error: %1\r\n%2").arg(error.number).arg(error.description), MsgIcon::None);
+    Msg::ShowMessage(
+        QCoreApplication::translate("clsSqlDb", "Error: %1\r\n%2").arg(error.number).arg(error.description),
+        MsgIcon::None);
 }

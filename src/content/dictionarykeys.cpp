@@ -47,7 +47,8 @@ bool DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText, QStri
         value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
     if (text.isEmpty()) {
         error = QCoreApplication::translate("DictionaryKeys",
-                                            "No dictionary key: set Key in the [Dictionary] group of \"%1\".").arg(iniPath);
+                                            "No dictionary key: set Key in the [Dictionary] group of \"%1\".")
+                    .arg(iniPath);
         return false;
     }
     keyText = text;

@@ -28,21 +28,21 @@ QString languageSuffix(Language language); // "cant" or "mand"
 // Package-relative paths.
 inline const QString Game1Folder = QStringLiteral("data/game1/data/content/");
 inline const QString Game5Folder = QStringLiteral("data/GameData/game5/");
-QString listPath(int game);                              // "data/GameData/gameN.txt" (games 2 to 4)
-QString soundFolder(int game, Language language);        // "data/GameData/gameN_cant/" (games 2 and 3)
+QString listPath(int game);                                           // "data/GameData/gameN.txt" (games 2 to 4)
+QString soundFolder(int game, Language language);                     // "data/GameData/gameN_cant/" (games 2 and 3)
 QString soundPath(int game, Language language, const QString& sound); // soundFolder + sound + ".mp3"
-QString dictionaryPath(int game);                        // "data/jex_char.db" / "data/jex_phrase.db"
-QString dictionaryTable(int game);                       // "Char" / "Phrase"
-QString gameFolder(int game);                            // "data/gameN/"
-QString engineMovie(int game);                           // "data/gameN/typing0N.swf"
+QString dictionaryPath(int game);                                     // "data/jex_char.db" / "data/jex_phrase.db"
+QString dictionaryTable(int game);                                    // "Char" / "Phrase"
+QString gameFolder(int game);                                         // "data/gameN/"
+QString engineMovie(int game);                                        // "data/gameN/typing0N.swf"
 
 // Trimming of a field: only U+0020 is removed from both ends; tabs and other white space stay.
 QString trimSpaces(const QString& field);
 
 // A sound name becomes part of a source and a destination path: it must name a file in the sound folder
 // and nothing else. What could leave the folder is refused: a whole ".." component, a separator, a root or
-// a drive ("C:" alone), a wildcard, a NUL; so is the empty name, which names no file of its own. Anything else ("a..b", "x:1") is an ordinary name. A name this
-// refuses gets no sound in the game.
+// a drive ("C:" alone), a wildcard, a NUL; so is the empty name, which names no file of its own. Anything else ("a..b",
+// "x:1") is an ordinary name. A name this refuses gets no sound in the game.
 bool isPlainFileName(const QString& name);
 
 // The text split into lines as the launcher splits it (at CR LF or a lone LF, a lone CR stays text),

@@ -227,8 +227,7 @@ void checkList(const PackageContent& c, Collector& out, int game) {
             for (Language l : Languages)
                 if (!c.hasSound(game, l, entry.sound))
                     warn(tr("沒有%1聲音 %2")
-                             .arg(languageName(l),
-                                  soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
+                             .arg(languageName(l), soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
         }
         if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
             warn(tr("「%1」在字典中沒有輸入碼").arg(entry.text));

@@ -370,8 +370,7 @@ bool PackageContent::hasSound(int game, Language language, const QString& sound)
     if (game < 2 || game > 3 || sound.isEmpty())
         return false;
     // The session's new sounds are few: the path is only made when there are some.
-    if (!m_edits.sounds.isEmpty() &&
-        m_edits.sounds.contains(soundPath(game, language, sound)))
+    if (!m_edits.sounds.isEmpty() && m_edits.sounds.contains(soundPath(game, language, sound)))
         return true;
     return m_soundFiles[game - 2][int(language)].contains(sound);
 }
@@ -533,8 +532,8 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
     }
     const QStringList changed = changedOnDisk();
     if (!changed.isEmpty() && !overwriteChanged) {
-        error = tr("沒有儲存：%1 在開啟後被其他程式或另一個編輯器修改了，儲存會蓋掉那些修改。")
-                    .arg(nativeList(changed));
+        error =
+            tr("沒有儲存：%1 在開啟後被其他程式或另一個編輯器修改了，儲存會蓋掉那些修改。").arg(nativeList(changed));
         return false;
     }
     // The first save of a package with a school folder copies the material there and goes on writing into
@@ -703,8 +702,11 @@ QStringList PackageContent::outsideTargets() const {
 // What a killed save left beside the files this class writes: temporary files and pictures halfway
 // through a rename.
 void PackageContent::removeLeftovers() const {
-    QStringList folders = {path(QStringLiteral("data")), path(QStringLiteral("data/GameData")), path(Game1Folder),
-                           path(Game5Folder), QFileInfo(path(dictionaryPath(2))).absolutePath(),
+    QStringList folders = {path(QStringLiteral("data")),
+                           path(QStringLiteral("data/GameData")),
+                           path(Game1Folder),
+                           path(Game5Folder),
+                           QFileInfo(path(dictionaryPath(2))).absolutePath(),
                            QFileInfo(path(dictionaryPath(3))).absolutePath()};
     for (int game = 2; game <= 3; ++game)
         for (Language l : Languages)

@@ -44,11 +44,11 @@ struct Picture {
 
 // Everything the user can change; a value, compared and copied whole.
 struct Edits {
-    QStringList lines[3];                // games 2, 3, 4: the non-empty lines of each list
-    QList<Poem> poems;                   // game 5
-    QList<Picture> pictures;             // game 1
-    QMap<QString, QStringList> codes[2]; // new codes of texts of game 2 (Char) and game 3 (Phrase)
-    QMap<QString, QString> sounds;       // package-relative sound path -> a file to copy there
+    QStringList lines[3];                        // games 2, 3, 4: the non-empty lines of each list
+    QList<Poem> poems;                           // game 5
+    QList<Picture> pictures;                     // game 1
+    QMap<QString, QStringList> codes[2];         // new codes of texts of game 2 (Char) and game 3 (Phrase)
+    QMap<QString, QString> sounds;               // package-relative sound path -> a file to copy there
     std::array<int, 6> seconds = DefaultSeconds; // each game's time per question ([Practice] of tamo.ini)
     bool operator==(const Edits&) const = default;
     // Whether other holds the same material of game (1 to 5) as this: its pictures, its list with its new

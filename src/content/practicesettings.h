@@ -1,7 +1,7 @@
 #pragma once
 // The teacher's practice settings: the [Practice] group of the package's tamo.ini. How an export chooses
-// its questions and each game's time per question are read here, in one place, for the export (which writes it into the question file), the
-// editor (which shows and sets it) and the checker (which warns about a value it cannot use).
+// its questions and each game's time per question are read here, in one place, for the export (which writes it into the
+// question file), the editor (which shows and sets it) and the checker (which warns about a value it cannot use).
 //
 //   [Practice]
 //   Choice=adaptive    questions from the pupil's learning record (also for a missing or unknown value);

@@ -61,9 +61,9 @@ bool speak(Language language, const QString& text, const QString& mp3Path, QStri
     QProcess espeak, lame;
     espeak.setStandardOutputProcess(&lame);
     // The text goes after "--", so a text starting with '-' is never taken for an option.
-    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice(language), QStringLiteral("-s"),
-                                               QStringLiteral("140"), QStringLiteral("--stdout"), QStringLiteral("--"),
-                                               text});
+    espeak.start(QStringLiteral("espeak-ng"),
+                 {QStringLiteral("-v"), voice(language), QStringLiteral("-s"), QStringLiteral("140"),
+                  QStringLiteral("--stdout"), QStringLiteral("--"), text});
     lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("48"),
                                         QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-"), mp3Path});
     if (!finished(espeak, QStringLiteral("espeak-ng"), error)) {
@@ -92,9 +92,9 @@ bool importRecording(const QString& source, const QString& mp3Path, QString& err
                           QStringLiteral("m"), source, mp3Path});
     } else {
         program = QStringLiteral("ffmpeg");
-        p.start(program, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
-                          source, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"),
-                          QStringLiteral("48k"), mp3Path});
+        p.start(program,
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), source,
+                 QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("48k"), mp3Path});
     }
     return finished(p, program, error) && nonEmpty(mp3Path, error);
 }

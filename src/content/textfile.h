@@ -27,7 +27,7 @@ struct TextFile {
     int invalidLine = 0;
     QByteArray original; // the bytes as read: a file whose new bytes equal these is not rewritten
     TextForm form;
-    QString text; // decoded after the skipped prefix
+    QString text;  // decoded after the skipped prefix
     QString error; // why it could not be read
 };
 

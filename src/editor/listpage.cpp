@@ -1,10 +1,10 @@
 #include "editor/listpage.h"
 
 #include "content/soundmaker.h"
-#include "services/message.h"
 #include "editor/editing.h"
 #include "editor/pageaction.h"
 #include "editor/soundjob.h"
+#include "services/message.h"
 
 #include <QAction>
 #include <QApplication>
@@ -409,8 +409,8 @@ void ListPage::askRecording(Language language) {
     const int row = m_table->currentIndex().row();
     if (row < 0)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("匯入錄音"), QDir::homePath(),
-                                                      tr("聲音檔 (*.mp3 *.wav *.ogg *.m4a *.aiff *.flac);;所有檔案 (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("匯入錄音"), QDir::homePath(), tr("聲音檔 (*.mp3 *.wav *.ogg *.m4a *.aiff *.flac);;所有檔案 (*)"));
     if (!path.isEmpty())
         importRecording(row, language, path);
 }
@@ -425,9 +425,8 @@ void ListPage::play(int row, Language language) {
     if (!QStandardPaths::findExecutable(QStringLiteral("mpg123")).isEmpty())
         QProcess::startDetached(QStringLiteral("mpg123"), {QStringLiteral("-q"), file});
     else if (!QStandardPaths::findExecutable(QStringLiteral("ffplay")).isEmpty())
-        QProcess::startDetached(QStringLiteral("ffplay"),
-                                {QStringLiteral("-nodisp"), QStringLiteral("-autoexit"), QStringLiteral("-loglevel"),
-                                 QStringLiteral("quiet"), file});
+        QProcess::startDetached(QStringLiteral("ffplay"), {QStringLiteral("-nodisp"), QStringLiteral("-autoexit"),
+                                                           QStringLiteral("-loglevel"), QStringLiteral("quiet"), file});
     else
         m_editing.tell(tr("這部電腦沒有可播放 mp3 的程式。請安裝 mpg123（Debian：sudo apt-get install mpg123）。"));
 }

@@ -85,8 +85,8 @@ void PicturesPage::select(int row) {
 
 void PicturesPage::showPreview() {
     const QPixmap pixmap = pixmapOf(m_list->currentRow());
-    m_preview->setPixmap(pixmap.isNull() ? QPixmap()
-                                         : pixmap.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_preview->setPixmap(
+        pixmap.isNull() ? QPixmap() : pixmap.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QString PicturesPage::nameFor(const QString& imageFile, const QString& key) const {

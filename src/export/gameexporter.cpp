@@ -190,9 +190,10 @@ bool writeUtf8(const QString& text, const QString& path) {
     if (modReadWriteFile_ADO::WriteTextFile(withoutXmlInvalid(text), path, modReadWriteFile_ADO::ModeReplace,
                                             QStringLiteral("UTF-8"), errorText))
         return true;
-    Msg::ShowMessage(QCoreApplication::translate("GameExporter", "%1: the game's questions could not be written. Is the disk full?")
-                         .arg(QDir::toNativeSeparators(errorText)),
-                     MsgIcon::Critical);
+    Msg::ShowMessage(
+        QCoreApplication::translate("GameExporter", "%1: the game's questions could not be written. Is the disk full?")
+            .arg(QDir::toNativeSeparators(errorText)),
+        MsgIcon::Critical);
     return false;
 }
 
@@ -530,7 +531,8 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
 bool GameExporter::WriteGame5Xml(const QString& dir) {
     // The texts as the load counted them: a text linked out of the package is none of them.
     const QString folder = m_context.contentRoot() + content::Game5Folder;
-    const QStringList texts = content::packageFiles(m_context.contentRoot(), content::Game5Folder, QStringLiteral("txt"));
+    const QStringList texts =
+        content::packageFiles(m_context.contentRoot(), content::Game5Folder, QStringLiteral("txt"));
     const int n = int(texts.size());
     step();
     if (n == 0)
@@ -550,8 +552,7 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     QString content;
     if (!name.isEmpty()) {
         QString errorText;
-        modReadWriteFile_ADO::ReadTextFile(content, folder + name, QStringLiteral("UTF-8"),
-                                           errorText);
+        modReadWriteFile_ADO::ReadTextFile(content, folder + name, QStringLiteral("UTF-8"), errorText);
     }
     step();
     // The poem's title and author go to the game as attributes (a movie that knows them shows them), and a

@@ -4,13 +4,12 @@
 // the package's game tables, and the open code dictionaries.
 //
 // The game tables and the dictionaries are read from the content root (contentRoot(): the school's folder
-// once the content editor has made it, else the package folder). The game tables are read by LoadGameData, one game at a time; a table keeps its
-// content until the next load of the same game replaces it, and nothing else changes it (the question
-// choice takes a copy). The dictionaries are opened by OpenDictionary, each export of a speaking game
-// opening its dictionary anew so that a dictionary changed by the content editor is read as it is now.
-// A list, text, picture folder or dictionary that a link takes out of the package counts as missing
-// (content/packagepath.h), with the message a missing one gets.
-// GUI thread only. Failures are reported by the results and by messages through Msg::ShowMessage.
+// once the content editor has made it, else the package folder). The game tables are read by LoadGameData, one game at
+// a time; a table keeps its content until the next load of the same game replaces it, and nothing else changes it (the
+// question choice takes a copy). The dictionaries are opened by OpenDictionary, each export of a speaking game opening
+// its dictionary anew so that a dictionary changed by the content editor is read as it is now. A list, text, picture
+// folder or dictionary that a link takes out of the package counts as missing (content/packagepath.h), with the message
+// a missing one gets. GUI thread only. Failures are reported by the results and by messages through Msg::ShowMessage.
 #include "content/gameformat.h"
 #include "content/textfile.h"
 #include "services/appcontext.h"
@@ -53,9 +52,9 @@ public:
     // The code dictionaries: the characters of game 2 or the phrases of game 3.
     enum DictionaryMode { NoDictionary = 0, CharDictionary = 1, PhraseDictionary = 2 };
     static DictionaryMode dictionaryOf(int game); // game 2 or 3; NoDictionary for any other
-    // Opens the dictionary of mode from the content root, with the key of its tamo.ini (replacing its previous connection); shows why when
-    // it cannot, naming the file: also when it opens but has no table of its game (the two dictionaries
-    // swapped). NoDictionary opens nothing and returns false.
+    // Opens the dictionary of mode from the content root, with the key of its tamo.ini (replacing its previous
+    // connection); shows why when it cannot, naming the file: also when it opens but has no table of its game (the two
+    // dictionaries swapped). NoDictionary opens nothing and returns false.
     bool OpenDictionary(DictionaryMode mode);
     // The codes of text in the open dictionary of mode joined by "|" (empty when it has none, or without
     // an open dictionary). False when the lookup failed (a damaged dictionary): its error is shown once

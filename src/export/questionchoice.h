@@ -8,8 +8,7 @@
 
 // The entries for a question file: the first count of a copy of entries shuffled by ShuffleArray with
 // random (all of them when there are fewer).
-template <typename T>
-QList<T> ChooseQuestions(const QList<T>& entries, qsizetype count, QRandomGenerator& random) {
+template <typename T> QList<T> ChooseQuestions(const QList<T>& entries, qsizetype count, QRandomGenerator& random) {
     QList<T> chosen = entries;
     ShuffleArray(chosen, random);
     if (chosen.size() > count)

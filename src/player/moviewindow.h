@@ -47,5 +47,5 @@ private:
     bool m_backgroundSet = false;
     bool m_closed = false;
     bool m_handingBack = false; // closed, and waiting for m_next to have the keyboard
-    QPointer<QWidget> m_next; // the window that took this one's place, until it has the keyboard
+    QPointer<QWidget> m_next;   // the window that took this one's place, until it has the keyboard
 };

@@ -6,11 +6,11 @@
 namespace record {
 
 struct Answer {
-    QString uid;        // 32 lower-case hex digits, random: the answer's identity everywhere (a resend is harmless)
-    QString package;    // the package's identity (PackageIdentity)
-    int game = 0;       // 1 to 5
-    QString entry;      // the package entry: game 1 the picture's file name, games 2 to 4 the entry's text,
-                        // game 5 the text's file name
+    QString uid;          // 32 lower-case hex digits, random: the answer's identity everywhere (a resend is harmless)
+    QString package;      // the package's identity (PackageIdentity)
+    int game = 0;         // 1 to 5
+    QString entry;        // the package entry: game 1 the picture's file name, games 2 to 4 the entry's text,
+                          // game 5 the text's file name
     QDateTime answeredAt; // when the round ended, by this computer's clock
     bool correct = false; // right; wrong or out of time is false
     double seconds = 0;   // time taken

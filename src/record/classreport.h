@@ -10,10 +10,10 @@ namespace record {
 
 // Sums over a set of answered rounds.
 struct Figures {
-    qint64 rounds = 0;   // answered rounds
-    qint64 correct = 0;  // of them right
-    double seconds = 0;  // time taken, summed
-    qint64 chars = 0;    // characters of the questions, summed
+    qint64 rounds = 0;  // answered rounds
+    qint64 correct = 0; // of them right
+    double seconds = 0; // time taken, summed
+    qint64 chars = 0;   // characters of the questions, summed
     bool operator==(const Figures&) const = default;
 };
 
@@ -46,8 +46,8 @@ struct MissedEntry {
 
 // What a report covers and what it found.
 struct ClassReport {
-    QDate from, to;         // the date range asked for (null: no bound)
-    int game = 0;           // 1 to 5, or 0 for every game
+    QDate from, to; // the date range asked for (null: no bound)
+    int game = 0;   // 1 to 5, or 0 for every game
     QList<PupilReport> pupils;
     QList<MissedEntry> missed; // most missed first
     bool operator==(const ClassReport&) const = default;

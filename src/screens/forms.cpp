@@ -210,7 +210,8 @@ void Forms::showSomeScreen() {
     }
     const QRect display = ScreenBase::displayGeometry();
     ::frmMain* home = frmMain();
-    showHomeAt(display.topLeft() + QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
+    showHomeAt(display.topLeft() +
+               QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
 }
 
 void Forms::setRecorder(record::Recorder* recorder) {

@@ -5,8 +5,7 @@
 #include "screens/frmmain.h"
 #include "screens/frmsetlang.h"
 
-frmSetGame::frmSetGame(Forms& forms, QWidget* parent)
-    : ScreenBase(forms, QStringLiteral("bg_setgame"), true, parent) {
+frmSetGame::frmSetGame(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_setgame"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
         {"Game1Frame", "btnGame1", 1800, 2640, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1, "game1"},

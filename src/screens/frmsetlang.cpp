@@ -19,8 +19,7 @@ PictureBox* gamePicture(const char* name, const QString& art, QWidget* parent) {
 }
 } // namespace
 
-frmSetLang::frmSetLang(Forms& forms, QWidget* parent)
-    : ScreenBase(forms, QStringLiteral("bg_setlang"), true, parent) {
+frmSetLang::frmSetLang(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_setlang"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
         {"CantFrame", "btnCant", 1560, 7440, QT_TRANSLATE_NOOP("ScreenBase", "粵語"), Keypad1, "lang_cant"},

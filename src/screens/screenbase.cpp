@@ -1,7 +1,7 @@
 #include "screens/screenbase.h"
 
-#include "export/window/frmexporting.h"
 #include "export/launchercontext.h"
+#include "export/window/frmexporting.h"
 #include "screens/forms.h"
 #include "screens/keyboardstate.h"
 #include "services/appcontext.h"

@@ -40,7 +40,8 @@ void showCannotCreate(const QString& workspace, const QString& reason) {
 }
 
 void showWorkspaceWarning() {
-    Msg::ShowMessage(QCoreApplication::translate("modMain", "請檢查一下是否已經關閉所有有關的程式."), MsgIcon::Exclamation);
+    Msg::ShowMessage(QCoreApplication::translate("modMain", "請檢查一下是否已經關閉所有有關的程式."),
+                     MsgIcon::Exclamation);
 }
 
 // Only an absolute, clean path below a real folder may be cleared: an empty or root temporary

@@ -101,7 +101,8 @@ int refuseWithoutDisplay(const QString& program, int argc, char** argv) {
     if (available(argc, argv))
         return -1;
     const QString text = QCoreApplication::translate(
-        "DisplayCheck", "%1：需要圖形顯示器才能執行，但找不到可以連接的顯示器（請檢查 DISPLAY 或 WAYLAND_DISPLAY）。\n");
+        "DisplayCheck",
+        "%1：需要圖形顯示器才能執行，但找不到可以連接的顯示器（請檢查 DISPLAY 或 WAYLAND_DISPLAY）。\n");
     std::fputs(text.arg(program).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     return 2;

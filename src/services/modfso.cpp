@@ -254,8 +254,8 @@ std::error_code copyBytes(int in, int out, off_t size) {
         ssize_t n;
         if (ranges) {
             n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-                          errno == EPERM)) {
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)) {
                 ranges = false;
                 continue;
             }
@@ -573,10 +573,9 @@ int CountFiles_FSO(const QString& folder, const QString& suffix) {
         return 0;
     const QString lowerSuffix = suffix.toLower();
     const QStringList names = filesIn(folder);
-    return int(std::count_if(names.begin(), names.end(),
-                             [&lowerSuffix](const QString& name) {
-                                 return matchesSuffix(name, lowerSuffix) && !AtomicFile::isLeftover(name);
-                             }));
+    return int(std::count_if(names.begin(), names.end(), [&lowerSuffix](const QString& name) {
+        return matchesSuffix(name, lowerSuffix) && !AtomicFile::isLeftover(name);
+    }));
 }
 
 QString GetFileByIndex_FSO(const QString& folder, const QString& suffix, int index) {
@@ -739,7 +738,8 @@ bool CopyFolder_FSO(const QString& source, const QString& destination, const QSt
 }
 
 void ShowInUseMessage(const QString& path) {
-    Msg::ShowMessage(QCoreApplication::translate("modFSO", "%1 正在使用，請選擇其他路徑儲存。").arg(path), MsgIcon::None);
+    Msg::ShowMessage(QCoreApplication::translate("modFSO", "%1 正在使用，請選擇其他路徑儲存。").arg(path),
+                     MsgIcon::None);
 }
 
 } // namespace modFSO

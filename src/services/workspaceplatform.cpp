@@ -133,8 +133,7 @@ bool isPrivateFolder(const QString& path) {
 }
 
 CreateResult createFolderIn(const QString& parent, const QString& name) {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String(".."))
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
         return CreateResult::Refused;
     const int fd = openFolder(parent);
     if (fd < 0)

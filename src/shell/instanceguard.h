@@ -16,8 +16,8 @@
 // connect to an abstract socket, so the running copy only acts on requests from its own user.
 #include <QList>
 #include <QLockFile>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <functional>
 

@@ -41,8 +41,8 @@ bool installTranslations(const QLocale& locale) {
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* qt = new QTranslator(qApp);
     const bool qtFound = isTraditionalChinese(locale)
-                       ? qt->load(QStringLiteral("qtbase_zh_TW"), qtFolder)
-                       : qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), qtFolder);
+                             ? qt->load(QStringLiteral("qtbase_zh_TW"), qtFolder)
+                             : qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), qtFolder);
     install(qt, qtFound);
     return true;
 }

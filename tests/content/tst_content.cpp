@@ -7,9 +7,9 @@
 #include "content/dictionaryfile.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
+#include "content/packagepath.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
-#include "content/packagepath.h"
 #include "services/contentroot.h"
 #include "services/modreadwritefile_ado.h"
 
@@ -118,7 +118,8 @@ void TestPackageLib::cleanup() {
 void TestPackageLib::unchangedFilesAreNotRewritten_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("mark and empty first line") << QByteArray("\xEF\xBB\xBF\r\na\t\xE6\x97\xA5\r\nb\tx\r\n");
-    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF" "a\tx\r\nb\ty\r\n");
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF"
+                                              "a\tx\r\nb\ty\r\n");
     QTest::newRow("no mark, no last line end") << QByteArray("a\tx\r\nb\ty");
     QTest::newRow("skipped and empty lines") << QByteArray("\xEF\xBB\xBF\r\nno tab\r\n\r\na  \t  x \r\n\r\n");
     QTest::newRow("invalid UTF-8") << QByteArray("\xEF\xBB\xBF\r\na\t\xFF\xFE\r\n");
@@ -154,8 +155,10 @@ void TestPackageLib::changedListKeepsItsForm_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("mark and empty first line")
         << QByteArray("\xEF\xBB\xBF\r\na\tx\r\n") << QByteArray("\xEF\xBB\xBF\r\na\tx\r\nn\t\xE6\x96\xB0\r\n");
-    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF" "a\tx\r\n")
-                                << QByteArray("\xEF\xBB\xBF" "a\tx\r\nn\t\xE6\x96\xB0\r\n");
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF"
+                                              "a\tx\r\n")
+                                << QByteArray("\xEF\xBB\xBF"
+                                              "a\tx\r\nn\t\xE6\x96\xB0\r\n");
     QTest::newRow("no mark, no last line end") << QByteArray("a\tx") << QByteArray("a\tx\r\nn\t\xE6\x96\xB0");
     QTest::newRow("skipped line stays, empty lines go")
         << QByteArray("\xEF\xBB\xBF\r\nno tab\r\n\r\na\tx\r\n")
@@ -225,7 +228,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     QVERIFY(!content.hasSound(2, content::Language::Mandarin, "c021"));
 
     content::Edits& e = content.edits();
-    e.pictures.removeAt(1);                   // kB-card.png
+    e.pictures.removeAt(1);                    // kB-card.png
     e.pictures[0].fileName = "kZ-renamed.png"; // kA-card.png
     e.pictures.append({"kY-new.png", QString(), "PNG bytes"});
     e.poems[0].text = QStringLiteral("春眠不覺曉");
@@ -405,20 +408,42 @@ void TestPackageLib::packagePathRule_data() {
     QTest::addColumn<QString>("root");   // "pkg", or "pkglink", a link to it
     QTest::addColumn<QString>("path");   // relative to the root
     QTest::addColumn<bool>("inside");
-    QTest::newRow("a plain file") << "" << "" << "pkg" << "data/GameData/game4.txt" << true;
-    QTest::newRow("a file not there yet") << "" << "" << "pkg" << "data/GameData/new.txt" << true;
-    QTest::newRow("the package reached through a link") << "" << "" << "pkglink" << "data/GameData/game4.txt" << true;
-    QTest::newRow("a link up and back in") << "data/GameData/up.db" << "../jex_char.db" << "pkg" << "data/GameData/up.db"
-                                           << true;
-    QTest::newRow("a link up and out") << "data/GameData/up" << "../../../outside" << "pkg" << "data/GameData/up/a.txt"
-                                       << false;
-    QTest::newRow("a link to nothing outside") << "data/GameData/new.txt" << "@outside/none.txt" << "pkg"
+    QTest::newRow("a plain file") << ""
+                                  << ""
+                                  << "pkg"
+                                  << "data/GameData/game4.txt" << true;
+    QTest::newRow("a file not there yet") << ""
+                                          << ""
+                                          << "pkg"
+                                          << "data/GameData/new.txt" << true;
+    QTest::newRow("the package reached through a link") << ""
+                                                        << ""
+                                                        << "pkglink"
+                                                        << "data/GameData/game4.txt" << true;
+    QTest::newRow("a link up and back in") << "data/GameData/up.db"
+                                           << "../jex_char.db"
+                                           << "pkg"
+                                           << "data/GameData/up.db" << true;
+    QTest::newRow("a link up and out") << "data/GameData/up"
+                                       << "../../../outside"
+                                       << "pkg"
+                                       << "data/GameData/up/a.txt" << false;
+    QTest::newRow("a link to nothing outside") << "data/GameData/new.txt"
+                                               << "@outside/none.txt"
+                                               << "pkg"
                                                << "data/GameData/new.txt" << false;
-    QTest::newRow("a file not there yet in a folder linked out")
-        << "data/out" << "@outside" << "pkg" << "data/out/new.txt" << false;
-    QTest::newRow("a link to the root folder") << "data/root" << "/" << "pkg" << "data/root/etc/passwd" << false;
-    QTest::newRow("a folder whose name starts like the package's")
-        << "data/next" << "@pkg2" << "pkg" << "data/next/game4.txt" << false;
+    QTest::newRow("a file not there yet in a folder linked out") << "data/out"
+                                                                 << "@outside"
+                                                                 << "pkg"
+                                                                 << "data/out/new.txt" << false;
+    QTest::newRow("a link to the root folder") << "data/root"
+                                               << "/"
+                                               << "pkg"
+                                               << "data/root/etc/passwd" << false;
+    QTest::newRow("a folder whose name starts like the package's") << "data/next"
+                                                                   << "@pkg2"
+                                                                   << "pkg"
+                                                                   << "data/next/game4.txt" << false;
 }
 
 void TestPackageLib::packagePathRule() {
@@ -641,38 +666,61 @@ void TestPackageLib::checkerRules_data() {
     QStringList game2Unsafe = fixture::game2Lines();
     game2Unsafe[4] = QStringLiteral("../c005\t水");
 
-    QTest::newRow("engine movie") << "data/game3/typing03.swf" << remove << "error" << "data/game3/typing03.swf" << "遊戲 3";
-    QTest::newRow("data folder") << "data/game4/data" << remove << "error" << "data/game4/data/" << "遊戲 4";
+    QTest::newRow("engine movie") << "data/game3/typing03.swf" << remove << "error"
+                                  << "data/game3/typing03.swf"
+                                  << "遊戲 3";
+    QTest::newRow("data folder") << "data/game4/data" << remove << "error"
+                                 << "data/game4/data/"
+                                 << "遊戲 4";
     QTest::newRow("19 pictures") << "data/game1/data/content/kA-card.png" << remove << "error"
-                                 << "data/game1/data/content/" << "19";
+                                 << "data/game1/data/content/"
+                                 << "19";
     QTest::newRow("untypable key") << "data/game1/data/content/x1-card.png" << QByteArray("png") << "warning"
-                                   << "data/game1/data/content/x1-card.png" << "字母鍵";
-    QTest::newRow("list missing") << "data/GameData/game3.txt" << remove << "error" << "data/GameData/game3.txt"
+                                   << "data/game1/data/content/x1-card.png"
+                                   << "字母鍵";
+    QTest::newRow("list missing") << "data/GameData/game3.txt" << remove << "error"
+                                  << "data/GameData/game3.txt"
                                   << "遊戲 3";
     QTest::newRow("list unreadable") << "data/GameData/game2.txt" << QByteArray("<folder>") << "error"
-                                     << "data/GameData/game2.txt" << "無法讀取";
-    QTest::newRow("invalid UTF-8") << "data/GameData/game4.txt" << fixture::listBytes(fixture::game4Lines()) + "s21\t\xFF\r\n"
-                                   << "error" << "data/GameData/game4.txt" << "UTF-8";
+                                     << "data/GameData/game2.txt"
+                                     << "無法讀取";
+    QTest::newRow("invalid UTF-8") << "data/GameData/game4.txt"
+                                   << fixture::listBytes(fixture::game4Lines()) + "s21\t\xFF\r\n"
+                                   << "error"
+                                   << "data/GameData/game4.txt"
+                                   << "UTF-8";
     QTest::newRow("19 lines") << "data/GameData/game4.txt" << fixture::listBytes(lines19) << "error"
-                              << "data/GameData/game4.txt" << "19";
+                              << "data/GameData/game4.txt"
+                              << "19";
     QTest::newRow("line without TAB") << "data/GameData/game4.txt"
                                       << fixture::listBytes(fixture::game4Lines() << QStringLiteral("沒有 TAB"))
-                                      << "warning" << "data/GameData/game4.txt:21" << "TAB";
+                                      << "warning"
+                                      << "data/GameData/game4.txt:21"
+                                      << "TAB";
     QTest::newRow("lone LF ends a line too")
         << "data/GameData/game4.txt"
         << fixture::Bom + (fixture::game4Lines() << QStringLiteral("沒有 TAB")).join('\n').toUtf8() + "\n"
-        << "warning" << "data/GameData/game4.txt:21" << "TAB";
+        << "warning"
+        << "data/GameData/game4.txt:21"
+        << "TAB";
     QTest::newRow("only 19 usable: a line without TAB does not count")
         << "data/GameData/game4.txt" << fixture::listBytes(lines19 << QStringLiteral("沒有 TAB")) << "error"
-        << "data/GameData/game4.txt" << "19";
-    QTest::newRow("duplicate sound name") << "data/GameData/game2.txt" << fixture::listBytes(game2Duplicate)
-                                          << "warning" << "data/GameData/game2.txt:20" << "c001";
-    QTest::newRow("sound name no file name") << "data/GameData/game2.txt" << fixture::listBytes(game2Unsafe)
-                                             << "warning" << "data/GameData/game2.txt:5" << "../c005";
+        << "data/GameData/game4.txt"
+        << "19";
+    QTest::newRow("duplicate sound name")
+        << "data/GameData/game2.txt" << fixture::listBytes(game2Duplicate) << "warning"
+        << "data/GameData/game2.txt:20"
+        << "c001";
+    QTest::newRow("sound name no file name")
+        << "data/GameData/game2.txt" << fixture::listBytes(game2Unsafe) << "warning"
+        << "data/GameData/game2.txt:5"
+        << "../c005";
     QTest::newRow("Mandarin sound missing") << "data/GameData/game2_mand/c005.mp3" << remove << "warning"
-                                            << "data/GameData/game2.txt:5" << "data/GameData/game2_mand/c005.mp3";
+                                            << "data/GameData/game2.txt:5"
+                                            << "data/GameData/game2_mand/c005.mp3";
     QTest::newRow("Cantonese sound missing") << "data/GameData/game3_cant/p020.mp3" << remove << "warning"
-                                             << "data/GameData/game3.txt:20" << "data/GameData/game3_cant/p020.mp3";
+                                             << "data/GameData/game3.txt:20"
+                                             << "data/GameData/game3_cant/p020.mp3";
     QTest::newRow("character without code")
         << "data/GameData/game2.txt" << fixture::listBytes(fixture::game2Lines() << QStringLiteral("c001\t森"))
         << "warning"
@@ -713,11 +761,16 @@ void TestPackageLib::checkerRules_data() {
                             << "tamo.ini"
                             << "tamo.ini";
     QTest::newRow("no game-5 text") << "data/GameData/game5/01-poem.txt" << remove << "error"
-                                    << "data/GameData/game5/" << "遊戲 5";
-    QTest::newRow("game-5 text invalid UTF-8") << "data/GameData/game5/01-poem.txt" << QByteArray("\xEF\xBB\xBF\r\n\xC3")
-                                               << "error" << "data/GameData/game5/01-poem.txt" << "UTF-8";
+                                    << "data/GameData/game5/"
+                                    << "遊戲 5";
+    QTest::newRow("game-5 text invalid UTF-8")
+        << "data/GameData/game5/01-poem.txt" << QByteArray("\xEF\xBB\xBF\r\n\xC3") << "error"
+        << "data/GameData/game5/01-poem.txt"
+        << "UTF-8";
     QTest::newRow("game-5 text empty") << "data/GameData/game5/02-empty.txt" << QByteArray("\xEF\xBB\xBF\r\n  ")
-                                       << "warning" << "data/GameData/game5/02-empty.txt" << "空";
+                                       << "warning"
+                                       << "data/GameData/game5/02-empty.txt"
+                                       << "空";
     QTest::newRow("game-5 title without a text")
         << "data/GameData/game5/02-title.txt" << QString("\xEF\xBB\xBF\r\n《春曉》孟浩然\r\n").toUtf8() << "warning"
         << "data/GameData/game5/02-title.txt"
@@ -741,7 +794,8 @@ void TestPackageLib::checkerRules_data() {
     QTest::newRow("lists' folder linked outside") << "data/GameData" << out << "error"
                                                   << "data/GameData" << linkOut;
     QTest::newRow("list linked to itself") << "data/GameData/game3.txt" << QByteArray("<loop>") << "error"
-                                           << "data/GameData/game3.txt" << "迴圈";
+                                           << "data/GameData/game3.txt"
+                                           << "迴圈";
     QTest::newRow("game-5 text linked outside") << "data/GameData/game5/01-poem.txt" << out << "error"
                                                 << "data/GameData/game5/01-poem.txt" << linkOut;
     QTest::newRow("picture folder linked outside") << "data/game1/data/content" << out << "error"

@@ -351,7 +351,7 @@ void TestEditor::problemLineNamesTheEntryFirst_data() {
     QTest::addColumn<content::Problem>("problem");
     QTest::addColumn<QString>("expected");
     using content::Severity;
-    QTest::newRow("entry") << content::Problem{Severity::Warning, "data/GameData/game3.txt:21", "沒有輸入碼", 3, 20,
+    QTest::newRow("entry") << content::Problem{Severity::Warning,     "data/GameData/game3.txt:21", "沒有輸入碼", 3, 20,
                                                QStringLiteral("雪人")}
                            << QStringLiteral("警告：遊戲 3 第 21 項「雪人」\n沒有輸入碼");
     QTest::newRow("game") << content::Problem{Severity::Error, "data/jex_char.db", "找不到字典", 2, -1, {}}
@@ -377,8 +377,7 @@ void TestEditor::windowFitsA1024By700Screen() {
     QListWidget* problems = m_window->problemsList();
     problems->addItem(QString(200, QChar(0x5b57)));
     QApplication::processEvents();
-    QVERIFY(problems->visualItemRect(problems->item(problems->count() - 1)).right() <=
-            problems->viewport()->width());
+    QVERIFY(problems->visualItemRect(problems->item(problems->count() - 1)).right() <= problems->viewport()->width());
 }
 
 void TestEditor::poemsAreAddedEditedAndRemoved() {
@@ -487,7 +486,8 @@ void TestEditor::nothingIsWrittenThroughLinksOut() {
         QVERIFY(m_window->openPackage(pkg()));
         QVERIFY(problemsMention(linked, QStringLiteral("套件資料夾以外")));
     }
-    m_window->change("add", [](content::Edits& e) { e.lines[2].append(content::makeLine("n", QStringLiteral("新的句子"))); });
+    m_window->change("add",
+                     [](content::Edits& e) { e.lines[2].append(content::makeLine("n", QStringLiteral("新的句子"))); });
     m_window->picturesPage()->removePicture(0);
     if (!linkedFirst)
         QVERIFY(link());
@@ -683,7 +683,8 @@ void TestEditor::recordingIsImportedInTheBackground() {
     editor::ListPage* page = m_window->listPage(3);
     QVERIFY(page->importRecording(4, Language::Mandarin, recording));
     QTRY_VERIFY(!page->soundsRunning());
-    QCOMPARE(TestFiles::readFile(m_window->content().soundFile(3, Language::Mandarin, "p005")), QByteArray("ID3 recorded"));
+    QCOMPARE(TestFiles::readFile(m_window->content().soundFile(3, Language::Mandarin, "p005")),
+             QByteArray("ID3 recorded"));
     QVERIFY(m_window->save());
     QCOMPARE(TestFiles::readFile(pkg("data/GameData/game3_mand/p005.mp3")), QByteArray("ID3 recorded"));
 }

@@ -1,14 +1,14 @@
 // The question files of the five games, byte for byte, and the shuffle that picks their questions.
-#include "export/launchercontext.h"
 #include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "export/shufflearray.h"
 #include "recordingprogress.h"
 #include "services/message.h"
 #include "support/launcherfixture.h"
 
 #include <QSet>
-#include <QXmlStreamReader>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 constexpr quint32 kSeed = 20261214;
@@ -604,7 +604,8 @@ void TestQuestionFiles::charactersXmlForbidsAreDropped_data() {
     QTest::newRow("game 4: U+FFFE and U+FFFF") << 4 << nonCharacters << "def";
     QTest::newRow("game 4: lone surrogates") << 4 << loneSurrogates << "ghi";
     QTest::newRow("game 4: a character beyond U+FFFF, private use and U+FFFD kept") << 4 << kept << kept;
-    QTest::newRow("game 5: NUL in a poem") << 5 << QString("poem") + QChar(0) + "line" << "poemline";
+    QTest::newRow("game 5: NUL in a poem") << 5 << QString("poem") + QChar(0) + "line"
+                                           << "poemline";
 }
 
 void TestQuestionFiles::charactersXmlForbidsAreDropped() {

@@ -101,8 +101,9 @@ QString output(const QString& program, const QStringList& arguments) {
 // words per text, one word per syllable of a romanised reading, stress marks and word ends left out
 // ("t'i1N_|" gives "ti1N").
 QList<QStringList> phonemes(const QString& voice, const QStringList& texts) {
-    const QString said = output(QStringLiteral("espeak-ng"), {QStringLiteral("-q"), QStringLiteral("-x"),
-                                                              QStringLiteral("-v"), voice, texts.join(QStringLiteral(".\n"))});
+    const QString said =
+        output(QStringLiteral("espeak-ng"), {QStringLiteral("-q"), QStringLiteral("-x"), QStringLiteral("-v"), voice,
+                                             texts.join(QStringLiteral(".\n"))});
     static const QRegularExpression marks(QStringLiteral("[',_|]"));
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QList<QStringList> out;
@@ -128,8 +129,8 @@ bool saysPinyin(const QString& said, const QString& syllable, bool thirdToneFoll
     // espeak-ng's initials for Pinyin's, longest first; a syllable without one (a, y, w) has none of them.
     static const QList<QPair<QString, QString>> initials = {
         {"tS;h", "q"}, {"ts.h", "ch"}, {"tS;", "j"}, {"ts.", "zh"}, {"tsh", "c"}, {"S;", "x"}, {"s.", "sh"},
-        {"z.", "r"},   {"ts", "z"},    {"ph", "p"},  {"th", "t"},   {"kh", "k"},  {"p", "b"},   {"t", "d"},
-        {"k", "g"},    {"X", "h"},     {"m", "m"},   {"f", "f"},    {"n", "n"},   {"l", "l"},   {"s", "s"}};
+        {"z.", "r"},   {"ts", "z"},    {"ph", "p"},  {"th", "t"},   {"kh", "k"},  {"p", "b"},  {"t", "d"},
+        {"k", "g"},    {"X", "h"},     {"m", "m"},   {"f", "f"},    {"n", "n"},   {"l", "l"},  {"s", "s"}};
     QString saidInitial;
     for (const auto& [phoneme, initial] : initials) {
         if (said.startsWith(phoneme)) {
@@ -400,9 +401,9 @@ void TestPackage::phraseCodesAreTypedInCangjie() {
 void TestPackage::readingsComeFromTheDictionaries() {
     const QString package = qEnvironmentVariable("TAMO_SOURCE_DIR") + QStringLiteral("/package/");
     QProcess script;
-    script.start(QStringLiteral("python3"), {package + QStringLiteral("tools/readings.py"), QStringLiteral("--check"),
-                                             package + QStringLiteral("content/game2.txt"),
-                                             package + QStringLiteral("content/game3.txt")});
+    script.start(QStringLiteral("python3"),
+                 {package + QStringLiteral("tools/readings.py"), QStringLiteral("--check"),
+                  package + QStringLiteral("content/game2.txt"), package + QStringLiteral("content/game3.txt")});
     QVERIFY(script.waitForFinished(60000));
     QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
              script.readAllStandardError().constData());
@@ -435,8 +436,9 @@ void TestPackage::soundsSayTheListedReading() {
         readings.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), field - 1, field - 1));
     QVERIFY2(readings.size() >= 60, qPrintable(list));
 
-    const QString inputs = output(QStringLiteral("bash"), {package + QStringLiteral("tools/speak.sh"), QStringLiteral("--inputs"),
-                                                          voice, QString::number(field), list});
+    const QString inputs =
+        output(QStringLiteral("bash"), {package + QStringLiteral("tools/speak.sh"), QStringLiteral("--inputs"), voice,
+                                        QString::number(field), list});
     const QStringList lines = inputs.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), readings.size());
     QStringList names;

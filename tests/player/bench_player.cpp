@@ -12,20 +12,20 @@
 #include "player/playerprocess.h"
 #include "player/playerruntime.h"
 #include "player/swf.h"
-#include "support/testfiles.h"
 #include "support/processmemory.h"
+#include "support/testfiles.h"
 #include "support/testswf.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

@@ -125,7 +125,7 @@ void BrowserPeer::serve() {
                     file = m_ruffleDir + QLatin1Char('/') + path.mid(8);
                 QFile f(file);
                 reply = !file.isEmpty() && f.open(QIODevice::ReadOnly) ? response(200, typeOf(file), f.readAll())
-                                                                        : response(404, "text/plain", QByteArray());
+                                                                       : response(404, "text/plain", QByteArray());
             }
             socket->write(reply);
             socket->disconnectFromHost();

@@ -69,12 +69,14 @@ void TestHelpWindow::showsPageAndStaysInItsFolder() {
         }
     });
     const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(web.serverPort());
-    QVERIFY(TestFiles::writeFile(m_help + "help.htm",
-                                 ("<title>Tamo help</title><img src='" + remote + "img.png'>"
-                                  "<script>fetch('" + remote + "fetch').catch(function(){});</script>"
-                                  "<p><a id='out' href='../tamo.ini'>out</a> <a id='web' href='" + remote +
-                                  "page'>web</a></p>")
-                                     .toUtf8()));
+    QVERIFY(TestFiles::writeFile(m_help + "help.htm", ("<title>Tamo help</title><img src='" + remote +
+                                                       "img.png'>"
+                                                       "<script>fetch('" +
+                                                       remote +
+                                                       "fetch').catch(function(){});</script>"
+                                                       "<p><a id='out' href='../tamo.ini'>out</a> <a id='web' href='" +
+                                                       remote + "page'>web</a></p>")
+                                                          .toUtf8()));
 
     HelpWindow* window = HelpWindow::showPage(m_help + "help.htm");
     QSignalSpy loaded(window->view(), &QWebEngineView::loadFinished);

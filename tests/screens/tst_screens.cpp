@@ -120,7 +120,7 @@ void TestScreens::initTestCase() {
         m_exports << QString::number(game) + ':' + lang;
         if (m_exportSucceeds)
             m_forms.playerHandoff().setMovie(m_app.path() + QStringLiteral("/game001/start.swf"),
-                                            QStringLiteral("Game") + QString::number(game));
+                                             QStringLiteral("Game") + QString::number(game));
         return m_exportSucceeds;
     });
     m_forms.setPlayerFactory([](const QString& movie) { return new FakePlayer(movie); });
@@ -587,10 +587,8 @@ void TestScreens::buttonsAreNamedAndNumbered() {
                 digit = label;
         QVERIFY2(digit, qPrintable(numbered.at(i)));
         const QRect under = digit->geometry();
-        QVERIFY2(under.top() >= button.center().y() && under.top() <= button.bottom() + 40,
-                 qPrintable(numbered.at(i)));
-        QVERIFY2(under.center().x() > button.left() && under.center().x() < button.right(),
-                 qPrintable(numbered.at(i)));
+        QVERIFY2(under.top() >= button.center().y() && under.top() <= button.bottom() + 40, qPrintable(numbered.at(i)));
+        QVERIFY2(under.center().x() > button.left() && under.center().x() < button.right(), qPrintable(numbered.at(i)));
     }
 }
 

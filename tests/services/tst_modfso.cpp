@@ -394,13 +394,11 @@ void TestModFso::copyFolderFailures() {
 }
 
 void TestModFso::copyFollowsLinksInsideThePackageOnly_data() {
-    QTest::addColumn<QString>("target"); // of the link pkg/data/link; "@" stands for the fixture
-    QTest::addColumn<bool>("copied");    // CopyFolder_FSO and CopyFile_FSO of the link succeed
+    QTest::addColumn<QString>("target");   // of the link pkg/data/link; "@" stands for the fixture
+    QTest::addColumn<bool>("copied");      // CopyFolder_FSO and CopyFile_FSO of the link succeed
     QTest::addColumn<QString>("expected"); // what out/link holds afterwards (a file, or a file in a folder)
-    QTest::newRow("a file elsewhere in the package: copied as the file") << "@pkg/shared/s.txt" << true
-                                                                         << "link";
-    QTest::newRow("a folder elsewhere in the package: copied as the folder")
-        << "../shared" << true << "link/s.txt";
+    QTest::newRow("a file elsewhere in the package: copied as the file") << "@pkg/shared/s.txt" << true << "link";
+    QTest::newRow("a folder elsewhere in the package: copied as the folder") << "../shared" << true << "link/s.txt";
     QTest::newRow("a file outside the package: like a missing file") << "@outside/secret.txt" << false << "";
     QTest::newRow("a folder outside the package: not followed") << "@outside" << false << "";
     QTest::newRow("the root folder: not followed") << "/" << false << "";

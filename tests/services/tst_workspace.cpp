@@ -214,8 +214,8 @@ void TestWorkspace::foreignWorkspace() {
 }
 
 void TestWorkspace::createGameFolder_data() {
-    QTest::addColumn<int>("mode");   // of the workspace, which the test makes
-    QTest::addColumn<int>("owner");  // -1: the user running the test
+    QTest::addColumn<int>("mode");    // of the workspace, which the test makes
+    QTest::addColumn<int>("owner");   // -1: the user running the test
     QTest::addColumn<bool>("exists"); // game001 is there already
     QTest::addColumn<bool>("created");
     QTest::newRow("the user's private workspace") << 0700 << -1 << false << true;
@@ -243,8 +243,8 @@ void TestWorkspace::createGameFolder() {
     Msg::AnswerHook recorder;
     QCOMPARE(CreateGameFolder(m_work + game(1)), created);
     const bool refused = !created && !exists;
-    QCOMPARE(recorder.texts(), refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")}
-                                       : QStringList{});
+    QCOMPARE(recorder.texts(),
+             refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")} : QStringList{});
     QCOMPARE(entriesOf(m_work), exists || created ? QStringList{"game001"} : QStringList{});
     if (created)
         QCOMPARE(modeOf(m_work + game(1)), 0700);

@@ -197,7 +197,7 @@ void TestTamo::crashedCopyDoesNotBlock() {
 
 void TestTamo::secondCopyReachesOrSaysWhy_data() {
     QTest::addColumn<QString>("situation");
-    QTest::addColumn<int>("exitCode");      // of the second copy
+    QTest::addColumn<int>("exitCode");       // of the second copy
     QTest::addColumn<QByteArray>("message"); // what it shows; empty: nothing
     // The socket's full path would not fit a local socket's address.
     QTest::newRow("TMPDIR of 112 characters") << "long" << 0 << QByteArray();
@@ -250,11 +250,16 @@ void TestTamo::display_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("1280x720: too low") << "1280x720" << "C.UTF-8" << true << SmallDisplayMessage;
-    QTest::newRow("800x1024: too narrow") << "800x1024" << "C.UTF-8" << true << SmallDisplayMessage;
-    QTest::newRow("English locale: the text as written") << "1280x720" << "en_GB.UTF-8" << true << SmallDisplayMessage;
-    QTest::newRow("Hong Kong locale: in Chinese") << "1280x720" << "zh_HK.UTF-8" << true << SmallDisplayMessageHk;
-    QTest::newRow("exactly 1024x768 passes") << "1024x768" << "C.UTF-8" << false << QByteArray();
+    QTest::newRow("1280x720: too low") << "1280x720"
+                                       << "C.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("800x1024: too narrow") << "800x1024"
+                                          << "C.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("English locale: the text as written") << "1280x720"
+                                                         << "en_GB.UTF-8" << true << SmallDisplayMessage;
+    QTest::newRow("Hong Kong locale: in Chinese") << "1280x720"
+                                                  << "zh_HK.UTF-8" << true << SmallDisplayMessageHk;
+    QTest::newRow("exactly 1024x768 passes") << "1024x768"
+                                             << "C.UTF-8" << false << QByteArray();
 }
 
 void TestTamo::display() {
@@ -345,7 +350,8 @@ void TestTamo::missingTemporaryFolderIsNeverTheRoot() {
 void TestTamo::missingEditor_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("message"); // %1: the editor's path
-    QTest::newRow("C locale: the text as written") << "C.UTF-8" << "critical|File not exists: %1\n";
+    QTest::newRow("C locale: the text as written") << "C.UTF-8"
+                                                   << "critical|File not exists: %1\n";
     QTest::newRow("Hong Kong locale: in Chinese") << "zh_HK.UTF-8" << QStringLiteral("critical|檔案不存在：%1\n");
     QTest::newRow("Taiwan locale: in Chinese") << "zh_TW.UTF-8" << QStringLiteral("critical|檔案不存在：%1\n");
 }

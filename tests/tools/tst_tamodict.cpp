@@ -163,11 +163,16 @@ void TestTamoDict::failedBuildLeavesNothingBehind() {
 void TestTamoDict::outputOverAnInputRefused_data() {
     QTest::addColumn<QString>("output"); // in the test folder
     QTest::addColumn<QString>("link");   // "" or the input the output is made a link to first
-    QTest::newRow("the key file itself") << "tamo.ini" << "";
-    QTest::newRow("the word list itself") << "input.txt" << "";
-    QTest::newRow("another spelling of the key file") << "data/../tamo.ini" << "";
-    QTest::newRow("a link to the key file") << "key-link.ini" << "tamo.ini";
-    QTest::newRow("a link to the word list") << "words.db" << "input.txt";
+    QTest::newRow("the key file itself") << "tamo.ini"
+                                         << "";
+    QTest::newRow("the word list itself") << "input.txt"
+                                          << "";
+    QTest::newRow("another spelling of the key file") << "data/../tamo.ini"
+                                                      << "";
+    QTest::newRow("a link to the key file") << "key-link.ini"
+                                            << "tamo.ini";
+    QTest::newRow("a link to the word list") << "words.db"
+                                             << "input.txt";
 }
 
 void TestTamoDict::outputOverAnInputRefused() {
@@ -195,7 +200,6 @@ void TestTamoDict::outputOverAnInputRefused() {
     QCOMPARE(words.readAll(), wordsBefore);
 }
 
-
 // Files the tool cannot use end it at once with one line and exit 1: a read-only output stays as it was
 // (bytes and mode), a FIFO given as input is not waited on, and output to a full device is no success.
 void TestTamoDict::unusableFilesFailInOneLine_data() {
@@ -206,8 +210,10 @@ void TestTamoDict::unusableFilesFailInOneLine_data() {
                                       << "read-only";
     QTest::newRow("FIFO word list") << QStringList{"build", "@tamo.ini", "Char", "@fifo", "@out.db"} << ""
                                     << "not a regular file";
-    QTest::newRow("FIFO key file") << QStringList{"dump", "@fifo", "Char", "@ro.db"} << "" << "not a regular file";
-    QTest::newRow("version to a full device") << QStringList{"--version"} << "/dev/full" << "cannot write";
+    QTest::newRow("FIFO key file") << QStringList{"dump", "@fifo", "Char", "@ro.db"} << ""
+                                   << "not a regular file";
+    QTest::newRow("version to a full device") << QStringList{"--version"} << "/dev/full"
+                                              << "cannot write";
 }
 
 void TestTamoDict::unusableFilesFailInOneLine() {

@@ -5,12 +5,12 @@
 //   export      ExportGame of a game whose data folder holds 50 MB in 500 files vs cp -r plus a 2 KB file
 //   game1-load  loading game 1 from 5,000 content files (one step per file) vs listing the folder once
 // Usage: bench_export [scratch folder]   (default: the system's temporary folder)
-#include "content/dictionaryfile.h"
 #include "content/clssqldb.h"
+#include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
 #include "export/exportprogress.h"
-#include "export/launchercontext.h"
 #include "export/gameexporter.h"
+#include "export/launchercontext.h"
 #include "services/appcontext.h"
 #include "services/modfso.h"
 #include "support/testfiles.h"
