@@ -63,8 +63,8 @@ QUrl MovieSchemeHandler::fontUrl() const {
     if (m_fontFile.isEmpty())
         return {};
     QUrl url;
-    url.setScheme(Scheme);
-    url.setHost(Host);
+    url.setScheme(QLatin1String(Scheme));
+    url.setHost(QLatin1String(Host));
     url.setPath("/font/" + QFileInfo(m_fontFile).fileName());
     return url;
 }
@@ -87,23 +87,24 @@ void MovieSchemeHandler::removeMovieRoot(const QString& token) {
 
 QUrl MovieSchemeHandler::movieBaseUrl(const QString& token) {
     QUrl url;
-    url.setScheme(Scheme);
-    url.setHost(Host);
+    url.setScheme(QLatin1String(Scheme));
+    url.setHost(QLatin1String(Host));
     url.setPath("/movie/" + token + '/');
     return url;
 }
 
 QUrl MovieSchemeHandler::pageUrl() {
     QUrl url;
-    url.setScheme(Scheme);
-    url.setHost(Host);
+    url.setScheme(QLatin1String(Scheme));
+    url.setHost(QLatin1String(Host));
     url.setPath("/player.html");
     return url;
 }
 
 MovieSchemeHandler::Target MovieSchemeHandler::resolve(const QUrl& url) const {
     auto refuse = [](const QString& why) { return Target{Target::Refused, {}, why}; };
-    if (url.scheme().compare(Scheme, Qt::CaseInsensitive) != 0 || url.host().compare(Host, Qt::CaseInsensitive) != 0)
+    if (url.scheme().compare(QLatin1String(Scheme), Qt::CaseInsensitive) != 0 ||
+        url.host().compare(QLatin1String(Host), Qt::CaseInsensitive) != 0)
         return refuse("foreign origin");
 
     QString path = url.path(QUrl::FullyDecoded);

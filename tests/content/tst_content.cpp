@@ -93,7 +93,9 @@ private:
     static QStringList snapshot(const QString& folder) {
         QStringList files;
         for (const QString& entry : TestFiles::tree(folder))
-            files << entry + "=" + (entry.endsWith('/') ? QByteArray() : TestFiles::readFile(folder + entry).toHex());
+            files << entry + "=" +
+                         QString::fromLatin1(entry.endsWith('/') ? QByteArray()
+                                                                 : TestFiles::readFile(folder + entry).toHex());
         return files;
     }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -539,9 +541,9 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut() {
 // Links that stay inside the package are the package's material like any file: read, checked and
 // played as they were before.
 void TestPackageLib::linksInsideThePackageAreFollowed() {
-    for (const QString relative : {"data/GameData/game4.txt", "data/game1/data/content", "data/GameData/game5",
-                                   "data/GameData/game2_cant/c003.mp3", "data/jex_char.db", "data/game3/data"})
-        QVERIFY(relocate(relative, false));
+    for (const char* relativeName : {"data/GameData/game4.txt", "data/game1/data/content", "data/GameData/game5",
+                                     "data/GameData/game2_cant/c003.mp3", "data/jex_char.db", "data/game3/data"})
+        QVERIFY(relocate(QLatin1String(relativeName), false));
     PackageContent content;
     QString error;
     QVERIFY(content.open(pkg(), error));

@@ -445,7 +445,7 @@ QProcess* TestEndToEnd::startTamoAs(const TestUser& user) {
     auto tamo = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "QTWEBENGINE_CHROMIUM_FLAGS"})
-        env.remove(name);
+        env.remove(QLatin1String(name));
     env.insert("HOME", user.home);
     env.insert("USER", user.name);
     env.insert("TAMO_MESSAGE_LOG", user.home + "messages.log");
@@ -720,9 +720,9 @@ void TestEndToEnd::gameMovieReachesNoNetwork() {
     // The movie's script ran by both roads, and its WebRTC gathering came to an end...
     const QString err = m_root->filePath("tamo.err");
     for (const char* road : {"url", "call"}) {
-        QTRY_VERIFY2_WITH_TIMEOUT(readFile(err).contains("tamo-probe ran: " + QByteArray(road)),
-                                  qPrintable(QStringLiteral("the movie's script did not run by ") + road),
-                                  StartTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            readFile(err).contains("tamo-probe ran: " + QByteArray(road)),
+            qPrintable(QStringLiteral("the movie's script did not run by ") + QLatin1String(road)), StartTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(readFile(err).contains("tamo-probe ice done: " + QByteArray(road)), StartTimeoutMs);
     }
     // ...and nothing reached any listener (STUN retries come within a second or two).
@@ -868,10 +868,10 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
     QCOMPARE(QFileInfo(prefix + "bin/tamo").symLinkTarget(), QFileInfo(package + "tamo").absoluteFilePath());
     for (const char* file : {"ruffle/ruffle.js", "tamo.ini", "opening.swf", "help/help.htm", "data/jex_char.db",
                              "data/game4/typing04.swf", "data/GameData/game4.txt"})
-        QVERIFY2(QFileInfo(package + file).isFile(), file);
+        QVERIFY2(QFileInfo(package + QLatin1String(file)).isFile(), file);
     for (const char* file : {"share/applications/org.tamo.Tamo.desktop", "share/metainfo/org.tamo.Tamo.metainfo.xml",
                              "share/doc/tamo/README.md", "share/doc/tamo/COPYING", "share/doc/tamo/THIRD-PARTY.md"})
-        QVERIFY2(QFileInfo(prefix + file).isFile(), file);
+        QVERIFY2(QFileInfo(prefix + QLatin1String(file)).isFile(), file);
     QCOMPARE(QImage(prefix + "share/icons/hicolor/256x256/apps/org.tamo.Tamo.png").size(), QSize(256, 256));
 
     m_launcher = prefix + "bin/tamo";
@@ -1059,7 +1059,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     QVERIFY(QFile::copy(built + "tamo.ini", m_package + "tamo.ini"));
     // Movies of the test's own: the opening ends at once, the games quit on a click.
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
-    for (const QString game : {"2", "4"}) {
+    for (const QString game : {QStringLiteral("2"), QStringLiteral("4")}) {
         QFile::remove(m_package + "data/game" + game + "/typing0" + game + ".swf");
         QVERIFY(writeFile(m_package + "data/game" + game + "/typing0" + game + ".swf", quittingGameMovie()));
     }
@@ -1163,8 +1163,8 @@ void TestEndToEnd::copySampleGameTwo() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
     for (const char* file : {"tamo.ini", "data/jex_char.db", "data/GameData/game2.txt"})
-        QVERIFY2(QDir().mkpath(QFileInfo(m_package + file).absolutePath()) &&
-                     QFile::copy(built + file, m_package + file),
+        QVERIFY2(QDir().mkpath(QFileInfo(m_package + QLatin1String(file)).absolutePath()) &&
+                     QFile::copy(built + QLatin1String(file), m_package + QLatin1String(file)),
                  file);
     QVERIFY(copyTree(built + "data/game2/", m_package + "data/game2/"));
 }

@@ -327,8 +327,9 @@ void TestInputMethod::initTestCase() {
     QVERIFY2(!built.isEmpty() && QFileInfo(built + "/tamo").isExecutable(),
              "TAMO_PACKAGE_DIR must hold the built tamo");
     for (const char* program : {"dbus-daemon", "ibus-daemon", "ibus"})
-        if (QStandardPaths::findExecutable(program).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("the input method cannot start here: %1 is not installed").arg(program)));
+        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+            QSKIP(qPrintable(
+                QStringLiteral("the input method cannot start here: %1 is not installed").arg(QLatin1String(program))));
     if (!QFileInfo(IbusTable).isFile())
         QSKIP("the input method cannot start here: IBus's Cangjie 5 table (ibus-table-cangjie5) is not installed");
 }
@@ -742,7 +743,7 @@ void TestInputMethod::typesCangjieThroughIbus() {
     const QRect field1 = fieldOf(lastArgs("FIELD"));
     QVERIFY2(field1.isValid(), qPrintable(lastArgs("FIELD")));
     for (int i = 0; i < first.size(); ++i) {
-        const QString commitKey = i % 2 == 0 ? "space" : "1";
+        const QString commitKey = i % 2 == 0 ? QStringLiteral("space") : QStringLiteral("1");
         typeCode(first[i].second, QString());
         if (i == 0) {
             // Composing: what the input method composes (the table engine's first candidate, or the code)

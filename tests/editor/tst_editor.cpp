@@ -127,7 +127,7 @@ private:
         if (!TestFiles::writeFile(bin + "/espeak-ng", "#!/bin/sh\nprintf 'RIFF stand-in speech'\n") ||
             !TestFiles::writeFile(bin + "/lame", "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n"))
             return nullptr;
-        for (const QString tool : {"espeak-ng", "lame"})
+        for (const QString tool : {QStringLiteral("espeak-ng"), QStringLiteral("lame")})
             QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return std::make_unique<EnvGuard>("PATH", (bin + ":").toLocal8Bit() + qgetenv("PATH"));
     }
@@ -478,7 +478,7 @@ void TestEditor::nothingIsWrittenThroughLinksOut() {
     const auto snapshot = [&outside] {
         QStringList files;
         for (const QString& entry : TestFiles::tree(outside))
-            files << entry + "=" + TestFiles::readFile(outside + entry).toHex();
+            files << entry + "=" + QString::fromLatin1(TestFiles::readFile(outside + entry).toHex());
         return files;
     };
     if (linkedFirst) {
@@ -781,7 +781,7 @@ void TestEditor::ctrlGMakesTheSoundsOfBothLists() {
     QTRY_VERIFY(!page->soundsRunning());
     for (const char* path : {"data/GameData/game2_cant/c021.mp3", "data/GameData/game2_mand/c021.mp3",
                              "data/GameData/game3_cant/p021.mp3", "data/GameData/game3_mand/p021.mp3"})
-        QVERIFY2(m_window->content().edits().sounds.contains(path), qPrintable(path));
+        QVERIFY2(m_window->content().edits().sounds.contains(QLatin1String(path)), path);
     QCOMPARE(m_window->content().edits().sounds.size(), 4);
     QCOMPARE(m_window->undoStack()->count(), steps + 1); // one job, one change
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已產生 4 個聲音檔（儲存時寫入套件）。")});

@@ -236,7 +236,7 @@ void TestGameExporter::whatEachStopLeaves() {
     LauncherFixture& package = *m_package;
     if (breakage == "game1-19")
         QVERIFY(setGame1Files(package, 19));
-    QString lang = game == 2 ? "CANT" : "";
+    QString lang = game == 2 ? QStringLiteral("CANT") : QString();
     if (breakage == "no-workspace")
         QVERIFY(QDir(package.work).removeRecursively());
     if (breakage == "no-phrase-dictionary")
@@ -397,7 +397,7 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing() {
     QVERIFY(QDir().mkpath(QFileInfo(to).path()) && QFile::rename(from, to));
     QVERIFY(QFile::link(out ? to : QFileInfo(from).dir().relativeFilePath(to), from));
 
-    QCOMPARE(m_exporter->ExportGame(game, game == 2 ? "CANT" : ""), exported);
+    QCOMPARE(m_exporter->ExportGame(game, game == 2 ? QStringLiteral("CANT") : QString()), exported);
     QStringList expected;
     for (const QString& message : std::as_const(messages))
         expected << QString(message).replace("@", package.app);

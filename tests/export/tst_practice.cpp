@@ -20,7 +20,7 @@ const QDateTime Now(QDate(2026, 12, 15), QTime(10, 0));
 QStringList asked(const QString& typingXml) {
     QStringList out;
     static const QRegularExpression qn(QStringLiteral("qn=\"([^\"]*)\""));
-    for (auto it = qn.globalMatch(TestFiles::readFile(typingXml)); it.hasNext();)
+    for (auto it = qn.globalMatch(QString::fromUtf8(TestFiles::readFile(typingXml))); it.hasNext();)
         out << it.next().captured(1);
     return out;
 }
@@ -244,7 +244,8 @@ void TestPractice::game5TakesTheTextPractisedLeast() {
     LauncherFixture package;
     QVERIFY(package.isValid());
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        QVERIFY(package.write(QString("data/GameData/game5/") + name, QByteArray("\xEF\xBB\xBF\r\n") + name));
+        QVERIFY(package.write(QStringLiteral("data/GameData/game5/") + QLatin1String(name),
+                              QByteArray("\xEF\xBB\xBF\r\n") + name));
     QVERIFY(package.context.LoadGameData(5));
     QTemporaryDir data;
     record::Recorder recorder(data.filePath("record.sqlite"));
@@ -253,7 +254,7 @@ void TestPractice::game5TakesTheTextPractisedLeast() {
         record::Answer a;
         a.package = id;
         a.game = 5;
-        a.entry = entry;
+        a.entry = QLatin1String(entry);
         a.correct = true;
         a.answeredAt = Now;
         recorder.record(a);

@@ -145,9 +145,9 @@ void TestQuestionFiles::game23() {
     QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
     QVERIFY(package.writeKey());
-    const QString dictionary = game == 2 ? "data/jex_char.db" : "data/jex_phrase.db";
+    const QString dictionary = game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db");
     QVERIFY(package.writeDictionary(
-        dictionary, game == 2 ? "Char" : "Phrase",
+        dictionary, game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase"),
         {{u"字"_qs, "ABC"}, {u"我"_qs, "HI"}, {"it's", "Q"}, {u"我"_qs, "HQI"}, {"a&b", "<x>"}}));
 
     // Sound names s00..s19; s07 has no sound file. Texts: no code, two codes, a quote, markup, a bar.
@@ -162,7 +162,8 @@ void TestQuestionFiles::game23() {
             text = u"字"_qs;
         if (i == 4)
             text = "a&b";
-        records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text + (i == 5 ? "|ignored" : "");
+        records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text +
+                       (i == 5 ? QStringLiteral("|ignored") : QString());
         if (i != 7)
             QVERIFY(package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3"));
     }
@@ -217,8 +218,8 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
     QStringList lines;
     for (const QString& record : shuffled(numbered("s%1|t%1", 20), kSeed)) {
         const QString text = record.section('|', 1, 1);
-        lines << "       <question time=\"10\" qn=\"" + text + "\" ans=\"" + (text == "t01" ? "A" : "") +
-                     "\" audio=\"content/\" />";
+        lines << "       <question time=\"10\" qn=\"" + text + "\" ans=\"" +
+                     (text == QLatin1String("t01") ? QStringLiteral("A") : QString()) + "\" audio=\"content/\" />";
     }
     QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
     QVERIFY(QDir(dir + "content").isEmpty());
@@ -418,8 +419,9 @@ void TestQuestionFiles::secondsComeFromTheSettings() {
         break;
     case 2:
     case 3:
-        QVERIFY(package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db",
-                                        game == 2 ? "Char" : "Phrase", {{"t01", "a"}}));
+        QVERIFY(package.writeDictionary(game == 2 ? QStringLiteral("data/jex_char.db")
+                                                  : QStringLiteral("data/jex_phrase.db"),
+                                        game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase"), {{"t01", "a"}}));
         (game == 2 ? package.context.Game2Items : package.context.Game3Items) = entries(numbered("s%1|t%1", 20));
         QVERIFY(package.context.OpenDictionary(LauncherContext::DictionaryMode(game - 1)));
         QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, QString()) : exporter.WriteGame3Xml(dir, QString()));
@@ -556,8 +558,9 @@ void TestQuestionFiles::entityReferencesStayAsWritten() {
     Msg::AnswerHook recorder;
     QVERIFY(package.writeKey());
     // The dictionary gives the value itself as the code, so the codes field carries it too.
-    QVERIFY(package.writeDictionary(game == 2 ? "data/jex_char.db" : "data/jex_phrase.db",
-                                    game == 2 ? "Char" : "Phrase", {{raw, raw}}));
+    QVERIFY(
+        package.writeDictionary(game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db"),
+                                game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase"), {{raw, raw}}));
     package.context.Game1Files = QStringList(20, "z" + raw);
     QVERIFY(TestFiles::writeFile(package.root + "out/content/z" + raw, fixture::Png));
     package.context.Game2Items = package.context.Game3Items = package.context.Game4Items =

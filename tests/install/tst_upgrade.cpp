@@ -107,7 +107,7 @@ void TestUpgrade::initTestCase() {
     // The throw-away root: an empty dpkg database.
     m_root = m_scratch.filePath("root");
     for (const char* folder : {"var/lib/dpkg/info", "var/lib/dpkg/updates"})
-        QVERIFY(QDir().mkpath(m_root + "/" + folder));
+        QVERIFY(QDir().mkpath(m_root + "/" + QLatin1String(folder)));
     QVERIFY(TestFiles::writeFile(m_root + "/var/lib/dpkg/status", ""));
 }
 

@@ -241,7 +241,7 @@ private slots:
                                     "[r.left,r.top,r.width,r.height].join(',');})()";
         for (const QChar c : line.chopped(1)) {
             for (const char* composing : {"h", "hq"}) {
-                QInputMethodEvent preedit(composing, {});
+                QInputMethodEvent preedit(QLatin1String(composing), {});
                 QApplication::sendEvent(target, &preedit);
             }
             QTRY_COMPARE(pageValue(player, composingShown), QString("hq"));
@@ -327,7 +327,7 @@ private slots:
                 QImage card(240, 240, QImage::Format_RGB32);
                 card.fill(Qt::white);
                 QPainter(&card).fillRect(60, 40, 120, 160, Qt::darkRed);
-                QVERIFY(card.save(folder + "data/content/" + QString(name)));
+                QVERIFY(card.save(folder + "data/content/" + QLatin1String(name)));
             }
         }
         if (game == 5) {
@@ -493,7 +493,8 @@ private slots:
         QTest::keyClick(keyTarget(player), 'a');
         QTRY_COMPARE_WITH_TIMEOUT(
             answersOf(spy),
-            QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? "1" : "0")}, 10000);
+            QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? u"1"_qs : u"0"_qs)},
+            10000);
     }
 
     // A line typed in full goes by itself and the next one follows; an Enter pressed then (the pupil
@@ -548,19 +549,20 @@ private slots:
 
         const QString card = R"(<question time="%1" qn="content/%2" ans="A" />)";
         QTest::newRow("game 1: the picture's own seconds, the note stays")
-            << 1 << questionList({card.arg("2", "kA-ri.png"), card.arg("20", "kA-ri.png")}) << "2" << true << false
-            << QString();
+            << 1 << questionList({card.arg(u"2"_qs, u"kA-ri.png"_qs), card.arg(u"20"_qs, u"kA-ri.png"_qs)}) << "2"
+            << true << false << QString();
         QTest::newRow("game 1: a picture that cannot load, Enter goes on")
-            << 1 << questionList({card.arg("2", "kZ-none.png"), card.arg("20", "kA-ri.png")}) << "2" << true << true
-            << QString();
+            << 1 << questionList({card.arg(u"2"_qs, u"kZ-none.png"_qs), card.arg(u"20"_qs, u"kA-ri.png"_qs)}) << "2"
+            << true << true << QString();
         const QString poem =
             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<game graphic=\"\" retry=\"1\"%1>"
             "\r\n<text>%2</text>\r\n</game>";
         QTest::newRow("game 5: one second a character, at least three")
-            << 5 << poem.arg(R"( seconds="1" title="春曉" author="孟浩然")", "春眠\r\n處處聞啼鳥").toUtf8() << "3"
-            << true << false << QString("《春曉》　孟浩然");
+            << 5 << poem.arg(uR"( seconds="1" title="春曉" author="孟浩然")"_qs, u"春眠\r\n處處聞啼鳥"_qs).toUtf8()
+            << "3" << true << false << QString("《春曉》　孟浩然");
         QTest::newRow("game 5: its own time without seconds")
-            << 5 << poem.arg(QString(), "床前明月光，\r\n疑是地上霜。").toUtf8() << "50" << false << false << QString();
+            << 5 << poem.arg(QString(), u"床前明月光，\r\n疑是地上霜。"_qs).toUtf8() << "50" << false << false
+            << QString();
     }
 
     void roundTimeIsTheFiles() {

@@ -255,8 +255,8 @@ void TestPackage::everySoundExists_data() {
     QTest::addColumn<QString>("folder");
     for (int game : {2, 3})
         for (const char* lang : {"cant", "mand"})
-            QTest::newRow(qPrintable(QStringLiteral("game%1_%2").arg(game).arg(lang)))
-                << game << QStringLiteral("data/GameData/game%1_%2/").arg(game).arg(lang);
+            QTest::newRow(qPrintable(QStringLiteral("game%1_%2").arg(game).arg(QLatin1String(lang))))
+                << game << QStringLiteral("data/GameData/game%1_%2/").arg(game).arg(QLatin1String(lang));
 }
 
 void TestPackage::everySoundExists() {

@@ -89,7 +89,8 @@ void TestHelpWindow::showsPageAndStaysInItsFolder() {
     // Links out of the folder, to a local file or the web, lead nowhere.
     const QUrl page = window->view()->url();
     for (const char* id : {"out", "web"}) {
-        window->view()->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+        window->view()->page()->runJavaScript(
+            QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
         QTest::qWait(500);
         QCOMPARE(window->view()->url(), page);
         QCOMPARE(window->view()->title(), QStringLiteral("Tamo help"));

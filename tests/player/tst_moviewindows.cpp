@@ -335,8 +335,8 @@ private slots:
     }
     void gameQuitsAtItsPlace() {
         QFETCH(QString, command);
-        const QString movie =
-            m_dir.filePath(QString("quit-%1/start.swf").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString movie = m_dir.filePath(
+            QString("quit-%1/start.swf").arg(QString::fromUtf8(QTest::currentDataTag())).replace(' ', '_'));
         TestFiles::mustWrite(movie, twoCommands("OTHER", command, 3));
         QPointer<frmShowSwf> w = new frmShowSwf(movie);
         w->setWindowTitle("Game4");

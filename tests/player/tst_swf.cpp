@@ -80,7 +80,9 @@ private:
         TestFiles::mustWrite(path, bytes);
         return path;
     }
-    QString folderFor(const char* tag) { return QString(tag).replace(QRegularExpression("[^A-Za-z0-9]"), "_"); }
+    QString folderFor(const char* tag) {
+        return QString::fromUtf8(tag).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    }
 
 private slots:
     void commandsArriveWithArgumentsAndCase_data() {

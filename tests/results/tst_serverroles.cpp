@@ -55,7 +55,7 @@ void TestServerRoles::rights_data() {
     QTest::newRow("pupil changes") << false << "UPDATE tamo.answer SET correct = true" << Denied;
     QTest::newRow("pupil deletes") << false << "DELETE FROM tamo.answer" << Denied;
     QTest::newRow("pupil deletes its own")
-        << false << QStringLiteral("DELETE FROM tamo.answer WHERE uid = '%1'").arg(Uid) << Denied;
+        << false << QStringLiteral("DELETE FROM tamo.answer WHERE uid = '%1'").arg(QLatin1String(Uid)) << Denied;
     QTest::newRow("pupil truncates") << false << "TRUNCATE tamo.answer" << Denied;
     QTest::newRow("pupil sets the receive time")
         << false

@@ -244,7 +244,7 @@ void TestHotButton::disabledButtonAndDisabledFrame() {
     m_frame->setEnabled(false);
     QCOMPARE(shownName(), QString("normal"));
     for (const char* step : {"in", "pressL", "releaseL", "wait"})
-        runStep(step);
+        runStep(QLatin1String(step));
     QCOMPARE(m_events, QStringList());
     QCOMPARE(shownName(), QString("normal"));
     QVERIFY(m_button->isEnabledState());
@@ -258,7 +258,7 @@ void TestHotButton::disabledButtonAndDisabledFrame() {
     QCOMPARE(shownName(), QString("disabled"));
     QVERIFY(!m_button->testAttribute(Qt::WA_SetCursor));
     for (const char* step : {"in", "pressL", "releaseL"})
-        runStep(step);
+        runStep(QLatin1String(step));
     QCOMPARE(m_events, QStringList());
     QCOMPARE(shownName(), QString("disabled"));
 

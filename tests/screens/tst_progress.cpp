@@ -200,7 +200,7 @@ void TestProgress::shows() {
     frmProgress* progress = m_forms->frmProgress();
     progress->showScreen();
     QVERIFY(QTest::qWaitForWindowExposed(progress));
-    screenshot(progress, "progress-" + QString(QTest::currentDataTag()).section(':', 0, 0).replace(' ', '-'));
+    screenshot(progress, "progress-" + QString::fromUtf8(QTest::currentDataTag()).section(':', 0, 0).replace(' ', '-'));
     QCOMPARE(progress->panel()->isEmptyState(), empty);
     QCOMPARE(progress->panel()->summaryText(), summary);
     QStringList shown;

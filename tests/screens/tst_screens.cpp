@@ -318,9 +318,9 @@ void TestScreens::heldKeyLocksEveryButton() {
     QCOMPARE(games->PendingKey(), 105);
     QCOMPARE(back->shownPicture().toImage(), back->PictureDown().toImage());
     for (const char* frame : {"Game1Frame", "Game2Frame", "Game3Frame", "Game4Frame", "Game5Frame", "BackFrame"})
-        QVERIFY2(!games->frame(frame)->isEnabled(), frame);
+        QVERIFY2(!games->frame(QLatin1String(frame))->isEnabled(), frame);
     for (const char* name : {"btnHelp", "btnExit"}) {
-        HotButton* b = games->button(name);
+        HotButton* b = games->button(QLatin1String(name));
         QVERIFY(!b->isEnabledState());
         QCOMPARE(b->shownPicture().toImage(), b->PictureDisabled().toImage());
     }

@@ -216,7 +216,9 @@ void TestModFso::deleteFolder() {
     Msg::AnswerHook recorder;
     QCOMPARE(DeleteFolder_FSO(m_root + path), result);
     QStringList remaining;
-    for (const QString candidate : {"keep.txt", "tree", "rotree", "rotree/ro.txt", "rotree/sub", "rotree/d.txt"})
+    for (const QString candidate :
+         {QStringLiteral("keep.txt"), QStringLiteral("tree"), QStringLiteral("rotree"), QStringLiteral("rotree/ro.txt"),
+          QStringLiteral("rotree/sub"), QStringLiteral("rotree/d.txt")})
         if (QFileInfo::exists(m_root + candidate))
             remaining << candidate;
     QCOMPARE(remaining, left);
@@ -349,7 +351,8 @@ void TestModFso::copyFolder() {
     QVERIFY(QFile::link(m_root + "src/a.txt", m_root + "src/sub/link.txt"));
 
     QVERIFY(CopyFolder_FSO(m_root + "src", m_root + "dst"));
-    for (const QString name : {"a.txt", "sub/b.txt", "sub/deeper/c.txt"})
+    for (const QString name :
+         {QStringLiteral("a.txt"), QStringLiteral("sub/b.txt"), QStringLiteral("sub/deeper/c.txt")})
         QCOMPARE(TestFiles::readFile(m_root + "dst/" + name), ("src/" + name).toUtf8());
     QCOMPARE(TestFiles::readFile(m_root + "dst/sub/link.txt"), QByteArray("src/a.txt"));
     QVERIFY(!QFileInfo(m_root + "dst/sub/link.txt").isSymLink());

@@ -181,7 +181,7 @@ void TestReadWriteFile::writeFailure() {
     QVERIFY(TestFiles::makeTree(m_root, {"ro.txt", "rw.txt", "folder/"}));
     QVERIFY(TestFiles::makeReadOnly(m_root + "ro.txt"));
     QString errorText;
-    for (const QString mode : {"W", "A"}) {
+    for (const QString mode : {QStringLiteral("W"), QStringLiteral("A")}) {
         QVERIFY(!WriteTextFile("new", m_root + path, mode, charset, errorText));
         QCOMPARE(errorText, error.contains("%1") ? error.arg(m_root + path) : error);
     }
@@ -207,7 +207,7 @@ void TestReadWriteFile::invalidModeEndsProgram() {
     QFETCH(int, exitCode);
     const QString path = m_root + "out.txt";
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {ChildSwitch, mode, path});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildSwitch), mode, path});
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), exitCode);

@@ -221,7 +221,7 @@ void TestModMain::quitFromAnyHandler() {
     QFETCH(QString, log);
     const QString logPath = m_dir->path() + "/quit.log";
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QuitSwitch, scenario, logPath});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(QuitSwitch), scenario, logPath});
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);

@@ -209,7 +209,7 @@ void TestFaultyPackages::exportAndCheckAgree() {
     QVERIFY(package.isValid());
     QVERIFY(fixture::makePackage(package.app));
     QVERIFY(breakage(package));
-    if (QString(QTest::currentDataTag()).startsWith("unreadable") &&
+    if (QString::fromUtf8(QTest::currentDataTag()).startsWith("unreadable") &&
         QFile(package.app + Pictures + "kZ-locked.png").open(QIODevice::ReadOnly))
         QSKIP("this user reads every file (root): an unreadable file cannot be made");
 
@@ -230,7 +230,7 @@ void TestFaultyPackages::exportAndCheckAgree() {
     Msg::AnswerHook recorder;
     GameExporter exporter(package.context);
     exporter.seedRandom(7);
-    QCOMPARE(exporter.ExportGame(game, game == 2 || game == 3 ? "CANT" : ""), exported);
+    QCOMPARE(exporter.ExportGame(game, game == 2 || game == 3 ? QStringLiteral("CANT") : QString()), exported);
     if (message.isEmpty()) {
         QCOMPARE(recorder.texts(), QStringList());
     } else {
