@@ -3,7 +3,7 @@
 // line each as "error: where: what" or "warning: where: what", and exits 1 when there is an error, 0 otherwise
 // (2 when the folder cannot be read at all or the usage is wrong).
 #include "content/packagecheck.h"
-#include "content/packagecontent.h"
+#include "content/packagematerial.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: tamo-check PACKAGE_FOLDER\n", stderr);
         return 2;
     }
-    content::PackageContent content;
+    content::PackageMaterial content;
     QString error;
     if (!content.open(args.first(), error)) {
         std::fprintf(stderr, "tamo-check: %s\n", qPrintable(error));

@@ -48,7 +48,7 @@ void unreadableError(Collector& out, int game, const QString& relative, const QS
 // Each link of the game's material that leads out of the package: the launcher takes what it points to
 // as missing (a copy that meets it fails), and the editor writes nothing through it. The checks below say
 // nothing more of a file read as missing for that reason.
-void checkLinks(const PackageContent& c, Collector& out, int game) {
+void checkLinks(const PackageMaterial& c, Collector& out, int game) {
     for (const OutsideLink& link : c.outsideLinks(game))
         out.error(link.where,
                   link.target.isEmpty()
@@ -59,7 +59,7 @@ void checkLinks(const PackageContent& c, Collector& out, int game) {
                   game);
 }
 
-void checkEngine(const PackageContent& c, Collector& out, int game) {
+void checkEngine(const PackageMaterial& c, Collector& out, int game) {
     // The engine is the package's own, also when the material is a school's (services/contentroot.h).
     const QString movie = engineMovie(game);
     // A link out of the package is reported by checkLinks, and nothing behind it is read. The engines are
@@ -86,7 +86,7 @@ void checkEngine(const PackageContent& c, Collector& out, int game) {
     }
 }
 
-void checkGame1(const PackageContent& c, Collector& out) {
+void checkGame1(const PackageMaterial& c, Collector& out) {
     const QString folder = Game1Folder;
     const QList<Picture>& pictures = c.edits().pictures;
     if (c.leadsOutside(folder) && pictures.isEmpty())
@@ -156,7 +156,7 @@ bool encodingError(Collector& out, const QString& where, const TextFile& file, i
     return true;
 }
 
-void checkList(const PackageContent& c, Collector& out, int game) {
+void checkList(const PackageMaterial& c, Collector& out, int game) {
     const QString where = listPath(game);
     const TextFile& file = c.listFile(game);
     const QStringList& lines = c.lines(game);
@@ -251,7 +251,7 @@ void checkList(const PackageContent& c, Collector& out, int game) {
         out.warning(dictionaryPath(game), tr("「%1」已不在清單上，字典裡卻還有它的輸入碼").arg(text), game, -1, text);
 }
 
-void checkDictionary(const PackageContent& c, Collector& out, int game) {
+void checkDictionary(const PackageMaterial& c, Collector& out, int game) {
     if (c.dictionaryOpen(game))
         return;
     const QString where = dictionaryPath(game);
@@ -268,7 +268,7 @@ void checkDictionary(const PackageContent& c, Collector& out, int game) {
     out.error(where, tr("字典不能用（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game)).arg(game), game);
 }
 
-void checkGame5(const PackageContent& c, Collector& out) {
+void checkGame5(const PackageMaterial& c, Collector& out) {
     const QString folder = Game5Folder;
     const QList<Poem>& poems = c.edits().poems;
     if (poems.isEmpty() && c.leadsOutside(folder))
@@ -332,7 +332,7 @@ bool hasError(const QList<Problem>& problems) {
                        [](const Problem& p) { return p.severity == Severity::Error; });
 }
 
-QList<Problem> checkSettings(const PackageContent& c) {
+QList<Problem> checkSettings(const PackageMaterial& c) {
     QList<Problem> problems;
     Collector out(problems);
     if (!c.keyError().isEmpty())
@@ -342,7 +342,7 @@ QList<Problem> checkSettings(const PackageContent& c) {
     return problems;
 }
 
-QList<Problem> checkGame(const PackageContent& c, int game) {
+QList<Problem> checkGame(const PackageMaterial& c, int game) {
     QList<Problem> problems;
     if (game < 1 || game > 5)
         return problems;
@@ -370,7 +370,7 @@ QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]) {
     return report;
 }
 
-QList<Problem> checkPackage(const PackageContent& c) {
+QList<Problem> checkPackage(const PackageMaterial& c) {
     QList<Problem> byGame[6];
     byGame[0] = checkSettings(c);
     for (int game = 1; game <= 5; ++game)

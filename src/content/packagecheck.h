@@ -1,9 +1,9 @@
 #pragma once
 // The package checker: every problem the launcher would meet with the material as it is now (the edits of
-// a PackageContent, which are the files as read until something is changed). An error makes an export fail
+// a PackageMaterial, which are the files as read until something is changed). An error makes an export fail
 // or a game break; a warning lets the game play but spoils it (a missing sound, a text without a code, a
 // picture whose key cannot be typed, a line the launcher skips).
-#include "content/packagecontent.h"
+#include "content/packagematerial.h"
 
 #include <QList>
 #include <QString>
@@ -27,13 +27,13 @@ struct Problem {
 
 // The problems of the whole package: the settings', then each game's, in report order. What tamo-check
 // prints and what the editor shows.
-QList<Problem> checkPackage(const PackageContent& content);
+QList<Problem> checkPackage(const PackageMaterial& content);
 // The problems of the package as a whole (game 0): the dictionaries' key in tamo.ini, read when it opens.
-QList<Problem> checkSettings(const PackageContent& content);
+QList<Problem> checkSettings(const PackageMaterial& content);
 // The problems of one game's material (1 to 5): its engine and data folder, its pictures, list, dictionary
 // or texts. They depend on that game's part of the edits only (Edits::sameGame), so a program that keeps
 // each game's problems checks again only the game a change touched.
-QList<Problem> checkGame(const PackageContent& content, int game);
+QList<Problem> checkGame(const PackageMaterial& content, int game);
 // The problems of the settings (index 0) and the five games (1 to 5) in the order a report gives them:
 // the errors first, then the warnings, each in that order of games and of the checks within a game.
 QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]);

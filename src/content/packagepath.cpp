@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -166,6 +167,11 @@ QStringList packageFiles(const QString& root, const QString& folder, const QStri
         return fs::is_symlink(fs::symlink_status(toPath(f + name), ec)) && !isInsidePackage(root, f + name);
     });
     return names;
+}
+
+bool isWritableHere(const QString& path) {
+    const QFileInfo info(path);
+    return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
 }
 
 } // namespace content

@@ -50,4 +50,9 @@ QList<OutsideLink> outsideLinksIn(const QString& root, const QString& relative);
 // name linked outside is left out, as a missing file would be.
 QStringList packageFiles(const QString& root, const QString& folder, const QString& suffix);
 
+// Writing: whether the file or folder at path may be written. It counts as writable when its owner may
+// write it: root may write anything, but the launcher's file services treat a file without the owner's
+// write bit as read-only for everyone.
+bool isWritableHere(const QString& path);
+
 } // namespace content

@@ -3,7 +3,7 @@
 // text (voice "yue" for Cantonese, "cmn-latn-pinyin" for Mandarin, which reads Traditional characters by
 // their pinyin) and lame encodes it as a 48 kbit/s mono mp3. Recorded files are taken as they are when they
 // are mp3, converted by lame when they are WAV or AIFF, and by ffmpeg for anything else.
-#include "content/packagecontent.h"
+#include "content/gameformat.h"
 
 #include <QString>
 #include <QStringList>

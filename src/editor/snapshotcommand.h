@@ -2,7 +2,7 @@
 // One undoable change of the package's material: the edits before and after it. Undo and redo put one of
 // the two back and let the window show it. Changes with the same merge id in a row (typing in one text)
 // become one step.
-#include "content/packagecontent.h"
+#include "content/edits.h"
 
 #include <QUndoCommand>
 #include <functional>

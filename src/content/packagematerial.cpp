@@ -1,0 +1,110 @@
+#include "content/packagematerial.h"
+
+#include "services/contentroot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace content {
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("content::PackageContent", text);
+}
+} // namespace
+
+PackageMaterial::PackageMaterial() : m_cangjie([this](const QString& character) { return codes(2, character); }) {}
+PackageMaterial::~PackageMaterial() = default;
+
+bool PackageMaterial::open(const QString& folder, QString& error) {
+    QString f = QDir::fromNativeSeparators(folder);
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    if (!QFileInfo(f).isDir()) {
+        error = tr("找不到資料夾 %1").arg(folder);
+        return false;
+    }
+    m_package = f;
+    m_school = ContentRoot::schoolFolder(f);
+    m_folder = ContentRoot::of(f);
+    m_iniPath = m_folder + QStringLiteral("tamo.ini");
+    m_saved = Edits();
+    m_practice = practiceSettings(f);
+    m_saved.seconds = m_practice.seconds;
+    m_links.reset(m_folder);
+    readLists();
+    readPictures();
+    readPoems();
+    readEngines();
+    m_sounds.read(m_folder, m_links);
+    m_dicts.open(m_folder, m_iniPath, m_links);
+    m_edits = m_saved;
+    return true;
+}
+
+void PackageMaterial::readLists() {
+    for (int game = 2; game <= 4; ++game) {
+        m_lists[game - 2] = m_links.inside(game, listPath(game)) ? readTextFile(path(listPath(game))) : TextFile();
+        m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
+    }
+}
+
+void PackageMaterial::readPictures() {
+    // A picture a killed save left halfway through a rename gets its name back, so it is not lost.
+    if (QFileInfo(path(Game1Folder)).isDir() && isWritableHere(path(Game1Folder)) && m_links.inside(1, Game1Folder))
+        for (const QString& name : QDir(path(Game1Folder)).entryList({QStringLiteral("*.renaming")}, QDir::Files))
+            if (!QFileInfo::exists(path(Game1Folder + name.chopped(9))) && m_links.inside(1, Game1Folder + name))
+                QFile::rename(path(Game1Folder + name), path(Game1Folder + name.chopped(9)));
+    m_pictureFiles = m_links.filesInside(1, Game1Folder, QString());
+    for (const QString& name : std::as_const(m_pictureFiles))
+        m_saved.pictures.append({name, name, {}});
+}
+
+void PackageMaterial::readPoems() {
+    m_poemsOnDisk.clear();
+    for (const QString& name : m_links.filesInside(5, Game5Folder, QStringLiteral("txt"))) {
+        Poem poem;
+        poem.fileName = poem.originalName = name;
+        poem.file = readTextFile(path(Game5Folder + name));
+        poem.text = poem.file.text;
+        m_poemsOnDisk.append(poem);
+    }
+    m_saved.poems = m_poemsOnDisk;
+}
+
+// The engines and the data folders the launcher copies whole: a link in them that leads out fails the copy.
+void PackageMaterial::readEngines() {
+    for (int game = 1; game <= 5; ++game) {
+        m_links.inside(game, engineMovie(game));
+        m_links.inside(game, gameFolder(game) + QStringLiteral("data/"));
+        m_links.noteLinksIn(game, gameFolder(game) + QStringLiteral("data"));
+    }
+}
+
+QStringList PackageMaterial::codes(int game, const QString& text) const {
+    const auto& pending = m_edits.codes[game == 2 ? 0 : 1];
+    const auto it = pending.constFind(text);
+    if (it != pending.cend())
+        return *it;
+    return dictionaryCodes(game, text);
+}
+
+bool PackageMaterial::hasSound(int game, Language language, const QString& sound) const {
+    if (game < 2 || game > 3 || sound.isEmpty())
+        return false;
+    // The session's new sounds are few: the path is only made when there are some.
+    if (!m_edits.sounds.isEmpty() && m_edits.sounds.contains(soundPath(game, language, sound)))
+        return true;
+    return m_sounds.contains(game, language, sound);
+}
+
+QString PackageMaterial::soundFile(int game, Language language, const QString& sound) const {
+    const QString relative = soundPath(game, language, sound);
+    const auto pending = m_edits.sounds.constFind(relative);
+    if (pending != m_edits.sounds.cend())
+        return *pending;
+    return m_sounds.contains(game, language, sound) ? path(relative) : QString();
+}
+
+} // namespace content

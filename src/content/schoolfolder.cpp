@@ -1,0 +1,138 @@
+#include "content/schoolfolder.h"
+
+#include "content/gameformat.h"
+#include "content/packagepath.h"
+#include "content/textfile.h"
+#include "services/atomicfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <filesystem>
+#include <system_error>
+
+namespace content {
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("content::PackageContent", text);
+}
+
+// Copies the folder from into to (made when missing), file by file: the files' bytes, not their modes.
+// Left out: the files named in skip (paths relative to the package folder, as relative names from), what a
+// killed save left (AtomicFile::isLeftover), and links that lead to a folder or out of within.
+bool copyTree(const QString& from, const QString& to, const QString& relative, const QStringList& skip,
+              const QString& within, QString& error) {
+    if (!QDir().mkpath(to)) {
+        error = tr("無法建立資料夾 %1").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink() && (entry.isDir() || !entry.canonicalFilePath().startsWith(within)))
+            continue;
+        if (entry.isDir()) {
+            if (!copyTree(entry.filePath() + QLatin1Char('/'), to + name + QLatin1Char('/'),
+                          relative + name + QLatin1Char('/'), skip, within, error))
+                return false;
+        } else if (entry.isFile() && !skip.contains(relative + name) && !AtomicFile::isLeftover(name)) {
+            QFile::remove(to + name);
+            QFile in(entry.filePath());
+            if (!in.copy(to + name)) {
+                error = tr("無法把 %1 複製到 %2：%3")
+                            .arg(QDir::toNativeSeparators(entry.filePath()), QDir::toNativeSeparators(to + name),
+                                 in.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The package's settings without their [Content] group: a content root names no school folder of its own.
+QByteArray settingsForSchool(const QByteArray& ini) {
+    QByteArray kept;
+    bool inContent = false;
+    for (const QByteArray& line : ini.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('['))
+            inContent = trimmed.compare("[Content]", Qt::CaseInsensitive) == 0;
+        if (!inContent)
+            kept += line + '\n';
+    }
+    kept.chop(1);
+    return kept;
+}
+} // namespace
+
+bool canMakeSchoolFolder(const QString& school, QString& why) {
+    // The school folder is made at the first save, in the nearest folder of its path that exists.
+    QFileInfo existing(school);
+    while (!existing.exists() && !existing.isRoot() && existing.absoluteFilePath() != existing.absolutePath())
+        existing = QFileInfo(existing.absolutePath());
+    if (!existing.isDir() || !isWritableHere(existing.absoluteFilePath())) {
+        why = tr("無法建立學校的內容資料夾 %1（不能寫入 %2）。請以系統管理員的身分開啟內容編輯器。")
+                  .arg(QDir::toNativeSeparators(school), QDir::toNativeSeparators(existing.absoluteFilePath()));
+        return false;
+    }
+    return true;
+}
+
+// Folders rwxr-xr-x and files rw-r--r--: the launcher of every pupil reads the school's material, only the
+// owner (root, for the installed package) changes it.
+void shareWithEveryone(const QString& folder) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    std::error_code ec;
+    const fs::path root(QFile::encodeName(folder).toStdString());
+    fs::permissions(
+        root, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_symlink(entryError))
+            continue;
+        if (it->is_directory(entryError))
+            fs::permissions(it->path(),
+                            perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                perms::others_exec,
+                            entryError);
+        else if (it->is_regular_file(entryError))
+            fs::permissions(it->path(), perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                            entryError);
+    }
+}
+
+bool makeSchoolFolder(const QString& package, const QString& school, QString& error) {
+    if (!QDir().mkpath(school)) {
+        error = tr("無法建立學校的內容資料夾 %1").arg(QDir::toNativeSeparators(school));
+        return false;
+    }
+    // What a copy cut short left goes first: without tamo.ini the folder holds no material yet.
+    const QString copy = school + QStringLiteral("data.copying/");
+    QDir(copy).removeRecursively();
+    QDir(school + QStringLiteral("data")).removeRecursively();
+    QStringList engines;
+    for (int game = 1; game <= 5; ++game)
+        engines << engineMovie(game);
+    const QString within = QFileInfo(package).canonicalFilePath() + QLatin1Char('/');
+    if (!copyTree(package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within, error))
+        return false;
+    if (!QDir().rename(copy, school + QStringLiteral("data"))) {
+        error = tr("無法把 %1 改名為 %2")
+                    .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(school + QStringLiteral("data")));
+        return false;
+    }
+    QByteArray ini;
+    QFile settings(package + QStringLiteral("tamo.ini"));
+    if (settings.open(QIODevice::ReadOnly))
+        ini = settings.readAll();
+    shareWithEveryone(school);
+    return writeAtomically(school + QStringLiteral("tamo.ini"), settingsForSchool(ini), error);
+}
+
+} // namespace content
