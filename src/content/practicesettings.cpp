@@ -165,9 +165,8 @@ bool writePracticeSeconds(const QString& packageRoot, const std::array<int, 6>& 
         text = file.readAll();
         file.close();
     }
-    QString reason;
-    if (!AtomicFile::write(path, withPracticeSeconds(text, seconds), reason)) {
-        error = tr("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+    if (const Status written = AtomicFile::write(path, withPracticeSeconds(text, seconds)); !written.isOk()) {
+        error = tr("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), written.detail());
         return false;
     }
     return true;

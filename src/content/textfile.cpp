@@ -106,9 +106,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString& erro
         error = tr("無法建立資料夾 %1").arg(QFileInfo(path).absolutePath());
         return false;
     }
-    QString reason;
-    if (!AtomicFile::write(path, bytes, reason)) {
-        error = tr("無法寫入 %1：%2。原來的檔案沒有改動。").arg(QDir::toNativeSeparators(path), reason);
+    if (const Status written = AtomicFile::write(path, bytes); !written.isOk()) {
+        error = tr("無法寫入 %1：%2。原來的檔案沒有改動。").arg(QDir::toNativeSeparators(path), written.detail());
         return false;
     }
     return true;

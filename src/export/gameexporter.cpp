@@ -183,16 +183,15 @@ QString asRead(const QString& value) {
     return value;
 }
 
-// A question file that could not be written (a full workspace) is said, naming the file and why: the game
-// would otherwise wait for its questions forever.
+// A question file that could not be written (a full workspace) is said, naming the file and what is wrong:
+// the game would otherwise wait for its questions forever.
 bool writeUtf8(const QString& text, const QString& path) {
-    QString errorText;
-    if (modReadWriteFile_ADO::WriteTextFile(withoutXmlInvalid(text), path, modReadWriteFile_ADO::ModeReplace,
-                                            QStringLiteral("UTF-8"), errorText))
+    const Status written = modReadWriteFile_ADO::writeText(withoutXmlInvalid(text), path,
+                                                           modReadWriteFile_ADO::ModeReplace, QStringLiteral("UTF-8"));
+    if (written.isOk())
         return true;
     Msg::ShowMessage(
-        QCoreApplication::translate("GameExporter", "%1: the game's questions could not be written. Is the disk full?")
-            .arg(QDir::toNativeSeparators(errorText)),
+        QCoreApplication::translate("GameExporter", "遊戲的題目無法寫入，遊戲不能開始。%1").arg(written.message()),
         MsgIcon::Critical);
     return false;
 }

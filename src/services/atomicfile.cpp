@@ -1,80 +1,151 @@
 #include "services/atomicfile.h"
 
+#include "services/writefault.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+using Step = WriteFault::Step;
+
+// What a path is when it is no regular file, in words that go with the failure.
+QString kindOf(mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? QT_TRANSLATE_NOOP("AtomicFile", "是資料夾")
+                       : S_ISFIFO(mode)                 ? QT_TRANSLATE_NOOP("AtomicFile", "是具名管道 (FIFO)")
+                       : S_ISSOCK(mode)                 ? QT_TRANSLATE_NOOP("AtomicFile", "是 socket")
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? QT_TRANSLATE_NOOP("AtomicFile", "是裝置")
+                                                        : QT_TRANSLATE_NOOP("AtomicFile", "不是一般的檔案");
+    return QCoreApplication::translate("AtomicFile", kind);
 }
 
-// Writes all of bytes to fd, going on after a partial write or an interrupted call.
-bool writeAll(int fd, const QByteArray& bytes, int& error) {
+// Makes a system call, unless the test's WriteFault makes it fail instead (-1 with errno set).
+template <typename Call> int faulted(Step step, Call call) {
+    if (const int fault = WriteFault::at(step)) {
+        errno = fault;
+        return -1;
+    }
+    return call();
+}
+
+// Writes all of bytes to fd, going on after a partial write or an interrupted call; 0 or the errno.
+int writeAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    qint64 left = bytes.size();
+    const int fault = WriteFault::at(Step::Write, &left);
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
-            return false;
+            return errno;
         }
         data += written;
         left -= written;
     }
-    return true;
+    return fault;
 }
-} // namespace
 
-bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString& reason) {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX.part";
-    const int fd = ::mkstemps(temporary.data(), 5);
-    if (fd < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    int error = 0;
+// The mode a new file gets: that of the file it replaces, else the usual one under the umask.
+mode_t modeFor(const QByteArray& target) {
     struct stat old {};
-    mode_t mode = 0666;
-    if (::stat(target.constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    bool ok = writeAll(fd, bytes, error);
-    if (ok && ::fchmod(fd, mode) != 0)
-        ok = (error = errno, false);
-    if (ok && ::fsync(fd) != 0)
-        ok = (error = errno, false);
-    if (::close(fd) != 0 && ok)
-        ok = (error = errno, false);
-    if (ok && ::rename(temporary.constData(), target.constData()) != 0)
-        ok = (error = errno, false);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        reason = systemReason(error);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(target.constData(), &old) == 0)
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The rename itself reaches the disk with the folder's entry.
+void syncFolderOf(const QByteArray& target) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+}
+
+// Writes bytes into the new file fd (named temporary) with target's mode; 0 or the errno.
+int fill(int fd, const QByteArray& bytes, const QByteArray& target) {
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fchmod(fd, modeFor(target)) != 0)
+        error = errno;
+    if (error == 0 && faulted(Step::Sync, [fd] { return ::fsync(fd); }) != 0)
+        error = errno;
+    // A close that fails (a delayed write error of a network disk) has still closed the file.
+    const int closeFault = WriteFault::at(Step::Close);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (closeFault != 0 && error == 0)
+        error = closeFault;
+    return error;
+}
+} // namespace
+
+Status AtomicFile::targetOf(const QString& path, QString* file) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return Status::fromErrno(errno, path);
+        *file = path;
+        return Status::ok();
+    }
+    if (S_ISLNK(st.st_mode)) {
+        char real[PATH_MAX];
+        if (!::realpath(name.constData(), real) || ::stat(real, &st) != 0)
+            return Status::notFound(path, QCoreApplication::translate("AtomicFile", "連結所指的檔案不存在"));
+        *file = QFile::decodeName(real);
+    } else {
+        *file = path;
+    }
+    if (!S_ISREG(st.st_mode))
+        return Status::notAFile(path, kindOf(st.st_mode));
+    return Status::ok();
+}
+
+Status AtomicFile::write(const QString& path, const QByteArray& bytes) {
+    QString file;
+    TAMO_RETURN_IF_ERROR(targetOf(path, &file));
+    const QByteArray target = QFile::encodeName(file);
+    QByteArray temporary = target + ".XXXXXX.part";
+    const int fd = faulted(Step::Open, [&temporary] { return ::mkstemps(temporary.data(), 5); });
+    if (fd < 0)
+        return Status::fromErrno(errno, path);
+    int error = fill(fd, bytes, target);
+    if (error == 0 && faulted(Step::Rename, [&] { return ::rename(temporary.constData(), target.constData()); }) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return Status::fromErrno(error, path);
+    }
+    syncFolderOf(target);
+    return Status::ok();
+}
+
+Status AtomicFile::replace(const QString& written, const QString& path) {
+    QString file;
+    Status status = targetOf(path, &file);
+    const QByteArray from = QFile::encodeName(written), to = QFile::encodeName(file);
+    if (status.isOk() && faulted(Step::Rename, [&] { return ::rename(from.constData(), to.constData()); }) != 0)
+        status = Status::fromErrno(errno, path);
+    if (!status.isOk()) {
+        QFile::remove(written);
+        return status;
+    }
+    syncFolderOf(QFile::encodeName(file));
+    return Status::ok();
 }
 
 bool AtomicFile::isLeftover(const QString& fileName) {

@@ -7,8 +7,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -77,6 +79,14 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
 
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
                    QString& errorText) {
+    const Status written = writeText(text, path, mode, charset);
+    if (written.isOk())
+        return true;
+    errorText = written.is(Status::Code::Unsupported) ? unknownCharset(charset) : failedToSave(path);
+    return false;
+}
+
+Status writeText(const QString& text, const QString& path, const QString& mode, const QString& charset) {
     QString oldText;
     if (mode == ModeAppend) {
         if (QFileInfo(path).isFile()) {
@@ -84,15 +94,12 @@ bool WriteTextFile(const QString& text, const QString& path, const QString& mode
             ReadTextFile(oldText, path, charset, ignored);
         }
     } else if (mode != ModeReplace) {
-        errorText = QStringLiteral("Write File: Invalid Mode.");
-        endAtOnce(errorText);
+        endAtOnce(QStringLiteral("Write File: Invalid Mode."));
     }
 
     QStringEncoder encoder(charset.toLatin1().constData());
-    if (!encoder.isValid()) {
-        errorText = unknownCharset(charset);
-        return false;
-    }
+    if (!encoder.isValid())
+        return Status::error(Status::Code::Unsupported, path, unknownCharset(charset));
     QByteArray bytes;
     if (isUtf8(charset))
         bytes = Utf8Bom;
@@ -101,17 +108,10 @@ bool WriteTextFile(const QString& text, const QString& path, const QString& mode
 
     // A read-only file is not replaced, even by a user whom the platform would let do it.
     const QFileInfo target(path);
-    if (target.isFile() && !(target.permissions() & QFileDevice::WriteOwner)) {
-        errorText = failedToSave(path);
-        return false;
-    }
+    if (target.isFile() && !(target.permissions() & QFileDevice::WriteOwner))
+        return Status::ioError(path, QString::fromLocal8Bit(std::strerror(EACCES)));
     // Written beside the target and renamed over it, so a failed write (a full disk) leaves the old file whole.
-    QString reason;
-    if (!AtomicFile::write(path, bytes, reason)) {
-        errorText = failedToSave(path);
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, bytes);
 }
 
 } // namespace modReadWriteFile_ADO

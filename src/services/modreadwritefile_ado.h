@@ -1,5 +1,7 @@
 #pragma once
 // Whole text files in a named character set.
+#include "services/status.h"
+
 #include <QString>
 
 namespace modReadWriteFile_ADO {
@@ -20,4 +22,8 @@ bool ReadTextFile(QString& text, const QString& path, const QString& charset, QS
 // left as it was), true otherwise.
 bool WriteTextFile(const QString& text, const QString& path, const QString& mode, const QString& charset,
                    QString& errorText);
+
+// WriteTextFile with the failure said: Unsupported for an unknown character set, IoError for a read-only
+// file, and AtomicFile's failures (NotAFile, NotFound, NoSpace, IoError), each naming path.
+Status writeText(const QString& text, const QString& path, const QString& mode, const QString& charset);
 } // namespace modReadWriteFile_ADO

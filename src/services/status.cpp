@@ -2,11 +2,33 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 QString tr(const char* text) {
     return QCoreApplication::translate("Status", text);
 }
 } // namespace
+
+Status Status::fromErrno(int errnoValue, const QString& context) {
+    const QString detail = QString::fromLocal8Bit(std::strerror(errnoValue));
+    switch (errnoValue) {
+    case ENOSPC:
+    case EDQUOT:
+        return noSpace(context, detail);
+    case ENOENT:
+        return notFound(context, detail);
+    case EISDIR:
+        return notAFile(context, detail);
+    case EBUSY:
+    case EAGAIN:
+    case ETXTBSY:
+        return busy(context, detail);
+    default:
+        return ioError(context, detail);
+    }
+}
 
 Status Status::withContext(const QString& outer) const {
     if (isOk())

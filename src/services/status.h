@@ -57,6 +57,10 @@ public:
     static Status busy(const QString& context, const QString& detail = {}) {
         return error(Code::Busy, context, detail);
     }
+    // A failed system call's errno for context: a full disk or quota is NoSpace, a missing file
+    // NotFound, a folder where a file was meant NotAFile, a lock Busy, anything else IoError; the
+    // detail is the system's own words for the errno.
+    static Status fromErrno(int errnoValue, const QString& context);
 
     bool isOk() const { return !m_state; }
     explicit operator bool() const { return isOk(); }

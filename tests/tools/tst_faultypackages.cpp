@@ -7,11 +7,13 @@
 #include "export/gameexporter.h"
 #include "services/appcontext.h"
 #include "services/message.h"
+#include "services/writefault.h"
 #include "support/launcherfixture.h"
 
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
@@ -259,6 +261,11 @@ void TestFaultyPackages::exportSaysWhatFailed_data() {
     QTest::newRow("twenty sounds missing") << 2 << "sounds" << true << sounds;
     QTest::newRow("workspace on a full disk") << 4 << "full" << false << QStringList{"%", u"磁碟已滿"_qs};
     QTest::newRow("999 game folders") << 4 << "999" << false << QStringList{"%", "999"};
+    // The disk's failures while the question file is written, made up (as any user, without a mount).
+    QTest::newRow("the question file meets a full disk")
+        << 4 << "fault-full" << false << QStringList{"%game001/data/typing.xml", u"磁碟已滿"_qs, u"遊戲不能開始"_qs};
+    QTest::newRow("the question file meets a failing disk")
+        << 2 << "fault-io" << false << QStringList{"%game001/data/typing.xml", u"無法讀寫"_qs};
 }
 
 void TestFaultyPackages::exportSaysWhatFailed() {
@@ -283,9 +290,20 @@ void TestFaultyPackages::exportSaysWhatFailed() {
         for (int n = 1; n <= 999; ++n)
             QVERIFY(QDir().mkdir(package.work + QStringLiteral("game%1").arg(n, 3, 10, QLatin1Char('0'))));
 
+    std::unique_ptr<WriteFault> diskFault;
+    if (fault == "fault-full")
+        diskFault = std::make_unique<WriteFault>(WriteFault::Step::Write, ENOSPC, 100);
+    if (fault == "fault-io")
+        diskFault = std::make_unique<WriteFault>(WriteFault::Step::Sync, EIO);
+
     Msg::AnswerHook recorder;
     GameExporter exporter(package.context);
     QCOMPARE(exporter.ExportGame(game, "CANT"), exported);
+    if (diskFault) {
+        QCOMPARE(diskFault->struck(), 1);
+        QVERIFY(!QFileInfo::exists(package.work + "game001/data/typing.xml"));
+        QCOMPARE(QDir(package.work + "game001/data").entryList({"*.part"}, QDir::Files), QStringList());
+    }
     QCOMPARE(recorder.messages.size(), 1);
     const QString text = recorder.texts().at(0);
     for (QString part : parts)
