@@ -20,7 +20,8 @@ BEGIN
 END
 $$;
 
--- One row per answered round, as the pupil's local record keeps it; uid is the answer's identity on every
+-- One row per answered round, as the pupil's local record keeps it (the fields of src/record/answerfields.h,
+-- which a test compares with this table); uid is the answer's identity on every
 -- computer, so an answer sent twice (a lost reply, two computers with the same record) is kept once.
 CREATE TABLE tamo.answer(
     uid uuid PRIMARY KEY,

@@ -1,5 +1,6 @@
 #include "record/learningrecord.h"
 
+#include "record/answerfields.h"
 #include "record/recordschema.h"
 
 #include <QDir>
@@ -114,10 +115,7 @@ struct LearningRecord::Impl {
 
     bool prepareAll() {
         return begin.prepare(db, "BEGIN IMMEDIATE") && commit.prepare(db, "COMMIT") &&
-               rollback.prepare(db, "ROLLBACK") &&
-               insertAnswer.prepare(db, "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, "
-                                        "seconds, chars, wrong, mode, hints, host) "
-                                        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)") &&
+               rollback.prepare(db, "ROLLBACK") && insertAnswer.prepare(db, answerInsertSql().constData()) &&
                insertOutbox.prepare(db, "INSERT INTO outbox(answer) VALUES(?1)") &&
                selectSchedule.prepare(db, "SELECT reps, ease, interval_days, due, seen, lapses FROM schedule "
                                           "WHERE package = ?1 AND game = ?2 AND entry = ?3") &&
@@ -232,20 +230,7 @@ bool LearningRecord::add(const Answer& answer, QString* error) {
     const qint64 at = answer.answeredAt.toMSecsSinceEpoch();
     bool ok = true;
     {
-        sqlite3_stmt* s = d->insertAnswer.fresh();
-        bindText(s, 1, answer.uid);
-        bindText(s, 2, answer.package);
-        sqlite3_bind_int(s, 3, answer.game);
-        bindText(s, 4, answer.entry);
-        bindText(s, 5, answer.answeredAt.toLocalTime().date().toString(Qt::ISODate));
-        sqlite3_bind_int64(s, 6, at);
-        sqlite3_bind_int(s, 7, answer.correct ? 1 : 0);
-        sqlite3_bind_double(s, 8, answer.seconds);
-        sqlite3_bind_int(s, 9, answer.chars);
-        bindText(s, 10, answer.wrong);
-        bindText(s, 11, answer.mode);
-        sqlite3_bind_int(s, 12, answer.hints ? 1 : 0);
-        bindText(s, 13, answer.host);
+        bindAnswer(d->insertAnswer.fresh(), answer);
         ok = d->step(d->insertAnswer);
     }
     if (ok) {

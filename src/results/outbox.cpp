@@ -1,5 +1,6 @@
 #include "results/outbox.h"
 
+#include "record/answerfields.h"
 #include "record/recordschema.h"
 
 #include <QDateTime>
@@ -93,12 +94,10 @@ bool Outbox::take(int limit, QList<OutgoingAnswer>* answers) {
     answers->clear();
     if (!m_db)
         return fail(QStringLiteral("no record open"));
+    const QByteArray select = "SELECT a.id, " + record::answerColumns("a.") +
+                              " FROM outbox o JOIN answer a ON a.id = o.answer ORDER BY o.answer LIMIT ?";
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT a.id, a.uid, a.package, a.game, a.entry, a.answered_at, a.correct, a.seconds, "
-                           "a.chars, a.wrong, a.mode, a.hints, a.host "
-                           "FROM outbox o JOIN answer a ON a.id = o.answer ORDER BY o.answer LIMIT ?",
-                           -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_db, select.constData(), -1, &statement, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
     sqlite3_bind_int(statement, 1, limit);
     const QString thisHost = QSysInfo::machineHostName();
@@ -106,19 +105,8 @@ bool Outbox::take(int limit, QList<OutgoingAnswer>* answers) {
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         OutgoingAnswer out;
         out.id = sqlite3_column_int64(statement, 0);
+        out.answer = record::readAnswer(statement, 1);
         record::Answer& a = out.answer;
-        a.uid = text(statement, 1);
-        a.package = text(statement, 2);
-        a.game = sqlite3_column_int(statement, 3);
-        a.entry = text(statement, 4);
-        a.answeredAt = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 5), Qt::UTC);
-        a.correct = sqlite3_column_int(statement, 6) != 0;
-        a.seconds = sqlite3_column_double(statement, 7);
-        a.chars = sqlite3_column_int(statement, 8);
-        a.wrong = text(statement, 9);
-        a.mode = text(statement, 10);
-        a.hints = sqlite3_column_int(statement, 11) != 0;
-        a.host = text(statement, 12);
         if (a.host.isEmpty())
             a.host = thisHost;
         answers->append(std::move(out));

@@ -1,5 +1,6 @@
 #include "results/sender.h"
 
+#include "record/answerfields.h"
 #include "results/outbox.h"
 #include "results/pgconnection.h"
 
@@ -61,24 +62,39 @@ struct Sender::Shared {
 
 namespace {
 
-// One statement adding the answers, each column as one array parameter (a statement of the same short
+// The server's columns of an answer: the pupil's (the record's meta), then the answer's fields.
+QByteArray serverColumns() {
+    return "account, name, " + record::answerColumns();
+}
+
+// One statement adding the answers, each field as one array parameter (a statement of the same short
 // text whatever the batch's size, quick for the server to parse); an answer the server already has is left
 // as it is. No conflict target is named, as that would need SELECT on the table, which the pupils' role
-// does not have.
-constexpr const char* Insert =
-    "INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, "
-    "wrong, mode, hints) "
-    "SELECT u, $1, $2, h, p, g, e, t, c, s, n, w, m, i FROM unnest($3::uuid[], $4::text[], $5::text[], "
-    "$6::smallint[], $7::text[], $8::timestamptz[], $9::boolean[], $10::real[], $11::integer[], $12::text[], "
-    "$13::text[], $14::boolean[]) AS a(u, h, p, g, e, t, c, s, n, w, m, i) "
-    "ON CONFLICT DO NOTHING";
+// does not have. $1 and $2 are the pupil's account and name.
+const QByteArray& insertStatement() {
+    static const QByteArray statement = [] {
+        QByteArray arrays, names;
+        int parameter = 2;
+        for (const record::AnswerField& field : record::AnswerFields) {
+            const QByteArray column = "c" + QByteArray::number(parameter);
+            arrays += (arrays.isEmpty() ? "$" : ", $") + QByteArray::number(++parameter) +
+                      "::" + QByteArray(field.serverType.data(), qsizetype(field.serverType.size())) + "[]";
+            names += (names.isEmpty() ? "" : ", ") + column;
+        }
+        return "INSERT INTO tamo.answer(" + serverColumns() + ") SELECT $1, $2, " + names + " FROM unnest(" + arrays +
+               ") AS a(" + names + ") ON CONFLICT DO NOTHING";
+    }();
+    return statement;
+}
 
-// The same columns as rows to copy, the server's quickest way in (it adds the rows in bulk, where Insert
-// checks each against the unique index before adding it). The copy takes all the rows or none: one the
-// server already has (a resend) fails it with a unique violation, and the batch then goes through Insert.
-constexpr const char* Copy =
-    "COPY tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, "
-    "wrong, mode, hints) FROM STDIN";
+// The same columns as rows to copy, the server's quickest way in (it adds the rows in bulk, where the
+// statement above checks each against the unique index before adding it). The copy takes all the rows or
+// none: one the server already has (a resend) fails it with a unique violation, and the batch then goes
+// through the statement above.
+const QByteArray& copyStatement() {
+    static const QByteArray statement = "COPY tamo.answer(" + serverColumns() + ") FROM STDIN";
+    return statement;
+}
 
 // A value in COPY's text format: backslash, tab and line ends escaped (an empty text is '', never NULL).
 void addCopyValue(QByteArray* row, const QByteArray& value, char end) {
@@ -103,28 +119,18 @@ void addCopyValue(QByteArray* row, const QByteArray& value, char end) {
     *row += end;
 }
 
-// The rows of Copy for batch.
+// The rows of copyStatement() for batch.
 QByteArray copyRows(const Outbox& outbox, const QList<OutgoingAnswer>& batch) {
     const QByteArray account = outbox.account().toUtf8();
     const QByteArray name = outbox.name().toUtf8();
     QByteArray rows;
     rows.reserve(batch.size() * 160);
     for (const OutgoingAnswer& out : batch) {
-        const record::Answer& a = out.answer;
-        addCopyValue(&rows, a.uid.toUtf8(), '\t');
         addCopyValue(&rows, account, '\t');
         addCopyValue(&rows, name, '\t');
-        addCopyValue(&rows, a.host.toUtf8(), '\t');
-        addCopyValue(&rows, a.package.toUtf8(), '\t');
-        addCopyValue(&rows, QByteArray::number(a.game), '\t');
-        addCopyValue(&rows, a.entry.toUtf8(), '\t');
-        addCopyValue(&rows, a.answeredAt.toUTC().toString(Qt::ISODateWithMs).toLatin1(), '\t');
-        addCopyValue(&rows, a.correct ? "t" : "f", '\t');
-        addCopyValue(&rows, QByteArray::number(a.seconds, 'g', 9), '\t');
-        addCopyValue(&rows, QByteArray::number(a.chars), '\t');
-        addCopyValue(&rows, a.wrong.toUtf8(), '\t');
-        addCopyValue(&rows, a.mode.toUtf8(), '\t');
-        addCopyValue(&rows, a.hints ? "t" : "f", '\n');
+        for (const record::AnswerField& field : record::AnswerFields)
+            addCopyValue(&rows, record::serverText(field, out.answer),
+                         &field == &record::AnswerFields.back() ? '\n' : '\t');
     }
     return rows;
 }
@@ -137,8 +143,7 @@ QByteArray utf8(const QString& text) {
 // A PostgreSQL array literal of texts: each element quoted, its quotes and backslashes escaped.
 class ArrayLiteral {
 public:
-    void add(const QString& text) { addRaw(text.toUtf8()); }
-    void addRaw(QByteArray value) {
+    void add(QByteArray value) {
         value.replace('\\', "\\\\").replace('"', "\\\"");
         m_text += m_text.isEmpty() ? "{\"" : ",\"";
         m_text += value;
@@ -150,25 +155,13 @@ private:
     QByteArray m_text;
 };
 
-// The parameters of Insert for answers [first, first + count) of batch.
+// The parameters of insertStatement() for answers [first, first + count) of batch.
 QList<QByteArray> insertParameters(const Outbox& outbox, const QList<OutgoingAnswer>& batch, qsizetype first,
                                    qsizetype count) {
-    ArrayLiteral columns[12];
-    for (qsizetype i = first; i < first + count; ++i) {
-        const record::Answer& a = batch[i].answer;
-        columns[0].add(a.uid);
-        columns[1].add(a.host);
-        columns[2].add(a.package);
-        columns[3].addRaw(QByteArray::number(a.game));
-        columns[4].add(a.entry);
-        columns[5].addRaw(a.answeredAt.toUTC().toString(Qt::ISODateWithMs).toLatin1());
-        columns[6].addRaw(a.correct ? "t" : "f");
-        columns[7].addRaw(QByteArray::number(a.seconds, 'g', 9));
-        columns[8].addRaw(QByteArray::number(a.chars));
-        columns[9].add(a.wrong);
-        columns[10].add(a.mode);
-        columns[11].addRaw(a.hints ? "t" : "f");
-    }
+    std::array<ArrayLiteral, record::AnswerFields.size()> columns;
+    for (qsizetype i = first; i < first + count; ++i)
+        for (std::size_t f = 0; f < columns.size(); ++f)
+            columns[f].add(record::serverText(record::AnswerFields[f], batch[i].answer));
     QList<QByteArray> parameters{utf8(outbox.account()), utf8(outbox.name())};
     for (const ArrayLiteral& column : columns)
         parameters << column.text();
@@ -280,7 +273,7 @@ void Sender::run(std::shared_ptr<Shared> shared) {
         qint64 accepted = 0;
         bool sent = true;
         qsizetype tries = 1 + (batch.size() > 1 ? batch.size() : 0);
-        if (server.copyIn(Copy, copyRows(outbox, batch), options.statementTimeout)) {
+        if (server.copyIn(copyStatement(), copyRows(outbox, batch), options.statementTimeout)) {
             for (const OutgoingAnswer& out : std::as_const(batch))
                 ids << out.id;
             accepted = batch.size();
@@ -291,7 +284,8 @@ void Sender::run(std::shared_ptr<Shared> shared) {
         for (qsizetype attempt = 0; attempt < tries && sent; ++attempt) {
             const qsizetype first = attempt == 0 ? 0 : attempt - 1;
             const qsizetype count = attempt == 0 ? batch.size() : 1;
-            if (server.exec(Insert, insertParameters(outbox, batch, first, count), options.statementTimeout)) {
+            if (server.exec(insertStatement(), insertParameters(outbox, batch, first, count),
+                            options.statementTimeout)) {
                 for (qsizetype i = first; i < first + count; ++i)
                     ids << batch[i].id;
                 accepted += count;

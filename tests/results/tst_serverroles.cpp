@@ -1,5 +1,6 @@
 // The results server's schema as dist/server/init.sql sets it up: what the pupils' and the teachers' roles
 // may do, refused by the server itself (not by the launcher), and a set-up that can run again.
+#include "record/answerfields.h"
 #include "results/pgconnection.h"
 #include "support/pgcluster.h"
 
@@ -22,6 +23,7 @@ private slots:
     void rights_data();
     void rights();
     void setUpRunsAgainHarmlessly();
+    void answerFieldsMatchTheServer();
 
 private:
     PgCluster m_cluster;
@@ -106,6 +108,31 @@ void TestServerRoles::setUpRunsAgainHarmlessly() {
     QCOMPARE(m_cluster.value(QString::fromLatin1(Insert).arg(QLatin1String(Uid)) + " ON CONFLICT DO NOTHING; "
                                                                                    "SELECT count(*) FROM tamo.answer"),
              rows);
+}
+
+void TestServerRoles::answerFieldsMatchTheServer() {
+    // The server's columns: the pupil's, the answer's fields (each of the type the sender casts it to) and
+    // the receive time; the pupils' role may give every one but the receive time.
+    QStringList expected{QStringLiteral("account|t"), QStringLiteral("name|t"), QStringLiteral("received_at|f")};
+    for (const record::AnswerField& field : record::AnswerFields) {
+        const QString name = QString::fromLatin1(field.name.data(), qsizetype(field.name.size()));
+        const QString type = QString::fromLatin1(field.serverType.data(), qsizetype(field.serverType.size()));
+        const QString same =
+            m_cluster.value(QStringLiteral("SELECT atttypid = '%1'::regtype FROM pg_attribute "
+                                           "WHERE attrelid = 'tamo.answer'::regclass AND attname = '%2'")
+                                .arg(type, name));
+        QVERIFY2(same == QLatin1String("t"), qPrintable(name + QStringLiteral(" is not of type ") + type));
+        expected << name + QStringLiteral("|t");
+    }
+    expected.sort();
+    QCOMPARE(m_cluster
+                 .value(QStringLiteral("SELECT string_agg(attname || '|' || has_column_privilege('%1', "
+                                       "attrelid, attnum, 'INSERT')::text::char, E'\\n' ORDER BY attname) "
+                                       "FROM pg_attribute WHERE attrelid = 'tamo.answer'::regclass "
+                                       "AND attnum > 0 AND NOT attisdropped")
+                            .arg(PgCluster::Pupil))
+                 .split(QLatin1Char('\n')),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestServerRoles)

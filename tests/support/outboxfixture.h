@@ -4,6 +4,7 @@
 // each in a transaction of its own. For the results-server tests and benchmarks; needs tamo_record and
 // SQLite.
 #include "record/answer.h"
+#include "record/answerfields.h"
 #include "record/recordschema.h"
 
 #include <QDateTime>
@@ -88,26 +89,8 @@ public:
 private:
     bool insert(const record::Answer& a) {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(m_db,
-                           "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, seconds, chars, "
-                           "wrong, mode, hints, host) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &statement, nullptr);
-        const auto bindText = [statement](int column, const QString& text) {
-            sqlite3_bind_text(statement, column, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        };
-        bindText(1, a.uid);
-        bindText(2, a.package);
-        sqlite3_bind_int(statement, 3, a.game);
-        bindText(4, a.entry);
-        bindText(5, a.answeredAt.toLocalTime().date().toString(Qt::ISODate));
-        sqlite3_bind_int64(statement, 6, a.answeredAt.toMSecsSinceEpoch());
-        sqlite3_bind_int(statement, 7, a.correct);
-        sqlite3_bind_double(statement, 8, a.seconds);
-        sqlite3_bind_int(statement, 9, a.chars);
-        bindText(10, a.wrong);
-        bindText(11, a.mode);
-        sqlite3_bind_int(statement, 12, a.hints);
-        bindText(13, a.host);
+        sqlite3_prepare_v2(m_db, record::answerInsertSql().constData(), -1, &statement, nullptr);
+        record::bindAnswer(statement, a);
         const bool inserted = sqlite3_step(statement) == SQLITE_DONE;
         sqlite3_finalize(statement);
         return inserted &&
