@@ -157,22 +157,29 @@ QString pictureKey(const QString& fileName) {
 }
 
 bool isTypableKey(const QString& fileName) {
-    const QString key = pictureKey(fileName);
-    return key.size() == 1 && ((key.at(0) >= QLatin1Char('A') && key.at(0) <= QLatin1Char('Z')) ||
-                               (key.at(0) >= QLatin1Char('a') && key.at(0) <= QLatin1Char('z')));
+    // The second code point, found without converting the name: the launcher asks this of every picture.
+    const qsizetype second =
+        fileName.size() > 1 && fileName.at(0).isHighSurrogate() && fileName.at(1).isLowSurrogate() ? 2 : 1;
+    if (second >= fileName.size())
+        return false;
+    const char16_t c = fileName.at(second).unicode();
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 PictureFault pictureFault(const QString& fileName) {
     if (fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return PictureFault::NotPicture;
+    bool ascii = true;
     for (const QChar c : fileName) {
         if (c == QLatin1Char('#') || c == QLatin1Char('?') || c == QLatin1Char('%') || c == QLatin1Char('\\') ||
             c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
             return PictureFault::UnsafeName;
+        ascii = ascii && c.unicode() < 0x80;
     }
     // A name whose bytes are not valid in the file system's encoding is read with replacement characters,
-    // or does not come back as the same bytes: the game could not ask for that file by this name.
-    if (QFile::decodeName(QFile::encodeName(fileName)) != fileName)
+    // or does not come back as the same bytes: the game could not ask for that file by this name. Plain
+    // ASCII always comes back, and most names are plain ASCII: the round trip is kept for the others.
+    if (!ascii && QFile::decodeName(QFile::encodeName(fileName)) != fileName)
         return PictureFault::UnsafeName;
     if (!isTypableKey(fileName))
         return PictureFault::NoKey;

@@ -160,12 +160,15 @@ QStringList packageFiles(const QString& root, const QString& folder, const QStri
     if (!isInsidePackage(root, folder))
         return {};
     const QString f = fromPath(absoluteIn(root, folder)) + QLatin1Char('/');
-    QStringList names = modFSO::ListFiles_FSO(f, suffix);
+    QStringList links;
+    QStringList names = modFSO::ListFilesAndLinks(f, suffix, &links);
     // Only a link can lead out of a folder that lies inside: a plain file is checked no further.
-    names.removeIf([&](const QString& name) {
-        std::error_code ec;
-        return fs::is_symlink(fs::symlink_status(toPath(f + name), ec)) && !isInsidePackage(root, f + name);
-    });
+    QSet<QString> outside;
+    for (const QString& link : std::as_const(links))
+        if (!isInsidePackage(root, f + link))
+            outside.insert(link);
+    if (!outside.isEmpty())
+        names.removeIf([&outside](const QString& name) { return outside.contains(name); });
     return names;
 }
 

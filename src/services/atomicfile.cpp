@@ -149,9 +149,22 @@ Status AtomicFile::replace(const QString& written, const QString& path) {
 }
 
 bool AtomicFile::isLeftover(const QString& fileName) {
-    static const QRegularExpression olderTemporary(QStringLiteral("^.+\\.[^.]+\\.[A-Za-z0-9]{6}$"));
-    return fileName.endsWith(QLatin1String(".part")) || fileName.endsWith(QLatin1String(".renaming")) ||
-           olderTemporary.match(fileName).hasMatch();
+    if (fileName.endsWith(QLatin1String(".part")) || fileName.endsWith(QLatin1String(".renaming")))
+        return true;
+    // "<name>.<ext>.XXXXXX", read by hand: every listing asks this of each of its names, and a regular
+    // expression made it a good part of a large folder's listing time.
+    const qsizetype size = fileName.size();
+    constexpr qsizetype Suffix = 7; // ".XXXXXX"
+    if (size < Suffix + 3 || fileName.at(size - Suffix) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = size - Suffix + 1; i < size; ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    const QStringView saved = QStringView(fileName).first(size - Suffix);
+    const qsizetype dot = saved.lastIndexOf(QLatin1Char('.'));
+    return dot >= 1 && dot < saved.size() - 1;
 }
 
 QStringList AtomicFile::removeLeftovers(const QString& folder) {

@@ -131,14 +131,19 @@ bool matchesSuffix(const QString& name, const QString& lowerSuffix) {
     return lowerSuffix.isEmpty() || name.toLower().endsWith(lowerSuffix);
 }
 
-// The regular files directly in folder (hidden ones too), in the file system's order.
-QStringList filesIn(const QString& folder) {
+// The regular files directly in folder (hidden ones too), in the file system's order; links among them
+// are also put in links when it is given. Whether an entry is a link comes with the folder's entries
+// themselves, so it costs no look at the file.
+QStringList filesIn(const QString& folder, QStringList* links = nullptr) {
     QStringList names;
     std::error_code ec;
     for (fs::directory_iterator it(toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
-        if (it->is_regular_file(typeEc))
-            names << fromPath(it->path().filename());
+        if (!it->is_regular_file(typeEc))
+            continue;
+        names << fromPath(it->path().filename());
+        if (links && it->is_symlink(typeEc))
+            *links << names.last();
     }
     return names;
 }
@@ -554,14 +559,23 @@ bool FolderExists_FSO(const QString& path) {
 }
 
 QStringList ListFiles_FSO(const QString& folder, const QString& suffix) {
+    return ListFilesAndLinks(folder, suffix, nullptr);
+}
+
+QStringList ListFilesAndLinks(const QString& folder, const QString& suffix, QStringList* links) {
+    if (links)
+        links->clear();
     if (!FolderExists_FSO(folder))
         return {};
     const QString lowerSuffix = suffix.toLower();
-    QStringList names = filesIn(folder);
+    QStringList names = filesIn(folder, links);
     // What a killed save left behind is not content.
-    names.removeIf([&lowerSuffix](const QString& name) {
+    const auto skipped = [&lowerSuffix](const QString& name) {
         return !matchesSuffix(name, lowerSuffix) || AtomicFile::isLeftover(name);
-    });
+    };
+    names.removeIf(skipped);
+    if (links)
+        links->removeIf(skipped);
     // Ordinal by UTF-16 code units: "B.png" before "a.png", "10.png" before "9.png".
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });

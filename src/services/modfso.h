@@ -28,6 +28,9 @@ QString GetFileByIndex_FSO(const QString& folder, const QString& suffix, int ind
 // All matching names in the order GetFileByIndex_FSO gives them: one listing for callers that
 // walk a whole folder.
 QStringList ListFiles_FSO(const QString& folder, const QString& suffix);
+// ListFiles_FSO's names; links (when given) is set to those of them that are symbolic links, in the
+// folder's own order. The folder's entries say which are links: no file is looked at for it.
+QStringList ListFilesAndLinks(const QString& folder, const QString& suffix, QStringList* links);
 
 // '*' and '?' are honoured in the last component of path.
 bool DeleteFile_FSO(const QString& path);

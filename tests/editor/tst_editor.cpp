@@ -185,6 +185,8 @@ void TestEditor::renameRefusesWhatTheGameCannotUse_data() {
     QTest::newRow("one character") << "a.png" << false;
     QTest::newRow("not a PNG name") << "kA-card.jpg" << false;
     QTest::newRow("plain name") << "kQ-moon.png" << true;
+    QTest::newRow("Chinese name, letter second") << u"月Q-moon.png"_qs << true;
+    QTest::newRow("emoji first, letter second") << u"\U0001F600Q-moon.png"_qs << true;
 }
 
 void TestEditor::renameRefusesWhatTheGameCannotUse() {

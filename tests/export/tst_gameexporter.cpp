@@ -365,6 +365,13 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing_data() {
                "character is a letter A to Z), 20 needed."};
     QTest::newRow("picture folder inside")
         << 1 << "data/game1/data/content" << QByteArray() << false << true << QStringList{};
+    QTest::newRow("one picture of twenty outside")
+        << 1 << "data/game1/data/content/ck07.png" << QByteArray() << true << false
+        << QStringList{
+               "Error loading game1 data: @data/game1/data/content/ holds 19 usable pictures (PNG files whose second "
+               "character is a letter A to Z), 20 needed."};
+    QTest::newRow("one picture of twenty inside")
+        << 1 << "data/game1/data/content/ck07.png" << QByteArray() << false << true << QStringList{};
     QTest::newRow("dictionary outside") << 2 << "data/jex_char.db" << QByteArray() << true << false
                                         << QStringList{"File @data/jex_char.db not found."};
     QTest::newRow("dictionary inside") << 2 << "data/jex_char.db" << QByteArray() << false << true << QStringList{};

@@ -134,6 +134,12 @@ void TestModFso::fileByIndex_data() {
         << QStringList{"z.png", QString::fromUtf8("\xE4\xB8\xAD.png"), QString::fromUtf8("\xF0\x9F\x98\x80.png"),
                        QString::fromUtf8("\xEF\xBD\x9E.png"), ""};
     QTest::newRow("empty folder") << QStringList{} << "" << QStringList{""};
+    // A killed save leaves "<name>.part", "<name>.renaming" or "<name>.<ext>.XXXXXX" (six letters or digits).
+    QTest::newRow("what a killed save left is not listed")
+        << QStringList{"a.png.Ab12Cd", "b.png.part",  "c.png.renaming", "d.Ab12Cd",     "e..Ab12Cd",
+                       ".f.Ab12Cd",    "g.png.Ab12C", "h.png.Ab12Cd7",  "i.png.Ab-2Cd", "j.png"}
+        << "" << QStringList{".f.Ab12Cd",     "d.Ab12Cd",     "e..Ab12Cd", "g.png.Ab12C",
+                             "h.png.Ab12Cd7", "i.png.Ab-2Cd", "j.png",     ""};
 }
 
 void TestModFso::fileByIndex() {

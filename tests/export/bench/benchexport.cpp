@@ -3,11 +3,13 @@
 //   lookup      LookupCode on a 100,000-row encrypted dictionary vs the same lookups on a plain indexed table,
 //               and vs the literal full-scan query over DECRYPT(Text)
 //   export      ExportGame of a game whose data folder holds 50 MB in 500 files vs cp -r plus a 2 KB file
-//   game1-load  loading game 1 from 5,000 content files (one step per file) vs listing the folder once
+//   game1-load  loading game 1 from 5,000 content files as the export does (the package's listing, links
+//               checked, the names checked, one step per file) vs listing the folder once
 // Usage: bench_export [scratch folder]   (default: the system's temporary folder)
 #include "content/clssqldb.h"
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
+#include "content/packagepath.h"
 #include "export/exportprogress.h"
 #include "export/gameexporter.h"
 #include "export/launchercontext.h"
@@ -257,7 +259,8 @@ void benchGame1Load(const QString& root) {
     const auto [ours, baseline] = interleavedMs(
         21,
         [&] {
-            ok = ok && context.LoadGame1Files(modFSO::ListFiles_FSO(folder, QString()), &progress) &&
+            // As the export lists the folder: only names inside the package, links checked.
+            ok = ok && context.LoadGame1Files(content::packageFiles(app, content::Game1Folder, QString()), &progress) &&
                  context.Game1Files.size() == 5000;
         },
         [&] {
@@ -275,8 +278,8 @@ void benchGame1Load(const QString& root) {
     std::fprintf(stderr, "bench_export: the sorted listing of the game-1 load alone: %.1f ms\n", listOnly);
     if (!ok)
         std::fprintf(stderr, "bench_export: the game-1 load failed\n");
-    line("game1-load", "loading game 1 from 5,000 files, one progress step each", ours, "one listing of the folder",
-         baseline, "ms");
+    line("game1-load", "loading game 1 from 5,000 files as the export lists them, one progress step each", ours,
+         "one listing of the folder", baseline, "ms");
 }
 } // namespace
 
