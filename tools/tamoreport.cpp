@@ -11,13 +11,16 @@
 //   --from DATE, --to DATE   only answers of these days (YYYY-MM-DD, inclusive)
 //   --game N             only game N (1 to 5)
 //   --title TEXT         the page's heading
-// Each problem is one line on the standard error naming its file. Exit codes as tamo-check: 2 for a
-// wrong call (unknown option, bad value, nothing to read), 1 when a record or the class list could not
+// Each problem is one line on the standard error naming its file. An output that is an input (a record, the
+// class list; also through a link), the other output, a device, a FIFO, a socket or a folder is refused
+// before anything is written. Exit codes as tamo-check: 2 for a wrong call (unknown option, bad value,
+// nothing to read, an output refused), 1 when a record or the class list could not
 // be read or a report could not be written (the report is still made from the records that could),
 // 0 otherwise. The page lists the twenty entries of games 2 to 4 the class missed most.
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
+#include "report/reportoutput.h"
 #include "results/serverreport.h"
 
 #include <QCommandLineParser>
@@ -27,7 +30,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -54,8 +56,13 @@ struct ReportOptions {
     record::SummaryFilter filter;
 };
 
-// Every option of the call is read here; false with the one line that says what is wrong.
-bool parseArguments(const QStringList& arguments, ReportOptions* options, QString* error) {
+// A wrong call: its detail is the one line that says what is wrong.
+Status wrongCall(const QString& line) {
+    return Status::invalid(QStringLiteral("tamo-report"), line);
+}
+
+// Every option of the call is read here.
+Status parseArguments(const QStringList& arguments, ReportOptions* options) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption csv(QStringLiteral("csv"), tr("CSV 檔案"), QStringLiteral("FILE"));
@@ -68,30 +75,27 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
     const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器"), QStringLiteral("CONNINFO"));
     parser.addOptions({csv, html, classList, from, to, game, title, server});
     if (!parser.parse(arguments)) {
-        *error = parser.errorText();
-        return false;
+        return wrongCall(parser.errorText());
     }
     const auto date = [&](const QCommandLineOption& option, QDate* into) {
         if (!parser.isSet(option))
-            return true;
+            return Status::ok();
         *into = QDate::fromString(parser.value(option), Qt::ISODate);
         if (into->isValid())
-            return true;
-        *error = tr("--%1 要一個日期 YYYY-MM-DD，不是「%2」").arg(option.names().first(), parser.value(option));
-        return false;
+            return Status::ok();
+        return wrongCall(
+            tr("--%1 要一個日期 YYYY-MM-DD，不是「%2」").arg(option.names().first(), parser.value(option)));
     };
-    if (!date(from, &options->filter.from) || !date(to, &options->filter.to))
-        return false;
+    TAMO_RETURN_IF_ERROR(date(from, &options->filter.from));
+    TAMO_RETURN_IF_ERROR(date(to, &options->filter.to));
     if (options->filter.from.isValid() && options->filter.to.isValid() && options->filter.from > options->filter.to) {
-        *error = tr("--from 的日期在 --to 之後");
-        return false;
+        return wrongCall(tr("--from 的日期在 --to 之後"));
     }
     if (parser.isSet(game)) {
         bool ok = false;
         options->filter.game = parser.value(game).toInt(&ok);
         if (!ok || options->filter.game < 1 || options->filter.game > 5) {
-            *error = tr("--game 要 1 至 5，不是「%1」").arg(parser.value(game));
-            return false;
+            return wrongCall(tr("--game 要 1 至 5，不是「%1」").arg(parser.value(game)));
         }
     }
     if (parser.isSet(csv))
@@ -99,8 +103,7 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
     if (parser.isSet(html))
         options->htmlPath = parser.value(html);
     if (options->csvPath.isEmpty() || options->htmlPath.isEmpty()) {
-        *error = tr("--csv 和 --html 要一個檔案名稱");
-        return false;
+        return wrongCall(tr("--csv 和 --html 要一個檔案名稱"));
     }
     options->classList = parser.value(classList);
     options->title = parser.value(title);
@@ -108,21 +111,19 @@ bool parseArguments(const QStringList& arguments, ReportOptions* options, QStrin
     options->server = parser.value(server);
     if (parser.isSet(server)) {
         if (options->server.trimmed().isEmpty()) {
-            *error = tr("--server 要一個連線字串（例如 \"host=… dbname=tamo user=…\"）");
-            return false;
+            return wrongCall(tr("--server 要一個連線字串（例如 \"host=… dbname=tamo user=…\"）"));
         }
         if (!options->inputs.isEmpty()) {
-            *error = tr("--server 和紀錄檔案不能一起用：報告來自伺服器，或來自紀錄檔案");
-            return false;
+            return wrongCall(tr("--server 和紀錄檔案不能一起用：報告來自伺服器，或來自紀錄檔案"));
         }
-        return true;
+        return Status::ok();
     }
     if (options->inputs.isEmpty()) {
-        *error = tr("沒有紀錄檔案或資料夾。用法：tamo-report [--csv 檔案] [--html 檔案] [--class-list 檔案] "
-                    "[--from 日期] [--to 日期] [--game N] [--title 標題] 紀錄檔案或資料夾…（或 --server 連線字串）");
-        return false;
+        return wrongCall(
+            tr("沒有紀錄檔案或資料夾。用法：tamo-report [--csv 檔案] [--html 檔案] [--class-list 檔案] "
+               "[--from 日期] [--to 日期] [--game N] [--title 標題] 紀錄檔案或資料夾…（或 --server 連線字串）"));
     }
-    return true;
+    return Status::ok();
 }
 
 // The record files of the inputs: files as named, folders searched at every depth for "*.sqlite"
@@ -159,6 +160,11 @@ struct ListedPupil {
 };
 
 bool readClassList(const QString& path, QList<ListedPupil>* pupils) {
+    // A FIFO or a device would block the report or never end: only a regular file is a class list.
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        say(tr("%1：不是一般的檔案，無法讀取班級名單").arg(path));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         say(tr("%1：無法讀取班級名單（%2）").arg(path, file.errorString()));
@@ -195,12 +201,18 @@ bool readClassList(const QString& path, QList<ListedPupil>* pupils) {
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        say(tr("%1：無法寫入（%2）").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const Status written = report::writeOutput(path, bytes);
+    if (!written.isOk())
+        say(report::describe(written));
+    return written.isOk();
+}
+
+// True when the outputs may be written without replacing any of inputs (or each other); else said.
+bool outputsAllowed(const ReportOptions& options, const QStringList& inputs) {
+    const Status allowed = report::checkOutputs({options.csvPath, options.htmlPath}, inputs);
+    if (!allowed.isOk())
+        say(report::describe(allowed));
+    return allowed.isOk();
 }
 
 // Writes the CSV and the HTML page of report; false when either could not be written (said).
@@ -218,11 +230,14 @@ bool writeReport(const record::ClassReport& report, const ReportOptions& options
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ReportOptions options;
-    QString error;
-    if (!parseArguments(QCoreApplication::arguments(), &options, &error)) {
-        say(error);
+    if (const Status call = parseArguments(QCoreApplication::arguments(), &options); !call.isOk()) {
+        say(call.detail());
         return 2;
     }
+    const QStringList classList = options.classList.isEmpty() ? QStringList() : QStringList{options.classList};
+    // Nothing is read or written before the outputs are known not to be an input.
+    if (!outputsAllowed(options, classList + options.inputs))
+        return 2;
     int problems = 0;
     QList<ListedPupil> listed;
     if (!options.classList.isEmpty() && !readClassList(options.classList, &listed))
@@ -245,8 +260,11 @@ int main(int argc, char** argv) {
         return writeReport(report, options) && problems == 0 ? 0 : 1;
     }
 
+    const QStringList records = recordFiles(options.inputs, &problems);
+    if (!outputsAllowed(options, records))
+        return 2;
     QList<record::RecordSummary> summaries;
-    for (const QString& path : recordFiles(options.inputs, &problems)) {
+    for (const QString& path : records) {
         record::RecordSummary summary;
         record::ReadProblem problem = record::ReadProblem::None;
         QString why;

@@ -7,12 +7,20 @@
 #include "support/recordfixture.h"
 #include "support/testfiles.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 struct Run {
@@ -51,6 +59,44 @@ QString describe(const record::RecordSummary& s) {
            s.pupil.firstDay.toString("MM-dd") + ".." + s.pupil.lastDay.toString("MM-dd");
 }
 
+// Every entry under folder (relative to it) with its kind, and a regular file's SHA-1: read with lstat, so
+// that a FIFO is never opened and a link is seen as a link.
+QStringList snapshot(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        QString kind = "?";
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            kind = S_ISLNK(st.st_mode)    ? "link"
+                   : S_ISDIR(st.st_mode)  ? "folder"
+                   : S_ISFIFO(st.st_mode) ? "fifo"
+                   : S_ISSOCK(st.st_mode) ? "socket"
+                   : S_ISCHR(st.st_mode)
+                       ? "device"
+                       : QString::fromLatin1(
+                             QCryptographicHash::hash(TestFiles::readFile(path), QCryptographicHash::Sha1).toHex());
+        out << QDir(folder).relativeFilePath(path) + " " + kind;
+    }
+    out.sort();
+    return out;
+}
+
+bool makeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+    const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
 QString chromium() {
     for (const char* name : {"chromium", "chromium-browser"})
         if (const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name)); !path.isEmpty())
@@ -87,6 +133,8 @@ private slots:
     void classReportInBrowser();
     void wrongCalls_data();
     void wrongCalls();
+    void outputsNeverReplaceInputs_data();
+    void outputsNeverReplaceInputs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -310,6 +358,70 @@ void TestReport::wrongCalls() {
     QVERIFY2(lines.filter(says).size() == 1, qPrintable(run.err));
     for (const QString& line : lines)
         QVERIFY2(line.startsWith("tamo-report: "), qPrintable(line));
+}
+
+// Outputs the report must not write over: its records, its class list (also through a link or a hard
+// link), the other output, a device node, a FIFO, a socket, a folder (all made here, in the test's own
+// folder). Each is refused in one line naming it, with exit code 2, before anything is written.
+void TestReport::outputsNeverReplaceInputs_data() {
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("says"); // a part of the one line on the standard error; empty: none
+    QTest::newRow("new files (control)") << "r.csv"
+                                         << "r.html"
+                                         << "";
+    QTest::newRow("the CSV is a record") << "recs/amy.sqlite"
+                                         << "r.html" << u"recs/amy.sqlite：和 recs/amy.sqlite 是同一個檔案"_qs;
+    QTest::newRow("the page is a record through a link")
+        << "r.csv"
+        << "link.html" << u"link.html：和 recs/ben.sqlite 是同一個檔案"_qs;
+    QTest::newRow("the page is a record through a hard link")
+        << "r.csv"
+        << "hard.html" << u"hard.html：和 recs/ben.sqlite 是同一個檔案"_qs;
+    QTest::newRow("the CSV is the class list") << "class.txt"
+                                               << "r.html" << u"class.txt：和 class.txt 是同一個檔案"_qs;
+    QTest::newRow("both outputs one file") << "r.csv"
+                                           << "./r.csv" << u"./r.csv：和 r.csv 是同一個檔案"_qs;
+    QTest::newRow("the CSV is a device node") << "null"
+                                              << "r.html" << u"null：是裝置"_qs;
+    QTest::newRow("the CSV is a FIFO") << "fifo"
+                                       << "r.html" << u"fifo：是具名管道"_qs;
+    QTest::newRow("the page is a socket") << "r.csv"
+                                          << "socket" << u"socket：是 socket"_qs;
+    QTest::newRow("the page is a folder") << "r.csv"
+                                          << "recs" << u"recs：是資料夾"_qs;
+}
+
+void TestReport::outputsNeverReplaceInputs() {
+    QFETCH(QString, csv);
+    QFETCH(QString, html);
+    QFETCH(QString, says);
+    QVERIFY(QDir().mkpath(m_root + "recs"));
+    QVERIFY(RecordFixture::write(m_root + "recs/amy.sqlite", "amy", {}, {{2, "日", QDate(2026, 12, 1), true, 2, 1}}));
+    QVERIFY(RecordFixture::write(m_root + "recs/ben.sqlite", "ben", {}, {{2, "月", QDate(2026, 12, 1), false, 2, 1}}));
+    QVERIFY(TestFiles::writeFile(m_root + "class.txt", "amy\nben\n"));
+    QVERIFY(QFile::link("recs/ben.sqlite", m_root + "link.html"));
+    QCOMPARE(::link(QFile::encodeName(m_root + "recs/ben.sqlite").constData(),
+                    QFile::encodeName(m_root + "hard.html").constData()),
+             0);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_root + "fifo").constData(), 0600), 0);
+    QVERIFY(makeSocket(m_root + "socket"));
+    const bool device = ::mknod(QFile::encodeName(m_root + "null").constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (csv == "null" && !device)
+        QSKIP("a device node cannot be made here (mknod needs root)");
+    const QStringList before = snapshot(m_root);
+
+    const Run run = tamoReport({"--csv", csv, "--html", html, "--class-list", "class.txt", "recs"}, m_root);
+    if (says.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(TestFiles::readFile(m_root + "r.csv").startsWith("\xEF\xBB\xBF"));
+        QVERIFY(TestFiles::readFile(m_root + "r.html").startsWith("<!DOCTYPE html>"));
+        return;
+    }
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "tamo-report: " + run.err.mid(13).section('\n', 0, 0) + "\n"); // one line
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(snapshot(m_root), before); // nothing written, nothing replaced
 }
 
 QTEST_GUILESS_MAIN(TestReport)
