@@ -3,6 +3,7 @@
 #include "content/clssqldb.h"
 #include "content/dictionarykeys.h"
 #include "content/sqlitehandle.h"
+#include "services/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <sqlite3.h>
-
-#include <filesystem>
 
 namespace DictionaryFile {
 
@@ -188,15 +187,12 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
         target.exists() ? target.permissions()
                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(temporaryPath, permissions);
-    std::error_code renameError;
-    std::filesystem::rename(std::filesystem::path(temporaryPath.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), renameError);
-    if (renameError) {
-        error =
-            QStringLiteral("Cannot replace \"%1\": %2").arg(outputPath, QString::fromStdString(renameError.message()));
+    // Only a regular file is replaced (never a device or a FIFO given as the output); a link is followed.
+    temporary.setAutoRemove(false);
+    if (const Status replaced = AtomicFile::replace(temporaryPath, outputPath); !replaced.isOk()) {
+        error = QStringLiteral("Cannot replace \"%1\": %2").arg(outputPath, replaced.detail());
         return false;
     }
-    temporary.setAutoRemove(false);
     return true;
 }
 

@@ -2,10 +2,15 @@
 #include "content/clssqldb.h"
 #include "export/launchercontext.h"
 #include "services/message.h"
+#include "services/writefault.h"
 #include "support/launcherfixture.h"
 
 #include <QTest>
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 const QList<DictionaryFile::Entry> kEntries{{u"我"_qs, "HI"}, {u"你"_qs, "ONF"},      {u"我"_qs, "HQI"},
@@ -27,6 +32,8 @@ private slots:
     void missingDictionaryFile();
     void unknownModeLeavesNoConnection();
     void reopeningReplacesConnection();
+    void builderReplacesOnlyRegularFiles_data();
+    void builderReplacesOnlyRegularFiles();
 };
 
 void TestDictionary::lookupReturnsCodesInStoredOrder_data() {
@@ -238,6 +245,62 @@ void TestDictionary::reopeningReplacesConnection() {
     QVERIFY(context.OpenDictionary(mode));
     QVERIFY(context.dictionary(mode)->isConnected());
     QCOMPARE(context.LookupCode(mode, u"你"_qs), "NEW");
+}
+
+// The dictionary builder makes its database beside the output and renames it into place: only over a regular
+// file (a link is followed), never over a device node or a FIFO given as the output; a rename the disk
+// refuses leaves the old dictionary and nothing beside it.
+void TestDictionary::builderReplacesOnlyRegularFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("an old dictionary (control)") << "file" << true;
+    QTest::newRow("a link to the old dictionary: followed") << "link" << true;
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a device node") << "device" << false;
+    QTest::newRow("the rename fails") << "rename" << false;
+}
+
+void TestDictionary::builderReplacesOnlyRegularFiles() {
+    QFETCH(QString, kind);
+    QFETCH(bool, built);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(package.writeKey());
+    const QString folder = package.app + "data/";
+    const QString old = folder + "old.db";
+    QVERIFY(package.writeDictionary("data/old.db", "Char", {{u"舊"_qs, "OLD"}}));
+    const QByteArray oldBytes = TestFiles::readFile(old);
+    QString output = old;
+    if (kind == "link") {
+        output = folder + "jex_char.db";
+        QVERIFY(QFile::link("old.db", output));
+    } else if (kind == "fifo") {
+        output = folder + "fifo.db";
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    } else if (kind == "device") {
+        output = folder + "null.db";
+        if (::mknod(QFile::encodeName(output).constData(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+            QSKIP("a device node cannot be made here (mknod needs root)");
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    std::unique_ptr<WriteFault> fault;
+    if (kind == "rename")
+        fault = std::make_unique<WriteFault>(WriteFault::Step::Rename, EACCES);
+    QString error;
+    QVERIFY(DictionaryKeys::initSodium());
+    QCOMPARE(DictionaryFile::build(DictionaryKeys(fixture::Key), "Char", kEntries, output, error), built);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    if (kind == "link")
+        QVERIFY(QFileInfo(output).isSymLink());
+    if (!built) {
+        QVERIFY2(error.contains(output), qPrintable(error));
+        QCOMPARE(TestFiles::readFile(old), oldBytes);
+        if (kind != "rename")
+            QVERIFY(!QFileInfo(output).isFile());
+        return;
+    }
+    QVERIFY(TestFiles::readFile(old) != oldBytes);
+    QVERIFY(TestFiles::readFile(old).startsWith("SQLite format 3"));
 }
 
 QTEST_GUILESS_MAIN(TestDictionary)
