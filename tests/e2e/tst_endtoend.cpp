@@ -870,7 +870,8 @@ void TestEndToEnd::installedLauncherPlaysTheSample() {
                              "data/game4/typing04.swf", "data/GameData/game4.txt"})
         QVERIFY2(QFileInfo(package + QLatin1String(file)).isFile(), file);
     for (const char* file : {"share/applications/org.tamo.Tamo.desktop", "share/metainfo/org.tamo.Tamo.metainfo.xml",
-                             "share/doc/tamo/README.md", "share/doc/tamo/COPYING", "share/doc/tamo/THIRD-PARTY.md"})
+                             "share/doc/tamo/README.md", "share/doc/tamo/docs/lab.md", "share/doc/tamo/COPYING",
+                             "share/doc/tamo/THIRD-PARTY.md"})
         QVERIFY2(QFileInfo(prefix + QLatin1String(file)).isFile(), file);
     QCOMPARE(QImage(prefix + "share/icons/hicolor/256x256/apps/org.tamo.Tamo.png").size(), QSize(256, 256));
 
