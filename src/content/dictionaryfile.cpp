@@ -44,26 +44,26 @@ bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(line);
         if (decoder.hasError()) {
-            error = QStringLiteral("%1: line %2 is not valid UTF-8").arg(inputPath).arg(lineNumber);
+            error = QStringLiteral("%1: line %2 is not valid UTF-8").arg(inputPath, QString::number(lineNumber));
             return false;
         }
         const qsizetype tab = text.indexOf(QLatin1Char('\t'));
         if (tab < 0) {
-            error = QStringLiteral("%1: line %2 has no TAB between text and code").arg(inputPath).arg(lineNumber);
+            error = QStringLiteral("%1: line %2 has no TAB between text and code")
+                        .arg(inputPath, QString::number(lineNumber));
             return false;
         }
         const QString entryText = text.left(tab);
         const QString code = text.mid(tab + 1);
         if (entryText.isEmpty() || code.isEmpty()) {
             error = QStringLiteral("%1: line %2 has an empty %3")
-                        .arg(inputPath)
-                        .arg(lineNumber)
-                        .arg(entryText.isEmpty() ? QStringLiteral("text") : QStringLiteral("code"));
+                        .arg(inputPath, QString::number(lineNumber),
+                             entryText.isEmpty() ? QStringLiteral("text") : QStringLiteral("code"));
             return false;
         }
         if (code.contains(QLatin1Char('\t'))) {
-            error =
-                QStringLiteral("%1: line %2 has more than one TAB (one code per line)").arg(inputPath).arg(lineNumber);
+            error = QStringLiteral("%1: line %2 has more than one TAB (one code per line)")
+                        .arg(inputPath, QString::number(lineNumber));
             return false;
         }
         entries.append({entryText, code});

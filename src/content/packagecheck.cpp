@@ -42,7 +42,7 @@ QString entryWhere(int game, int index) {
 void unreadableError(Collector& out, int game, const QString& relative, const QString& full) {
     QFile in(full);
     if (!in.open(QIODevice::ReadOnly))
-        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString()).arg(game), game);
+        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString(), QString::number(game)), game);
 }
 
 // Each link of the game's material that leads out of the package: the launcher takes what it points to
@@ -54,8 +54,7 @@ void checkLinks(const PackageMaterial& c, Collector& out, int game) {
                   link.target.isEmpty()
                       ? tr("連結繞成迴圈，沒有真正的位置：遊戲 %1 把它當作不存在").arg(game)
                       : tr("連結到套件資料夾以外的 %1：遊戲 %2 把它當作不存在，編輯器也不會經由它寫入或刪除")
-                            .arg(link.target)
-                            .arg(game),
+                            .arg(link.target, QString::number(game)),
                   game);
 }
 
@@ -195,7 +194,7 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
         {
             const auto twice = firstOfText.constFind(entry.text);
             if (twice != firstOfText.cend())
-                warn(tr("「%1」和第 %2 項重複，同一題會出現兩次").arg(entry.text).arg(*twice + 1));
+                warn(tr("「%1」和第 %2 項重複，同一題會出現兩次").arg(entry.text, QString::number(*twice + 1)));
             else
                 firstOfText.insert(entry.text, i);
         }
@@ -216,7 +215,7 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
         }
         const auto first = firstOfSound.constFind(entry.sound);
         if (first != firstOfSound.cend())
-            warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound).arg(*first + 1));
+            warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound, QString::number(*first + 1)));
         else
             firstOfSound.insert(entry.sound, i);
         // The launcher's own rule: a name it refuses gets no sound, whatever the folder holds.
@@ -265,7 +264,7 @@ void checkDictionary(const PackageMaterial& c, Collector& out, int game) {
     // An empty dictionary gets its codes at the next save.
     if (c.dictionaryEmpty(game) && !c.edits().codes[game - 2].isEmpty())
         return;
-    out.error(where, tr("字典不能用（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game)).arg(game), game);
+    out.error(where, tr("字典不能用（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game), QString::number(game)), game);
 }
 
 void checkGame5(const PackageMaterial& c, Collector& out) {

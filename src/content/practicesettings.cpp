@@ -95,10 +95,8 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText) {
                 settings.seconds[game] = DefaultSeconds[game];
                 settings.problems.append({line.name, line.value,
                                           tr("%1=%2 不是 1 至 %3 之間的整數秒數，遊戲 %4 用預設的 %5 秒")
-                                              .arg(line.name, line.value)
-                                              .arg(MaxSeconds)
-                                              .arg(game)
-                                              .arg(DefaultSeconds[game])});
+                                              .arg(line.name, line.value, QString::number(MaxSeconds),
+                                                   QString::number(game), QString::number(DefaultSeconds[game]))});
             }
         }
     }

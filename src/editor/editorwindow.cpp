@@ -188,8 +188,7 @@ void EditorWindow::lockPackage() {
     m_lock->getLockInfo(&pid, &host, &application);
     tell(tr("這個套件已經在另一個編輯器中開啟（電腦 %1，程序 %2）。兩個編輯器都儲存時，後儲存的一方會被問到"
             "是否覆寫對方的修改；最好先關閉另一個編輯器。")
-             .arg(host)
-             .arg(pid));
+             .arg(host, QString::number(pid)));
 }
 
 void EditorWindow::chooseFolder() {

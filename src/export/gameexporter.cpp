@@ -131,9 +131,8 @@ double planSize(int game, qsizetype listed) {
 bool tooFewLines(const QString& root, int game, qsizetype usable) {
     Msg::ShowMessage(
         QCoreApplication::translate("GameExporter", "File: %1 has too few usable lines: %2 found, %3 needed.")
-            .arg(QDir::toNativeSeparators(root + content::listPath(game)))
-            .arg(usable)
-            .arg(kQuestions),
+            .arg(QDir::toNativeSeparators(root + content::listPath(game)), QString::number(usable),
+                 QString::number(kQuestions)),
         MsgIcon::Critical);
     return false;
 }
@@ -420,9 +419,8 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
             QCoreApplication::translate("GameData",
                                         "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
                                         "character is a letter A to Z), %3 needed.")
-                .arg(QDir::toNativeSeparators(m_context.contentRoot() + content::Game1Folder))
-                .arg(lines.size())
-                .arg(kQuestions),
+                .arg(QDir::toNativeSeparators(m_context.contentRoot() + content::Game1Folder),
+                     QString::number(lines.size()), QString::number(kQuestions)),
             MsgIcon::Critical);
         return false;
     }

@@ -34,9 +34,8 @@ bool LauncherContext::LoadGame1Files(const QStringList& names, ExportProgress* p
     if (usable.size() < content::QuestionsPerExport) {
         showCritical(translated("Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
                                 "character is a letter A to Z), %3 needed.")
-                         .arg(QDir::toNativeSeparators(contentRoot() + content::Game1Folder))
-                         .arg(usable.size())
-                         .arg(content::QuestionsPerExport));
+                         .arg(QDir::toNativeSeparators(contentRoot() + content::Game1Folder),
+                              QString::number(usable.size()), QString::number(content::QuestionsPerExport)));
         return false;
     }
     Game1Files = usable;
@@ -56,8 +55,7 @@ bool LauncherContext::refusesFile(const QString& path, const content::TextFile& 
     else if (!file.validUtf8)
         showCritical(
             translated("%1 第 %2 行不是有效的 UTF-8 文字，遊戲會顯示亂碼。請用文字編輯器把它另存為 UTF-8 編碼。")
-                .arg(native)
-                .arg(file.invalidLine));
+                .arg(native, QString::number(file.invalidLine)));
     else
         return false;
     return true;
@@ -108,8 +106,7 @@ bool LauncherContext::LoadGameData(int game) {
         }
         if (numbers.isEmpty()) {
             showCritical(translated("%1 沒有可用的文章：每一篇都是空的，或超過 %2 個字。")
-                             .arg(QDir::toNativeSeparators(folder))
-                             .arg(content::MaxTextLength));
+                             .arg(QDir::toNativeSeparators(folder), QString::number(content::MaxTextLength)));
             return false;
         }
         Game5Numbers = numbers;
@@ -153,11 +150,10 @@ bool LauncherContext::OpenDictionary(DictionaryMode mode) {
         showCritical(
             translated(
                 "字典 %1 不能用：%2。遊戲 %3 要用有表格 %4 的字典（jex_char.db 和 jex_phrase.db 是不是互換了？）。")
-                .arg(native, detail)
-                .arg(game)
-                .arg(content::dictionaryTable(game)));
+                .arg(native, detail, QString::number(game), content::dictionaryTable(game)));
     else
-        showCritical(translated("字典 %1 是空的，沒有任何輸入碼，遊戲 %2 的題目都答不了。").arg(native).arg(game));
+        showCritical(
+            translated("字典 %1 是空的，沒有任何輸入碼，遊戲 %2 的題目都答不了。").arg(native, QString::number(game)));
     slot->db->CloseDB();
     return false;
 }

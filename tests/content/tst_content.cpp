@@ -744,6 +744,16 @@ void TestPackageLib::checkerRules_data() {
                                         << "warning"
                                         << "data/GameData/game4.txt:21"
                                         << "第 3 項重複";
+    // Text from the package fills a message once and is never a pattern of the numbers after it.
+    QTest::newRow("entry listed twice, its text an argument pattern")
+        << "data/GameData/game4.txt"
+        << fixture::listBytes(fixture::game4Lines() << QStringLiteral("s21\t%1%2%9") << QStringLiteral("s22\t%1%2%9"))
+        << "warning"
+        << "data/GameData/game4.txt:22" << u"「%1%2%9」和第 21 項重複"_qs;
+    QTest::newRow("practice time an argument pattern")
+        << "tamo.ini" << ("[Dictionary]\r\nKey=" + fixture::Key.toUtf8() + "\r\n[Practice]\r\nGame1Seconds=%1x\r\n")
+        << "warning"
+        << "tamo.ini" << u"Game1Seconds=%1x 不是 1 至"_qs;
     QTest::newRow("codes of a removed phrase left in the dictionary")
         << "data/GameData/game3.txt"
         << fixture::listBytes(fixture::game3Lines().mid(0, 19) << QStringLiteral("p020\t明林")) << "warning"
