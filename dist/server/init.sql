@@ -16,3 +16,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 1) AS tamo_step \g
 \if :tamo_step
 \ir 001-answers.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 2) AS tamo_step \gset
+\if :tamo_step
+\ir 002-pupils.sql
+\endif

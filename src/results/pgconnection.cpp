@@ -97,6 +97,21 @@ bool PgConnection::open(const QString& conninfo, milliseconds timeout) {
     return true;
 }
 
+QByteArray PgConnection::encryptPassword(const QByteArray& password, const QByteArray& role) {
+    if (!m_conn) {
+        fail(QStringLiteral("not connected"));
+        return {};
+    }
+    char* hash = PQencryptPasswordConn(m_conn, password.constData(), role.constData(), "scram-sha-256");
+    if (!hash) {
+        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        return {};
+    }
+    const QByteArray out(hash);
+    PQfreemem(hash);
+    return out;
+}
+
 bool PgConnection::lost() {
     fail(QString::fromUtf8(PQerrorMessage(m_conn)));
     close();

@@ -57,6 +57,12 @@ public:
     bool copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
                 qint64* rows = nullptr);
 
+    // The password's SCRAM-SHA-256 hash, as the server keeps it (asked for by name: libpq would otherwise
+    // ask the server for its setting with a blocking query),
+    // made here so that the password itself never reaches the server or its logs. Empty when not open
+    // or on failure (error() set).
+    QByteArray encryptPassword(const QByteArray& password, const QByteArray& role);
+
     QString error() const { return m_error; }
     // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
     QByteArray sqlState() const { return m_sqlState; }

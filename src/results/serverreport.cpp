@@ -45,7 +45,7 @@ QByteArray serverReportStatement() {
 WITH base AS (
     SELECT account, name, game, entry, correct, seconds::float8 AS seconds, chars,
            (answered_at AT TIME ZONE $5)::date AS day
-    FROM tamo.answer
+    FROM tamo.class_answer
     WHERE ($1::text[] IS NULL OR account = ANY ($1::text[]))
       AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $5)
       AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $5)

@@ -7,7 +7,8 @@
 // school's server. The destructor stops the server at once and removes the folder.
 //
 // init() makes the database "tamo" with the schema from dist/server/init.sql (run by psql as the tests'
-// documented set-up) and two login roles: Pupil (in tamo_pupil) and Teacher (in tamo_teacher).
+// documented set-up) and two login roles: Pupil, the shared lab role (in tamo_lab), and Teacher, who reads
+// every class (in tamo_head).
 //
 // enableTls() gives the server TLS as the README tells a school's technician: a certificate authority of
 // the cluster's own (made with openssl), a server certificate it signed for localhost and 127.0.0.1, and
@@ -160,8 +161,8 @@ public:
         const QString source = qEnvironmentVariable("TAMO_SOURCE_DIR");
         if (!runPsql({QStringLiteral("-f"), source + QStringLiteral("/dist/server/init.sql")}, QStringLiteral("tamo")))
             return false;
-        return psql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE tamo_pupil;"
-                                   "CREATE ROLE %3 LOGIN PASSWORD '%4' IN ROLE tamo_teacher;")
+        return psql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE tamo_pupil, tamo_lab;"
+                                   "CREATE ROLE %3 LOGIN PASSWORD '%4' IN ROLE tamo_teacher, tamo_head;")
                         .arg(Pupil, PupilPassword, Teacher, TeacherPassword));
     }
 
