@@ -20,7 +20,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QString package = app.arguments().value(1);
     QDir().mkpath(record::recordFolder());
-    OutboxFixture record(record::recordPath(), QStringLiteral("pupil07"), QStringLiteral("李小龍"));
+    // The pupil: pupil07 unless TAMO_LESSON_ACCOUNT names one (a pupil signed in with their own login).
+    const QString account = qEnvironmentVariable("TAMO_LESSON_ACCOUNT", QStringLiteral("pupil07"));
+    OutboxFixture record(record::recordPath(), account, QStringLiteral("李小龍"));
     if (!record.ok())
         return 1;
     // As the launcher does, with its deadlines and waits.

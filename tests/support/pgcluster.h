@@ -54,6 +54,11 @@ public:
     PgCluster& operator=(const PgCluster&) = delete;
 
     quint16 port() const { return m_port; }
+    // What the server wrote to its log, for a failure's message.
+    QByteArray serverLog() const {
+        QFile log(m_dir.filePath(QStringLiteral("log")));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
     QString lastError() const { return m_error; }
 
     // initdb and start; false with lastError() on failure.
@@ -148,6 +153,28 @@ public:
     // The certificate of the authority that signed the server's certificate, and of another one.
     QString caFile() const { return m_dir.filePath(QStringLiteral("ca.crt")); }
     QString otherCaFile() const { return m_dir.filePath(QStringLiteral("other-ca.crt")); }
+
+    // Puts hbaFirst in front of the server's pg_hba.conf (so its lines are matched first) and settings
+    // (lines "name = value") at the end of postgresql.conf, then starts the server again. Files it names
+    // (a keytab) must be readable by the server's user: giveToServer() them first.
+    [[nodiscard]] bool configure(const QByteArray& hbaFirst, const QByteArray& settings) {
+        QFile hba(dataDir() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read pg_hba.conf"));
+        const QByteArray rules = hbaFirst + '\n' + hba.readAll();
+        hba.close();
+        QFile conf(dataDir() + QStringLiteral("/postgresql.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(rules) != rules.size() ||
+            !conf.open(QIODevice::Append) || conf.write('\n' + settings + '\n') != settings.size() + 2)
+            return fail(QStringLiteral("cannot write the server's configuration"));
+        hba.close();
+        conf.close();
+        return stop() && start();
+    }
+    // Makes a file the server must read its own (as root the server runs as nobody).
+    [[nodiscard]] bool giveToServer(const QString& file) const {
+        return !asRoot() || ::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0;
+    }
 
     // Freezes every process of the server (SIGSTOP): connections stay open and the port takes new ones,
     // but nothing answers, as a server that hangs. resume() lets them go on.
