@@ -10,7 +10,8 @@
 //
 // Columns that are no field of Answer: the record's "id" (the row, the outbox's key) and "day" (the local
 // date of answered_at, for the progress screen), the server's "account" and "name" (the pupil, from the
-// record's meta) and "received_at" (the server's clock).
+// record's meta), "received_at" (the server's clock) and "verified" (whether the pupil's own login sent it,
+// set by the server).
 #include "record/answer.h"
 
 #include <QByteArray>

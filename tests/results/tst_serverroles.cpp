@@ -113,8 +113,10 @@ void TestServerRoles::setUpRunsAgainHarmlessly() {
 
 void TestServerRoles::answerFieldsMatchTheServer() {
     // The server's columns: the pupil's, the answer's fields (each of the type the sender casts it to) and
-    // the receive time; the pupils' role may give every one but the receive time.
-    QStringList expected{QStringLiteral("account|t"), QStringLiteral("name|t"), QStringLiteral("received_at|f")};
+    // the server's own: the receive time and whether the pupil's own login sent it, which the pupils' role
+    // may not give.
+    QStringList expected{QStringLiteral("account|t"), QStringLiteral("name|t"), QStringLiteral("received_at|f"),
+                         QStringLiteral("verified|f")};
     for (const record::AnswerField& field : record::AnswerFields) {
         const QString name = QString::fromLatin1(field.name.data(), qsizetype(field.name.size()));
         const QString type = QString::fromLatin1(field.serverType.data(), qsizetype(field.serverType.size()));
