@@ -102,9 +102,9 @@ void PlayerPage::renew() {
 }
 
 void PlayerPage::loadAndWarmUp() {
-    // A page without a view counts as hidden, and the engine slows a hidden page's timers down so
-    // much that warming up would take many seconds: it is visible until it is warm.
-    setVisible(true);
+    // A page without a view counts as hidden. That costs the warm-up nothing measurable: its time goes
+    // to starting the renderer and fetching and compiling Ruffle, and the requests and messages it
+    // waits for pass through the launcher's thread, which must keep running its event loop.
     load(MovieSchemeHandler::pageUrl());
     warmUp();
 }

@@ -2,8 +2,9 @@
 // Ruffle's compilation, counted from the process's start) and warm (a page left ready by an earlier
 // player), and how much memory the process tree holds while a movie plays; cold start and memory
 // side by side with what a user would pick instead, the same movie on a minimal Ruffle page (the
-// same Ruffle build) in Debian's chromium. With the argument "prewarmed", measures instead the
-// first movie after a page was warmed at start-up, and how long that warming took. With
+// same Ruffle build) in Debian's chromium. Against the cold start: how long warming a page at
+// start-up takes and the first movie on it (fresh processes too), and how long the renewal of a
+// page that has played its share of movies takes until the new page is warm. With
 // "first-picture <launcher>", how soon the launcher's opening window shows a picture, against a
 // bare Qt window showing one.
 // Prints one line per figure:
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +55,23 @@ qint64 msSinceProcessStart() {
     const double startedS = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     const double nowS = uptime.readAll().split(' ').value(0).toDouble();
     return qint64((nowS - startedS) * 1000);
+}
+
+// Runs the event loop until done() holds or timeoutMs pass; whether it holds. The loop runs as the
+// launcher's does: QTest::qWaitFor sleeps 10 ms between its rounds of events, and the page's warm-up,
+// whose every request and message passes through this thread, took many seconds under it.
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 struct Run {
@@ -182,24 +202,20 @@ int main(int argc, char** argv) {
             return 1;
     }
 
-    if (app.arguments().contains("prewarmed")) {
-        // The launcher's start-up: a page warmed before anyone asks for a movie.
+    if (app.arguments().value(1) == QLatin1String("prewarmed-once")) {
+        // The launcher's start-up in this fresh process: a page warmed before anyone asks for a movie,
+        // then the first movie on it. For the parent to collect: "warm-up-ms first-movie-ms".
         QElapsedTimer clock;
         clock.start();
         Player::warmUp();
-        if (!QTest::qWaitFor([] { return Player::isWarm(); }, 60000)) {
+        if (!runUntil([] { return Player::isWarm(); }, 60000)) {
             fprintf(stderr, "bench_player: the page never warmed up\n");
             return 1;
         }
         const qint64 warming = clock.elapsed();
         const Run first = playOnce(path, 100);
-        if (first.ms < 0) {
-            fprintf(stderr, "bench_player: the movie never started\n");
-            return 1;
-        }
-        report("movie-start-prewarmed", first.ms, "ms", 1000, "ms");
-        report("player-warm-up", warming, "ms", 1000, "ms");
-        return 0;
+        printf("%lld %lld\n", warming, first.ms);
+        return first.ms < 0 ? 1 : 0;
     }
 
     if (app.arguments().value(1) == QLatin1String("cold-once")) {
@@ -254,6 +270,21 @@ int main(int argc, char** argv) {
         return values[values.size() / 2];
     };
 
+    // Warming up at start-up, in fresh processes as the cold starts were.
+    QList<qint64> warmUpMs, prewarmedMs;
+    for (int i = 0; i < 3; ++i) {
+        QProcess once;
+        once.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("prewarmed-once")});
+        if (!once.waitForFinished(90000) || once.exitCode() != 0) {
+            fprintf(stderr, "bench_player: the warmed-up page played no movie\n");
+            return 1;
+        }
+        const QList<QByteArray> figures = once.readAllStandardOutput().trimmed().split(' ');
+        warmUpMs << figures.value(0).toLongLong();
+        prewarmedMs << figures.value(1).toLongLong();
+    }
+
     // Warm starts in this process: the first movie warms the page, the next five are timed.
     if (playOnce(path, 100).ms < 0) {
         fprintf(stderr, "bench_player: the movie never started\n");
@@ -269,10 +300,38 @@ int main(int argc, char** argv) {
         warm << r.ms;
     }
 
+    // The page renewed after its share of movies: from the end of the player that used it up to the
+    // new page warm, then the movie after it.
+    qint64 renewalMs = -1;
+    for (int i = 0; i <= PlayerRuntime::MoviesPerPage && renewalMs < 0; ++i) {
+        if (playOnce(path, 0).ms < 0) {
+            fprintf(stderr, "bench_player: a warm movie never started\n");
+            return 1;
+        }
+        if (PlayerRuntime::instance()->isSpareWarm())
+            continue;
+        QElapsedTimer renewing;
+        renewing.start();
+        if (!runUntil([] { return PlayerRuntime::instance()->isSpareWarm(); }, 60000)) {
+            fprintf(stderr, "bench_player: the renewed page never warmed up\n");
+            return 1;
+        }
+        renewalMs = renewing.elapsed();
+    }
+    const Run renewed = playOnce(path, 100);
+    if (renewalMs < 0 || renewed.ms < 0) {
+        fprintf(stderr, "bench_player: the page was not renewed, or played nothing after\n");
+        return 1;
+    }
+    fprintf(stderr, "bench_player: the first movie after the renewal started in %lld ms\n", renewed.ms);
+
     printf("# peer: %s, the same movie and Ruffle build on a minimal page served from 127.0.0.1\n",
            version.readAllStandardOutput().trimmed().constData());
     report("movie-start-cold", median(coldMs), "ms", median(peerMs), "ms");
     report("movie-start-warm", median(warm), "ms", median(coldMs), "ms");
     report("player-memory", median(coldKb) / 1024.0, "MB", median(peerKb) / 1024.0, "MB");
+    report("movie-start-prewarmed", median(prewarmedMs), "ms", median(coldMs), "ms");
+    report("player-warm-up", median(warmUpMs), "ms", median(coldMs), "ms");
+    report("player-renewal", renewalMs, "ms", median(coldMs), "ms");
     return 0;
 }
