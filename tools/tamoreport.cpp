@@ -252,9 +252,8 @@ int main(int argc, char** argv) {
         query.to = options.filter.to;
         query.game = options.filter.game;
         record::ClassReport report;
-        QString why;
-        if (!results::readServerReport(options.server, query, &report, &why)) {
-            say(tr("成績伺服器：無法讀取（%1）").arg(why));
+        if (const Status read = results::readServerReport(options.server, query, &report); !read) {
+            say(tr("成績伺服器：無法讀取（%1）").arg(read.detail()));
             return 1;
         }
         return writeReport(report, options) && problems == 0 ? 0 : 1;

@@ -78,8 +78,9 @@ int main(int argc, char* argv[]) {
     modMain::PrepareWorkFolder(context.WorkPath);
     // The school's results server, when the package's tamo.ini names one ([Results] Server=): the answers
     // waiting in the pupil's record go there from a thread of their own, now and whenever one is recorded;
-    // the launcher never waits for the network, and leaving stops the thread within a frame.
-    resultsSender.start(record::recordPath(), results::serverSetting(context.AppPath + QStringLiteral("tamo.ini")));
+    // the launcher never waits for the network, and leaving stops the thread within a frame. A setting that
+    // cannot be used is said once; the answers then wait in the record.
+    results::startFromSettings(resultsSender, record::recordPath(), context.AppPath + QStringLiteral("tamo.ini"));
     forms.setRecorder(&recorder.emplace(record::recordPath()));
     QObject::connect(&*recorder, &record::Recorder::answerWritten, [&resultsSender](bool ok) {
         if (ok)

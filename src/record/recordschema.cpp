@@ -55,8 +55,21 @@ constexpr const char* Version2 = R"sql(
 DROP INDEX IF EXISTS schedule_due;
 )sql";
 
+// Version 3: answers the results server refused for their data, kept out of the outbox's way until they
+// are offered again (results/outbox.h). Times in ms since the epoch.
+constexpr const char* Version3 = R"sql(
+CREATE TABLE refused(
+    answer INTEGER PRIMARY KEY REFERENCES answer(id) ON DELETE CASCADE,
+    sqlstate TEXT NOT NULL,
+    message TEXT NOT NULL,
+    first_at INTEGER NOT NULL,
+    last_at INTEGER NOT NULL,
+    tries INTEGER NOT NULL
+);
+)sql";
+
 // Each version's step from the one before, in order: Steps[n] brings a record of version n to n + 1.
-constexpr const char* Steps[] = {Version1, Version2};
+constexpr const char* Steps[] = {Version1, Version2, Version3};
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
 QString lastError(sqlite3* db) {

@@ -1,7 +1,7 @@
 #pragma once
 // The learning record's schema: the one place that knows its tables. A record is an SQLite file marked
 // with Tamo's application id and a schema version (PRAGMA user_version); upgrades run step by step from
-// the version a file has. Version 2:
+// the version a file has. Version 3:
 //
 //   meta(key, value)       "account": the pupil's login name; "name": the pupil's full name when the system
 //                          knows one; "created": ISO 8601 time the record was made; "pref.gameN.mode"
@@ -12,13 +12,15 @@
 //                          well, ease factor, interval in days, when it is due (ms), when last seen (ms),
 //                          how often it was missed after being known
 //   outbox(answer)         answers not yet on the school's results server
+//   refused(answer, ...)   answers that server refused for their data: its SQLSTATE and words, the first
+//                          and latest refusal (ms), how often; offered again later (results/outbox.h)
 #include <QString>
 
 struct sqlite3;
 
 namespace record {
 
-inline constexpr int SchemaVersion = 2;
+inline constexpr int SchemaVersion = 3;
 inline constexpr int ApplicationId = 0x54616D6F; // "Tamo"
 
 enum class SchemaState {

@@ -3,11 +3,11 @@
 #include "record/answerfields.h"
 #include "record/recordschema.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
-#include <QTimeZone>
 
+#include <algorithm>
+#include <memory>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -26,6 +26,32 @@ QString loginName() {
     return qEnvironmentVariable("USER");
 }
 
+// One prepared statement, finalized with its owner.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return m_statement != nullptr; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// Opens path with flags; the failure in SQLite's words.
+Status openFile(const QString& path, int flags, sqlite3** db) {
+    if (!QFile::exists(path))
+        return Status::notFound(path, QStringLiteral("no record yet"));
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        return Status::ok();
+    const QString error = *db ? QString::fromUtf8(sqlite3_errmsg(*db)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(*db);
+    *db = nullptr;
+    return Status::ioError(path, error);
+}
+
 } // namespace
 
 Outbox::~Outbox() {
@@ -39,21 +65,20 @@ void Outbox::close() {
     }
 }
 
-bool Outbox::fail(const QString& error) {
-    m_error = error;
-    return false;
+Status Outbox::fail(const QString& detail) const {
+    return Status::ioError(m_path, detail);
 }
 
-bool Outbox::open(const QString& path) {
+Status Outbox::exec(const char* sql) const {
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return Status::ok();
+    return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+Status Outbox::open(const QString& path) {
     close();
-    if (!QFile::exists(path))
-        return fail(QStringLiteral("%1: no record yet").arg(path));
-    const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        close();
-        return fail(QStringLiteral("%1: %2").arg(path, error));
-    }
+    m_path = path;
+    TAMO_RETURN_IF_ERROR(openFile(path, SQLITE_OPEN_READWRITE, &m_db));
     // The launcher writes answers into the same file: wait a moment for its short transactions.
     sqlite3_busy_timeout(m_db, 1000);
     // Clearing the outbox need not reach the disk at once: in a record kept with a write-ahead log (where
@@ -69,78 +94,152 @@ bool Outbox::open(const QString& path) {
     QString error;
     if (record::inspect(m_db, &error) != record::SchemaState::Current) {
         close();
-        return fail(QStringLiteral("%1: not a learning record of this version %2").arg(path, error).trimmed());
+        return Status::corrupt(path, (QStringLiteral("not a learning record of this version ") + error).trimmed());
     }
     m_account = loginName();
     m_name.clear();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')", -1, &statement,
-                           nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const QString value = text(statement, 1);
-            if (value.isEmpty())
-                continue;
-            if (text(statement, 0) == QLatin1String("account"))
-                m_account = value;
-            else
-                m_name = value;
-        }
+    Statement meta(m_db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')");
+    while (meta.ok() && sqlite3_step(meta.get()) == SQLITE_ROW) {
+        const QString value = text(meta.get(), 1);
+        if (value.isEmpty())
+            continue;
+        if (text(meta.get(), 0) == QLatin1String("account"))
+            m_account = value;
+        else
+            m_name = value;
     }
-    sqlite3_finalize(statement);
-    return true;
+    return Status::ok();
 }
 
-bool Outbox::take(int limit, QList<OutgoingAnswer>* answers) {
+Status Outbox::take(int limit, QList<OutgoingAnswer>* answers) {
     answers->clear();
     if (!m_db)
         return fail(QStringLiteral("no record open"));
     const QByteArray select = "SELECT a.id, " + record::answerColumns("a.") +
                               " FROM outbox o JOIN answer a ON a.id = o.answer ORDER BY o.answer LIMIT ?";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, select.constData(), -1, &statement, nullptr) != SQLITE_OK)
+    Statement statement(m_db, select.constData());
+    if (!statement.ok())
         return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    sqlite3_bind_int(statement, 1, limit);
+    sqlite3_bind_int(statement.get(), 1, limit);
     const QString thisHost = QSysInfo::machineHostName();
     int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         OutgoingAnswer out;
-        out.id = sqlite3_column_int64(statement, 0);
-        out.answer = record::readAnswer(statement, 1);
-        record::Answer& a = out.answer;
-        if (a.host.isEmpty())
-            a.host = thisHost;
+        out.id = sqlite3_column_int64(statement.get(), 0);
+        out.answer = record::readAnswer(statement.get(), 1);
+        if (out.answer.host.isEmpty())
+            out.answer.host = thisHost;
         answers->append(std::move(out));
     }
     if (step != SQLITE_DONE) {
-        fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_finalize(statement);
         answers->clear();
-        return false;
+        return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
-    sqlite3_finalize(statement);
-    return true;
+    return Status::ok();
 }
 
-bool Outbox::remove(const QList<qint64>& ids) {
+Status Outbox::remove(const QList<qint64>& ids) {
     if (!m_db)
         return fail(QStringLiteral("no record open"));
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(m_db, "DELETE FROM outbox WHERE answer = ?", -1, &statement, nullptr) == SQLITE_OK;
-    for (qint64 id : ids) {
-        if (!ok)
-            break;
-        sqlite3_bind_int64(statement, 1, id);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
-        sqlite3_reset(statement);
+    TAMO_RETURN_IF_ERROR(exec("BEGIN IMMEDIATE"));
+    bool ok = true;
+    {
+        Statement outbox(m_db, "DELETE FROM outbox WHERE answer = ?");
+        Statement refused(m_db, "DELETE FROM refused WHERE answer = ?");
+        ok = outbox.ok() && refused.ok();
+        for (qint64 id : ids) {
+            for (const Statement* statement : {&outbox, &refused}) {
+                if (!ok)
+                    break;
+                sqlite3_bind_int64(statement->get(), 1, id);
+                ok = sqlite3_step(statement->get()) == SQLITE_DONE;
+                sqlite3_reset(statement->get());
+            }
+        }
     }
-    sqlite3_finalize(statement);
-    if (ok && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
-    fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    if (ok && exec("COMMIT").isOk())
+        return Status::ok();
+    const Status failed = fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    exec("ROLLBACK");
+    return failed;
+}
+
+Status Outbox::refuse(qint64 id, const QByteArray& sqlState, const QString& message, const QDateTime& at) {
+    if (!m_db)
+        return fail(QStringLiteral("no record open"));
+    TAMO_RETURN_IF_ERROR(exec("BEGIN IMMEDIATE"));
+    bool ok;
+    {
+        Statement keep(m_db, "INSERT INTO refused(answer, sqlstate, message, first_at, last_at, tries) "
+                             "VALUES(?1, ?2, ?3, ?4, ?4, 1) ON CONFLICT(answer) DO UPDATE SET sqlstate = ?2, "
+                             "message = ?3, last_at = ?4, tries = tries + 1");
+        Statement leave(m_db, "DELETE FROM outbox WHERE answer = ?1");
+        ok = keep.ok() && leave.ok();
+        if (ok) {
+            const QByteArray words = message.toUtf8();
+            sqlite3_bind_int64(keep.get(), 1, id);
+            sqlite3_bind_text(keep.get(), 2, sqlState.constData(), int(sqlState.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(keep.get(), 3, words.constData(), int(words.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(keep.get(), 4, at.toMSecsSinceEpoch());
+            sqlite3_bind_int64(leave.get(), 1, id);
+            ok = sqlite3_step(keep.get()) == SQLITE_DONE && sqlite3_step(leave.get()) == SQLITE_DONE;
+        }
+    }
+    if (ok && exec("COMMIT").isOk())
+        return Status::ok();
+    const Status failed = fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    exec("ROLLBACK");
+    return failed;
+}
+
+Status Outbox::offerRefusedAgain(qint64* offered) {
+    if (!m_db)
+        return fail(QStringLiteral("no record open"));
+    TAMO_RETURN_IF_ERROR(exec("INSERT OR IGNORE INTO outbox(answer) SELECT answer FROM refused"));
+    if (offered)
+        *offered = sqlite3_changes(m_db);
+    return Status::ok();
+}
+
+qint64 OutboxSummary::refusedAnswers() const {
+    qint64 n = 0;
+    for (const RefusedAnswers& kind : refused)
+        n += kind.answers;
+    return n;
+}
+
+Status readOutboxSummary(const QString& path, OutboxSummary* summary) {
+    *summary = {};
+    sqlite3* db = nullptr;
+    TAMO_RETURN_IF_ERROR(openFile(path, SQLITE_OPEN_READONLY, &db));
+    sqlite3_busy_timeout(db, 1000);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> owner(db, &sqlite3_close_v2);
+    QString error;
+    const record::SchemaState state = record::inspect(db, &error);
+    if (state != record::SchemaState::Current && state != record::SchemaState::Older)
+        return Status::corrupt(path, error.isEmpty() ? QStringLiteral("not a learning record of this version") : error);
+    const bool hasRefused = [db] {
+        Statement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'refused'");
+        return table.ok() && sqlite3_step(table.get()) == SQLITE_ROW;
+    }();
+    Statement waiting(db, hasRefused ? "SELECT count(*) FROM outbox WHERE answer NOT IN (SELECT answer FROM refused)"
+                                     : "SELECT count(*) FROM outbox");
+    if (!waiting.ok() || sqlite3_step(waiting.get()) != SQLITE_ROW)
+        return Status::ioError(path, QString::fromUtf8(sqlite3_errmsg(db)));
+    summary->waiting = sqlite3_column_int64(waiting.get(), 0);
+    if (!hasRefused)
+        return Status::ok();
+    Statement kinds(db, "SELECT sqlstate, message, count(*), min(first_at), max(last_at) FROM refused "
+                        "GROUP BY sqlstate, message ORDER BY count(*) DESC, sqlstate, message");
+    int step = SQLITE_ERROR;
+    while (kinds.ok() && (step = sqlite3_step(kinds.get())) == SQLITE_ROW)
+        summary->refused.append({text(kinds.get(), 0).toLatin1(), text(kinds.get(), 1),
+                                 sqlite3_column_int64(kinds.get(), 2),
+                                 QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(kinds.get(), 3)),
+                                 QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(kinds.get(), 4))});
+    if (step != SQLITE_DONE)
+        return Status::ioError(path, QString::fromUtf8(sqlite3_errmsg(db)));
+    return Status::ok();
 }
 
 } // namespace results

@@ -4,9 +4,16 @@
 // the same SQLite file, so the sender's thread never shares the launcher's connection. The file is only
 // opened when it is a record of the current version; nothing here creates or upgrades a record.
 //
+// Answers the server refuses for their data (a value out of range, a constraint the school added) leave
+// the outbox for the record's refused table, with the server's SQLSTATE, its words and when, so they
+// hold up nothing; offerRefusedAgain() puts them back in the outbox when the server may have changed, and
+// they leave the refused table once the server takes them. They stay in the pupil's record throughout.
+//
 // Not thread-safe: one thread uses an object.
 #include "record/answer.h"
+#include "services/status.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -27,9 +34,9 @@ public:
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
-    // Opens the record at path for reading and clearing its outbox. False with error() when the file is
-    // missing, unreadable or not a current record.
-    bool open(const QString& path);
+    // Opens the record at path for reading and clearing its outbox. Fails when the file is missing
+    // (NotFound), unreadable or not a current record.
+    Status open(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
     void close();
 
@@ -37,21 +44,44 @@ public:
     QString account() const { return m_account; }
     QString name() const { return m_name; }
 
-    // The first at most limit waiting answers, oldest first. False with error() when the file cannot be
-    // read (busy longer than a second, gone, damaged).
-    bool take(int limit, QList<OutgoingAnswer>* answers);
-    // Clears the outbox rows of ids (the server has them) in one transaction.
-    bool remove(const QList<qint64>& ids);
-
-    QString error() const { return m_error; }
+    // The first at most limit waiting answers, oldest first. Fails when the file cannot be read (busy
+    // longer than a second, gone, damaged).
+    Status take(int limit, QList<OutgoingAnswer>* answers);
+    // Clears the outbox rows of ids (the server has them), and their refusals, in one transaction.
+    Status remove(const QList<qint64>& ids);
+    // Moves the answer id from the outbox to the refused answers: the server's SQLSTATE and words, at.
+    Status refuse(qint64 id, const QByteArray& sqlState, const QString& message, const QDateTime& at);
+    // Puts every refused answer back in the outbox to be offered once more; *offered: how many.
+    Status offerRefusedAgain(qint64* offered = nullptr);
 
 private:
-    bool fail(const QString& error);
+    Status fail(const QString& detail) const;
+    Status exec(const char* sql) const;
 
     sqlite3* m_db = nullptr;
+    QString m_path;
     QString m_account;
     QString m_name;
-    QString m_error;
 };
+
+// Refused answers of one kind: the same SQLSTATE and words.
+struct RefusedAnswers {
+    QByteArray sqlState;
+    QString message;
+    qint64 answers = 0;
+    QDateTime first, last; // the first and the latest refusal of any of them
+};
+
+// What a pupil's record holds for the school's server: answers waiting to be sent (refused ones not
+// counted) and the refused ones, most answers first.
+struct OutboxSummary {
+    qint64 waiting = 0;
+    QList<RefusedAnswers> refused;
+    qint64 refusedAnswers() const;
+};
+
+// Reads the summary of the record at path without changing it (a record of an earlier version has no
+// refused answers). NotFound when there is no such file; Corrupt when it is no learning record.
+Status readOutboxSummary(const QString& path, OutboxSummary* summary);
 
 } // namespace results

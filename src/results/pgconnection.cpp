@@ -27,10 +27,10 @@ void PgConnection::close() {
     }
 }
 
-bool PgConnection::fail(const QString& error, const QByteArray& state) {
-    m_error = error.trimmed();
+Status PgConnection::fail(Status::Code code, const QString& detail, const QByteArray& state, const QString& message) {
     m_sqlState = state;
-    return false;
+    m_serverMessage = message;
+    return Status::error(code, QStringLiteral("results server"), detail.trimmed());
 }
 
 PgConnection::Wait PgConnection::waitFor(bool forWrite, Clock::time_point deadline) {
@@ -52,7 +52,7 @@ PgConnection::Wait PgConnection::waitFor(bool forWrite, Clock::time_point deadli
     }
 }
 
-bool PgConnection::open(const QString& conninfo, milliseconds timeout) {
+Status PgConnection::open(const QString& conninfo, milliseconds timeout) {
     close();
     const auto deadline = Clock::now() + timeout;
     const QByteArray info = conninfo.toUtf8();
@@ -62,75 +62,68 @@ bool PgConnection::open(const QString& conninfo, milliseconds timeout) {
     const char* values[] = {"tamo", info.constData(), nullptr};
     m_conn = PQconnectStartParams(keywords, values, 1);
     if (!m_conn)
-        return fail(QStringLiteral("out of memory"));
+        return fail(Status::Code::Unavailable, QStringLiteral("out of memory"));
     if (PQstatus(m_conn) == CONNECTION_BAD) {
-        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
         close();
-        return false;
+        return failed;
     }
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     for (;;) {
         if (status == PGRES_POLLING_OK)
             break;
         if (status == PGRES_POLLING_FAILED) {
-            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+            const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
             close();
-            return false;
+            return failed;
         }
         const Wait wait = waitFor(status == PGRES_POLLING_WRITING, deadline);
-        if (wait != Wait::Ready) {
-            close();
-            return fail(wait == Wait::Woken ? QStringLiteral("woken")
-                        : wait == Wait::TimedOut
-                            ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
-                            : QStringLiteral("poll failed"));
-        }
+        if (wait != Wait::Ready)
+            return abandon(wait, timeout);
         status = PQconnectPoll(m_conn);
     }
     if (PQsetnonblocking(m_conn, 1) != 0) {
-        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+        const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
         close();
-        return false;
+        return failed;
     }
-    m_error.clear();
     m_sqlState.clear();
-    return true;
+    m_serverMessage.clear();
+    return Status::ok();
 }
 
-QByteArray PgConnection::encryptPassword(const QByteArray& password, const QByteArray& role) {
-    if (!m_conn) {
-        fail(QStringLiteral("not connected"));
-        return {};
-    }
-    char* hash = PQencryptPasswordConn(m_conn, password.constData(), role.constData(), "scram-sha-256");
-    if (!hash) {
-        fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-        return {};
-    }
-    const QByteArray out(hash);
-    PQfreemem(hash);
-    return out;
+Status PgConnection::encryptPassword(const QByteArray& password, const QByteArray& role, QByteArray* hash) {
+    if (!m_conn)
+        return fail(Status::Code::Unavailable, QStringLiteral("not connected"));
+    char* made = PQencryptPasswordConn(m_conn, password.constData(), role.constData(), "scram-sha-256");
+    if (!made)
+        return fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
+    *hash = QByteArray(made);
+    PQfreemem(made);
+    return Status::ok();
 }
 
-bool PgConnection::lost() {
-    fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+Status PgConnection::lost() {
+    const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
     close();
-    return false;
+    return failed;
 }
 
-bool PgConnection::abandon(Wait wait, milliseconds timeout) {
+Status PgConnection::abandon(Wait wait, milliseconds timeout) {
     close();
-    return fail(wait == Wait::Woken      ? QStringLiteral("woken")
-                : wait == Wait::TimedOut ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
-                                         : QStringLiteral("poll failed"));
+    if (wait == Wait::Woken)
+        return fail(Status::Code::Cancelled, QStringLiteral("woken"));
+    return fail(Status::Code::Unavailable,
+                wait == Wait::TimedOut ? QStringLiteral("no answer from the server within %1 ms").arg(timeout.count())
+                                       : QStringLiteral("poll failed"));
 }
 
-bool PgConnection::flush(Clock::time_point deadline, milliseconds timeout) {
+Status PgConnection::flush(Clock::time_point deadline, milliseconds timeout) {
     // libpq's rule for non-blocking sends: read whatever the server says while waiting to write.
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed == 0)
-            return true;
+            return Status::ok();
         if (flushed < 0)
             return lost();
         const Wait wait = waitFor(true, deadline);
@@ -141,10 +134,10 @@ bool PgConnection::flush(Clock::time_point deadline, milliseconds timeout) {
     }
 }
 
-bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& parameters, milliseconds timeout,
-                        PgRows* rows) {
+Status PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& parameters, milliseconds timeout,
+                          PgRows* rows) {
     if (!isOpen())
-        return fail(QStringLiteral("not connected"));
+        return fail(Status::Code::Unavailable, QStringLiteral("not connected"));
     const auto deadline = Clock::now() + timeout;
     std::vector<const char*> values;
     values.reserve(parameters.size());
@@ -155,25 +148,25 @@ bool PgConnection::exec(const QByteArray& sql, const QList<QByteArray>& paramete
     return finish(nullptr, deadline, timeout, rows);
 }
 
-bool PgConnection::copyIn(const QByteArray& sql, const QByteArray& data, milliseconds timeout, qint64* rows) {
+Status PgConnection::copyIn(const QByteArray& sql, const QByteArray& data, milliseconds timeout, qint64* rows) {
     if (!isOpen())
-        return fail(QStringLiteral("not connected"));
+        return fail(Status::Code::Unavailable, QStringLiteral("not connected"));
     const auto deadline = Clock::now() + timeout;
     if (!PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
         return lost();
     PgRows out;
-    if (!finish(&data, deadline, timeout, &out))
-        return false;
+    TAMO_RETURN_IF_ERROR(finish(&data, deadline, timeout, &out));
     if (rows)
         *rows = out.affected;
-    return true;
+    return Status::ok();
 }
 
-bool PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline, milliseconds timeout, PgRows* rows) {
-    if (!flush(deadline, timeout))
-        return false;
+Status PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline, milliseconds timeout,
+                            PgRows* rows) {
+    TAMO_RETURN_IF_ERROR(flush(deadline, timeout));
     bool ok = true;
     QString error;
+    QString primary;
     QByteArray state;
     PgRows out;
     for (;;) {
@@ -196,22 +189,22 @@ bool PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline
             const QByteArray& data = copyData ? *copyData : none;
             int put = 1;
             while (!data.isEmpty() && (put = PQputCopyData(m_conn, data.constData(), int(data.size()))) == 0)
-                if (!flush(deadline, timeout))
-                    return false;
+                TAMO_RETURN_IF_ERROR(flush(deadline, timeout));
             if (!data.isEmpty() && put < 0)
                 return lost();
             while ((put = PQputCopyEnd(m_conn, refusal)) == 0)
-                if (!flush(deadline, timeout))
-                    return false;
-            if (put < 0 || !flush(deadline, timeout))
-                return put < 0 ? lost() : false;
+                TAMO_RETURN_IF_ERROR(flush(deadline, timeout));
+            if (put < 0)
+                return lost();
+            TAMO_RETURN_IF_ERROR(flush(deadline, timeout));
             continue;
         }
         if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
             // Rows sent out by a copy are not read here: the connection is dropped rather than left midway.
             PQclear(result);
             close();
-            return fail(QStringLiteral("the server sends rows by COPY, which this connection does not read"));
+            return fail(Status::Code::Unavailable,
+                        QStringLiteral("the server sends rows by COPY, which this connection does not read"));
         }
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             out = {};
@@ -232,21 +225,23 @@ bool PgConnection::finish(const QByteArray* copyData, Clock::time_point deadline
             ok = false;
             error = QString::fromUtf8(PQresultErrorMessage(result));
             state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            primary = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
         }
         PQclear(result);
     }
     if (PQstatus(m_conn) != CONNECTION_OK) {
-        fail(error.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : error, state);
+        const Status failed = fail(Status::Code::Unavailable,
+                                   error.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : error, state, primary);
         close();
-        return false;
+        return failed;
     }
     if (!ok)
-        return fail(error, state);
+        return fail(Status::Code::Refused, error, state, primary);
     if (rows)
         *rows = std::move(out);
-    m_error.clear();
     m_sqlState.clear();
-    return true;
+    m_serverMessage.clear();
+    return Status::ok();
 }
 
 } // namespace results

@@ -8,7 +8,13 @@
 // interrupt a blocking call, and a connection may only be used on the thread that made it; QPSQL is also
 // a separate Debian package (libqt6sql6-psql) that the launcher would need only for this.
 //
+// Failures are a Status: Unavailable when the server cannot be reached, answers too late or the connection
+// is lost (trying again later may work), Refused when the server refuses a statement (sqlState() says why),
+// Cancelled when woken. Its context is "results server", its detail libpq's or the server's words.
+//
 // Not thread-safe: one thread uses an object. Statements take text parameters.
+#include "services/status.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,50 +45,50 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     // Connects with conninfo (a libpq connection string), giving up after timeout or when woken. Any
-    // earlier connection is closed first. False with error() set ("woken" when woken).
-    bool open(const QString& conninfo, std::chrono::milliseconds timeout);
+    // earlier connection is closed first.
+    Status open(const QString& conninfo, std::chrono::milliseconds timeout);
     bool isOpen() const;
     // Drops the connection without waiting for the server.
     void close();
 
     // Runs sql with text parameters (null QByteArray: NULL) and gives its last result's rows (a COPY to or
     // from the client fails, and one out drops the connection: copyIn() copies rows in). On a timeout
-    // or wake-up the connection is dropped (the server may still finish the statement on its own). False
-    // with error() and sqlState() set; a lost connection is then closed.
-    bool exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
-              PgRows* rows = nullptr);
+    // or wake-up the connection is dropped (the server may still finish the statement on its own). On a
+    // failure sqlState() is set; a lost connection is then closed.
+    Status exec(const QByteArray& sql, const QList<QByteArray>& parameters, std::chrono::milliseconds timeout,
+                PgRows* rows = nullptr);
     // Runs sql, a "COPY ... FROM STDIN" in text format, with data as its rows, in one round trip and one
     // transaction (the server takes all the rows or none). Deadline, wake-up and failures as exec();
     // *rows: the rows the server took.
-    bool copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
-                qint64* rows = nullptr);
+    Status copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
+                  qint64* rows = nullptr);
 
     // The password's SCRAM-SHA-256 hash, as the server keeps it (asked for by name: libpq would otherwise
-    // ask the server for its setting with a blocking query),
-    // made here so that the password itself never reaches the server or its logs. Empty when not open
-    // or on failure (error() set).
-    QByteArray encryptPassword(const QByteArray& password, const QByteArray& role);
+    // ask the server for its setting with a blocking query), made here so that the password itself never
+    // reaches the server or its logs. Fails when not open.
+    Status encryptPassword(const QByteArray& password, const QByteArray& role, QByteArray* hash);
 
-    QString error() const { return m_error; }
     // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
     QByteArray sqlState() const { return m_sqlState; }
+    // The server's primary message of the last failure, without its detail (which may quote the row).
+    QString serverMessage() const { return m_serverMessage; }
 
 private:
     enum class Wait { Ready, TimedOut, Woken, Failed };
     Wait waitFor(bool forWrite, Clock::time_point deadline);
     // After a statement was queued: sends it (and data, for a COPY) and reads its results.
-    bool finish(const QByteArray* copyData, Clock::time_point deadline, std::chrono::milliseconds timeout,
-                PgRows* rows);
-    // Sends whatever libpq holds, reading what the server says meanwhile; false: the connection is closed.
-    bool flush(Clock::time_point deadline, std::chrono::milliseconds timeout);
-    bool abandon(Wait wait, std::chrono::milliseconds timeout);
-    bool lost();
-    bool fail(const QString& error, const QByteArray& state = {});
+    Status finish(const QByteArray* copyData, Clock::time_point deadline, std::chrono::milliseconds timeout,
+                  PgRows* rows);
+    // Sends whatever libpq holds, reading what the server says meanwhile; a failure closes the connection.
+    Status flush(Clock::time_point deadline, std::chrono::milliseconds timeout);
+    Status abandon(Wait wait, std::chrono::milliseconds timeout);
+    Status lost();
+    Status fail(Status::Code code, const QString& detail, const QByteArray& state = {}, const QString& message = {});
 
     int m_wakeFd;
     pg_conn* m_conn = nullptr;
-    QString m_error;
     QByteArray m_sqlState;
+    QString m_serverMessage;
 };
 
 } // namespace results

@@ -174,8 +174,8 @@ namespace {
 class AdminSession {
 public:
     AdminSession(const QString& conninfo, std::chrono::milliseconds timeout) : m_timeout(timeout) {
-        if (!m_server.open(conninfo, timeout))
-            m_status = Status::error(Status::Code::Unavailable, tr("成績伺服器"), m_server.error());
+        if (const Status opened = m_server.open(conninfo, timeout); !opened)
+            m_status = Status::error(Status::Code::Unavailable, tr("成績伺服器"), opened.detail());
     }
     Status status() const { return m_status; }
     PgConnection& server() { return m_server; }
@@ -184,11 +184,12 @@ public:
     bool exec(const QByteArray& sql, const QList<QByteArray>& parameters = {}, PgRows* rows = nullptr) {
         if (!m_status.isOk())
             return false;
-        if (m_server.exec(sql, parameters, m_timeout, rows))
+        const Status ran = m_server.exec(sql, parameters, m_timeout, rows);
+        if (ran.isOk())
             return true;
         const QByteArray state = m_server.sqlState();
         const Status::Code code = state.startsWith("42") ? Status::Code::Refused : Status::Code::IoError;
-        m_status = Status::error(code, tr("成績伺服器"), m_server.error());
+        m_status = Status::error(code, tr("成績伺服器"), ran.detail());
         return false;
     }
     // Runs a statement naming the role login: the server quotes the name itself (format's %I).
@@ -242,8 +243,8 @@ bool addPupil(AdminSession& session, const RosterPupil& pupil, const RosterOptio
         return false;
     if (options.makePasswords) {
         const QString password = generatePassword();
-        const QByteArray hash = session.server().encryptPassword(password.toUtf8(), pupil.account.toUtf8());
-        if (hash.isEmpty())
+        QByteArray hash;
+        if (!session.server().encryptPassword(password.toUtf8(), pupil.account.toUtf8(), &hash))
             return false;
         PgRows made;
         if (!session.exec("SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)",

@@ -4,8 +4,10 @@
 #include "results/outbox.h"
 #include "results/pgconnection.h"
 
-#include <QSettings>
-#include <QTimeZone>
+#include "services/message.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <condition_variable>
 #include <mutex>
@@ -28,7 +30,7 @@ struct Sender::Shared {
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
-    Status status;
+    Progress progress;
 
     ~Shared() {
         ::close(stopFd);
@@ -50,13 +52,18 @@ struct Sender::Shared {
         }
         return true;
     }
-    void report(bool connected, qint64 sent, const QString& error) {
+    void report(bool connected, qint64 sent, const Status& error) {
         std::lock_guard lock(mutex);
-        if (!error.isEmpty() && error != status.lastError)
-            qWarning("results: %s", qUtf8Printable(error));
-        status.connected = connected;
-        status.sent += sent;
-        status.lastError = error;
+        if (!error.isOk() && error.toString() != progress.lastError.toString())
+            qWarning("results: %s", qUtf8Printable(error.toString()));
+        progress.connected = connected;
+        progress.sent += sent;
+        progress.lastError = error;
+    }
+    void count(qint64 refused, qint64 offered) {
+        std::lock_guard lock(mutex);
+        progress.refused += refused;
+        progress.offered += offered;
     }
 };
 
@@ -168,10 +175,69 @@ QList<QByteArray> insertParameters(const Outbox& outbox, const QList<OutgoingAns
     return parameters;
 }
 
-// The server refuses the data itself (a value out of range, a broken constraint): sending it again would
-// never succeed.
-bool refusesTheData(const QByteArray& sqlState) {
-    return sqlState.startsWith("22") || sqlState.startsWith("23");
+// The server refuses the data itself (a value out of range, a broken constraint): sending it again as it
+// is would not succeed until the server changes.
+bool refusesTheData(const Status& status, const QByteArray& sqlState) {
+    return status.is(Status::Code::Refused) && (sqlState.startsWith("22") || sqlState.startsWith("23"));
+}
+
+// An answer the server refused, and its words.
+struct Refusal {
+    qint64 id;
+    QString uid;
+    QByteArray sqlState;
+    QString message;
+};
+
+// What became of a batch: the answers the server has (new or already there), those it refused for their
+// data, and a failure that left the rest unsent (the server gone, or refusing for another reason).
+struct BatchOutcome {
+    QList<qint64> accepted;
+    QList<Refusal> refused;
+    Status failure;
+};
+
+// The batch copied; should that fail on the data (one the server has, one it refuses), the batch in one
+// statement that skips those the server has; should the server refuse that one's data, each answer alone,
+// so that one it refuses cannot hold up the rest.
+BatchOutcome sendBatch(PgConnection& server, const Outbox& outbox, const QList<OutgoingAnswer>& batch,
+                       milliseconds timeout) {
+    BatchOutcome out;
+    const auto acceptAll = [&] {
+        for (const OutgoingAnswer& answer : batch)
+            out.accepted << answer.id;
+    };
+    Status sent = server.copyIn(copyStatement(), copyRows(outbox, batch), timeout);
+    if (sent.isOk()) {
+        acceptAll();
+        return out;
+    }
+    if (!refusesTheData(sent, server.sqlState())) {
+        out.failure = sent;
+        return out;
+    }
+    sent = server.exec(insertStatement(), insertParameters(outbox, batch, 0, batch.size()), timeout);
+    if (sent.isOk()) {
+        acceptAll();
+        return out;
+    }
+    if (!refusesTheData(sent, server.sqlState())) {
+        out.failure = sent;
+        return out;
+    }
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        if (batch.size() > 1)
+            sent = server.exec(insertStatement(), insertParameters(outbox, batch, i, 1), timeout);
+        if (sent.isOk()) {
+            out.accepted << batch[i].id;
+        } else if (refusesTheData(sent, server.sqlState())) {
+            out.refused.append({batch[i].id, batch[i].answer.uid, server.sqlState(), server.serverMessage()});
+        } else {
+            out.failure = sent;
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -182,15 +248,17 @@ Sender::~Sender() {
     stop();
 }
 
-void Sender::start(const QString& recordPath, const QString& conninfo, const Options& options) {
+Status Sender::start(const QString& recordPath, const QString& conninfo, const Options& options) {
     stop();
     if (conninfo.trimmed().isEmpty())
-        return;
+        return Status::ok();
+    TAMO_RETURN_IF_ERROR(checkServerSetting(conninfo));
     m_shared = std::make_shared<Shared>();
     m_shared->recordPath = recordPath;
     m_shared->conninfo = conninfo;
     m_shared->options = options;
     m_thread = std::thread(&Sender::run, m_shared);
+    return Status::ok();
 }
 
 void Sender::nudge() {
@@ -215,40 +283,58 @@ void Sender::stop() {
     m_shared.reset();
 }
 
-Sender::Status Sender::status() const {
+Sender::Progress Sender::progress() const {
     if (!m_shared)
         return {};
     std::lock_guard lock(m_shared->mutex);
-    return m_shared->status;
+    return m_shared->progress;
 }
 
 void Sender::run(std::shared_ptr<Shared> shared) {
+    using Clock = std::chrono::steady_clock;
     const Options& options = shared->options;
     Outbox outbox;
     PgConnection server(shared->stopFd);
     milliseconds retry = options.retryFirst;
+    // The refused answers are offered again once the outbox is first open, then every refusedRetry.
+    Clock::time_point nextOffer = Clock::now();
     // After a failure: wait, and wait longer each time the failure repeats.
-    const auto backOff = [&](const QString& error) {
+    const auto backOff = [&](const Status& error) {
         shared->report(server.isOpen(), 0, error);
         const bool go = shared->sleep(retry, false);
         retry = std::min(retry * 2, options.retryLast);
         return go;
     };
+    // A failure of the record: read it anew by its path after the pause.
+    const auto recordFailed = [&](const Status& error) {
+        outbox.close();
+        return backOff(error);
+    };
     QList<OutgoingAnswer> batch;
     for (;;) {
         if (shared->stopping())
             break;
-        if (!outbox.isOpen() && !outbox.open(shared->recordPath)) {
-            // No record yet (no answer given) or one the launcher has set aside: wait for the next answer.
-            shared->report(false, 0, outbox.error());
-            if (!shared->sleep(options.idleCheck, true))
-                break;
-            continue;
+        if (!outbox.isOpen()) {
+            if (const Status opened = outbox.open(shared->recordPath); !opened) {
+                // No record yet (no answer given) or one the launcher has set aside: wait for the next answer.
+                shared->report(false, 0, opened);
+                if (!shared->sleep(options.idleCheck, true))
+                    break;
+                continue;
+            }
         }
-        if (!outbox.take(options.batch, &batch)) {
-            const QString error = outbox.error();
-            outbox.close();
-            if (!backOff(error))
+        if (Clock::now() >= nextOffer) {
+            qint64 offered = 0;
+            if (const Status again = outbox.offerRefusedAgain(&offered); !again) {
+                if (!recordFailed(again))
+                    break;
+                continue;
+            }
+            shared->count(0, offered);
+            nextOffer = Clock::now() + options.refusedRetry;
+        }
+        if (const Status taken = outbox.take(options.batch, &batch); !taken) {
+            if (!recordFailed(taken))
                 break;
             continue;
         }
@@ -260,65 +346,36 @@ void Sender::run(std::shared_ptr<Shared> shared) {
                 break;
             continue;
         }
-        if (!server.isOpen() && !server.open(shared->conninfo, options.connectTimeout)) {
-            if (!backOff(server.error()))
-                break;
-            continue;
-        }
-        // The batch copied; should that fail on the data (one the server has, one it refuses), the batch
-        // in one statement that skips those the server has; should the server refuse that one's data, each
-        // answer alone, and one it refuses by itself leaves the outbox (it stays in the pupil's record) so
-        // it cannot hold up the rest.
-        QList<qint64> ids;
-        qint64 accepted = 0;
-        bool sent = true;
-        qsizetype tries = 1 + (batch.size() > 1 ? batch.size() : 0);
-        if (server.copyIn(copyStatement(), copyRows(outbox, batch), options.statementTimeout)) {
-            for (const OutgoingAnswer& out : std::as_const(batch))
-                ids << out.id;
-            accepted = batch.size();
-            tries = 0;
-        } else if (!server.isOpen() || !refusesTheData(server.sqlState())) {
-            sent = false;
-        }
-        for (qsizetype attempt = 0; attempt < tries && sent; ++attempt) {
-            const qsizetype first = attempt == 0 ? 0 : attempt - 1;
-            const qsizetype count = attempt == 0 ? batch.size() : 1;
-            if (server.exec(insertStatement(), insertParameters(outbox, batch, first, count),
-                            options.statementTimeout)) {
-                for (qsizetype i = first; i < first + count; ++i)
-                    ids << batch[i].id;
-                accepted += count;
-                if (attempt == 0)
+        if (!server.isOpen()) {
+            if (const Status opened = server.open(shared->conninfo, options.connectTimeout); !opened) {
+                if (!backOff(opened))
                     break;
-            } else if (server.isOpen() && refusesTheData(server.sqlState())) {
-                if (count == 1) {
-                    shared->report(
-                        true, 0, QStringLiteral("answer %1 refused: %2").arg(batch[first].answer.uid, server.error()));
-                    ids << batch[first].id;
-                }
-            } else {
-                sent = false;
+                continue;
             }
         }
-        const QString sendError = server.error();
+        const BatchOutcome outcome = sendBatch(server, outbox, batch, options.statementTimeout);
         // What the server has is cleared here. Should this fail, it goes once more, harmlessly.
-        if (!ids.isEmpty() && !outbox.remove(ids)) {
-            const QString error = outbox.error();
-            outbox.close();
-            if (!backOff(error))
+        Status kept = outcome.accepted.isEmpty() ? Status::ok() : outbox.remove(outcome.accepted);
+        for (const Refusal& refusal : outcome.refused) {
+            qWarning("results: answer %s refused: %s", qUtf8Printable(refusal.uid), qUtf8Printable(refusal.message));
+            if (kept.isOk())
+                kept = outbox.refuse(refusal.id, refusal.sqlState, refusal.message, QDateTime::currentDateTime());
+        }
+        if (!kept) {
+            if (!recordFailed(kept))
                 break;
             continue;
         }
-        if (!sent) {
-            if (accepted)
-                shared->report(false, accepted, sendError);
-            if (!backOff(sendError))
+        shared->count(outcome.refused.size(), 0);
+        if (!outcome.failure.isOk()) {
+            if (!outcome.accepted.isEmpty())
+                shared->report(false, outcome.accepted.size(), outcome.failure);
+            if (!backOff(outcome.failure))
                 break;
             continue;
         }
         retry = options.retryFirst;
-        shared->report(true, accepted, QString());
+        shared->report(true, outcome.accepted.size(), Status::ok());
     }
     {
         std::lock_guard lock(shared->mutex);
@@ -327,10 +384,19 @@ void Sender::run(std::shared_ptr<Shared> shared) {
     shared->ended.notify_all();
 }
 
-QString serverSetting(const QString& iniPath) {
-    QSettings settings(iniPath, QSettings::IniFormat);
-    // An unquoted value with a comma comes back as a list: a connection string is one text.
-    return settings.value(QStringLiteral("Results/Server")).toStringList().join(QLatin1Char(',')).trimmed();
+Status startFromSettings(Sender& sender, const QString& recordPath, const QString& iniPath) {
+    const Status started = sender.start(recordPath, serverSetting(iniPath));
+    if (started.isOk())
+        return started;
+    qWarning("results: %s: %s", qUtf8Printable(iniPath), qUtf8Printable(started.toString()));
+    const QString text =
+        QCoreApplication::translate("Sender", "%1：%2。答題會先保存在這台電腦上，設定改好後再送到學校的"
+                                              "伺服器。請老師或技術人員用 tamo-check 檢查這個套件。")
+            .arg(QDir::toNativeSeparators(iniPath), settingProblem(started));
+    // Said once the launcher's event loop runs, so the opening is not held up.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { Msg::ShowMessage(text, MsgIcon::Exclamation); }, Qt::QueuedConnection);
+    return started;
 }
 
 } // namespace results

@@ -14,13 +14,21 @@
 //   thread still in a call then finishes it on its own and ends with the process).
 // - A full outbox (a week offline) goes in batches of a few hundred answers, one statement (one round trip,
 //   one transaction) each.
+// - Nothing refused is lost: an answer the server refuses for its data (SQLSTATE class 22 or 23, such as
+//   a constraint the school added) goes to the record's refused answers (outbox.h) with the server's
+//   words, so it holds up nothing, and is offered again when the server may have changed: when the sender
+//   starts (each start of the launcher) and then every Options::refusedRetry, never more often.
+// - A setting libpq cannot use (serversetting.h) starts nothing: the answers wait in the outbox.
 //
 // Each answer is tagged with the pupil's account and name (the record's meta), the computer's name, the
 // package identity, its uid and its own time (the lab computer's clock, right or wrong); the server adds
 // its receive time. The launcher makes one Sender for the pupil's record when tamo.ini's
-// [Results] Server= is set, nudges it after each recorded answer and stops it at exit.
+// [Results] Server= is set (startFromSettings), nudges it after each recorded answer and stops it at exit.
 //
 // Use from one thread (the GUI thread); the sending thread shares nothing else with it.
+#include "results/serversetting.h"
+#include "services/status.h"
+
 #include <QString>
 
 #include <chrono>
@@ -36,15 +44,18 @@ public:
         std::chrono::milliseconds statementTimeout{10000};
         std::chrono::milliseconds retryFirst{2000}; // after a failure; doubles up to retryLast
         std::chrono::milliseconds retryLast{60000};
-        std::chrono::milliseconds idleCheck{30000}; // looks at the outbox this often even without a nudge
-        int batch = 500;                            // answers per statement
+        std::chrono::milliseconds idleCheck{30000};      // looks at the outbox this often even without a nudge
+        std::chrono::milliseconds refusedRetry{3600000}; // refused answers are offered again this often
+        int batch = 500;                                 // answers per statement
     };
 
     // What the thread last saw (for tests and a log).
-    struct Status {
+    struct Progress {
         bool connected = false;
-        qint64 sent = 0;   // answers the server has confirmed (new or already there) since start
-        QString lastError; // the last failure, "" after a success
+        qint64 sent = 0;    // answers the server has confirmed (new or already there) since start
+        qint64 refused = 0; // refusals of an answer since start (one answer refused twice counts twice)
+        qint64 offered = 0; // refused answers offered again since start
+        Status lastError;   // the last failure, OK after a success
     };
 
     Sender();
@@ -53,16 +64,17 @@ public:
     Sender& operator=(const Sender&) = delete;
 
     // Starts sending the outbox of the record at recordPath to the server of conninfo (a libpq connection
-    // string). An empty conninfo starts nothing (local only). A running sender is stopped first.
-    void start(const QString& recordPath, const QString& conninfo, const Options& options);
-    void start(const QString& recordPath, const QString& conninfo) { start(recordPath, conninfo, Options()); }
+    // string). An empty conninfo starts nothing (local only); one checkServerSetting() refuses starts
+    // nothing and is returned. A running sender is stopped first.
+    Status start(const QString& recordPath, const QString& conninfo, const Options& options);
+    Status start(const QString& recordPath, const QString& conninfo) { return start(recordPath, conninfo, Options()); }
     bool isRunning() const { return m_shared != nullptr; }
     // An answer was recorded: look at the outbox now rather than at the next check.
     void nudge();
     // Ends the thread: returns within a frame.
     void stop();
 
-    Status status() const;
+    Progress progress() const;
 
 private:
     struct Shared;
@@ -72,8 +84,9 @@ private:
     std::thread m_thread;
 };
 
-// The server setting of the package whose tamo.ini is at iniPath: [Results] Server=, trimmed ("" when
-// absent or empty: local only).
-QString serverSetting(const QString& iniPath);
+// The launcher's start of sender: the server of the package's tamo.ini at iniPath, for the record at
+// recordPath. A setting that cannot be used is said once, through the message seam (Msg::ShowMessage, when
+// the event loop runs), naming the file; the answers then wait in the record. Returns what start() did.
+Status startFromSettings(Sender& sender, const QString& recordPath, const QString& iniPath);
 
 } // namespace results

@@ -67,8 +67,8 @@ UNION ALL
 )sql";
 }
 
-bool readServerReport(const QString& conninfo, const ServerReportQuery& query, record::ClassReport* report,
-                      QString* error, std::chrono::milliseconds timeout) {
+Status readServerReport(const QString& conninfo, const ServerReportQuery& query, record::ClassReport* report,
+                        std::chrono::milliseconds timeout) {
     const auto deadline = PgConnection::Clock::now() + timeout;
     const auto left = [deadline] {
         return std::max(std::chrono::milliseconds(1),
@@ -82,17 +82,13 @@ bool readServerReport(const QString& conninfo, const ServerReportQuery& query, r
     if (zone.isEmpty())
         zone = "UTC";
     PgRows rows;
-    if (!server.open(conninfo, std::min(left(), std::chrono::milliseconds(10000))) ||
-        !server.exec(serverReportStatement(),
-                     {query.pupils.isEmpty() ? QByteArray() : textArray(accounts), dateParameter(query.from),
-                      dateParameter(query.to), QByteArray::number(query.game), zone,
-                      QByteArray::number(query.missedLimit), QByteArray::number(query.missedFirstGame),
-                      QByteArray::number(query.missedLastGame)},
-                     left(), &rows)) {
-        if (error)
-            *error = server.error();
-        return false;
-    }
+    TAMO_RETURN_IF_ERROR(server.open(conninfo, std::min(left(), std::chrono::milliseconds(10000))));
+    TAMO_RETURN_IF_ERROR(server.exec(
+        serverReportStatement(),
+        {query.pupils.isEmpty() ? QByteArray() : textArray(accounts), dateParameter(query.from),
+         dateParameter(query.to), QByteArray::number(query.game), zone, QByteArray::number(query.missedLimit),
+         QByteArray::number(query.missedFirstGame), QByteArray::number(query.missedLastGame)},
+        left(), &rows));
 
     record::ClassReport out;
     out.from = query.from;
@@ -152,7 +148,7 @@ bool readServerReport(const QString& conninfo, const ServerReportQuery& query, r
         std::sort(out.pupils.begin(), out.pupils.end(),
                   [](const record::PupilReport& a, const record::PupilReport& b) { return a.account < b.account; });
     *report = std::move(out);
-    return true;
+    return Status::ok();
 }
 
 } // namespace results

@@ -7,6 +7,7 @@
 // Days and weeks are counted in this computer's time zone from each answer's own time (the lab computer's
 // clock), as the record files count them; the server's receive time plays no part.
 #include "record/classreport.h"
+#include "services/status.h"
 
 #include <QDate>
 #include <QList>
@@ -35,10 +36,10 @@ struct ServerReportQuery {
 };
 
 // Fills report from the server of conninfo. Pupils of the list with no answers are in the report with
-// zero figures. False with error set (the server's words, or the time-out) when the server cannot be
-// reached or refuses (wrong password, a pupils' role that may not read).
-bool readServerReport(const QString& conninfo, const ServerReportQuery& query, record::ClassReport* report,
-                      QString* error, std::chrono::milliseconds timeout = std::chrono::minutes(5));
+// zero figures. Fails (PgConnection's Status: the server's words, or the time-out) when the server cannot
+// be reached or refuses (wrong password, a pupils' role that may not read).
+Status readServerReport(const QString& conninfo, const ServerReportQuery& query, record::ClassReport* report,
+                        std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
 // The aggregate statement readServerReport runs, with its parameters $1 accounts (text[] or NULL), $2 first
 // day, $3 last day (date or NULL), $4 game (0: all), $5 time zone, $6 how many missed entries, $7 and $8

@@ -147,7 +147,8 @@ void TestLearningRecord::olderRecordIsBroughtUpToDate() {
         QVERIFY(r.add(answer(u"日"_qs, false)));
         QVERIFY(r.add(answer(u"月"_qs, true)));
     }
-    QVERIFY(runSql(path, "CREATE INDEX schedule_due ON schedule(package, game, due); PRAGMA user_version = 1;"));
+    QVERIFY(runSql(path, "CREATE INDEX schedule_due ON schedule(package, game, due); DROP TABLE refused; "
+                         "PRAGMA user_version = 1;"));
 
     record::LearningRecord r;
     const auto opened = r.open(path);

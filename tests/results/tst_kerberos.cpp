@@ -32,7 +32,7 @@ private:
     // The environment of pupil's programs: their login name (libpq's default user) and their ticket.
     QProcessEnvironment pupilEnvironment(const QString& pupil, const QString& ticketOf) const;
     // Opens a connection as pupil would, holding ticketOf's ticket (empty: none).
-    bool connectAs(results::PgConnection* connection, const QString& pupil, const QString& ticketOf);
+    Status connectAs(results::PgConnection* connection, const QString& pupil, const QString& ticketOf);
     bool lesson(const QString& pupil, const QStringList& entries);
 
     TestKdc m_kdc;
@@ -80,14 +80,14 @@ void TestKerberos::initTestCase() {
     QVERIFY2(made.isOk(), qPrintable(made.toString()));
 }
 
-bool TestKerberos::connectAs(results::PgConnection* connection, const QString& pupil, const QString& ticketOf) {
+Status TestKerberos::connectAs(results::PgConnection* connection, const QString& pupil, const QString& ticketOf) {
     // libpq reads these from the environment of the process: set for this connection only.
     const QProcessEnvironment env = pupilEnvironment(pupil, ticketOf);
     for (const char* name : {"KRB5_CONFIG", "KRB5CCNAME", "PGUSER", "PGPASSFILE"})
         qputenv(name, env.value(QLatin1String(name)).toLocal8Bit());
-    const bool ok = connection->open(conninfo(), 10s);
+    const Status opened = connection->open(conninfo(), 10s);
     qunsetenv("PGUSER");
-    return ok;
+    return opened;
 }
 
 // A lesson of pupil's launcher: its sender, from the package's tamo.ini, with the pupil's own ticket.
@@ -157,13 +157,12 @@ void TestKerberos::noOneActsAsAnother() {
     QFETCH(QByteArray, sql);
     QFETCH(QByteArray, result);
     results::PgConnection connection;
-    const bool signedIn = connectAs(&connection, login, ticketOf);
+    const Status signedIn = connectAs(&connection, login, ticketOf);
     if (result == "refused") {
-        QVERIFY(!signedIn);
-        QVERIFY2(connection.error().contains(QLatin1String("GSSAPI")), qPrintable(connection.error()));
+        QVERIFY2(signedIn.detail().contains(QLatin1String("GSSAPI")), qPrintable(signedIn.toString()));
         return;
     }
-    QVERIFY2(signedIn, qPrintable(connection.error()));
+    QVERIFY2(signedIn.isOk(), qPrintable(signedIn.toString()));
     results::PgRows rows;
     const QString before = m_cluster.value("SELECT count(*) FROM tamo.answer");
     if (connection.exec(sql, {}, 10s, &rows))

@@ -5,6 +5,7 @@
 #include "results/roster.h"
 #include "support/pgcluster.h"
 #include "support/testfiles.h"
+#include "support/verifystatus.h"
 
 #include <QProcess>
 #include <QStringEncoder>
@@ -199,28 +200,29 @@ void TestRoster::pupilRights() {
     QFETCH(QByteArray, sql);
     QFETCH(QByteArray, state);
     results::PgConnection amy;
-    QVERIFY2(amy.open(pupilConninfo(QStringLiteral("amy")), 10s), qPrintable(amy.error()));
+    QVERIFY_STATUS(amy.open(pupilConninfo(QStringLiteral("amy")), 10s));
     // Another seat's session, for the rows about other sessions.
     results::PgConnection ben;
-    QVERIFY2(ben.open(pupilConninfo(QStringLiteral("ben")), 10s), qPrintable(ben.error()));
-    const bool ok = amy.exec(sql, {}, 20s);
+    QVERIFY_STATUS(ben.open(pupilConninfo(QStringLiteral("ben")), 10s));
+    const Status ran = amy.exec(sql, {}, 20s);
     if (state.isEmpty())
-        QVERIFY2(ok, qPrintable(amy.error()));
+        QVERIFY_STATUS(ran);
     else
-        QVERIFY2(!ok && amy.sqlState() == state, qPrintable(QString::fromLatin1(amy.sqlState()) + u' ' + amy.error()));
+        QVERIFY2(!ran && amy.sqlState() == state,
+                 qPrintable(QString::fromLatin1(amy.sqlState()) + u' ' + ran.toString()));
     QVERIFY(ben.exec("SELECT 1", {}, 5s)); // ben's session was left alone
 }
 
 // The lab computers' quickest way in is checked as every other.
 void TestRoster::copyAsClassmateIsRefused() {
     results::PgConnection amy;
-    QVERIFY2(amy.open(pupilConninfo(QStringLiteral("amy")), 10s), qPrintable(amy.error()));
+    QVERIFY_STATUS(amy.open(pupilConninfo(QStringLiteral("amy")), 10s));
     const QByteArray copy = "COPY tamo.answer(uid, account, host, package, game, entry, answered_at, correct, "
                             "seconds, chars) FROM STDIN";
     const QByteArray row = uid(111).toUtf8() + "\tben\tlab-01\t/opt/tamo\t2\t日\t2027-01-01T00:00:00Z\tt\t1\t1\n";
     QVERIFY(!amy.copyIn(copy, row, 10s));
     QCOMPARE(amy.sqlState(), QByteArray("23514"));
-    QVERIFY2(amy.copyIn(copy, QByteArray(row).replace("\tben\t", "\tamy\t"), 10s), qPrintable(amy.error()));
+    QVERIFY_STATUS(amy.copyIn(copy, QByteArray(row).replace("\tben\t", "\tamy\t"), 10s));
     QCOMPARE(m_cluster.value(QStringLiteral("SELECT account FROM tamo.answer WHERE uid = '%1'").arg(uid(111))),
              QStringLiteral("amy"));
 }
@@ -230,24 +232,23 @@ void TestRoster::connectionsAreLimited() {
     std::vector<std::unique_ptr<results::PgConnection>> open;
     for (int i = 0; i < 4; ++i) {
         open.push_back(std::make_unique<results::PgConnection>());
-        QVERIFY2(open.back()->open(pupilConninfo(QStringLiteral("cat")), 10s), qPrintable(open.back()->error()));
+        QVERIFY_STATUS(open.back()->open(pupilConninfo(QStringLiteral("cat")), 10s));
     }
     results::PgConnection fifth;
-    QVERIFY(!fifth.open(pupilConninfo(QStringLiteral("cat")), 10s));
-    QVERIFY2(fifth.error().contains(QLatin1String("too many connections")), qPrintable(fifth.error()));
+    const Status refused = fifth.open(pupilConninfo(QStringLiteral("cat")), 10s);
+    QVERIFY2(refused.detail().contains(QLatin1String("too many connections")), qPrintable(refused.toString()));
     results::PgConnection teacher;
     QVERIFY(teacher.open(m_cluster.teacherConninfo(), 10s));
 }
 
 void TestRoster::labAnswersAreNotVerified() {
     results::PgConnection lab;
-    QVERIFY2(lab.open(m_cluster.pupilConninfo(), 10s), qPrintable(lab.error()));
-    QVERIFY2(lab.exec(answerInsert(uid(201), QStringLiteral("ben")), {}, 10s), qPrintable(lab.error()));
+    QVERIFY_STATUS(lab.open(m_cluster.pupilConninfo(), 10s));
+    QVERIFY_STATUS(lab.exec(answerInsert(uid(201), QStringLiteral("ben")), {}, 10s));
     // A pupil's own answer is verified; one dated years ahead is kept with the server's time.
     results::PgConnection ben;
-    QVERIFY2(ben.open(pupilConninfo(QStringLiteral("ben")), 10s), qPrintable(ben.error()));
-    QVERIFY2(ben.exec(answerInsert(uid(202), QStringLiteral("ben"), QStringLiteral("'2099-01-01'")), {}, 10s),
-             qPrintable(ben.error()));
+    QVERIFY_STATUS(ben.open(pupilConninfo(QStringLiteral("ben")), 10s));
+    QVERIFY_STATUS(ben.exec(answerInsert(uid(202), QStringLiteral("ben"), QStringLiteral("'2099-01-01'")), {}, 10s));
     QCOMPARE(m_cluster.value(QStringLiteral("SELECT string_agg(verified::text || (answered_at < now() + "
                                             "interval '1 minute')::text, ',' ORDER BY uid) FROM tamo.answer "
                                             "WHERE uid IN ('%1', '%2')")
@@ -266,11 +267,10 @@ void TestRoster::teacherReadsOnlyTheirClasses() {
     QVERIFY(m_cluster.psql(QString::fromUtf8(answerInsert(uid(301), QStringLiteral("amy")) + ";" +
                                              answerInsert(uid(302), QStringLiteral("cat")))));
     results::PgConnection miss;
-    QVERIFY2(miss.open(m_cluster.conninfo(QStringLiteral("miss"), QStringLiteral("miss-password")), 10s),
-             qPrintable(miss.error()));
+    QVERIFY_STATUS(miss.open(m_cluster.conninfo(QStringLiteral("miss"), QStringLiteral("miss-password")), 10s));
     results::PgRows rows;
-    QVERIFY2(miss.exec("SELECT string_agg(DISTINCT account || class, ',') FROM tamo.class_answer", {}, 10s, &rows),
-             qPrintable(miss.error()));
+    QVERIFY_STATUS(
+        miss.exec("SELECT string_agg(DISTINCT account || class, ',') FROM tamo.class_answer", {}, 10s, &rows));
     QCOMPARE(rows.rows.value(0).value(0), QByteArray("amy4A,ben4A")); // not cat, of 4B
     QVERIFY(miss.exec("SELECT string_agg(account, ',' ORDER BY account) FROM tamo.class_pupil", {}, 10s, &rows));
     QCOMPARE(rows.rows.value(0).value(0), QByteArray("amy,ben"));

@@ -1,7 +1,9 @@
 // The results sender against a real PostgreSQL server that goes down, comes back, hangs, refuses the
 // password, or shows a certificate the school's authority did not sign: every answer arrives exactly
 // once, with its own time and the server's, and the pupil's side (nudge, stop) never waits for the network.
+#include "results/outbox.h"
 #include "results/sender.h"
+#include "services/message.h"
 #include "support/outboxfixture.h"
 #include "support/pgcluster.h"
 #include "support/testfiles.h"
@@ -52,6 +54,10 @@ private slots:
     void tlsChecksTheServer();
     void serverSetting_data();
     void serverSetting();
+    void refusedAnswersWaitUntilTheServerTakesThem_data();
+    void refusedAnswersWaitUntilTheServerTakesThem();
+    void unusableSettingIsSaidOnce_data();
+    void unusableSettingIsSaidOnce();
 
 private:
     QString serverRows(const QString& where = QStringLiteral("true")) {
@@ -85,7 +91,8 @@ void TestSender::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("record.sqlite"));
-    QVERIFY(m_cluster.psql(QStringLiteral("TRUNCATE tamo.answer")));
+    QVERIFY(m_cluster.psql(
+        QStringLiteral("TRUNCATE tamo.answer; ALTER TABLE tamo.answer DROP CONSTRAINT IF EXISTS no_trial_entries")));
 }
 
 void TestSender::cleanup() {
@@ -129,7 +136,7 @@ void TestSender::answersArriveOnceWithTheirTags() {
                                  .arg(late.answeredAt.toMSecsSinceEpoch() / 1000.0, 0, 'f', 3)
                                  .arg(late.uid)),
              QStringLiteral("t"));
-    QCOMPARE(sender.status().sent, 2);
+    QCOMPARE(sender.progress().sent, 2);
 }
 
 void TestSender::resendChangesNothing() {
@@ -200,12 +207,12 @@ void TestSender::serverDownAtStartThenBack() {
     sender.start(m_path, m_cluster.pupilConninfo(), quick());
     QVERIFY(addAnswers(record, QStringLiteral("b"), 5));
     sender.nudge();
-    QTRY_VERIFY_WITH_TIMEOUT(!sender.status().lastError.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.progress().lastError.isOk(), Wait);
     QCOMPARE(record.waiting(), 10);
     QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
     QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
     QCOMPARE(serverRows(), QStringLiteral("10"));
-    QCOMPARE(sender.status().lastError, QString());
+    QVERIFY(sender.progress().lastError.isOk());
 }
 
 void TestSender::serverDownMidLessonThenBack() {
@@ -222,7 +229,7 @@ void TestSender::serverDownMidLessonThenBack() {
         sender.nudge();
         QTest::qWait(50);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!sender.status().connected, Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.progress().connected, Wait);
     QCOMPARE(record.waiting(), 6);
     QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
     QVERIFY(addAnswers(record, QStringLiteral("back"), 3, &uids));
@@ -239,7 +246,8 @@ void TestSender::wrongPasswordKeepsTheOutbox() {
     QVERIFY(addAnswers(record, QStringLiteral("w"), 4));
     results::Sender sender;
     sender.start(m_path, m_cluster.conninfo(PgCluster::Pupil, QStringLiteral("not-the-password")), quick());
-    QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(QLatin1String("password authentication failed")), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sender.progress().lastError.toString().contains(QLatin1String("password authentication failed")), Wait);
     QTest::qWait(500); // some retries
     QCOMPARE(record.waiting(), 4);
     QCOMPARE(serverRows(), QStringLiteral("0"));
@@ -275,7 +283,8 @@ void TestSender::hangingServerIsAbandoned() {
     else
         sender.start(m_path, m_cluster.pupilConninfo(), options);
     // Abandoned at the deadline, and tried again.
-    QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(QLatin1String("no answer from the server")), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sender.progress().lastError.toString().contains(QLatin1String("no answer from the server")), Wait);
     QCOMPARE(record.waiting(), 3);
     QTest::qWait(500);
     // Leaving while the thread waits on the hanging server again does not wait for its deadline.
@@ -304,7 +313,7 @@ void TestSender::weekOfferedInBatches() {
     sender.start(m_path, m_cluster.pupilConninfo(), quick());
     QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
     QCOMPARE(serverRows(), QStringLiteral("3500"));
-    QCOMPARE(sender.status().sent, 3500);
+    QCOMPARE(sender.progress().sent, 3500);
 }
 
 void TestSender::refusedAnswerDoesNotHoldUpTheRest() {
@@ -392,7 +401,7 @@ void TestSender::tlsChecksTheServer() {
     results::Sender sender;
     sender.start(m_path, conninfo(server, schoolsAuthority ? m_cluster.caFile() : m_cluster.otherCaFile()), quick());
     if (!refusal.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(sender.status().lastError.contains(refusal), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(sender.progress().lastError.toString().contains(refusal), Wait);
         QCOMPARE(record.waiting(), 5);
         QCOMPARE(serverRows(), QStringLiteral("0"));
         // The setting put right (the next start): nothing was lost.
@@ -425,6 +434,93 @@ void TestSender::serverSetting() {
     const QString path = m_dir->filePath(QStringLiteral("tamo.ini"));
     QVERIFY(TestFiles::writeFile(path, ini));
     QCOMPARE(results::serverSetting(path), expected);
+}
+
+void TestSender::refusedAnswersWaitUntilTheServerTakesThem_data() {
+    QTest::addColumn<bool>("onTheSchedule"); // offered again by the running sender, not at the next start
+    QTest::newRow("at the next start") << false;
+    QTest::newRow("on the schedule") << true;
+}
+
+void TestSender::refusedAnswersWaitUntilTheServerTakesThem() {
+    QFETCH(bool, onTheSchedule);
+    // A rule the school's technician adds for a while, refusing some answers the computers already hold.
+    QVERIFY(m_cluster.psql(QStringLiteral("ALTER TABLE tamo.answer ADD CONSTRAINT no_trial_entries "
+                                          "CHECK (entry NOT LIKE 'trial%')")));
+    OutboxFixture record(m_path);
+    QStringList uids;
+    QVERIFY(addAnswers(record, QStringLiteral("trial"), 3, &uids));
+    QVERIFY(addAnswers(record, QStringLiteral("good"), 4, &uids));
+    results::Sender::Options options = quick();
+    options.refusedRetry = onTheSchedule ? 3000ms : 1h;
+    results::Sender sender;
+    sender.start(m_path, m_cluster.pupilConninfo(), options);
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("4"));
+    // Kept out of the outbox's way, with the server's words, for tamo-check to show.
+    results::OutboxSummary summary;
+    QVERIFY(results::readOutboxSummary(m_path, &summary).isOk());
+    QCOMPARE(summary.waiting, 0);
+    QCOMPARE(summary.refused.size(), 1);
+    QCOMPARE(summary.refused[0].sqlState, QByteArray("23514"));
+    QVERIFY2(summary.refused[0].message.contains(QLatin1String("no_trial_entries")),
+             qPrintable(summary.refused[0].message));
+    QCOMPARE(summary.refused[0].answers, 3);
+    // Not offered again at once: a second later each was refused once.
+    QTest::qWait(1000);
+    QCOMPARE(sender.progress().refused, 3);
+    QCOMPARE(record.count("SELECT sum(tries) FROM refused"), 3);
+    // The rule dropped: the answers arrive, each once, and leave the refused ones.
+    QVERIFY(m_cluster.psql(QStringLiteral("ALTER TABLE tamo.answer DROP CONSTRAINT no_trial_entries")));
+    if (!onTheSchedule)
+        sender.start(m_path, m_cluster.pupilConninfo(), options);
+    QTRY_COMPARE_WITH_TIMEOUT(record.count("SELECT count(*) FROM refused"), 0, Wait);
+    QCOMPARE(record.waiting(), 0);
+    uids.sort();
+    QCOMPARE(m_cluster.value(QStringLiteral("SELECT string_agg(replace(uid::text, '-', ''), ',' ORDER BY uid::text) "
+                                            "FROM tamo.answer")),
+             uids.join(QLatin1Char(',')));
+    QVERIFY(results::readOutboxSummary(m_path, &summary).isOk());
+    QCOMPARE(summary.refusedAnswers(), 0);
+}
+
+void TestSender::unusableSettingIsSaidOnce_data() {
+    QTest::addColumn<QByteArray>("setting"); // tamo.ini's [Results] Server=
+    QTest::addColumn<QString>("why");        // part of what the teacher reads
+    QTest::newRow("garbage") << QByteArray("results server please") << "missing \"=\"";
+    QTest::newRow("an unclosed quote") << QByteArray("host=db password='abc") << "unterminated quoted string";
+    QTest::newRow("an unknown keyword") << QByteArray("hots=db dbname=tamo") << "invalid connection option";
+    QTest::newRow("1 MB") << "host=" + QByteArray(1 << 20, 'x') << "more than 4096";
+    QTest::newRow("a port that is no number") << QByteArray("host=db port=54x32") << "invalid port number";
+    QTest::newRow("an sslmode libpq lacks") << QByteArray("host=db sslmode=verify_full") << "invalid sslmode";
+}
+
+void TestSender::unusableSettingIsSaidOnce() {
+    QFETCH(QByteArray, setting);
+    QFETCH(QString, why);
+    const QString ini = m_dir->filePath(QStringLiteral("tamo.ini"));
+    QVERIFY(TestFiles::writeFile(ini, "[Results]\nServer=" + setting + "\n"));
+    OutboxFixture record(m_path);
+    QVERIFY(addAnswers(record, QStringLiteral("kept"), 2));
+    Msg::AnswerHook messages;
+    results::Sender sender;
+    const Status started = results::startFromSettings(sender, m_path, ini);
+    QVERIFY(started.is(Status::Code::InvalidInput));
+    QVERIFY(!sender.isRunning());
+    QTRY_COMPARE(messages.messages.size(), 1);
+    const QString text = messages.texts().first();
+    QVERIFY2(text.contains(ini) && text.contains(QLatin1String("[Results] Server")) && text.contains(why),
+             qPrintable(text));
+    QVERIFY(text.size() < 1000);
+    QTest::qWait(300);
+    QCOMPARE(messages.messages.size(), 1);
+    // The answers wait in the record, and go once the setting is put right.
+    QCOMPARE(record.waiting(), 2);
+    QVERIFY(TestFiles::writeFile(ini, "[Results]\nServer=" + m_cluster.pupilConninfo().toUtf8() + "\n"));
+    QVERIFY(results::startFromSettings(sender, m_path, ini).isOk());
+    QTRY_COMPARE_WITH_TIMEOUT(record.waiting(), 0, Wait);
+    QCOMPARE(serverRows(), QStringLiteral("2"));
+    QCOMPARE(messages.messages.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSender)

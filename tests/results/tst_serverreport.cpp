@@ -138,8 +138,8 @@ void TestServerReport::report() {
     query.to = to;
     query.game = game;
     record::ClassReport report;
-    QString error;
-    QVERIFY2(results::readServerReport(m_cluster.teacherConninfo(), query, &report, &error), qPrintable(error));
+    const Status read = results::readServerReport(m_cluster.teacherConninfo(), query, &report);
+    QVERIFY2(read.isOk(), qPrintable(read.toString()));
     QCOMPARE(lines(report), expected);
     QCOMPARE(report.from, from);
     QCOMPARE(report.to, to);
@@ -148,9 +148,9 @@ void TestServerReport::report() {
 
 void TestServerReport::pupilsMayNotRead() {
     record::ClassReport report;
-    QString error;
-    QVERIFY(!results::readServerReport(m_cluster.pupilConninfo(), {}, &report, &error));
-    QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    const Status read = results::readServerReport(m_cluster.pupilConninfo(), {}, &report);
+    QVERIFY(read.is(Status::Code::Refused));
+    QVERIFY2(read.detail().contains(QLatin1String("permission denied")), qPrintable(read.toString()));
     QVERIFY(report.pupils.isEmpty());
 }
 

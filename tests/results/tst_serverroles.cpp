@@ -86,13 +86,13 @@ void TestServerRoles::rights() {
     const QString before =
         m_cluster.value("SELECT string_agg(uid::text || correct, ',' ORDER BY uid) FROM tamo.answer");
     results::PgConnection connection;
-    QVERIFY2(connection.open(teacher ? m_cluster.teacherConninfo() : m_cluster.pupilConninfo(), 10s),
-             qPrintable(connection.error()));
-    const bool ok = connection.exec(sql.toUtf8(), {}, 10s);
+    const Status opened = connection.open(teacher ? m_cluster.teacherConninfo() : m_cluster.pupilConninfo(), 10s);
+    QVERIFY2(opened.isOk(), qPrintable(opened.toString()));
+    const Status ran = connection.exec(sql.toUtf8(), {}, 10s);
     if (state.isEmpty()) {
-        QVERIFY2(ok, qPrintable(connection.error()));
+        QVERIFY2(ran.isOk(), qPrintable(ran.toString()));
     } else {
-        QVERIFY(!ok);
+        QVERIFY(ran.is(Status::Code::Refused));
         QCOMPARE(connection.sqlState(), state.toLatin1());
         // Refused rows are as they were.
         QCOMPARE(m_cluster.value("SELECT string_agg(uid::text || correct, ',' ORDER BY uid) FROM tamo.answer"), before);

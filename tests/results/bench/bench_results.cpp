@@ -124,7 +124,7 @@ bool sendAll(const QStringList& paths, const QString& conninfo, std::vector<std:
     for (;;) {
         qint64 sent = 0;
         for (const auto& sender : *senders)
-            sent += sender->status().sent;
+            sent += sender->progress().sent;
         if (sent == expected)
             return true;
         if (clock.elapsed() > 120000) {
@@ -279,10 +279,9 @@ CREATE INDEX answer_account ON tamo.answer(account, answered_at);
     for (int round = 0; round < 3; ++round) {
         clock.restart();
         record::ClassReport report;
-        QString error;
         results::ServerReportQuery query;
-        if (!results::readServerReport(cluster.teacherConninfo(), query, &report, &error))
-            return fail(error);
+        if (const Status read = results::readServerReport(cluster.teacherConninfo(), query, &report); !read)
+            return fail(read.toString());
         ours << double(clock.nsecsElapsed()) / 1e6;
         if (report.pupils.size() != 1000)
             return fail(QStringLiteral("%1 pupils in the report").arg(report.pupils.size()));
