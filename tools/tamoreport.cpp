@@ -17,9 +17,15 @@
 // nothing to read, an output refused), 1 when a record or the class list could not
 // be read or a report could not be written (the report is still made from the records that could),
 // 0 otherwise. The page lists the twenty entries of games 2 to 4 the class missed most.
+//
+// A pupil's account is the login name of their record file's owner (report/recordowner.h), unless the file
+// was copied (owned by root or by the one running the report): then the record's own account, else the
+// file's name. A record that states another account than the one shown is marked in both reports, as are
+// answers dated after today, which count in no figure.
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
+#include "report/recordowner.h"
 #include "report/reportoutput.h"
 #include "results/serverreport.h"
 
@@ -238,6 +244,8 @@ int main(int argc, char** argv) {
     // Nothing is read or written before the outputs are known not to be an input.
     if (!outputsAllowed(options, classList + options.inputs))
         return 2;
+    // Answers dated after today (a clock set ahead) are counted apart, never in the weeks and figures.
+    options.filter.today = QDate::currentDate();
     int problems = 0;
     QList<ListedPupil> listed;
     if (!options.classList.isEmpty() && !readClassList(options.classList, &listed))
@@ -268,6 +276,7 @@ int main(int argc, char** argv) {
         record::ReadProblem problem = record::ReadProblem::None;
         QString why;
         if (record::summariseRecord(path, options.filter, &summary, &problem, &why)) {
+            report::takeOwnerAccount(path, &summary);
             // The entries missed that are text to type: characters, phrases, sentences (games 2 to 4);
             // game 1's pictures and game 5's whole texts are named by their files.
             summary.missed.removeIf([](const record::MissedEntry& m) { return m.game < 2 || m.game > 4; });

@@ -32,6 +32,12 @@ struct PupilReport {
     QList<Figures> games; // index 0 to 4: games 1 to 5
     QList<WeekFigures> weeks;
     QDate firstDay, lastDay; // first and last day with an answer
+    // Answers dated after the day the report was made (a computer's clock set ahead, or a pupil's doing):
+    // counted here and in no figure, week or day above.
+    qint64 futureAnswers = 0;
+    // The account the record itself states (its meta "account"; empty: none). A report that takes the
+    // account from elsewhere (the file's owner, the server's login) marks a pupil whose stated one differs.
+    QString statedAccount;
     bool operator==(const PupilReport&) const = default;
 };
 

@@ -123,6 +123,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     while ((step = sqlite3_step(meta.get())) == SQLITE_ROW) {
         const QString value = text(meta.get(), 1);
         if (text(meta.get(), 0) == QLatin1String("account")) {
+            pupil.statedAccount = value;
             if (!value.isEmpty())
                 pupil.account = value;
         } else {
@@ -143,6 +144,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
     std::string lastDay; // answers come in time order: a day's rows follow one another
     qint64 lastWeek = 0, first = 0, last = 0;
+    // ISO dates compare as text: a day after today is set apart without being parsed.
+    const std::string today = filter.today.isValid() ? filter.today.toString(Qt::ISODate).toStdString() : "9999-99-99";
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* r = rows.get();
         const int game = sqlite3_column_int(r, 0);
@@ -150,6 +153,10 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             continue;
         const std::string_view day(reinterpret_cast<const char*>(sqlite3_column_text(r, 1)),
                                    size_t(sqlite3_column_bytes(r, 1)));
+        if (day > today) {
+            ++pupil.futureAnswers;
+            continue;
+        }
         if (day != lastDay) {
             const QDate date = QDate::fromString(QLatin1StringView(day.data(), qsizetype(day.size())), Qt::ISODate);
             if (!date.isValid())
@@ -280,6 +287,10 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
         PupilReport& p = into.pupil;
         if (p.name.isEmpty())
             p.name = s.pupil.name;
+        p.futureAnswers += s.pupil.futureAnswers;
+        // A record that states another account keeps its mark in the joined pupil.
+        if (p.statedAccount.isEmpty() || p.statedAccount == p.account)
+            p.statedAccount = s.pupil.statedAccount;
         p.games.resize(5);
         for (int g = 0; g < 5; ++g)
             add(p.games[g], s.pupil.games.value(g));

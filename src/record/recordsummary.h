@@ -17,6 +17,7 @@ struct SummaryFilter {
     QDate from, to;  // answered on these days (local date, inclusive); null: no bound
     int game = 0;    // 1 to 5, or 0 for every game
     QString package; // the package's identity, or empty for every package
+    QDate today;     // answers after this day are set apart (PupilReport::futureAnswers); null: none are
 };
 
 // What one record file holds for a report.

@@ -1,5 +1,6 @@
 #include "report/csvreport.h"
 
+#include "report/recordowner.h"
 #include "report/reportfigures.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,19 @@
 namespace report {
 namespace {
 
+// A spreadsheet takes a cell for a formula when it starts with =, +, - or @, also after white space
+// (LibreOffice reads " =1+1" as one): such a text is led by an apostrophe, which shows it as text.
+bool looksLikeFormula(const QString& text) {
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        return QStringLiteral("=+-@").contains(c);
+    }
+    return false;
+}
+
 QString field(QString text) {
-    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
+    if (looksLikeFormula(text))
         text.prepend(QLatin1Char('\''));
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
         text.contains(QLatin1Char('\r')))
@@ -25,9 +37,10 @@ QString tr(const char* text) {
 
 QByteArray csvReport(const record::ClassReport& report) {
     QString out = QChar(0xFEFF);
-    const QStringList header = {tr("班別"),     tr("帳戶"),   tr("姓名"),      tr("遊戲編號"), tr("遊戲"),
-                                tr("回合"),     tr("答對"),   tr("準確度(%)"), tr("速度"),     tr("速度單位"),
-                                tr("練習分鐘"), tr("第一天"), tr("最後一天")};
+    const QStringList header = {tr("班別"),     tr("帳戶"),           tr("姓名"),          tr("遊戲編號"),
+                                tr("遊戲"),     tr("回合"),           tr("答對"),          tr("準確度(%)"),
+                                tr("速度"),     tr("速度單位"),       tr("練習分鐘"),      tr("第一天"),
+                                tr("最後一天"), tr("將來日期的回答"), tr("紀錄上寫的帳戶")};
     out += header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const record::PupilReport& pupil : report.pupils) {
         for (int game = 1; game <= 5; ++game) {
@@ -46,7 +59,9 @@ QByteArray csvReport(const record::ClassReport& report) {
                                      speedUnit(game),
                                      oneDecimal(f.seconds / 60.0),
                                      pupil.firstDay.toString(Qt::ISODate),
-                                     pupil.lastDay.toString(Qt::ISODate)};
+                                     pupil.lastDay.toString(Qt::ISODate),
+                                     QString::number(pupil.futureAnswers),
+                                     field(differingAccount(pupil))};
             out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
         }
     }

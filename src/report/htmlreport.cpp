@@ -1,5 +1,7 @@
 #include "report/htmlreport.h"
 
+#include "record/recordsummary.h"
+#include "report/recordowner.h"
 #include "report/reportfigures.h"
 
 #include <QCoreApplication>
@@ -42,27 +44,45 @@ struct ClassWeeks {
     QMap<QDate, record::Figures> byWeek[5]; // per game
 };
 
-ClassWeeks classWeeks(const record::ClassReport& report, int limit) {
+// The weeks the class's charts show: up to the report's last day (its --to, or the day it was made, whichever
+// is earlier), back to its first day or the first answer, at most limit of them. A pupil's answers dated
+// years ahead are set apart by the summary and never stretch the charts.
+ClassWeeks classWeeks(const record::ClassReport& report, int limit, QDate made) {
     ClassWeeks out;
-    QSet<QDate> seen;
+    QDate earliest;
     for (const record::PupilReport& pupil : report.pupils)
         for (const record::WeekFigures& w : pupil.weeks) {
             if (w.game < 1 || w.game > 5)
                 continue;
             add(out.byWeek[w.game - 1][w.week], w.figures);
-            seen.insert(w.week);
+            if (!earliest.isValid() || w.week < earliest)
+                earliest = w.week;
         }
-    if (seen.isEmpty())
+    if (!earliest.isValid())
         return out;
-    // Every week from the first to the last, so that a week without practice shows as a gap.
-    QDate last = *std::max_element(seen.cbegin(), seen.cend());
-    QDate first = *std::min_element(seen.cbegin(), seen.cend());
+    const QDate lastDay = report.to.isValid() && report.to < made ? report.to : made;
+    const QDate last = record::weekOf(lastDay);
+    QDate first = report.from.isValid() ? record::weekOf(report.from) : earliest;
     if (first.daysTo(last) / 7 >= limit)
         first = last.addDays(-7 * (limit - 1));
     for (QDate w = first; w <= last; w = w.addDays(7))
         out.weeks << w;
     return out;
 }
+
+// A text from a record or a class list in a table cell: cut to at most max characters, the whole text in
+// the cell's tooltip, so that a name of any length keeps the page its width.
+QString cut(const QString& text, qsizetype max) {
+    if (text.size() <= max)
+        return esc(text);
+    qsizetype at = max - 1;
+    if (text.at(at).isLowSurrogate())
+        --at;
+    return QStringLiteral("<span title=\"%1\">%2…</span>").arg(esc(text), esc(text.left(at)));
+}
+
+constexpr qsizetype NameLength = 24;  // names, accounts and classes in the table of pupils
+constexpr qsizetype EntryLength = 40; // the entries missed most (game 4's sentences)
 
 // A chart of the weeks: stacked bars of rounds per game, or lines of accuracy per game.
 QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& label) {
@@ -71,9 +91,7 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
     const int n = int(data.weeks.size());
     QString svg = QStringLiteral("<svg class=\"chart\" role=\"img\" aria-label=\"%1\" viewBox=\"0 0 %2 %3\" "
                                  "width=\"%2\" height=\"%3\" xmlns=\"http://www.w3.org/2000/svg\">")
-                      .arg(esc(label))
-                      .arg(width)
-                      .arg(height);
+                      .arg(esc(label), QString::number(width), QString::number(height));
     double maxValue = 100;
     if (!accuracyLines) {
         double most = 1;
@@ -95,22 +113,18 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
     for (int i = 0; i <= 4; ++i) {
         const double y = top + plotH - plotH * i / 4.0;
         svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\"/>")
-                   .arg(left)
-                   .arg(number(y, 1))
-                   .arg(width - right);
+                   .arg(QString::number(left), number(y, 1), QString::number(width - right));
         const double value = maxValue * i / 4.0;
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\" font-size=\"11\">%3</text>")
-                   .arg(left - 6)
-                   .arg(number(y + 4, 1))
-                   .arg(accuracyLines ? number(value) + QLatin1Char('%') : number(value));
+                   .arg(QString::number(left - 6), number(y + 4, 1),
+                        accuracyLines ? number(value) + QLatin1Char('%') : number(value));
     }
     const double slot = n > 0 ? double(plotW) / n : plotW;
     for (int i = 0; i < n; ++i) {
         const double x = left + slot * i + slot / 2;
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" font-size=\"11\">%3</text>")
-                   .arg(number(x, 1))
-                   .arg(height - bottom + 16)
-                   .arg(data.weeks[i].toString(QStringLiteral("M/d")));
+                   .arg(number(x, 1), QString::number(height - bottom + 16),
+                        data.weeks[i].toString(QStringLiteral("M/d")));
     }
     for (int g = 0; g < 5; ++g) {
         QStringList points;
@@ -157,8 +171,7 @@ QString sparkline(const record::PupilReport& pupil, const QList<QDate>& weeks) {
         most = std::max(most, rounds[w.week] += w.figures.rounds);
     QString svg = QStringLiteral("<svg class=\"spark\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" "
                                  "xmlns=\"http://www.w3.org/2000/svg\">")
-                      .arg(width)
-                      .arg(height);
+                      .arg(QString::number(width), QString::number(height));
     const double slot = weeks.isEmpty() ? width : double(width) / weeks.size();
     for (int i = 0; i < weeks.size(); ++i) {
         const qint64 r = rounds.value(weeks[i]);
@@ -179,6 +192,28 @@ QString legend() {
     return out + QStringLiteral("</p>");
 }
 
+// What a teacher should know of a pupil's row: answers dated ahead, a record that states another account.
+QString notes(const record::PupilReport& pupil) {
+    QStringList out;
+    if (pupil.futureAnswers > 0)
+        out << esc(tr("另有 %1 個日期在將來的回答，不計入").arg(pupil.futureAnswers));
+    if (const QString stated = differingAccount(pupil); !stated.isEmpty())
+        out << tr("紀錄上寫的帳戶是 %1").arg(cut(stated, NameLength));
+    return out.join(QStringLiteral("<br>"));
+}
+
+// The class's answers dated after the day the report was made, said once under its figures.
+QString futureNote(const record::ClassReport& report, QDate made) {
+    qint64 future = 0;
+    for (const record::PupilReport& pupil : report.pupils)
+        future += pupil.futureAnswers;
+    if (future == 0)
+        return {};
+    return QStringLiteral("<p class=\"future\">%1</p>\n")
+        .arg(esc(tr("有 %1 個回答的日期在 %2 之後（電腦的時鐘可能不對），已另外列出，不計入以上的數字。")
+                     .arg(QString::number(future), made.toString(Qt::ISODate))));
+}
+
 const char* const Style = R"css(
 body { font-family: "Noto Sans CJK TC", "WenQuanYi Micro Hei", sans-serif; margin: 24px auto; max-width: 980px;
        color: #223; background: #f7fbff; }
@@ -196,6 +231,8 @@ svg.chart { background: #fff; border: 1px solid #d5e3f0; display: block; margin:
 .bar { display: inline-block; height: 12px; background: #ff705a; border-radius: 2px; vertical-align: middle; }
 .empty { color: #778; font-style: italic; }
 td.entry { font-size: 20px; }
+td.note, p.future { color: #a33; }
+span[title] { cursor: help; }
 )css";
 
 } // namespace
@@ -239,14 +276,13 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
         const double s = speed(game, total);
         h += QStringLiteral("<tr class=\"game\"><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                             "<td class=\"n\">%4</td><td class=\"n\">%5</td></tr>\n")
-                 .arg(esc(gameName(game)))
-                 .arg(players)
-                 .arg(total.rounds)
-                 .arg(percent(accuracy(total)),
+                 .arg(esc(gameName(game)), QString::number(players), QString::number(total.rounds),
+                      percent(accuracy(total)),
                       s < 0 ? QStringLiteral("–") : oneDecimal(s) + QLatin1Char(' ') + speedUnit(game));
     }
     h += QStringLiteral("</table>\n");
-    const ClassWeeks weeks = classWeeks(report, std::max(1, options.weeks));
+    const QDate made = options.made.isValid() ? options.made : QDate::currentDate();
+    const ClassWeeks weeks = classWeeks(report, std::max(1, options.weeks), made);
     if (weeks.weeks.isEmpty()) {
         h += QStringLiteral("<p class=\"empty\">%1</p>\n").arg(tr("這段時間沒有練習紀錄。"));
     } else {
@@ -256,6 +292,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
         h += QStringLiteral("<h3>%1</h3>\n").arg(tr("每週準確度"));
         h += weekChart(weeks, true, tr("每週準確度")) + QLatin1Char('\n');
     }
+    h += futureNote(report, made);
     h += QStringLiteral("</section>\n");
 
     // Each pupil.
@@ -265,25 +302,24 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
     for (int game = 1; game <= 5; ++game)
         if (report.game == 0 || game == report.game)
             h += QStringLiteral("<th>%1</th>").arg(esc(gameName(game)));
-    h += QStringLiteral("<th>%1</th><th>%2</th></tr>\n").arg(tr("每週回合"), tr("最後練習"));
+    h += QStringLiteral("<th>%1</th><th>%2</th><th>%3</th></tr>\n").arg(tr("每週回合"), tr("最後練習"), tr("注意"));
     for (const record::PupilReport& pupil : report.pupils) {
         record::Figures total;
         for (const record::Figures& f : pupil.games)
             add(total, f);
-        h += QStringLiteral("<tr class=\"pupil\" data-account=\"%1\"><td>%2</td><td>%1</td><td>%3</td>"
+        h += QStringLiteral("<tr class=\"pupil\" data-account=\"%1\"><td>%2</td><td>%6</td><td>%3</td>"
                             "<td class=\"n\">%4</td><td class=\"n\">%5</td>")
-                 .arg(esc(pupil.account), esc(pupil.className), esc(pupil.name))
-                 .arg(total.rounds)
-                 .arg(percent(accuracy(total)));
+                 .arg(esc(pupil.account), cut(pupil.className, NameLength), cut(pupil.name, NameLength),
+                      QString::number(total.rounds), percent(accuracy(total)), cut(pupil.account, NameLength));
         for (int game = 1; game <= 5; ++game)
             if (report.game == 0 || game == report.game) {
                 const record::Figures f = pupil.games.value(game - 1);
                 h += QStringLiteral("<td class=\"n\" title=\"%1\">%2</td>")
                          .arg(tr("%1 回合").arg(f.rounds), percent(accuracy(f)));
             }
-        h += QStringLiteral("<td>%1</td><td>%2</td></tr>\n")
+        h += QStringLiteral("<td>%1</td><td>%2</td><td class=\"note\">%3</td></tr>\n")
                  .arg(sparkline(pupil, weeks.weeks),
-                      pupil.lastDay.isValid() ? pupil.lastDay.toString(Qt::ISODate) : tr("未有練習"));
+                      pupil.lastDay.isValid() ? pupil.lastDay.toString(Qt::ISODate) : tr("未有練習"), notes(pupil));
     }
     h += QStringLiteral("</table>\n</section>\n");
 
@@ -298,13 +334,11 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
         h += QStringLiteral("<table>\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th></th></tr>\n")
                  .arg(tr("題目"), tr("遊戲"), tr("答錯"), tr("回合"));
         for (const record::MissedEntry& m : report.missed)
-            h += QStringLiteral("<tr class=\"missed\" data-entry=\"%1\"><td class=\"entry\">%1</td><td>%2</td>"
+            h += QStringLiteral("<tr class=\"missed\" data-entry=\"%1\"><td class=\"entry\">%6</td><td>%2</td>"
                                 "<td class=\"n\">%3</td><td class=\"n\">%4</td><td><span class=\"bar\" "
                                 "style=\"width:%5px\"></span></td></tr>\n")
-                     .arg(esc(m.entry), esc(gameName(m.game)))
-                     .arg(m.misses)
-                     .arg(m.rounds)
-                     .arg(qMax<qint64>(2, 200 * m.misses / most));
+                     .arg(esc(m.entry), esc(gameName(m.game)), QString::number(m.misses), QString::number(m.rounds),
+                          QString::number(qMax<qint64>(2, 200 * m.misses / most)), cut(m.entry, EntryLength));
         h += QStringLiteral("</table>\n");
     }
     h += QStringLiteral("</section>\n</body>\n</html>\n");

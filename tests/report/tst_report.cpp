@@ -135,6 +135,18 @@ private slots:
     void wrongCalls();
     void outputsNeverReplaceInputs_data();
     void outputsNeverReplaceInputs();
+    void futureAnswersSetApart_data();
+    void futureAnswersSetApart();
+    void weeksFollowTheRange_data();
+    void weeksFollowTheRange();
+    void userTextIsNeverAPattern_data();
+    void userTextIsNeverAPattern();
+    void longTextsCutWithTooltip_data();
+    void longTextsCutWithTooltip();
+    void csvGuardsFormulas_data();
+    void csvGuardsFormulas();
+    void accountFromTheFilesOwner_data();
+    void accountFromTheFilesOwner();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -190,7 +202,8 @@ void TestReport::summarise() {
     QVERIFY2(RecordFixture::write(path, "chan", "陳大文", rows, &error), qPrintable(error));
     record::RecordSummary summary;
     record::ReadProblem problem = record::ReadProblem::Unreadable;
-    QVERIFY2(record::summariseRecord(path, {from, to, game, package}, &summary, &problem, &error), qPrintable(error));
+    QVERIFY2(record::summariseRecord(path, {from, to, game, package, {}}, &summary, &problem, &error),
+             qPrintable(error));
     QCOMPARE(problem, record::ReadProblem::None);
     QCOMPARE(summary.pupil.account, QString("chan"));
     QCOMPARE(summary.pupil.name, QString("陳大文"));
@@ -273,18 +286,43 @@ void TestReport::csvForSpreadsheets() {
     const QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
     QCOMPARE(lines.size(), 3); // header, the one game's row, the end of the last line
     QCOMPARE(lines[0],
-             QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天"));
+             QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天,"
+                     "將來日期的回答,紀錄上寫的帳戶"));
     QCOMPARE(
         lines[1],
-        QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03"));
+        QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03,0,"));
     QCOMPARE(lines[2], QString());
+}
+
+// A pupil of one record: account "a", class "c", name, rounds of game 2 in the week of 2026-11-30.
+record::PupilReport onePupil(const QString& name, qint64 rounds = 7) {
+    record::PupilReport pupil;
+    pupil.account = "a";
+    pupil.className = "c";
+    pupil.name = name;
+    pupil.games = QList<record::Figures>(5);
+    pupil.games[1] = {rounds, rounds, 2.0 * double(rounds), rounds};
+    pupil.weeks << record::WeekFigures{2, QDate(2026, 11, 30), pupil.games[1]};
+    pupil.firstDay = pupil.lastDay = QDate(2026, 12, 1);
+    return pupil;
+}
+
+// The week labels ("M/d") under the first chart of a page.
+QStringList weekLabels(const QString& page) {
+    const QString chart = page.section("<svg class=\"chart\"", 1, 1).section("</svg>", 0, 0);
+    QStringList labels;
+    const QRegularExpression label(R"re(<text [^>]*text-anchor="middle"[^>]*>([0-9]+/[0-9]+)</text>)re");
+    for (const QRegularExpressionMatch& m : label.globalMatch(chart))
+        labels << m.captured(1);
+    return labels;
 }
 
 // A class of generated pupils in folders as a teacher collects them, a class list naming one pupil
 // without a record, a foreign file among the records: the report still comes, the foreign file is one
 // line and the exit code 1; the page opens in a real browser with every pupil and the entries missed most.
 void TestReport::classReportInBrowser() {
-    const QDate last(2026, 12, 11);
+    // Answers up to a few days ago: later ones would be set apart as dated ahead.
+    const QDate last = QDate::currentDate().addDays(-3);
     const QStringList accounts = {"chan", "wong", "lee"};
     for (int i = 0; i < accounts.size(); ++i) {
         QVERIFY(QDir().mkpath(m_root + "records/" + accounts[i]));
@@ -307,7 +345,7 @@ void TestReport::classReportInBrowser() {
     const QStringList csv = QString::fromUtf8(TestFiles::readFile(m_root + "tamo-report.csv").mid(3)).split("\r\n");
     QCOMPARE(csv.size(), 1 + 3 * 5 + 1);
     QVERIFY2(csv[1].startsWith("4A,chan,陳大文,1,縱橫筆形,"), qPrintable(csv[1]));
-    QCOMPARE(csv[6], QString("4A,ho,who has not played,1,縱橫筆形,0,0,,,秒/題,0.0,,"));
+    QCOMPARE(csv[6], QString("4A,ho,who has not played,1,縱橫筆形,0,0,,,秒/題,0.0,,,0,"));
     QVERIFY2(csv[11].startsWith("4A,wong,黃小明,1,"), qPrintable(csv[11]));
 
     // Self-contained: nothing is fetched from anywhere.
@@ -422,6 +460,243 @@ void TestReport::outputsNeverReplaceInputs() {
     QCOMPARE(run.err, "tamo-report: " + run.err.mid(13).section('\n', 0, 0) + "\n"); // one line
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     QCOMPARE(snapshot(m_root), before); // nothing written, nothing replaced
+}
+
+// An answer dated ahead of the day the report is made (a clock set ahead, or a pupil's doing) counts in no
+// figure, week or day: it is counted apart, in the pupil's row and in one note for the class.
+void TestReport::futureAnswersSetApart_data() {
+    QTest::addColumn<int>("daysAhead"); // of the last answer, from the day the report is made
+    QTest::addColumn<qint64>("future");
+    QTest::newRow("an answer of the day the report is made (control)") << 0 << qint64(0);
+    QTest::newRow("an answer of tomorrow") << 1 << qint64(1);
+    QTest::newRow("an answer years ahead") << 26600 << qint64(1);
+}
+
+void TestReport::futureAnswersSetApart() {
+    QFETCH(int, daysAhead);
+    QFETCH(qint64, future);
+    const QDate made(2026, 12, 16);
+    const QString path = m_root + "chan.sqlite";
+    QVERIFY(RecordFixture::write(path, "chan", {},
+                                 {{2, "日", QDate(2026, 11, 30), true, 2, 1},
+                                  {2, "月", QDate(2026, 12, 7), false, 2, 1},
+                                  {2, "日", made.addDays(daysAhead), true, 2, 1}}));
+    record::SummaryFilter filter;
+    filter.today = made;
+    record::RecordSummary summary;
+    QVERIFY(record::summariseRecord(path, filter, &summary));
+    QCOMPARE(summary.pupil.futureAnswers, future);
+    QCOMPARE(summary.pupil.games[1].rounds, 3 - future);
+    QCOMPARE(summary.pupil.lastDay, future > 0 ? QDate(2026, 12, 7) : made);
+    QCOMPARE(summary.pupil.weeks.size(), future > 0 ? 2 : 3);
+
+    const record::ClassReport report = record::joinSummaries({summary}, filter, 20);
+    report::HtmlOptions options;
+    options.made = made;
+    const QString page = QString::fromUtf8(report::htmlReport(report, options));
+    QCOMPARE(weekLabels(page), QStringList({"11/30", "12/7", "12/14"}));
+    QCOMPARE(page.contains("<p class=\"future\">有 1 個回答的日期在 2026-12-16 之後"), future > 0);
+    QCOMPARE(page.contains("另有 1 個日期在將來的回答"), future > 0);
+    const QStringList csv = QString::fromUtf8(report::csvReport(report).mid(3)).split("\r\n");
+    QVERIFY2(csv[2].startsWith("," + report.pupils[0].account + ",,2,") &&
+                 csv[2].endsWith(QStringLiteral(",%1,").arg(future)),
+             qPrintable(csv[2]));
+}
+
+// The class's charts run up to the report's last day (its end, or the day it was made) and back to its
+// first day or the first answer, at most twelve weeks; a week far ahead (as a server may hold) stretches
+// nothing.
+void TestReport::weeksFollowTheRange_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QList<QDate>>("weeks"); // weeks with answers
+    QTest::addColumn<QStringList>("labels");
+    const QList<QDate> two = {QDate(2026, 11, 30), QDate(2026, 12, 7)};
+    QTest::newRow("no range: up to the day made") << QDate() << QDate() << two << QStringList{"11/30", "12/7", "12/14"};
+    QTest::newRow("a week years ahead stretches nothing")
+        << QDate() << QDate() << (two + QList<QDate>{QDate(2098, 10, 13)}) << QStringList{"11/30", "12/7", "12/14"};
+    QTest::newRow("an end in the past ends the charts")
+        << QDate() << QDate(2026, 12, 8) << two << QStringList{"11/30", "12/7"};
+    QTest::newRow("an end ahead: the day made")
+        << QDate() << QDate(2027, 6, 1) << two << QStringList{"11/30", "12/7", "12/14"};
+    QTest::newRow("a start before the first answer")
+        << QDate(2026, 11, 18) << QDate() << two << QStringList{"11/16", "11/23", "11/30", "12/7", "12/14"};
+    QStringList last12;
+    for (int i = 11; i >= 0; --i)
+        last12 << QDate(2026, 12, 14).addDays(-7 * i).toString("M/d");
+    QTest::newRow("a year of answers: the last twelve weeks")
+        << QDate() << QDate() << QList<QDate>{QDate(2026, 1, 5), QDate(2026, 12, 7)} << last12;
+}
+
+void TestReport::weeksFollowTheRange() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QList<QDate>, weeks);
+    QFETCH(QStringList, labels);
+    record::ClassReport report;
+    report.from = from;
+    report.to = to;
+    record::PupilReport pupil = onePupil("陳大文");
+    pupil.weeks.clear();
+    for (const QDate& week : weeks)
+        pupil.weeks << record::WeekFigures{2, week, {1, 1, 2, 1}};
+    report.pupils << pupil;
+    report::HtmlOptions options;
+    options.made = QDate(2026, 12, 16);
+    QCOMPARE(weekLabels(QString::fromUtf8(report::htmlReport(report, options))), labels);
+}
+
+// Names, accounts, classes and entries that look like QString::arg patterns are shown as they are, and the
+// figures beside them stay the pupil's.
+void TestReport::userTextIsNeverAPattern_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a name") << "name"
+                            << "%1%2%3%4%5%9";
+    QTest::newRow("an account") << "account"
+                                << "%1%2";
+    QTest::newRow("a class") << "class"
+                             << "%5";
+    QTest::newRow("an entry missed") << "entry"
+                                     << "%1%2%3%4%5";
+}
+
+void TestReport::userTextIsNeverAPattern() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    record::ClassReport report;
+    record::PupilReport pupil = onePupil(field == "name" ? text : "陳大文", 7);
+    if (field == "account")
+        pupil.account = text;
+    if (field == "class")
+        pupil.className = text;
+    report.pupils << pupil;
+    report.missed << record::MissedEntry{2, field == "entry" ? text : "日", 3, 9};
+    const QString page = QString::fromUtf8(report::htmlReport(report));
+    const QString row = page.section("<tr class=\"pupil\"", 1, 1).section("</tr>", 0, 0);
+    QVERIFY2(row.contains("<td>" + (field == "account" ? text : pupil.account) + "</td><td>" +
+                          (field == "name" ? text : pupil.name) +
+                          "</td><td class=\"n\">7</td><td class=\"n\">100%</td>"),
+             qPrintable(row));
+    QVERIFY2(row.contains("data-account=\"" + pupil.account + "\"><td>" + pupil.className + "</td>"), qPrintable(row));
+    const QString missed = page.section("<tr class=\"missed\"", 1, 1).section("</tr>", 0, 0);
+    QVERIFY2(missed.contains(">" + report.missed[0].entry +
+                             "</td><td>單字練習區</td><td class=\"n\">3</td>"
+                             "<td class=\"n\">9</td>"),
+             qPrintable(missed));
+    const QString csv = QString::fromUtf8(report::csvReport(report).mid(3)).split("\r\n")[2];
+    QVERIFY2(csv.startsWith(pupil.className + "," + pupil.account + "," + pupil.name + ",2,單字練習區,7,7,"),
+             qPrintable(csv));
+}
+
+// A text of any length keeps the page its width: cut in the table, the whole of it in the tooltip (and in
+// the row's data attribute); a text that fits is shown whole.
+void TestReport::longTextsCutWithTooltip_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // the cell's text
+    QTest::newRow("a name that fits (control)") << "name" << QString(24, u'名') << QString(24, u'名');
+    QTest::newRow("a name of 100,000 characters") << "name" << QString(100000, u'名') << QString(23, u'名') + "…";
+    QTest::newRow("an account of 1,000 characters") << "account" << QString(1000, 'a') << QString(23, 'a') + "…";
+    QString wide;
+    for (int i = 0; i < 30; ++i)
+        wide += QString::fromUcs4(U"\U00020000"); // a character outside the BMP: two UTF-16 units
+    QTest::newRow("characters of two units are not split") << "name" << wide << wide.left(22) + "…";
+    QTest::newRow("an entry of 500 characters") << "entry" << QString(500, u'字') << QString(39, u'字') + "…";
+}
+
+void TestReport::longTextsCutWithTooltip() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    record::ClassReport report;
+    record::PupilReport pupil = onePupil(field == "name" ? text : "陳大文");
+    if (field == "account")
+        pupil.account = text;
+    report.pupils << pupil;
+    report.missed << record::MissedEntry{4, field == "entry" ? text : "日", 1, 1};
+    const QString page = QString::fromUtf8(report::htmlReport(report));
+    const QString section = field == "entry" ? "missed" : "pupils";
+    const QString table = page.section("<section id=\"" + section + "\">", 1, 1).section("</section>", 0, 0);
+    if (shown == text) {
+        QVERIFY2(table.contains("<td>" + text + "</td>"), qPrintable(table));
+        QVERIFY(!table.contains("title=\"" + text));
+        return;
+    }
+    QVERIFY2(table.contains("<span title=\"" + text + "\">" + shown + "</span>"), qPrintable(table.left(3000)));
+    // The tooltip (and the row's data attribute for an account or an entry), never the cell.
+    QCOMPARE(table.count(text), field == "name" ? 1 : 2);
+}
+
+// A text a spreadsheet would take for a formula is led by an apostrophe, also after white space.
+void TestReport::csvGuardsFormulas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("a formula") << "=1+1"
+                               << "'=1+1";
+    QTest::newRow("a formula after a space") << " =1+1"
+                                             << "' =1+1";
+    QTest::newRow("a sum after a tab") << "\t+A1"
+                                       << "'\t+A1";
+    QTest::newRow("a minus after spaces") << "  -2"
+                                          << "'  -2";
+    QTest::newRow("an at sign after a full-width space")
+        << QString::fromUtf8("\u3000@SUM(A1)") << QString::fromUtf8("'\u3000@SUM(A1)");
+    QTest::newRow("a formula with a comma, quoted") << " =1,2"
+                                                    << "\"' =1,2\"";
+    QTest::newRow("an equals sign inside (control)") << "a=1"
+                                                     << "a=1";
+    QTest::newRow("white space alone (control)") << "  "
+                                                 << "  ";
+}
+
+void TestReport::csvGuardsFormulas() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    record::ClassReport report;
+    report.game = 2;
+    report.pupils << onePupil(text);
+    const QString row = QString::fromUtf8(report::csvReport(report).mid(3)).split("\r\n")[1];
+    QVERIFY2(row.startsWith("c,a," + field + ",2,"), qPrintable(row));
+}
+
+// The account is the login name of the record file's owner; the account a record states is marked when it
+// differs, and never merges a pupil into a classmate's row. A file the teacher copied (their own, or
+// root's) keeps the record's account as before. Files of other owners need root to be made.
+void TestReport::accountFromTheFilesOwner_data() {
+    QTest::addColumn<QString>("owner");    // of amy's record: a login name, or empty: the one running the test
+    QTest::addColumn<QString>("stated");   // the account amy's record states
+    QTest::addColumn<QStringList>("rows"); // "account,mark" per pupil in the CSV, game 2
+    QTest::newRow("owned by the pupil, stating it") << "nobody"
+                                                    << "nobody" << QStringList{"nobody,", "daemon,"};
+    QTest::newRow("owned by the pupil, stating a classmate") << "nobody"
+                                                             << "daemon" << QStringList{"nobody,daemon", "daemon,"};
+    QTest::newRow("copied by the teacher: the record's account") << ""
+                                                                 << "amy" << QStringList{"amy,", "daemon,"};
+}
+
+void TestReport::accountFromTheFilesOwner() {
+    QFETCH(QString, owner);
+    QFETCH(QString, stated);
+    QFETCH(QStringList, rows);
+    if (::geteuid() != 0)
+        QSKIP("records of other owners need root to be made (chown)");
+    QVERIFY(QDir().mkpath(m_root + "home/amy") && QDir().mkpath(m_root + "home/ben"));
+    const QString amy = m_root + "home/amy/record.sqlite", ben = m_root + "home/ben/record.sqlite";
+    QVERIFY(RecordFixture::write(amy, stated, {}, {{2, "日", QDate(2026, 12, 1), true, 2, 1}}));
+    QVERIFY(RecordFixture::write(ben, "daemon", {}, {{2, "月", QDate(2026, 12, 1), false, 2, 1}}));
+    if (!owner.isEmpty())
+        QCOMPARE(QProcess::execute("chown", {owner, amy}), 0);
+    QCOMPARE(QProcess::execute("chown", {"daemon", ben}), 0);
+    const Run run = tamoReport({"--game", "2", "--csv", "r.csv", "--html", "r.html", "home"}, m_root);
+    QCOMPARE(run.exitCode, 0);
+    QStringList found;
+    const QStringList csv = QString::fromUtf8(TestFiles::readFile(m_root + "r.csv").mid(3)).split("\r\n");
+    for (const QString& line : csv.mid(1, csv.size() - 2))
+        found << line.section(',', 1, 1) + "," + line.section(',', -1);
+    QCOMPARE(found, rows);
+    const QString page = QString::fromUtf8(TestFiles::readFile(m_root + "r.html"));
+    QCOMPARE(page.contains("紀錄上寫的帳戶是 daemon"), rows[0].endsWith("daemon"));
 }
 
 QTEST_GUILESS_MAIN(TestReport)
