@@ -1,6 +1,7 @@
 #include "content/gameformat.h"
 
 #include "content/clssqldb.h"
+#include "services/regularfile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -195,9 +196,54 @@ QStringList usablePictures(const QStringList& fileNames) {
     return usable;
 }
 
+PictureFile inspectPicture(const QString& path) {
+    PictureFile picture;
+    QFile file;
+    if (const Status open = RegularFile::open(path, file); !open) {
+        picture.error = open.detail();
+        return picture;
+    }
+    picture.bytes = file.size();
+    const QByteArray head = file.read(24);
+    if (file.error() != QFileDevice::NoError) {
+        picture.error = file.errorString();
+        return picture;
+    }
+    if (!head.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8))) {
+        picture.fault = PictureFile::NotPng;
+        return picture;
+    }
+    const auto bigEndian = [&head](int at) {
+        return quint32(quint8(head[at])) << 24 | quint32(quint8(head[at + 1])) << 16 |
+               quint32(quint8(head[at + 2])) << 8 | quint32(quint8(head[at + 3]));
+    };
+    if (head.size() == 24 && head.mid(12, 4) == "IHDR") {
+        picture.width = bigEndian(16);
+        picture.height = bigEndian(20);
+    }
+    const bool tooLarge =
+        picture.bytes > MaxPictureBytes || qint64(picture.width) * qint64(picture.height) > MaxPicturePixels;
+    picture.fault = tooLarge ? PictureFile::TooLarge : PictureFile::None;
+    return picture;
+}
+
+bool isSwfFile(const QString& path) {
+    QByteArray head;
+    if (!RegularFile::read(path, head, 3))
+        return false;
+    return head == "FWS" || head == "CWS" || head == "ZWS";
+}
+
+bool isMp3File(const QString& path) {
+    QByteArray head;
+    if (!RegularFile::read(path, head, 3) || head.size() < 2)
+        return false;
+    return head.startsWith("ID3") || (quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE0) == 0xE0);
+}
+
 bool isPngFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1A\n", 8);
+    QByteArray head;
+    return RegularFile::read(path, head, 8).isOk() && head == QByteArray("\x89PNG\r\n\x1A\n", 8);
 }
 
 } // namespace content

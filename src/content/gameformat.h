@@ -121,4 +121,36 @@ QStringList usablePictures(const QStringList& fileNames);
 // be read.
 bool isPngFile(const QString& path);
 
+// The largest game-1 picture: the game's picture box is a few hundred pixels wide, and a picture of
+// 20000 x 20000 pixels takes the web engine's renderer to gigabytes and never shows. A picture beyond
+// either limit is skipped by the export (another stands in; it counts against the twenty) and named by
+// the checker.
+inline constexpr qint64 MaxPicturePixels = 4096 * 4096;
+inline constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+
+// What the file at path holds for game 1, from its PNG header alone (the first 24 bytes: the signature
+// and the IHDR chunk's width and height); the pixels are never decoded.
+struct PictureFile {
+    enum Fault {
+        None,
+        Unreadable, // missing, not a regular file, or cannot be read: error says why
+        NotPng,     // does not start as a PNG image does
+        TooLarge,   // more than MaxPicturePixels pixels or MaxPictureBytes bytes
+    };
+    Fault fault = Unreadable;
+    qint64 bytes = 0;
+    quint32 width = 0; // from the header; 0 when it has none
+    quint32 height = 0;
+    QString error;
+};
+PictureFile inspectPicture(const QString& path);
+
+// Whether the file at path starts as a Flash movie does: "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA).
+// False when it cannot be read.
+bool isSwfFile(const QString& path);
+
+// Whether the file at path starts as an MP3 sound does: an ID3v2 tag ("ID3") or an MPEG audio frame's
+// sync (eleven bits set). False for an empty file, a text, or one that cannot be read.
+bool isMp3File(const QString& path);
+
 } // namespace content

@@ -1,6 +1,7 @@
 #include "content/packagecheck.h"
 
 #include "content/poemtext.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,22 +41,33 @@ QString entryWhere(int game, int index) {
 // A file of the game the launcher copies but cannot read fails the copy, and with it the export.
 // relative names the file in the report; full is where it is read (the package's engine, or the material).
 void unreadableError(Collector& out, int game, const QString& relative, const QString& full) {
-    QFile in(full);
-    if (!in.open(QIODevice::ReadOnly))
-        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(in.errorString(), QString::number(game)), game);
+    QFile in;
+    if (const Status open = RegularFile::open(full, in); !open)
+        out.error(relative, tr("無法讀取：%1，無法匯出遊戲 %2").arg(open.detail(), QString::number(game)), game);
 }
 
 // Each link of the game's material that leads out of the package: the launcher takes what it points to
-// as missing (a copy that meets it fails), and the editor writes nothing through it. The checks below say
+// as missing (a game-1 picture is passed over, any other file fails the export), and the editor writes
+// nothing through it. The checks below say
 // nothing more of a file read as missing for that reason.
 void checkLinks(const PackageMaterial& c, Collector& out, int game) {
-    for (const OutsideLink& link : c.outsideLinks(game))
+    for (const OutsideLink& link : c.outsideLinks(game)) {
+        // A picture linked out is one picture fewer: the export passes over it as over a missing one.
+        if (game == 1 && link.where.startsWith(Game1Folder) && link.where.size() > Game1Folder.size()) {
+            out.warning(link.where,
+                        link.target.isEmpty()
+                            ? tr("連結繞成迴圈，沒有真正的位置：啟動程式把這張圖片當作不存在，會略過它")
+                            : tr("連結到套件資料夾以外的 %1：啟動程式把這張圖片當作不存在，會略過它").arg(link.target),
+                        game);
+            continue;
+        }
         out.error(link.where,
                   link.target.isEmpty()
                       ? tr("連結繞成迴圈，沒有真正的位置：遊戲 %1 把它當作不存在").arg(game)
                       : tr("連結到套件資料夾以外的 %1：遊戲 %2 把它當作不存在，編輯器也不會經由它寫入或刪除")
                             .arg(link.target, QString::number(game)),
                   game);
+    }
 }
 
 void checkEngine(const PackageMaterial& c, Collector& out, int game) {
@@ -65,10 +77,15 @@ void checkEngine(const PackageMaterial& c, Collector& out, int game) {
     // always the package's own, also when the material lives in a school folder.
     if (c.leadsOutside(movie))
         ;
-    else if (!QFileInfo(c.packagePath(movie)).isFile())
+    else if (!QFileInfo::exists(c.packagePath(movie)))
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
-    else
+    else if (const QString kind = RegularFile::kindOf(c.packagePath(movie)); !kind.isEmpty())
+        out.error(movie, tr("遊戲 %1 的引擎影片%2，無法匯出這個遊戲").arg(game).arg(kind), game);
+    else if (QFile in; !RegularFile::open(c.packagePath(movie), in))
         unreadableError(out, game, movie, c.packagePath(movie));
+    else if (!isSwfFile(c.packagePath(movie)))
+        out.error(movie, tr("不是 Flash 影片（開頭不是 FWS、CWS 或 ZWS），遊戲 %1 播放不了。請重新安裝 Tamo").arg(game),
+                  game);
     const QString data = gameFolder(game) + QStringLiteral("data/");
     if (c.leadsOutside(data))
         return;
@@ -116,13 +133,24 @@ void checkGame1(const PackageMaterial& c, Collector& out) {
         }
         if (picture.newBytes.isEmpty() && !picture.originalName.isEmpty()) {
             const QString file = c.path(folder + picture.originalName);
-            QFile in(file);
-            if (!in.open(QIODevice::ReadOnly)) {
-                out.error(folder + name, tr("無法讀取：%1，無法匯出遊戲 1").arg(in.errorString()), 1, i, name);
+            QFile in;
+            if (const Status open = RegularFile::open(file, in); !open) {
+                out.error(folder + name, tr("無法讀取：%1，無法匯出遊戲 1").arg(open.detail()), 1, i, name);
                 continue;
             }
-            if (!isPngFile(file)) {
+            const PictureFile png = inspectPicture(file);
+            if (png.fault == PictureFile::NotPng) {
                 warn(tr("內容不是 PNG 圖片，遊戲顯示不出來，啟動程式會略過它"));
+                continue;
+            }
+            if (png.fault == PictureFile::TooLarge) {
+                warn(tr("圖片太大（%1 × %2 像素，%3 MB），最大是 %4 像素、%5 MB：遊戲顯示不出來，啟動程式會略過它。"
+                        "請把它縮小")
+                         .arg(png.width)
+                         .arg(png.height)
+                         .arg(double(png.bytes) / (1024 * 1024), 0, 'f', 1)
+                         .arg(MaxPicturePixels)
+                         .arg(MaxPictureBytes / (1024 * 1024)));
                 continue;
             }
         }
@@ -148,6 +176,12 @@ bool encodingError(Collector& out, const QString& where, const TextFile& file, i
         out.error(where,
                   tr("第 %1 行不是有效的 UTF-8 文字，啟動程式不會匯出遊戲 %2（有些字會變成亂碼）")
                       .arg(file.invalidLine)
+                      .arg(game),
+                  game, index);
+    else if (file.nulLine > 0)
+        out.error(where,
+                  tr("第 %1 行有 NUL 位元組（0x00），不是正常的文字，啟動程式不會匯出遊戲 %2。請用文字編輯器刪掉它們")
+                      .arg(file.nulLine)
                       .arg(game),
                   game, index);
     else
@@ -223,10 +257,14 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
             warn(tr("聲音名稱「%1」不能當作檔名（不可有 / \\ * ? 或只是 ..），啟動程式不會播放它的聲音")
                      .arg(entry.sound));
         } else {
-            for (Language l : Languages)
+            for (Language l : Languages) {
+                const QString sound = soundFolder(game, l) + entry.sound + QStringLiteral(".mp3");
                 if (!c.hasSound(game, l, entry.sound))
-                    warn(tr("沒有%1聲音 %2")
-                             .arg(languageName(l), soundFolder(game, l) + entry.sound + QStringLiteral(".mp3")));
+                    warn(tr("沒有%1聲音 %2").arg(languageName(l), sound));
+                else if (!isMp3File(c.soundFile(game, l, entry.sound)))
+                    warn(tr("%1聲音 %2 不是 MP3 聲音檔（是空的檔案、文字或其他內容），遊戲播放不了它")
+                             .arg(languageName(l), sound));
+            }
         }
         if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
             warn(tr("「%1」在字典中沒有輸入碼").arg(entry.text));

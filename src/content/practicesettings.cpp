@@ -1,10 +1,12 @@
 #include "content/practicesettings.h"
 
 #include "services/atomicfile.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 namespace content {
@@ -104,10 +106,10 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText) {
 }
 
 PracticeSettings practiceSettings(const QString& packageRoot) {
-    QFile file(QDir(packageRoot).filePath(IniName));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!RegularFile::read(QDir(packageRoot).filePath(IniName), text))
         return {};
-    return practiceSettingsOf(file.readAll());
+    return practiceSettingsOf(text);
 }
 
 QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 6>& seconds) {
@@ -154,14 +156,11 @@ QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 
 bool writePracticeSeconds(const QString& packageRoot, const std::array<int, 6>& seconds, QString& error) {
     const QString path = QDir(packageRoot).filePath(IniName);
     QByteArray text;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = tr("無法讀取 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (QFileInfo::exists(path)) {
+        if (const Status read = RegularFile::read(path, text); !read) {
+            error = tr("無法讀取 %1：%2").arg(QDir::toNativeSeparators(path), read.detail());
             return false;
         }
-        text = file.readAll();
-        file.close();
     }
     if (const Status written = AtomicFile::write(path, withPracticeSeconds(text, seconds)); !written.isOk()) {
         error = tr("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), written.detail());

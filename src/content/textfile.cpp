@@ -1,6 +1,7 @@
 #include "content/textfile.h"
 
 #include "services/atomicfile.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,9 @@ const QByteArray kCrLf("\r\n");
 QString tr(const char* text) {
     return QCoreApplication::translate("content::TextFile", text);
 }
-// The number of the first non-empty line (lines end at LF, a CR before it is part of the line end) whose
-// bytes are not valid UTF-8, counted from 1 as linesOf() counts; 0 when every line is valid.
-int firstInvalidLine(QByteArrayView bytes) {
+// The number of the first non-empty line (lines end at LF, a CR before it is part of the line end) for
+// which faulty(line) holds, counted from 1 as linesOf() counts; 0 when there is none.
+template <typename Fault> int firstLineWith(QByteArrayView bytes, Fault faulty) {
     int number = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -30,14 +31,40 @@ int firstInvalidLine(QByteArrayView bytes) {
             line.chop(1);
         if (!line.isEmpty()) {
             ++number;
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-            const QString decoded = decoder.decode(line); // the decoding runs when its result is taken
-            if (decoder.hasError())
+            if (faulty(line))
                 return number;
         }
         start = end + 1;
     }
     return 0;
+}
+
+bool invalidUtf8(QByteArrayView line) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(line); // the decoding runs when its result is taken
+    return decoder.hasError();
+}
+
+// Whether bytes hold pattern at an even offset: a UTF-16 code unit of the file, not two bytes that only
+// happen to sit side by side.
+bool holdsAligned(QByteArrayView bytes, QByteArrayView pattern) {
+    for (qsizetype at = bytes.indexOf(pattern); at >= 0; at = bytes.indexOf(pattern, at + 1))
+        if (at % 2 == 0)
+            return true;
+    return false;
+}
+
+// UTF-16 shows by its byte-order mark, or without one by a line end written in it (CR LF as 0D 00 0A 00
+// or 00 0D 00 0A, a lone LF beside a NUL) in a file where NUL bytes are common, as they are in UTF-16
+// text. A few NUL bytes in a UTF-8 file are no UTF-16.
+bool looksUtf16(QByteArrayView bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    if (holdsAligned(bytes, QByteArrayView("\r\0\n\0", 4)) || holdsAligned(bytes, QByteArrayView("\0\r\0\n", 4)))
+        return true;
+    const qsizetype nuls = bytes.count('\0');
+    return nuls * 4 >= bytes.size() &&
+           (holdsAligned(bytes, QByteArrayView("\n\0", 2)) || holdsAligned(bytes, QByteArrayView("\0\n", 2)));
 }
 } // namespace
 
@@ -47,15 +74,9 @@ TextFile readTextFile(const QString& path) {
     file.exists = info.exists();
     if (!file.exists)
         return file;
-    QFile in(path);
-    if (info.isDir() || !in.open(QIODevice::ReadOnly)) {
-        file.error = info.isDir() ? tr("是資料夾，不是檔案") : in.errorString();
-        return file;
-    }
-    file.original = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        file.error = in.errorString();
-        file.original.clear();
+    // A folder, a FIFO or a device in the file's place is refused before it is opened.
+    if (const Status read = RegularFile::read(path, file.original); !read) {
+        file.error = read.detail();
         return file;
     }
     file.readable = true;
@@ -69,13 +90,14 @@ TextFile readTextFile(const QString& path) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     file.text = decoder.decode(QByteArrayView(bytes).sliced(start));
     file.validUtf8 = !decoder.hasError();
-    // UTF-16 shows by its byte-order mark, or without one by the NUL byte beside every line end.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains(QByteArrayView("\n\0", 2)) ||
-        bytes.contains(QByteArrayView("\0\n", 2))) {
+    if (looksUtf16(bytes)) {
         file.utf16 = true;
         file.validUtf8 = false;
     } else if (!file.validUtf8) {
-        file.invalidLine = firstInvalidLine(QByteArrayView(bytes).sliced(start));
+        file.invalidLine = firstLineWith(QByteArrayView(bytes).sliced(start), invalidUtf8);
+    } else if (bytes.contains('\0')) {
+        file.nulLine =
+            firstLineWith(QByteArrayView(bytes).sliced(start), [](QByteArrayView line) { return line.contains('\0'); });
     }
     return file;
 }

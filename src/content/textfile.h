@@ -21,10 +21,13 @@ struct TextFile {
     bool readable = false; // false when the file exists but could not be read
     bool validUtf8 = true;
     // What the launcher cannot read as UTF-8 text: a file in UTF-16 (it starts with that encoding's
-    // byte-order mark, or has a NUL byte beside a line end), or the first line (counted from 1 as
+    // byte-order mark, or its line ends are written in UTF-16), or the first line (counted from 1 as
     // linesOf() counts) whose bytes are not valid UTF-8; 0 when there is none or the file is in UTF-16.
     bool utf16 = false;
     int invalidLine = 0;
+    // The first line (counted as invalidLine) that holds a NUL byte in a file that is valid UTF-8 otherwise:
+    // no text has one, and the game's question file cannot carry it. 0 when there is none.
+    int nulLine = 0;
     QByteArray original; // the bytes as read: a file whose new bytes equal these is not rewritten
     TextForm form;
     QString text;  // decoded after the skipped prefix

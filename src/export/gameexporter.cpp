@@ -13,9 +13,11 @@
 #include "services/message.h"
 #include "services/modfso.h"
 #include "services/modreadwritefile_ado.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <cctype>
@@ -309,20 +311,70 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
     // The game's data folder is material (game 1's pictures), from the content root; the engine movie is
     // program, always the package's own, so that an upgrade's engines reach a school's own material too.
     const QString root = m_context.contentRoot();
-    if (!modFSO::CopyFolder_FSO(root + content::gameFolder(game) + QStringLiteral("data"), F + QStringLiteral("data"),
-                                root))
+    const QString data = root + content::gameFolder(game) + QStringLiteral("data");
+    QStringList leftOut;
+    if (!modFSO::CopyFolder_FSO(data, F + QStringLiteral("data"), root, &leftOut))
         return false;
+    // A link out of the package is not copied: a picture of game 1 so linked is one picture fewer (the
+    // question file passes over it), any other file of the game is missing and the game would break.
+    const QString pictures = root + content::Game1Folder;
+    for (const QString& link : std::as_const(leftOut)) {
+        if (game == 1 && link.startsWith(pictures) && !link.mid(pictures.size()).contains(QLatin1Char('/')))
+            continue;
+        const QString target = content::realLocation(link);
+        Msg::ShowMessage(
+            (target.isEmpty()
+                 ? QCoreApplication::translate("GameExporter",
+                                               "%1 是繞成迴圈的連結，遊戲 %2 把它當作不存在，無法匯出遊戲。")
+                       .arg(QDir::toNativeSeparators(link))
+                       .arg(game)
+                 : QCoreApplication::translate("GameExporter",
+                                               "%1 連結到套件資料夾以外的 %2，遊戲 %3 把它當作不存在，無法匯出遊戲。")
+                       .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(target))
+                       .arg(game)),
+            MsgIcon::Critical);
+        return false;
+    }
     step();
     if (game == 2 || game == 3) {
         const QString content = F + QStringLiteral("data/content/");
         if (!modFSO::FolderExists_FSO(content))
             modFSO::CreateFolder_FSO(content);
     }
+    if (!engineUsable(game))
+        return false;
     if (!modFSO::CopyFile_FSO(m_context.AppPath + content::engineMovie(game), F + QStringLiteral("start.swf"),
                               m_context.AppPath))
         return false;
     step();
     return true;
+}
+
+bool GameExporter::engineUsable(int game) const {
+    // An engine that is missing, linked out of the package or no Flash movie would leave the player with
+    // nothing to play: the export is refused, naming the file. The engines come with the program, so the
+    // remedy is to install it again.
+    const QString movie = m_context.AppPath + content::engineMovie(game);
+    const QString native = QDir::toNativeSeparators(movie);
+    QString why;
+    if (!content::isInsidePackage(m_context.AppPath, movie))
+        why = QCoreApplication::translate("GameExporter", "連結到套件資料夾以外的 %1")
+                  .arg(QDir::toNativeSeparators(content::realLocation(movie)));
+    else if (!QFileInfo::exists(movie))
+        why = QCoreApplication::translate("GameExporter", "不存在");
+    else if (const QString kind = RegularFile::kindOf(movie); !kind.isEmpty())
+        why = kind;
+    else if (QFile in; !RegularFile::open(movie, in))
+        why = RegularFile::open(movie, in).detail();
+    else if (!content::isSwfFile(movie))
+        why = QCoreApplication::translate("GameExporter", "不是 Flash 影片（開頭不是 FWS、CWS 或 ZWS）");
+    if (why.isEmpty())
+        return true;
+    Msg::ShowMessage(
+        QCoreApplication::translate("GameExporter", "遊戲 %1 的引擎影片 %2 %3，無法匯出遊戲。請重新安裝 Tamo。")
+            .arg(QString::number(game), native, why),
+        MsgIcon::Critical);
+    return false;
 }
 
 // Every assembly makes its game folder with modMain::CreateGameFolder, which writes only into the
@@ -396,6 +448,7 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
     QList<bool> taken(m_context.Game1Files.size(), false);
     for (const qsizetype i : order)
         taken[i] = true;
+    QStringList tooLarge; // looked at and passed over for their size
     QList<qsizetype> rest;
     for (qsizetype i = 0; i < taken.size(); ++i)
         if (!taken[i])
@@ -406,7 +459,10 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
         const QString& name = m_context.Game1Files.at(i);
         if (lines.size() == kQuestions)
             break;
-        if (!content::isPngFile(dir + QStringLiteral("content/") + name))
+        const content::PictureFile picture = content::inspectPicture(dir + QStringLiteral("content/") + name);
+        if (picture.fault == content::PictureFile::TooLarge)
+            tooLarge << name;
+        if (picture.fault != content::PictureFile::None)
             continue;
         m_written.entryOf.insert(asRead(QStringLiteral("content/") + name), name);
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"content/") +
@@ -419,8 +475,14 @@ bool GameExporter::WriteGame1Xml(const QString& dir) {
             QCoreApplication::translate("GameData",
                                         "Error loading game1 data: %1 holds %2 usable pictures (PNG files whose second "
                                         "character is a letter A to Z), %3 needed.")
-                .arg(QDir::toNativeSeparators(m_context.contentRoot() + content::Game1Folder),
-                     QString::number(lines.size()), QString::number(kQuestions)),
+                    .arg(QDir::toNativeSeparators(m_context.contentRoot() + content::Game1Folder),
+                         QString::number(lines.size()), QString::number(kQuestions)) +
+                (tooLarge.isEmpty()
+                     ? QString()
+                     : QCoreApplication::translate("GameData", "\n\n這些圖片太大（超過 %1 像素或 %2 MB），已略過：%3")
+                           .arg(QString::number(content::MaxPicturePixels),
+                                QString::number(content::MaxPictureBytes / (1024 * 1024)),
+                                tooLarge.join(QStringLiteral(", ")))),
             MsgIcon::Critical);
         return false;
     }
@@ -491,17 +553,22 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
     QStringList lines;
     QStringList missingSounds;
+    QStringList notSounds; // there, but no MP3 sound the game can play
     for (const content::Entry& entry : chosen) {
         const QString& text = entry.text;
         QString soundName;
         if (!lang.isEmpty()) {
             soundName = entry.sound + QStringLiteral(".mp3");
             const QString source = m_context.contentRoot() + soundFolder + soundName;
+            const QString copy = dir + QStringLiteral("content/") + soundName;
             const bool copied =
-                content::isPlainFileName(entry.sound) &&
-                modFSO::CopyFile_FSO(source, dir + QStringLiteral("content/") + soundName, m_context.contentRoot());
-            if (!copied)
+                content::isPlainFileName(entry.sound) && modFSO::CopyFile_FSO(source, copy, m_context.contentRoot());
+            if (!copied) {
                 missingSounds << source;
+            } else if (!content::isMp3File(copy)) {
+                notSounds << source;
+                modFSO::DeleteFile_FSO(copy);
+            }
         }
         // A question without its code cannot be answered: a dictionary that fails a lookup (damaged) fails
         // the export, after its one message naming the file.
@@ -513,15 +580,23 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
                      escaped(soundName) + QStringLiteral("\" />");
         step();
     }
-    // The game plays without the missing sounds; they are said in one message, not one box each.
+    // The game plays without the missing sounds and those that are no MP3 sound; they are said in one
+    // message, not one box each.
+    QStringList said;
     if (missingSounds.size() == 1)
-        Msg::ShowMessage(QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(missingSounds.first()),
-                         MsgIcon::Critical);
+        said << QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(missingSounds.first());
     else if (missingSounds.size() > 1)
-        Msg::ShowMessage(QCoreApplication::translate("GameExporter", "找不到這 %1 個聲音檔，這些題目會沒有聲音：\n%2")
-                             .arg(missingSounds.size())
-                             .arg(missingSounds.join(QLatin1Char('\n'))),
-                         MsgIcon::Critical);
+        said << QCoreApplication::translate("GameExporter", "找不到這 %1 個聲音檔，這些題目會沒有聲音：\n%2")
+                    .arg(missingSounds.size())
+                    .arg(missingSounds.join(QLatin1Char('\n')));
+    if (!notSounds.isEmpty())
+        said << QCoreApplication::translate("GameExporter",
+                                            "這 %1 個聲音檔不是 MP3 聲音（是空的檔案、文字或其他內容），"
+                                            "這些題目會沒有聲音：\n%2")
+                    .arg(notSounds.size())
+                    .arg(notSounds.join(QLatin1Char('\n')));
+    if (!said.isEmpty())
+        Msg::ShowMessage(said.join(QStringLiteral("\n\n")), MsgIcon::Critical);
     return writeQuestionList(dir, lines, gameAttributes);
 }
 

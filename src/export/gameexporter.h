@@ -86,6 +86,8 @@ private:
     bool writeGame23Xml(int game, const QString& dir, const QString& lang);
     bool writeQuestionList(const QString& dir, const QStringList& questionLines, const QString& gameAttributes = {});
     bool copyDataAndMovie(int game, const QString& F);
+    // Whether game's engine movie is a Flash movie inside the package; else says why, naming it.
+    bool engineUsable(int game) const;
     // The steps every assembly shares, after its plan has started: the game folder, the dictionary of a
     // speaking game, the game's data and movie, then the question file that writeQuestions makes.
     bool assemble(int game, const QString& F, const std::function<bool(const QString& dataDir)>& writeQuestions);

@@ -213,6 +213,9 @@ std::error_code lastError() {
 // copy starts; the copies run on one thread at a time, each its own.
 thread_local fs::path t_unreadable;
 thread_local std::error_code t_unreadableError;
+// Where a folder copy that leaves out the links it may not follow lists them; null when such a link fails
+// the copy instead.
+thread_local QStringList* t_leftOut = nullptr;
 
 std::error_code unreadable(const fs::path& source) {
     const std::error_code ec = lastError();
@@ -357,8 +360,12 @@ std::error_code copyIntoFolder(int sourceDir, const fs::path& sourcePath, int ta
 std::error_code copyLink(const fs::path& link, int targetDir, const char* name, const fs::path& root,
                          std::vector<FolderId>& ancestors) {
     fs::path real;
-    if (const std::error_code outside = resolveInside(root, link, real))
-        return outside;
+    if (const std::error_code outside = resolveInside(root, link, real)) {
+        if (!t_leftOut)
+            return outside;
+        t_leftOut->append(fromPath(link));
+        return std::error_code();
+    }
     struct stat st;
     if (::stat(real.c_str(), &st) != 0)
         return lastError();
@@ -704,7 +711,7 @@ bool CopyFile_FSO(const QString& source, const QString& destination, const QStri
     return !ec;
 }
 
-bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within) {
+bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within, QStringList* leftOut) {
     if (!FolderExists_FSO(source) || destination.isEmpty())
         return false;
     const fs::path from = toPath(stripTrailingSlash(source));
@@ -734,10 +741,14 @@ bool CopyFolder_FSO(const QString& source, const QString& destination, const QSt
         ec = copyTree(realFrom, to, root, ancestors);
 #else
         t_unreadable.clear();
+        if (leftOut)
+            leftOut->clear();
+        t_leftOut = leftOut;
         const Fd folder(::open(realFrom.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         std::vector<FolderId> ancestors;
         ec = folder.get() < 0 ? unreadable(realFrom)
                               : copyIntoFolder(folder.get(), realFrom, AT_FDCWD, to.c_str(), root, ancestors);
+        t_leftOut = nullptr;
         if (ec && !t_unreadable.empty()) {
             showUnreadable(fromPath(t_unreadable), t_unreadableError);
             return false;

@@ -42,8 +42,11 @@ bool CreateFolder_FSO(const QString& path);
 // '*' and '?' are honoured in the last component of source.
 bool CopyFile_FSO(const QString& source, const QString& destination, const QString& within = QString());
 // Copies source's tree into destination (the folder itself, with or without a trailing '/'),
-// creating it when missing and merging with what is there.
-bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within = QString());
+// creating it when missing and merging with what is there. A link inside the tree that may not be
+// followed fails the copy; with leftOut, it is left out instead, as a file that is not there, and
+// listed in leftOut (its path in the source tree).
+bool CopyFolder_FSO(const QString& source, const QString& destination, const QString& within = QString(),
+                    QStringList* leftOut = nullptr);
 
 // The in-use message these operations show on access denied: path + " 正在使用，請選擇其他路徑儲存。".
 void ShowInUseMessage(const QString& path);

@@ -1,6 +1,7 @@
 #include "services/modreadwritefile_ado.h"
 
 #include "services/atomicfile.h"
+#include "services/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,13 +48,9 @@ QString unknownCharset(const QString& charset) {
 namespace modReadWriteFile_ADO {
 
 bool ReadTextFile(QString& text, const QString& path, const QString& charset, QString& errorText) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        errorText = failedToOpen(path);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A folder, a FIFO or a device in the file's place fails here, without waiting on it.
+    QByteArray bytes;
+    if (!RegularFile::read(path, bytes)) {
         errorText = failedToOpen(path);
         return false;
     }

@@ -56,9 +56,9 @@ QString game1File(int i) {
     ok = ok && package.write("data/GameData/game5/a.txt", "\xEF\xBB\xBF\r\ntext");
     for (int i = 0; i < 20; ++i) {
         ok = ok &&
-             package.write(QStringLiteral("data/GameData/game2_cant/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+             package.write(QStringLiteral("data/GameData/game2_cant/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "ID3");
         ok = ok &&
-             package.write(QStringLiteral("data/GameData/game3_mand/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3");
+             package.write(QStringLiteral("data/GameData/game3_mand/s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "ID3");
     }
     return ok && package.writeKey() && package.writeDictionary("data/jex_char.db", "Char", {{"c00", "A"}}) &&
            package.writeDictionary("data/jex_phrase.db", "Phrase", {{"p00", "B"}});

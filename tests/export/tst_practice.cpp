@@ -195,7 +195,7 @@ void TestPractice::exportKnowsWhichQuestionIsWhichEntry() {
     for (const QString& t : texts)
         records << "s|" + t;
     QVERIFY(package.write("data/GameData/game4.txt", "\xEF\xBB\xBF\r\n" + ("s\t" + texts.join("\r\ns\t")).toUtf8()));
-    QVERIFY(package.write("data/game4/typing04.swf", "swf"));
+    QVERIFY(package.write("data/game4/typing04.swf", "FWS movie"));
     QVERIFY(package.write("data/game4/data/x", "x"));
     QTemporaryDir data;
     record::Recorder recorder(data.filePath("record.sqlite"));

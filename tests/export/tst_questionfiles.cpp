@@ -165,7 +165,7 @@ void TestQuestionFiles::game23() {
         records << QStringLiteral("s%1|").arg(i, 2, 10, QLatin1Char('0')) + text +
                        (i == 5 ? QStringLiteral("|ignored") : QString());
         if (i != 7)
-            QVERIFY(package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "mp3"));
+            QVERIFY(package.write(soundFolder + QStringLiteral("s%1.mp3").arg(i, 2, 10, QLatin1Char('0')), "ID3"));
     }
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
@@ -206,7 +206,7 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
     QVERIFY(package.writeKey());
     QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{"t01", "A"}}));
     package.context.Game2Items = entries(numbered("s%1|t%1", 20));
-    QVERIFY(package.write("data/GameData/game2_cant/s01.mp3", "mp3"));
+    QVERIFY(package.write("data/GameData/game2_cant/s01.mp3", "ID3"));
     const QString dir = package.root + "out/";
     QDir().mkpath(dir + "content");
 
@@ -255,9 +255,9 @@ void TestQuestionFiles::soundNameCannotLeaveItsFolder() {
     QVERIFY(package.write("data/GameData/evil.mp3", "outside"));
     QVERIFY(package.write("data/GameData/game2_cant/sub/evil.mp3", "nested"));
     // A name that merely ends in a dot is a plain name.
-    QVERIFY(package.write("data/GameData/game2_cant/ok..mp3", "mp3"));
+    QVERIFY(package.write("data/GameData/game2_cant/ok..mp3", "ID3"));
     if (plain)
-        QVERIFY(package.write("data/GameData/game2_cant/" + soundName + ".mp3", "mp3"));
+        QVERIFY(package.write("data/GameData/game2_cant/" + soundName + ".mp3", "ID3"));
     QStringList records(19, "ok.|x");
     records << soundName + "|x";
     package.context.Game2Items = entries(records);
@@ -497,8 +497,8 @@ void TestQuestionFiles::tooFewEntriesWriteNothing() {
     LauncherFixture package;
     QVERIFY(package.isValid());
     Msg::AnswerHook recorder;
-    QVERIFY(package.write("data/GameData/game2_cant/s00.mp3", "mp3"));
-    QVERIFY(package.write("data/GameData/game3_cant/s00.mp3", "mp3"));
+    QVERIFY(package.write("data/GameData/game2_cant/s00.mp3", "ID3"));
+    QVERIFY(package.write("data/GameData/game3_cant/s00.mp3", "ID3"));
     const QStringList nineteen = numbered("s%1|t%1", 19);
     package.context.Game1Files = numbered("n%1.png", 19);
     package.context.Game2Items = entries(nineteen);

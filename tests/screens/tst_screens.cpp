@@ -684,7 +684,7 @@ void TestScreens::answersOfAGameGoIntoTheRecord() {
         lines << QStringLiteral("s%1\tline %1").arg(i);
     lines << "s\ta & b";
     QVERIFY(package.write("data/GameData/game4.txt", "\xEF\xBB\xBF\r\n" + lines.join("\r\n").toUtf8()));
-    QVERIFY(package.write("data/game4/typing04.swf", "swf"));
+    QVERIFY(package.write("data/game4/typing04.swf", "FWS movie"));
     QVERIFY(package.write("data/game4/data/x", "x"));
     QTemporaryDir data;
     record::Recorder recorder(data.filePath("record.sqlite"));

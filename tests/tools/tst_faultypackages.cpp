@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,33 @@ Breakage remove(const QString& relative) {
 
 Breakage both(const Breakage& a, const Breakage& b) {
     return [=](const FixturePackage& p) { return a(p) && b(p); };
+}
+
+// A FIFO in the place of a file of the package: a reader that opens it without care waits for ever.
+Breakage fifo(const QString& relative) {
+    return [=](const FixturePackage& p) {
+        QFile::remove(p.app + relative);
+        return ::mkfifo(QFile::encodeName(p.app + relative).constData(), 0644) == 0;
+    };
+}
+
+// A link in the package to a file of the test's own outside it (standing in for /etc/shadow).
+Breakage linkOut(const QString& relative, const QByteArray& secret = "root:secret") {
+    return [=](const FixturePackage& p) {
+        QFile::remove(p.app + relative);
+        return TestFiles::writeFile(p.root + "outside/secret", secret) &&
+               QDir().mkpath(p.app + relative.section('/', 0, -2)) &&
+               QFile::link(p.root + "outside/secret", p.app + relative);
+    };
+}
+
+// A PNG header (signature and IHDR) claiming width x height, without the pixels.
+QByteArray pngHeader(quint32 width, quint32 height) {
+    QByteArray bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (const quint32 v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((v >> shift) & 0xFF);
+    return bytes + QByteArray("\x08\x06\0\0\0", 5);
 }
 
 // A list of game 2 to 4: the fixture's lines with one replaced (index < 20) or added (index 20).
@@ -94,7 +122,7 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
     QTest::addColumn<QString>("message");  // part of the one message the export shows; "" for none; "@" the package
     QTest::addColumn<QString>("line");     // the start of a line of tamo-check (then ": ")
     QTest::addColumn<QString>("what");     // a part of that line's text
-    QTest::addColumn<QString>("notAsked"); // a text the exported question file must not hold
+    QTest::addColumn<QString>("notAsked"); // a text the exported question file must not hold; "" for none
 
     const QString tooLong(content::MaxQuestionLength + 1, QChar(0x9577)); // 長
     const QString tooLongText(content::MaxTextLength + 1, QChar(0x9577));
@@ -125,9 +153,51 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
                                  << "error: data/GameData/game3.txt"
                                  << "UTF-16"
                                  << "";
+    QTest::newRow("list that is a FIFO") << 4 << fifo("data/GameData/game4.txt") << false
+                                         << u"@data/GameData/game4.txt：是具名管道（FIFO）"_qs
+                                         << "error: data/GameData/game4.txt"
+                                         << "FIFO"
+                                         << "";
+    QTest::newRow("NUL bytes after a line end in a UTF-8 list")
+        << 4
+        << write("data/GameData/game4.txt",
+                 fixture::listBytes(fixture::game4Lines()) + QByteArray("\0s21\tabc\r\n", 10))
+        << false << u"@data/GameData/game4.txt 第 21 行有 NUL"_qs << "error: data/GameData/game4.txt"
+        << u"第 21 行有 NUL"_qs << "";
     QTest::newRow("line not UTF-8 (Big5)")
         << 4 << write("data/GameData/game4.txt", fixture::listBytes(fixture::game4Lines()) + "s21\t\xA7\xDA\r\n")
         << false << u"@data/GameData/game4.txt 第 21 行"_qs << "error: data/GameData/game4.txt" << u"第 21 行"_qs << "";
+    // The engine movie and the game's data: an export that cannot give the player a movie says which file.
+    QTest::newRow("engine missing") << 4 << remove(QStringLiteral("data/game4/typing04.swf")) << false
+                                    << u"@data/game4/typing04.swf 不存在"_qs << "error: data/game4/typing04.swf"
+                                    << u"找不到"_qs << "";
+    QTest::newRow("engine linked out of the package") << 4 << linkOut("data/game4/typing04.swf", "FWS movie") << false
+                                                      << u"@data/game4/typing04.swf 連結到套件資料夾以外"_qs
+                                                      << "error: data/game4/typing04.swf" << u"套件資料夾以外"_qs << "";
+    QTest::newRow("engine of random bytes")
+        << 4 << write("data/game4/typing04.swf", QByteArray(5000, '\x5A').replace(0, 3, "\x9C\x01\xE7")) << false
+        << u"@data/game4/typing04.swf 不是 Flash 影片"_qs << "error: data/game4/typing04.swf"
+        << "Flash"
+        << "";
+    QTest::newRow("engine that is a FIFO")
+        << 4 << fifo("data/game4/typing04.swf") << false << u"@data/game4/typing04.swf 是具名管道（FIFO）"_qs
+        << "error: data/game4/typing04.swf"
+        << "FIFO"
+        << "";
+    QTest::newRow("game-data file linked to a secret outside")
+        << 4 << linkOut("data/game4/data/config.xml") << false << u"@data/game4/data/config.xml 連結到套件資料夾以外"_qs
+        << "error: data/game4/data/config.xml" << u"套件資料夾以外"_qs << "";
+    // Sounds that are no MP3 sound: the game plays without them and says which.
+    QTest::newRow("sound that is text") << 2 << write("data/GameData/game2_cant/c001.mp3", "not a sound\r\n") << true
+                                        << "@data/GameData/game2_cant/c001.mp3"
+                                        << "warning: data/GameData/game2.txt:1"
+                                        << "MP3"
+                                        << "";
+    QTest::newRow("sound of 0 bytes") << 2 << write("data/GameData/game2_cant/c002.mp3", "") << true
+                                      << "@data/GameData/game2_cant/c002.mp3"
+                                      << "warning: data/GameData/game2.txt:2"
+                                      << "MP3"
+                                      << "";
     // Game 5: an empty or overlong text is never chosen; without another text the export is refused.
     QTest::newRow("text of 2 MB beside another")
         << 5 << write("data/GameData/game5/02-long.txt", twoMegabytes) << true << ""
@@ -176,6 +246,23 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
     QTest::newRow("picture that is a JPEG among twenty") << 1 << write(Pictures + "kA-card.png", "\xFF\xD8\xFF\xE0JFIF")
                                                          << false << lines20 << "error: " + Pictures << "19"
                                                          << "";
+    // A picture linked out of the package is a missing one, and one too large for the game is skipped.
+    QTest::newRow("picture linked to a secret outside beside twenty")
+        << 1 << linkOut(Pictures + "kZ-secret.png") << true << ""
+        << "warning: " + Pictures + "kZ-secret.png" << u"套件資料夾以外"_qs << "kZ-secret";
+    QTest::newRow("picture of 20000 x 20000 pixels beside twenty")
+        << 1 << write(Pictures + "kZ-huge.png", pngHeader(20000, 20000)) << true << ""
+        << "warning: " + Pictures + "kZ-huge.png"
+        << "20000"
+        << "kZ-huge";
+    QTest::newRow("picture of 17 MB beside twenty")
+        << 1 << write(Pictures + "kZ-heavy.png", pngHeader(800, 600) + QByteArray(17 * 1024 * 1024, '\0')) << true << ""
+        << "warning: " + Pictures + "kZ-heavy.png"
+        << "MB"
+        << "kZ-heavy";
+    QTest::newRow("picture too large among twenty") << 1 << write(Pictures + "kA-card.png", pngHeader(20000, 20000))
+                                                    << false << lines20 << "error: " + Pictures << "19"
+                                                    << "";
     QTest::newRow("picture renamed badly among twenty")
         << 1 << both(remove(Pictures + "kB-card.png"), write(Pictures + "kB-a#b.png", fixture::Png)) << false << lines20
         << "error: " + Pictures << "19"
@@ -244,7 +331,7 @@ void TestFaultyPackages::exportAndCheckAgree() {
     if (exported) {
         const QString xml = QString::fromUtf8(TestFiles::readFile(package.work + "game001/data/typing.xml"));
         QVERIFY2(xml.contains("<question") || xml.contains("<text>"), qPrintable(xml.left(300)));
-        QVERIFY2(!xml.contains(notAsked), qPrintable(notAsked));
+        QVERIFY2(notAsked.isEmpty() || !xml.contains(notAsked), qPrintable(notAsked));
     }
 }
 
