@@ -1,6 +1,7 @@
 #include "content/cangjiecodes.h"
 
 #include "content/sqlitehandle.h"
+#include "services/regularfile.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,6 +25,8 @@ const QHash<QString, QStringList>& cangjieTable(const QString& path) {
     if (found != tables.cend())
         return *found;
     QHash<QString, QStringList>& table = tables[path];
+    if (!RegularFile::kindOf(path).isEmpty()) // SQLite's open of a FIFO would wait for ever
+        return table;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     Sqlite::Connection db(raw);

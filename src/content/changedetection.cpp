@@ -1,6 +1,7 @@
 #include "content/changedetection.h"
 
 #include "content/packagematerial.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +24,8 @@ bool differsFromRead(const QString& root, const QString& path, const TextFile& f
         return file.exists;
     if (!file.exists || !file.readable || info.size() != file.original.size())
         return true;
-    QFile in(path);
-    return !in.open(QIODevice::ReadOnly) || in.readAll() != file.original;
+    QByteArray bytes;
+    return !RegularFile::read(path, bytes) || bytes != file.original;
 }
 
 bool listChanged(const PackageMaterial& m, int game) {

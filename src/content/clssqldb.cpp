@@ -3,6 +3,7 @@
 #include "content/dictionarykeys.h"
 #include "services/appcontext.h"
 #include "services/message.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 
@@ -60,6 +61,9 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
     if (!DictionaryKeys::readKeyText(iniPath, keyText, keyError))
         return fail(error, SqlError::NoKey, keyError);
 
+    // SQLite's open of a FIFO would wait for a writer for ever.
+    if (const QString kind = RegularFile::kindOf(path); !kind.isEmpty())
+        return fail(error, SQLITE_CANTOPEN, QStringLiteral("%1: \"%2\"").arg(kind, path));
     sqlite3* opened = nullptr;
     const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
     m_db.reset(opened); // SQLite hands over a connection to close even when the open failed

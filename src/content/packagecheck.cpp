@@ -178,15 +178,14 @@ bool encodingError(Collector& out, const QString& where, const TextFile& file, i
                       .arg(file.invalidLine)
                       .arg(game),
                   game, index);
-    else if (file.nulLine > 0)
-        out.error(where,
-                  tr("第 %1 行有 NUL 位元組（0x00），不是正常的文字，啟動程式不會匯出遊戲 %2。請用文字編輯器刪掉它們")
-                      .arg(file.nulLine)
-                      .arg(game),
-                  game, index);
+    else if (file.nulLine > 0) // the export drops them, the rest of the file is read as written
+        out.warning(where,
+                    tr("第 %1 行有 NUL 位元組（0x00），不是正常的文字：遊戲會略過它們。請用文字編輯器刪掉它們")
+                        .arg(file.nulLine),
+                    game, index);
     else
         return false;
-    return true;
+    return !file.readable || !file.validUtf8;
 }
 
 void checkList(const PackageMaterial& c, Collector& out, int game) {

@@ -4,6 +4,7 @@
 #include "content/dictionarykeys.h"
 #include "content/schoolfolder.h"
 #include "services/atomicfile.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +22,10 @@ QString tr(const char* text) {
 }
 
 bool readFile(const QString& path, QByteArray& bytes, QString& error) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = tr("無法讀取 %1：%2").arg(path, in.errorString());
+    if (const Status read = RegularFile::read(path, bytes); !read) {
+        error = tr("無法讀取 %1：%2").arg(path, read.detail());
         return false;
     }
-    bytes = in.readAll();
     return true;
 }
 

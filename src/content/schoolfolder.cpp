@@ -4,6 +4,7 @@
 #include "content/packagepath.h"
 #include "content/textfile.h"
 #include "services/atomicfile.h"
+#include "services/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,9 +129,8 @@ bool makeSchoolFolder(const QString& package, const QString& school, QString& er
         return false;
     }
     QByteArray ini;
-    QFile settings(package + QStringLiteral("tamo.ini"));
-    if (settings.open(QIODevice::ReadOnly))
-        ini = settings.readAll();
+    if (!RegularFile::read(package + QStringLiteral("tamo.ini"), ini))
+        ini.clear();
     shareWithEveryone(school);
     return writeAtomically(school + QStringLiteral("tamo.ini"), settingsForSchool(ini), error);
 }

@@ -3,6 +3,7 @@
 #include "content/packagecheck.h"
 #include "editor/editing.h"
 #include "editor/pageaction.h"
+#include "services/regularfile.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -109,7 +110,13 @@ bool PicturesPage::addPicture(const QString& imageFile, const QString& key) {
         m_editing.tell(tr("按鍵要是一個英文字母（A 至 Z）。"));
         return false;
     }
-    QImageReader reader(imageFile);
+    // A FIFO or a device chosen by mistake is refused before it is read.
+    QFile file;
+    if (const Status open = RegularFile::open(imageFile, file); !open) {
+        m_editing.tell(tr("無法讀取圖片 %1：%2").arg(imageFile, open.detail()));
+        return false;
+    }
+    QImageReader reader(&file);
     const QImage image = reader.read();
     if (image.isNull()) {
         m_editing.tell(tr("無法讀取圖片 %1：%2").arg(imageFile, reader.errorString()));

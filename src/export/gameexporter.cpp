@@ -313,11 +313,14 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
     const QString root = m_context.contentRoot();
     const QString data = root + content::gameFolder(game) + QStringLiteral("data");
     QStringList leftOut;
-    if (!modFSO::CopyFolder_FSO(data, F + QStringLiteral("data"), root, &leftOut))
+    if (modFSO::FolderExists_FSO(data) && !content::isInsidePackage(root, data))
+        leftOut << data;
+    else if (!modFSO::CopyFolder_FSO(data, F + QStringLiteral("data"), root, &leftOut))
         return false;
     // A link out of the package is not copied: a picture of game 1 so linked is one picture fewer (the
     // question file passes over it), any other file of the game is missing and the game would break.
-    const QString pictures = root + content::Game1Folder;
+    // The copy names what it left out by its real path, under the data folder's real location.
+    const QString pictures = QFileInfo(root + content::Game1Folder).canonicalFilePath() + QLatin1Char('/');
     for (const QString& link : std::as_const(leftOut)) {
         if (game == 1 && link.startsWith(pictures) && !link.mid(pictures.size()).contains(QLatin1Char('/')))
             continue;

@@ -812,8 +812,10 @@ void TestPackageLib::checkerRules_data() {
                                                 << "data/GameData/game5/01-poem.txt" << linkOut;
     QTest::newRow("picture folder linked outside") << "data/game1/data/content" << out << "error"
                                                    << "data/game1/data/content" << linkOut;
+    // A picture linked outside is one picture fewer (a warning on it), and of twenty that leaves too few.
     QTest::newRow("picture linked outside") << "data/game1/data/content/kC-card.png" << out << "error"
-                                            << "data/game1/data/content/kC-card.png" << linkOut;
+                                            << "data/game1/data/content/"
+                                            << "19";
     QTest::newRow("sound linked outside") << "data/GameData/game2_cant/c003.mp3" << out << "error"
                                           << "data/GameData/game2_cant/c003.mp3" << linkOut;
     QTest::newRow("sound folder linked outside") << "data/GameData/game3_mand" << out << "error"

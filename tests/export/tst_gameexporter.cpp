@@ -198,7 +198,8 @@ void TestGameExporter::whatEachStopLeaves_data() {
         << 4 << "no-data-folder" << QStringList{"game001/"} << QStringList{} << QList<double>{24, 1};
     QTest::newRow("game 2 movie missing")
         << 2 << "no-movie" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/data/content/"}
-        << QStringList{} << QList<double>{26, 3};
+        << QStringList{u"遊戲 2 的引擎影片 @data/game2/typing02.swf 不存在，無法匯出遊戲。請重新安裝 Tamo。"_qs}
+        << QList<double>{26, 3};
     QTest::newRow("game 4 with too few questions")
         << 4 << "game4-19" << QStringList{"game001/", "game001/data/", "game001/data/Bg.png", "game001/start.swf"}
         << QStringList{"File: @data/GameData/game4.txt has too few usable lines: 19 found, 20 needed."}
@@ -376,14 +377,20 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing_data() {
                                         << QStringList{"File @data/jex_char.db not found."};
     QTest::newRow("dictionary inside") << 2 << "data/jex_char.db" << QByteArray() << false << true << QStringList{};
     QTest::newRow("sound outside: the game plays without it")
-        << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("LINKED sound") << true << true
+        << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("ID3 LINKED sound") << true << true
         << QStringList{"File: @data/GameData/game2_cant/s00.mp3 not found."};
-    QTest::newRow("sound inside") << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("LINKED sound") << false
+    QTest::newRow("sound inside") << 2 << "data/GameData/game2_cant/s00.mp3" << QByteArray("ID3 LINKED sound") << false
                                   << true << QStringList{};
-    // The copies of the data folder and the movie confine their links to the package: silent, as missing.
+    // The copies of the data folder and the movie confine their links to the package: missing, and said so
+    // ("#" for the test's own folder outside the package).
     QTest::newRow("engine movie outside")
-        << 3 << "data/game3/typing03.swf" << QByteArray("LINKED movie") << true << false << QStringList{};
-    QTest::newRow("data folder outside") << 4 << "data/game4/data" << QByteArray() << true << false << QStringList{};
+        << 3 << "data/game3/typing03.swf" << QByteArray("FWS LINKED movie") << true << false
+        << QStringList{u"遊戲 3 的引擎影片 @data/game3/typing03.swf 連結到套件資料夾以外的 "
+                       u"#outside/data/game3/typing03.swf，無法匯出遊戲。請重新安裝 Tamo。"_qs};
+    QTest::newRow("data folder outside")
+        << 4 << "data/game4/data" << QByteArray() << true << false
+        << QStringList{u"@data/game4/data 連結到套件資料夾以外的 #outside/data/game4/data，遊戲 4 把它當作不存在，"
+                       u"無法匯出遊戲。"_qs};
 }
 
 void TestGameExporter::linksOutOfThePackageCountAsMissing() {
@@ -407,7 +414,7 @@ void TestGameExporter::linksOutOfThePackageCountAsMissing() {
     QCOMPARE(m_exporter->ExportGame(game, game == 2 ? QStringLiteral("CANT") : QString()), exported);
     QStringList expected;
     for (const QString& message : std::as_const(messages))
-        expected << QString(message).replace("@", package.app);
+        expected << QString(message).replace("@", package.app).replace("#", package.root);
     QCOMPARE(m_recorder->texts(), expected);
     // Nothing of what lies outside reaches the game; what lies inside does.
     bool reached = false;

@@ -162,8 +162,8 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
         << 4
         << write("data/GameData/game4.txt",
                  fixture::listBytes(fixture::game4Lines()) + QByteArray("\0s21\tabc\r\n", 10))
-        << false << u"@data/GameData/game4.txt 第 21 行有 NUL"_qs << "error: data/GameData/game4.txt"
-        << u"第 21 行有 NUL"_qs << "";
+        << true << ""
+        << "warning: data/GameData/game4.txt" << u"第 21 行有 NUL"_qs << "";
     QTest::newRow("line not UTF-8 (Big5)")
         << 4 << write("data/GameData/game4.txt", fixture::listBytes(fixture::game4Lines()) + "s21\t\xA7\xDA\r\n")
         << false << u"@data/GameData/game4.txt 第 21 行"_qs << "error: data/GameData/game4.txt" << u"第 21 行"_qs << "";
