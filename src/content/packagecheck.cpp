@@ -80,7 +80,7 @@ void checkEngine(const PackageMaterial& c, Collector& out, int game) {
     else if (!QFileInfo::exists(c.packagePath(movie)))
         out.error(movie, tr("找不到遊戲 %1 的引擎影片，無法匯出這個遊戲").arg(game), game);
     else if (const QString kind = RegularFile::kindOf(c.packagePath(movie)); !kind.isEmpty())
-        out.error(movie, tr("遊戲 %1 的引擎影片%2，無法匯出這個遊戲").arg(game).arg(kind), game);
+        out.error(movie, tr("遊戲 %1 的引擎影片%2，無法匯出這個遊戲").arg(QString::number(game), kind), game);
     else if (QFile in; !RegularFile::open(c.packagePath(movie), in))
         unreadableError(out, game, movie, c.packagePath(movie));
     else if (!isSwfFile(c.packagePath(movie)))

@@ -329,12 +329,10 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
             (target.isEmpty()
                  ? QCoreApplication::translate("GameExporter",
                                                "%1 是繞成迴圈的連結，遊戲 %2 把它當作不存在，無法匯出遊戲。")
-                       .arg(QDir::toNativeSeparators(link))
-                       .arg(game)
+                       .arg(QDir::toNativeSeparators(link), QString::number(game))
                  : QCoreApplication::translate("GameExporter",
                                                "%1 連結到套件資料夾以外的 %2，遊戲 %3 把它當作不存在，無法匯出遊戲。")
-                       .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(target))
-                       .arg(game)),
+                       .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(target), QString::number(game))),
             MsgIcon::Critical);
         return false;
     }
@@ -590,14 +588,12 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         said << QCoreApplication::translate("GameExporter", "File: %1 not found.").arg(missingSounds.first());
     else if (missingSounds.size() > 1)
         said << QCoreApplication::translate("GameExporter", "找不到這 %1 個聲音檔，這些題目會沒有聲音：\n%2")
-                    .arg(missingSounds.size())
-                    .arg(missingSounds.join(QLatin1Char('\n')));
+                    .arg(QString::number(missingSounds.size()), missingSounds.join(QLatin1Char('\n')));
     if (!notSounds.isEmpty())
         said << QCoreApplication::translate("GameExporter",
                                             "這 %1 個聲音檔不是 MP3 聲音（是空的檔案、文字或其他內容），"
                                             "這些題目會沒有聲音：\n%2")
-                    .arg(notSounds.size())
-                    .arg(notSounds.join(QLatin1Char('\n')));
+                    .arg(QString::number(notSounds.size()), notSounds.join(QLatin1Char('\n')));
     if (!said.isEmpty())
         Msg::ShowMessage(said.join(QStringLiteral("\n\n")), MsgIcon::Critical);
     return writeQuestionList(dir, lines, gameAttributes);
