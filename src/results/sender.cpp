@@ -3,12 +3,15 @@
 #include "record/answerfields.h"
 #include "results/outbox.h"
 #include "results/pgconnection.h"
+#include "results/recordfetch.h"
 
 #include "services/message.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -51,6 +54,11 @@ struct Sender::Shared {
             ::eventfd_read(nudgeFd, &value);
         }
         return true;
+    }
+    void reportFetch(const FetchResult& result) {
+        std::lock_guard lock(mutex);
+        progress.fetched += result.added;
+        ++progress.fetches;
     }
     void report(bool connected, qint64 sent, const Status& error) {
         std::lock_guard lock(mutex);
@@ -311,9 +319,43 @@ void Sender::run(std::shared_ptr<Shared> shared) {
         return backOff(error);
     };
     QList<OutgoingAnswer> batch;
+    // The fetch of the pupil's answers from other computers: due at once, then every fetchEvery. The
+    // launcher makes a new pupil's record just after starting this thread: a fetch waits a moment for it.
+    const bool fetching = options.fetchEvery.count() > 0;
+    Clock::time_point nextFetch = Clock::now();
+    int waitsForRecord = 0;
     for (;;) {
         if (shared->stopping())
             break;
+        if (fetching && Clock::now() >= nextFetch) {
+            if (!QFile::exists(shared->recordPath) && ++waitsForRecord <= 40) {
+                if (!shared->sleep(milliseconds(250), false))
+                    break;
+                continue;
+            }
+            if (QFile::exists(shared->recordPath)) {
+                if (!server.isOpen()) {
+                    if (const Status opened = server.open(shared->conninfo, options.connectTimeout); !opened) {
+                        if (!backOff(opened))
+                            break;
+                        continue;
+                    }
+                }
+                FetchResult fetched;
+                const Status status =
+                    fetchOwnAnswers(server, shared->recordPath, options.statementTimeout, &fetched, options.batch);
+                if (!status && !server.isOpen()) {
+                    if (!backOff(status))
+                        break;
+                    continue;
+                }
+                if (status)
+                    shared->reportFetch(fetched);
+                else
+                    shared->report(true, 0, status);
+            }
+            nextFetch = Clock::now() + options.fetchEvery;
+        }
         if (!outbox.isOpen()) {
             if (const Status opened = outbox.open(shared->recordPath); !opened) {
                 // No record yet (no answer given) or one the launcher has set aside: wait for the next answer.
@@ -342,7 +384,10 @@ void Sender::run(std::shared_ptr<Shared> shared) {
             // Opened again by its path when there is more: a record the launcher has set aside and replaced
             // meanwhile is not read on through the old file.
             outbox.close();
-            if (!shared->sleep(options.idleCheck, true))
+            const milliseconds untilFetch =
+                std::chrono::duration_cast<milliseconds>(nextFetch - Clock::now() + milliseconds(1));
+            if (!shared->sleep(
+                    fetching ? std::clamp(untilFetch, milliseconds(1), options.idleCheck) : options.idleCheck, true))
                 break;
             continue;
         }

@@ -25,6 +25,9 @@
 // its receive time. The launcher makes one Sender for the pupil's record when tamo.ini's
 // [Results] Server= is set (startFromSettings), nudges it after each recorded answer and stops it at exit.
 //
+// The same thread brings the pupil's answers from other computers into the record (the record follows
+// the pupil from seat to seat; recordfetch.h): first thing after the start, then every few minutes.
+//
 // Use from one thread (the GUI thread); the sending thread shares nothing else with it.
 #include "results/serversetting.h"
 #include "services/status.h"
@@ -47,6 +50,9 @@ public:
         std::chrono::milliseconds idleCheck{30000};      // looks at the outbox this often even without a nudge
         std::chrono::milliseconds refusedRetry{3600000}; // refused answers are offered again this often
         int batch = 500;                                 // answers per statement
+        // The pupil's answers from other computers are fetched into the record at start and this often
+        // (0: never). See recordfetch.h.
+        std::chrono::milliseconds fetchEvery{std::chrono::minutes(3)};
     };
 
     // What the thread last saw (for tests and a log).
@@ -55,6 +61,8 @@ public:
         qint64 sent = 0;    // answers the server has confirmed (new or already there) since start
         qint64 refused = 0; // refusals of an answer since start (one answer refused twice counts twice)
         qint64 offered = 0; // refused answers offered again since start
+        qint64 fetched = 0; // answers from other computers added to the record since start
+        int fetches = 0;    // fetches that went through since start
         Status lastError;   // the last failure, OK after a success
     };
 

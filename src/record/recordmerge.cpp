@@ -1,0 +1,170 @@
+#include "record/recordmerge.h"
+
+#include "record/answerfields.h"
+#include "record/schedule.h"
+
+#include <QFile>
+#include <set>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <tuple>
+
+namespace record {
+namespace {
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+Status failure(sqlite3* db, const QString& path) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Status::busy(path, detail);
+    if (code == SQLITE_FULL)
+        return Status::noSpace(path, detail);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        return Status::corrupt(path, detail);
+    return Status::ioError(path, detail);
+}
+
+Status connect(const QString& path, std::chrono::milliseconds busyWait, Db* db) {
+    if (!QFile::exists(path))
+        return Status::notFound(path);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db->reset(raw);
+    if (rc != SQLITE_OK)
+        return failure(raw, path);
+    sqlite3_busy_timeout(raw, int(busyWait.count()));
+    return Status::ok();
+}
+
+Statement prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    return Statement(s);
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void bindText(sqlite3_stmt* s, int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+using EntryKey = std::tuple<QString, int, QString>; // package, game, entry
+
+// The entry's schedule played again from its answers, oldest first.
+bool replaySchedule(sqlite3* db, const EntryKey& key) {
+    const Statement answers = prepare(db, "SELECT correct, seconds, chars, answered_at FROM answer "
+                                          "WHERE package = ?1 AND game = ?2 AND entry = ?3 ORDER BY answered_at, id");
+    const Statement upsert = prepare(db, "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, due, "
+                                         "seen, lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                                         "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
+                                         "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9");
+    if (!answers || !upsert)
+        return false;
+    const auto& [package, game, entry] = key;
+    for (sqlite3_stmt* s : {answers.get(), upsert.get()}) {
+        bindText(s, 1, package);
+        sqlite3_bind_int(s, 2, game);
+        bindText(s, 3, entry);
+    }
+    Schedule schedule;
+    int rc;
+    while ((rc = sqlite3_step(answers.get())) == SQLITE_ROW)
+        schedule = nextSchedule(schedule,
+                                grade(game, sqlite3_column_int(answers.get(), 0) != 0,
+                                      sqlite3_column_double(answers.get(), 1), sqlite3_column_int(answers.get(), 2)),
+                                sqlite3_column_int64(answers.get(), 3));
+    if (rc != SQLITE_DONE)
+        return false;
+    sqlite3_bind_int(upsert.get(), 4, schedule.reps);
+    sqlite3_bind_double(upsert.get(), 5, schedule.ease);
+    sqlite3_bind_double(upsert.get(), 6, schedule.intervalDays);
+    sqlite3_bind_int64(upsert.get(), 7, schedule.due);
+    sqlite3_bind_int64(upsert.get(), 8, schedule.seen);
+    sqlite3_bind_int(upsert.get(), 9, schedule.lapses);
+    return sqlite3_step(upsert.get()) == SQLITE_DONE;
+}
+
+} // namespace
+
+Status mergeAnswers(const QString& path, const QList<Answer>& answers, int* added, std::chrono::milliseconds busyWait) {
+    *added = 0;
+    if (answers.isEmpty())
+        return Status::ok();
+    Db db;
+    TAMO_RETURN_IF_ERROR(connect(path, busyWait, &db));
+    if (!exec(db.get(), "BEGIN IMMEDIATE"))
+        return failure(db.get(), path);
+    const QByteArray sql = answerInsertSql().replace("INSERT INTO", "INSERT OR IGNORE INTO");
+    const Statement insert = prepare(db.get(), sql.constData());
+    if (!insert)
+        return failure(db.get(), path);
+    std::set<EntryKey> touched;
+    int count = 0;
+    for (const Answer& answer : answers) {
+        sqlite3_reset(insert.get());
+        bindAnswer(insert.get(), answer);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            const Status status = failure(db.get(), path);
+            exec(db.get(), "ROLLBACK");
+            return status;
+        }
+        if (sqlite3_changes(db.get()) > 0) {
+            ++count;
+            touched.insert({answer.package, answer.game, answer.entry});
+        }
+    }
+    for (const EntryKey& key : touched) {
+        if (!replaySchedule(db.get(), key)) {
+            const Status status = failure(db.get(), path);
+            exec(db.get(), "ROLLBACK");
+            return status;
+        }
+    }
+    if (!exec(db.get(), "COMMIT")) {
+        const Status status = failure(db.get(), path);
+        exec(db.get(), "ROLLBACK");
+        return status;
+    }
+    *added = count;
+    return Status::ok();
+}
+
+QString recordMeta(const QString& path, const QString& key) {
+    Db db;
+    if (!connect(path, std::chrono::seconds(5), &db).isOk())
+        return {};
+    const Statement select = prepare(db.get(), "SELECT value FROM meta WHERE key = ?1");
+    if (!select)
+        return {};
+    bindText(select.get(), 1, key);
+    if (sqlite3_step(select.get()) != SQLITE_ROW)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)));
+}
+
+Status setRecordMeta(const QString& path, const QString& key, const QString& value) {
+    Db db;
+    TAMO_RETURN_IF_ERROR(connect(path, std::chrono::seconds(5), &db));
+    const Statement upsert = prepare(db.get(), "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+    if (!upsert)
+        return failure(db.get(), path);
+    bindText(upsert.get(), 1, key);
+    bindText(upsert.get(), 2, value);
+    return sqlite3_step(upsert.get()) == SQLITE_DONE ? Status::ok() : failure(db.get(), path);
+}
+
+} // namespace record
