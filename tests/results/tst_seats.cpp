@@ -68,7 +68,7 @@ void TestSeats::answersFollowThePupil() {
     results::Sender senderB;
     senderB.start(seatB, amy, options());
     QTRY_COMPARE_WITH_TIMEOUT(b.count("SELECT count(*) FROM answer"), 30, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(senderB.status().fetches >= 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(senderB.progress().fetches >= 3, 20000);
     QCOMPARE(b.count("SELECT count(*) FROM answer"), 30);
     QCOMPARE(b.count("SELECT count(DISTINCT uid) FROM answer"), 30);
     QCOMPARE(b.waiting(), 0);
@@ -84,11 +84,11 @@ void TestSeats::answersFollowThePupil() {
     QVERIFY(b.add(OutboxFixture::answer(QStringLiteral("木"), true)));
     senderB.nudge();
     QTRY_COMPARE_WITH_TIMEOUT(a.count("SELECT count(*) FROM answer"), 31, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(senderA.status().fetches >= 4, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(senderA.progress().fetches >= 4, 20000);
     QCOMPARE(a.count("SELECT count(DISTINCT uid) FROM answer"), 31);
     QCOMPARE(a.count("SELECT count(*) FROM answer"), 31);
     QCOMPARE(m_cluster.value("SELECT count(*) FROM tamo.answer"), QStringLiteral("31"));
-    QCOMPARE(senderA.status().fetched, 1);
+    QCOMPARE(senderA.progress().fetched, 1);
 }
 
 // Answers from two seats arrive in any order; the schedule is the same as if they had come in order.
