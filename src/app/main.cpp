@@ -86,6 +86,14 @@ int main(int argc, char* argv[]) {
         if (ok)
             resultsSender.nudge();
     });
+    // Every way out leaves the record whole in its file: the sender's connection goes first, then the
+    // record writes what waits and moves its write-ahead log into the file. A logout, a shutdown or
+    // Ctrl+C leaves as the exit button does.
+    modMain::atQuit([&resultsSender, &recorder] {
+        resultsSender.stop();
+        recorder->close();
+    });
+    modMain::QuitOnSignals();
     showOpeningWindow(forms);
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #include "content/cangjiecodes.h"
 
-#include "content/sqlitehandle.h"
 #include "services/regularfile.h"
+#include "sqlite/sqlite.h"
 
 #include <QFile>
 #include <QHash>
@@ -38,8 +38,8 @@ const QHash<QString, QStringList>& cangjieTable(const QString& path) {
         return table;
     Sqlite::Statement statement(rawStatement);
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
-        const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1)));
+        const QString text = Sqlite::columnText(statement.get(), 0);
+        const QString code = Sqlite::columnText(statement.get(), 1);
         if (text.toUcs4().size() == 1 && isLetterCode(code) && !table[text].contains(code))
             table[text].append(code);
     }

@@ -156,10 +156,8 @@ bool clsSqlDb::Exec(const QString& sql, const QVariantList& params, QList<QStrin
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QStringList row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row << QString::fromUtf8(text, sqlite3_column_bytes(statement, c));
-        }
+        for (int c = 0; c < columns; ++c)
+            row << Sqlite::columnText(statement, c);
         rows << row;
     }
     const bool ok = rc == SQLITE_DONE;

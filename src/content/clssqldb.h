@@ -5,7 +5,7 @@
 // checks the key against the dictionary's meta table, so a wrong key fails here and not in a lookup.
 // Errors carry a number and a description; ConnectDB(path) and CloseDB() show them
 // as "Error: " + number + CR LF + description with no icon.
-#include "content/sqlitehandle.h"
+#include "sqlite/sqlite.h"
 
 #include <QByteArray>
 #include <QList>

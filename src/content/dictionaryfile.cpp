@@ -2,8 +2,8 @@
 
 #include "content/clssqldb.h"
 #include "content/dictionarykeys.h"
-#include "content/sqlitehandle.h"
 #include "services/atomicfile.h"
+#include "sqlite/sqlite.h"
 
 #include <QDir>
 #include <QFile>

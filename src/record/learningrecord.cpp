@@ -1,7 +1,9 @@
 #include "record/learningrecord.h"
 
 #include "record/answerfields.h"
+#include "record/recordrecovery.h"
 #include "record/recordschema.h"
+#include "sqlite/sqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,120 +20,166 @@
 namespace record {
 namespace {
 
-// One prepared statement, finalized with its owner.
-class Statement {
-public:
-    Statement() = default;
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool prepare(sqlite3* db, const char* sql) {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) == SQLITE_OK;
-    }
-    void finalize() {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-    }
-    sqlite3_stmt* get() const { return m_statement; }
-    // Resets the statement for its next use.
-    sqlite3_stmt* fresh() {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-        return m_statement;
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-void bindText(sqlite3_stmt* s, int i, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* s, int i) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
-}
-
-// The first row's first column of sql as text, or an empty text.
-QString firstText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    QString out;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        out = columnText(s, 0);
-    sqlite3_finalize(s);
-    return out;
-}
+using Sqlite::bindText;
+using Sqlite::columnText;
 
 // Renames the record's file and the write-ahead files beside it to target (and target-wal, target-shm).
-bool setAsideFiles(const QString& path, const QString& target, QString* error) {
-    if (!QFile::rename(path, target)) {
-        if (error)
-            *error = QStringLiteral("cannot rename %1 to %2").arg(path, target);
-        return false;
-    }
+Status setAsideFiles(const QString& path, const QString& target) {
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        return Status::ioError(
+            path, QStringLiteral("cannot rename to %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
     for (const char* suffix : {"-wal", "-shm"}) {
         const QString side = path + QLatin1String(suffix);
         if (QFileInfo::exists(side))
             QFile::rename(side, target + QLatin1String(suffix));
     }
-    return true;
+    return Status::ok();
+}
+
+// A record of this version or an earlier one whose pages read back whole; Corrupt when SQLite finds them
+// damaged, another code when the disk fails while reading.
+Status quickCheck(sqlite3* db, const QString& path) {
+    Status status;
+    const Sqlite::Statement check = Sqlite::prepare(db, "PRAGMA quick_check(1)", &status);
+    if (!check)
+        return status.withContext(path);
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW)
+        return Sqlite::statusOf(rc, path, db);
+    const QString result = columnText(check.get(), 0);
+    return result == QLatin1String("ok") ? Status::ok() : Status::corrupt(path, result);
 }
 
 } // namespace
 
 struct LearningRecord::Impl {
-    sqlite3* db = nullptr;
+    Sqlite::Connection db;
     QString path;
-    Statement begin, commit, rollback, insertAnswer, insertOutbox, selectSchedule, upsertSchedule, selectMeta,
+    int busyMs = 2000;
+    Sqlite::Statement begin, commit, rollback, insertAnswer, insertOutbox, selectSchedule, upsertSchedule, selectMeta,
         upsertMeta;
 
     ~Impl() { close(); }
-    void close() {
-        for (Statement* s : {&begin, &commit, &rollback, &insertAnswer, &insertOutbox, &selectSchedule, &upsertSchedule,
-                             &selectMeta, &upsertMeta})
-            s->finalize();
-        sqlite3_close_v2(db);
-        db = nullptr;
+    void finalizeAll() {
+        for (Sqlite::Statement* s : {&begin, &commit, &rollback, &insertAnswer, &insertOutbox, &selectSchedule,
+                                     &upsertSchedule, &selectMeta, &upsertMeta})
+            s->reset();
     }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+    void close() {
+        finalizeAll();
+        db.reset();
+    }
+    Status failure(int rc) const { return Sqlite::statusOf(rc, path, db.get()); }
 
     // Opens path (which exists) read-write, without making it.
-    bool connect(const QString& p, QString* reason) {
-        const int rc = sqlite3_open_v2(QFile::encodeName(p).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Status connect() {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db.reset(raw);
         if (rc != SQLITE_OK) {
-            if (reason)
-                *reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            const Status status = failure(rc);
             close();
-            return false;
+            return status;
         }
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_extended_result_codes(db, 1);
-        return true;
+        sqlite3_busy_timeout(db.get(), busyMs);
+        sqlite3_extended_result_codes(db.get(), 1);
+        return Status::ok();
     }
 
-    bool prepareAll() {
-        return begin.prepare(db, "BEGIN IMMEDIATE") && commit.prepare(db, "COMMIT") &&
-               rollback.prepare(db, "ROLLBACK") && insertAnswer.prepare(db, answerInsertSql().constData()) &&
-               insertOutbox.prepare(db, "INSERT INTO outbox(answer) VALUES(?1)") &&
-               selectSchedule.prepare(db, "SELECT reps, ease, interval_days, due, seen, lapses FROM schedule "
-                                          "WHERE package = ?1 AND game = ?2 AND entry = ?3") &&
-               upsertSchedule.prepare(db, "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, "
-                                          "due, seen, lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-                                          "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
-                                          "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9") &&
-               selectMeta.prepare(db, "SELECT value FROM meta WHERE key = ?1") &&
-               upsertMeta.prepare(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+    Status prepare(Sqlite::Statement& statement, const char* sql) {
+        Status status;
+        statement = Sqlite::prepare(db.get(), sql, &status, true);
+        return status.withContext(path);
     }
 
-    bool step(Statement& s) {
+    Status prepareAll() {
+        TAMO_RETURN_IF_ERROR(prepare(begin, "BEGIN IMMEDIATE"));
+        TAMO_RETURN_IF_ERROR(prepare(commit, "COMMIT"));
+        TAMO_RETURN_IF_ERROR(prepare(rollback, "ROLLBACK"));
+        TAMO_RETURN_IF_ERROR(prepare(insertAnswer, answerInsertSql().constData()));
+        TAMO_RETURN_IF_ERROR(prepare(insertOutbox, "INSERT INTO outbox(answer) VALUES(?1)"));
+        TAMO_RETURN_IF_ERROR(prepare(selectSchedule, "SELECT reps, ease, interval_days, due, seen, lapses FROM "
+                                                     "schedule WHERE package = ?1 AND game = ?2 AND entry = ?3"));
+        TAMO_RETURN_IF_ERROR(prepare(upsertSchedule,
+                                     "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, "
+                                     "due, seen, lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                                     "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
+                                     "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9"));
+        TAMO_RETURN_IF_ERROR(prepare(selectMeta, "SELECT value FROM meta WHERE key = ?1"));
+        return prepare(upsertMeta, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+    }
+
+    // Steps a statement that gives no rows (or whose rows are not read); its status.
+    Status run(const Sqlite::Statement& s) {
         const int rc = sqlite3_step(s.get());
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+        sqlite3_reset(s.get());
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? Status::ok() : failure(rc);
     }
+
+    // What the file at path holds, with its pages read back: Current or Older when it is a usable
+    // record, else why not. A disk's or a lock's failure comes back as a failed status, with the state
+    // unknown (Foreign).
+    Status examine(SchemaState* state) {
+        Status status;
+        *state = inspect(db.get(), &status);
+        if (!status.isOk())
+            return status.withContext(path);
+        if (*state == SchemaState::Current || *state == SchemaState::Older) {
+            status = quickCheck(db.get(), path);
+            if (status.is(Status::Code::Corrupt))
+                *state = SchemaState::Foreign;
+        }
+        return status;
+    }
+
+    Status insertTheAnswer(const Answer& answer);
+    Status updateTheSchedule(const Answer& answer);
+    Status setUp();
 };
+
+Status LearningRecord::Impl::insertTheAnswer(const Answer& answer) {
+    bindAnswer(Sqlite::fresh(insertAnswer), answer);
+    TAMO_RETURN_IF_ERROR(run(insertAnswer));
+    sqlite3_bind_int64(Sqlite::fresh(insertOutbox), 1, sqlite3_last_insert_rowid(db.get()));
+    return run(insertOutbox);
+}
+
+Status LearningRecord::Impl::updateTheSchedule(const Answer& answer) {
+    Schedule before;
+    sqlite3_stmt* s = Sqlite::fresh(selectSchedule);
+    bindText(s, 1, answer.package);
+    sqlite3_bind_int(s, 2, answer.game);
+    bindText(s, 3, answer.entry);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        before = Schedule{sqlite3_column_int(s, 0),   sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
+                          sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4),  sqlite3_column_int(s, 5)};
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(rc);
+    const qint64 at = answer.answeredAt.toMSecsSinceEpoch();
+    const Schedule after = nextSchedule(before, grade(answer.game, answer.correct, answer.seconds, answer.chars), at);
+    s = Sqlite::fresh(upsertSchedule);
+    bindText(s, 1, answer.package);
+    sqlite3_bind_int(s, 2, answer.game);
+    bindText(s, 3, answer.entry);
+    sqlite3_bind_int(s, 4, after.reps);
+    sqlite3_bind_double(s, 5, after.ease);
+    sqlite3_bind_double(s, 6, after.intervalDays);
+    sqlite3_bind_int64(s, 7, after.due);
+    sqlite3_bind_int64(s, 8, after.seen);
+    sqlite3_bind_int(s, 9, after.lapses);
+    return run(upsertSchedule);
+}
+
+// The connection made ready for answers: WAL, the tables of this version, the statements.
+Status LearningRecord::Impl::setUp() {
+    TAMO_RETURN_IF_ERROR(
+        execSql(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")
+            .withContext(path));
+    TAMO_RETURN_IF_ERROR(createOrUpgrade(db.get()).withContext(path));
+    return prepareAll();
+}
 
 LearningRecord::LearningRecord() : d(std::make_unique<Impl>()) {}
 LearningRecord::~LearningRecord() = default;
@@ -144,41 +192,48 @@ QString LearningRecord::path() const {
     return d->path;
 }
 
+void LearningRecord::setBusyTimeout(int ms) {
+    d->busyMs = ms;
+    if (d->db)
+        sqlite3_busy_timeout(d->db.get(), ms);
+}
+
 LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDateTime& now) {
     OpenResult result;
     d->close();
     d->path = path;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        result.reason = QStringLiteral("cannot make the folder %1").arg(folder);
+        result.status = Status::ioError(path, QStringLiteral("cannot make the folder %1").arg(folder));
         return result;
     }
     // The pupil's own answers: for the pupil's eyes (and the teacher's, through the pupil's account) only.
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 
+    bool damaged = false;
     if (QFileInfo::exists(path)) {
-        QString reason;
         SchemaState state = SchemaState::Foreign;
-        if (d->connect(path, &reason)) {
-            state = inspect(d->db, &reason);
-            if (state == SchemaState::Current || state == SchemaState::Older) {
-                const QString check = firstText(d->db, "PRAGMA quick_check(1)");
-                if (check != QLatin1String("ok")) {
-                    state = SchemaState::Foreign;
-                    reason = check.isEmpty() ? d->error() : check;
-                }
-            }
+        Status status = d->connect();
+        if (status.isOk())
+            status = d->examine(&state);
+        if (!status.isOk() && !status.is(Status::Code::Corrupt)) {
+            // The disk or a lock, not the file: the record stays as it is, to be used again later.
+            d->close();
+            result.status = status;
+            return result;
         }
+        damaged = status.is(Status::Code::Corrupt) && state != SchemaState::Newer;
         if (state != SchemaState::Current && state != SchemaState::Older && state != SchemaState::Empty) {
             d->close();
             result.newer = state == SchemaState::Newer;
-            if (reason.isEmpty())
-                reason = result.newer ? QStringLiteral("a record of a newer version")
-                                      : QStringLiteral("not a learning record");
-            result.reason = reason;
+            result.reason = !status.isOk() ? status
+                            : result.newer ? Status(Status::error(Status::Code::Unsupported, path,
+                                                                  QStringLiteral("a record of a newer version")))
+                                           : Status::corrupt(path, QStringLiteral("not a learning record"));
             const QString target = path + (result.newer ? QLatin1String(".newer-") : QLatin1String(".broken-")) +
                                    now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-            if (!setAsideFiles(path, target, &result.reason))
+            result.status = setAsideFiles(path, target);
+            if (!result.status.isOk())
                 return result;
             result.setAside = target;
         }
@@ -187,22 +242,26 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
         // Made here with the pupil-only mode; SQLite gives its -wal and -shm files the same.
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
-            result.reason = QString::fromLocal8Bit(strerror(errno));
+            const int error = errno;
+            result.status =
+                Status::error(error == ENOSPC || error == EDQUOT ? Status::Code::NoSpace : Status::Code::IoError, path,
+                              QString::fromLocal8Bit(strerror(error)));
             return result;
         }
         ::close(fd);
-        if (!d->connect(path, &result.reason))
+        result.status = d->connect();
+        if (!result.status.isOk())
             return result;
     }
     ::chmod(QFile::encodeName(path).constData(), 0600);
 
-    QString error;
-    if (!execSql(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", &error) ||
-        !createOrUpgrade(d->db, &error) || !d->prepareAll()) {
-        result.reason = error.isEmpty() ? d->error() : error;
+    result.status = d->setUp();
+    if (!result.status.isOk()) {
         d->close();
         return result;
     }
+    if (damaged)
+        result.recovered = recoverInto(d->db.get(), result.setAside);
     if (meta(QStringLiteral("created")).isEmpty())
         setMeta(QStringLiteral("created"), now.toString(Qt::ISODate));
     if (meta(QStringLiteral("account")) != systemAccount())
@@ -210,93 +269,50 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
     const QString name = systemFullName();
     if (!name.isEmpty() && meta(QStringLiteral("name")) != name)
         setMeta(QStringLiteral("name"), name);
-    result.ok = true;
     return result;
 }
 
-bool LearningRecord::add(const Answer& answer, QString* error) {
-    if (!d->db) {
-        if (error)
-            *error = QStringLiteral("the record is not open");
-        return false;
-    }
-    if (!d->step(d->begin)) {
-        if (error)
-            *error = d->error();
-        sqlite3_reset(d->begin.get());
-        return false;
-    }
-    sqlite3_reset(d->begin.get());
-    const qint64 at = answer.answeredAt.toMSecsSinceEpoch();
-    bool ok = true;
-    {
-        bindAnswer(d->insertAnswer.fresh(), answer);
-        ok = d->step(d->insertAnswer);
-    }
-    if (ok) {
-        sqlite3_stmt* s = d->insertOutbox.fresh();
-        sqlite3_bind_int64(s, 1, sqlite3_last_insert_rowid(d->db));
-        ok = d->step(d->insertOutbox);
-    }
-    Schedule before;
-    if (ok) {
-        sqlite3_stmt* s = d->selectSchedule.fresh();
-        bindText(s, 1, answer.package);
-        sqlite3_bind_int(s, 2, answer.game);
-        bindText(s, 3, answer.entry);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW)
-            before = Schedule{sqlite3_column_int(s, 0),   sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
-                              sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4),  sqlite3_column_int(s, 5)};
-        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-        sqlite3_reset(s);
-    }
-    if (ok) {
-        const Schedule after =
-            nextSchedule(before, grade(answer.game, answer.correct, answer.seconds, answer.chars), at);
-        sqlite3_stmt* s = d->upsertSchedule.fresh();
-        bindText(s, 1, answer.package);
-        sqlite3_bind_int(s, 2, answer.game);
-        bindText(s, 3, answer.entry);
-        sqlite3_bind_int(s, 4, after.reps);
-        sqlite3_bind_double(s, 5, after.ease);
-        sqlite3_bind_double(s, 6, after.intervalDays);
-        sqlite3_bind_int64(s, 7, after.due);
-        sqlite3_bind_int64(s, 8, after.seen);
-        sqlite3_bind_int(s, 9, after.lapses);
-        ok = d->step(d->upsertSchedule);
-    }
-    if (ok)
-        ok = d->step(d->commit);
-    if (!ok) {
-        if (error)
-            *error = d->error();
-        sqlite3_reset(d->commit.get());
-        d->step(d->rollback);
-        sqlite3_reset(d->rollback.get());
-    }
-    for (Statement* s : {&d->insertAnswer, &d->insertOutbox, &d->upsertSchedule, &d->commit})
-        sqlite3_reset(s->get());
-    return ok;
+Status LearningRecord::add(const Answer& answer) {
+    if (!d->db)
+        return Status::ioError(d->path, QStringLiteral("the record is not open"));
+    TAMO_RETURN_IF_ERROR(d->run(d->begin));
+    Status status = d->insertTheAnswer(answer);
+    if (status.isOk())
+        status = d->updateTheSchedule(answer);
+    if (status.isOk())
+        status = d->run(d->commit);
+    if (!status.isOk() && !sqlite3_get_autocommit(d->db.get()))
+        d->run(d->rollback);
+    return status;
+}
+
+Status LearningRecord::close() {
+    if (!d->db)
+        return Status::ok();
+    d->finalizeAll();
+    // Every reader of the file alone (a copy of it, a report) then sees every answer.
+    Status status = execSql(d->db.get(), "PRAGMA wal_checkpoint(TRUNCATE)").withContext(d->path);
+    const int rc = Sqlite::close(d->db);
+    if (rc != SQLITE_OK && status.isOk())
+        status = d->failure(rc);
+    d->db.reset();
+    return status;
 }
 
 QHash<QString, Schedule> LearningRecord::schedules(const QString& package, int game) {
     QHash<QString, Schedule> out;
     if (!d->db)
         return out;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d->db,
-                           "SELECT entry, reps, ease, interval_days, due, seen, lapses FROM schedule "
-                           "WHERE package = ?1 AND game = ?2",
-                           -1, &s, nullptr) != SQLITE_OK)
+    const Sqlite::Statement s = Sqlite::prepare(d->db.get(), "SELECT entry, reps, ease, interval_days, due, seen, "
+                                                             "lapses FROM schedule WHERE package = ?1 AND game = ?2");
+    if (!s)
         return out;
-    bindText(s, 1, package);
-    sqlite3_bind_int(s, 2, game);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.insert(columnText(s, 0),
-                   Schedule{sqlite3_column_int(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
-                            sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5), sqlite3_column_int(s, 6)});
-    sqlite3_finalize(s);
+    bindText(s.get(), 1, package);
+    sqlite3_bind_int(s.get(), 2, game);
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        out.insert(columnText(s.get(), 0), Schedule{sqlite3_column_int(s.get(), 1), sqlite3_column_double(s.get(), 2),
+                                                    sqlite3_column_double(s.get(), 3), sqlite3_column_int64(s.get(), 4),
+                                                    sqlite3_column_int64(s.get(), 5), sqlite3_column_int(s.get(), 6)});
     return out;
 }
 
@@ -304,22 +320,21 @@ QHash<QString, qint64> LearningRecord::answerCounts(const QString& package, int 
     QHash<QString, qint64> out;
     if (!d->db)
         return out;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d->db, "SELECT entry, count(*) FROM answer WHERE package = ?1 AND game = ?2 GROUP BY entry",
-                           -1, &s, nullptr) != SQLITE_OK)
+    const Sqlite::Statement s = Sqlite::prepare(
+        d->db.get(), "SELECT entry, count(*) FROM answer WHERE package = ?1 AND game = ?2 GROUP BY entry");
+    if (!s)
         return out;
-    bindText(s, 1, package);
-    sqlite3_bind_int(s, 2, game);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.insert(columnText(s, 0), sqlite3_column_int64(s, 1));
-    sqlite3_finalize(s);
+    bindText(s.get(), 1, package);
+    sqlite3_bind_int(s.get(), 2, game);
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        out.insert(columnText(s.get(), 0), sqlite3_column_int64(s.get(), 1));
     return out;
 }
 
 QString LearningRecord::meta(const QString& key) {
     if (!d->db)
         return {};
-    sqlite3_stmt* s = d->selectMeta.fresh();
+    sqlite3_stmt* s = Sqlite::fresh(d->selectMeta);
     bindText(s, 1, key);
     const QString value = sqlite3_step(s) == SQLITE_ROW ? columnText(s, 0) : QString();
     sqlite3_reset(s);
@@ -329,12 +344,10 @@ QString LearningRecord::meta(const QString& key) {
 bool LearningRecord::setMeta(const QString& key, const QString& value) {
     if (!d->db)
         return false;
-    sqlite3_stmt* s = d->upsertMeta.fresh();
+    sqlite3_stmt* s = Sqlite::fresh(d->upsertMeta);
     bindText(s, 1, key);
     bindText(s, 2, value);
-    const bool ok = d->step(d->upsertMeta);
-    sqlite3_reset(s);
-    return ok;
+    return d->run(d->upsertMeta).isOk();
 }
 
 QString LearningRecord::systemAccount() {

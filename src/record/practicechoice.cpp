@@ -19,14 +19,14 @@ QList<qsizetype> choosePractice(const QStringList& entries, const QHash<QString,
         const auto it = schedules.constFind(entries.at(i));
         if (it == schedules.cend())
             fresh << i;
-        else if (it->due <= now)
+        else if (isDue(*it, now))
             due << i;
         else
             later << i;
     }
     auto byDue = [&](qsizetype a, qsizetype b) {
-        const qint64 da = schedules.value(entries.at(a)).due;
-        const qint64 db = schedules.value(entries.at(b)).due;
+        const qint64 da = effectiveDue(schedules.value(entries.at(a)), now);
+        const qint64 db = effectiveDue(schedules.value(entries.at(b)), now);
         return da != db ? da < db : a < b;
     };
     std::sort(due.begin(), due.end(), byDue);

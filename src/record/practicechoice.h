@@ -1,8 +1,9 @@
 #pragma once
 // The adaptive question choice: which of a game's entries an export asks, from the pupil's schedules.
 //
-// Entries due (their time has come: missed ones at once, others when their interval has passed) come
-// first, most overdue first, but a quarter of the questions is kept for entries never seen, so new
+// Entries due (their time has come: missed ones at once, others when their interval has passed; and any
+// dated further ahead than its interval, as a clock that ran ahead leaves them: isDue()) come first, most
+// overdue first, but a quarter of the questions is kept for entries never seen, so new
 // ones are always mixed in while there are any; the rest is filled with more due or new entries, and
 // only then with entries known well, those due soonest first (so they come back rarely). The chosen
 // questions are then put in a random order. The same entries, schedules, now and random state give

@@ -1,13 +1,18 @@
 #pragma once
 // Recorder: the launcher's side of the learning record. It keeps one LearningRecord on a thread of its own,
-// so a write (a slow or full disk) never holds up the game's frames: record() and setMeta() return at once
-// and run in the order they were called; the reads (schedules(), answerCounts(), meta()) wait until every
-// write called before them is in.
+// so a write (a slow or full disk, a lock) never holds up the game's frames: record() and setMeta() return
+// at once and run in the order they were called; the reads (schedules(), answerCounts(), meta()) wait
+// until every write called before them has been tried.
 //
 // The record opens when the Recorder is made. A record that had to be set aside (learningrecord.h) is
-// said once, in a message through Msg::ShowMessage; a record that cannot be written (no folder, a full
-// disk) is said once per start as a warning, then answers are dropped silently (each one tries the record
-// again), and the games play on either way. GUI thread only, apart from its own thread.
+// said once, in a message through Msg::ShowMessage, with the number of answers taken over from it. When
+// the record cannot take answers now (another program holds it, the disk is full or refuses), the
+// answers are kept waiting in order and tried again every retry interval: nothing is set aside, the
+// trouble is said once per start (promptly, as a warning naming the file), and the games play on. An
+// answer the record refuses for itself (its fields) is dropped. close() (and the destructor) writes what
+// waits, moves the write-ahead log into the file and closes it; answers that still cannot go into the
+// record then (a lock held on) are kept beside it in "<record>-waiting" and go in at the next start.
+// GUI thread only, apart from its own thread.
 #include "record/answer.h"
 #include "record/schedule.h"
 
@@ -25,11 +30,13 @@ class Recorder : public QObject {
     Q_OBJECT
 public:
     explicit Recorder(const QString& path, QObject* parent = nullptr);
-    ~Recorder() override; // the writes called so far are finished first
+    ~Recorder() override; // close()
 
     // The clock of answers and of the question choice; the system's by default. Tests set their own.
     void setClock(std::function<QDateTime()> clock);
     QDateTime now() const;
+    // How often answers kept waiting are tried again, and how long one try waits for a lock (ms).
+    void setRetry(int intervalMs, int lockWaitMs);
 
     // Queues an answer (its uid is made here when empty).
     void record(Answer answer);
@@ -38,8 +45,13 @@ public:
     QHash<QString, Schedule> schedules(const QString& package, int game);
     QHash<QString, qint64> answerCounts(const QString& package, int game);
     QString meta(const QString& key);
-    // Returns once every write called so far is done.
+    // How many answers wait for the record to take them.
+    int waiting();
+    // Returns once every write called so far has been tried.
     void flush();
+    // Writes what waits, checkpoints and closes the record, as above. Later calls, record() and
+    // setMeta() after it do nothing.
+    void close();
 
 signals:
     // An answer was written (true) or dropped (false). Emitted on the GUI thread.
@@ -51,6 +63,7 @@ private:
     std::function<QDateTime()> m_clock;
     QThread m_thread;
     RecorderWorker* m_worker = nullptr;
+    bool m_closed = false;
 };
 
 } // namespace record

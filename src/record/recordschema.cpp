@@ -1,5 +1,7 @@
 #include "record/recordschema.h"
 
+#include "sqlite/sqlite.h"
+
 #include <sqlite3.h>
 
 #include <iterator>
@@ -72,45 +74,41 @@ CREATE TABLE refused(
 constexpr const char* Steps[] = {Version1, Version2, Version3};
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
-QString lastError(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-bool pragmaInt(sqlite3* db, const char* sql, int* value, QString* error) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = lastError(db);
-        return false;
-    }
-    const int step = sqlite3_step(statement);
-    *value = step == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
-    const bool ok = step == SQLITE_ROW || step == SQLITE_DONE;
-    if (!ok && error)
-        *error = lastError(db);
-    sqlite3_finalize(statement);
-    return ok;
+// The first column of sql's first row as a number (0 for no row).
+Status pragmaInt(sqlite3* db, const char* sql, int* value) {
+    Status status;
+    const Sqlite::Statement statement = Sqlite::prepare(db, sql, &status);
+    if (!statement)
+        return status;
+    const int step = sqlite3_step(statement.get());
+    *value = step == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : 0;
+    return Sqlite::statusOf(step, QString(), db);
 }
 
 } // namespace
 
-bool execSql(sqlite3* db, const char* sql, QString* error) {
+Status execSql(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    Status status = Sqlite::statusOf(rc, QString(), db);
+    if (message && !status.isOk())
+        status = Status::error(status.code(), QString(), QString::fromUtf8(message));
     sqlite3_free(message);
-    return false;
+    return status;
 }
 
-SchemaState inspect(sqlite3* db, QString* error) {
+SchemaState inspect(sqlite3* db, Status* status) {
     int applicationId = 0;
     int version = 0;
     int tables = 0;
-    if (!pragmaInt(db, "PRAGMA application_id", &applicationId, error) ||
-        !pragmaInt(db, "PRAGMA user_version", &version, error) ||
-        !pragmaInt(db, "SELECT count(*) FROM sqlite_schema", &tables, error))
+    Status read = pragmaInt(db, "PRAGMA application_id", &applicationId);
+    if (read.isOk())
+        read = pragmaInt(db, "PRAGMA user_version", &version);
+    if (read.isOk())
+        read = pragmaInt(db, "SELECT count(*) FROM sqlite_schema", &tables);
+    if (status)
+        *status = read;
+    if (!read.isOk())
         return SchemaState::Foreign;
     if (applicationId == 0 && version == 0 && tables == 0)
         return SchemaState::Empty;
@@ -121,33 +119,33 @@ SchemaState inspect(sqlite3* db, QString* error) {
     return version == SchemaVersion ? SchemaState::Current : SchemaState::Older;
 }
 
-bool createOrUpgrade(sqlite3* db, QString* error) {
-    const SchemaState state = inspect(db, error);
+Status createOrUpgrade(sqlite3* db) {
+    Status status;
+    const SchemaState state = inspect(db, &status);
     if (state == SchemaState::Current)
-        return true;
-    if (state != SchemaState::Empty && state != SchemaState::Older) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("not a learning record of this version");
-        return false;
-    }
-    if (!execSql(db, "BEGIN IMMEDIATE", error))
-        return false;
+        return status;
+    if (state != SchemaState::Empty && state != SchemaState::Older)
+        return status.isOk() ? Status::corrupt(QString(), QStringLiteral("not a learning record of this version"))
+                             : status;
+    TAMO_RETURN_IF_ERROR(execSql(db, "BEGIN IMMEDIATE"));
     // Each version's step from the one before; an empty file takes them all.
     int version = 0;
-    bool ok = state == SchemaState::Empty || pragmaInt(db, "PRAGMA user_version", &version, error);
-    for (int step = version; ok && step < SchemaVersion; ++step)
-        ok = execSql(db, Steps[step], error);
-    if (ok) {
+    if (state == SchemaState::Older)
+        status = pragmaInt(db, "PRAGMA user_version", &version);
+    for (int step = version; status.isOk() && step < SchemaVersion; ++step)
+        status = execSql(db, Steps[step]);
+    if (status.isOk()) {
         const QByteArray stamp = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
                                      .arg(ApplicationId)
                                      .arg(SchemaVersion)
                                      .toUtf8();
-        ok = execSql(db, stamp.constData(), error);
+        status = execSql(db, stamp.constData());
     }
-    if (ok)
-        return execSql(db, "COMMIT", error);
-    execSql(db, "ROLLBACK", nullptr);
-    return false;
+    if (status.isOk())
+        status = execSql(db, "COMMIT");
+    if (!status.isOk())
+        execSql(db, "ROLLBACK");
+    return status;
 }
 
 } // namespace record

@@ -14,6 +14,8 @@
 //   outbox(answer)         answers not yet on the school's results server
 //   refused(answer, ...)   answers that server refused for their data: its SQLSTATE and words, the first
 //                          and latest refusal (ms), how often; offered again later (results/outbox.h)
+#include "services/status.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -31,14 +33,17 @@ enum class SchemaState {
     Foreign, // some other SQLite database, or not a database at all
 };
 
-// Runs sql (one statement or several) on db. False with error set to SQLite's words.
-bool execSql(sqlite3* db, const char* sql, QString* error = nullptr);
+// Runs sql (one statement or several) on db; a failure in SQLite's words and with its kind (a full disk,
+// a lock, a damaged file...).
+Status execSql(sqlite3* db, const char* sql);
 
-// What db holds. error gets SQLite's words when the file cannot be read (then Foreign).
-SchemaState inspect(sqlite3* db, QString* error = nullptr);
+// What db holds. When the file cannot be read, Foreign with status set to why: a damaged file or no
+// database (Status::Code::Corrupt), or the disk, a lock or memory failing (any other code), which says
+// nothing about the file's content.
+SchemaState inspect(sqlite3* db, Status* status = nullptr);
 
 // Makes the tables of an empty database, or brings an older record up to SchemaVersion, in one
-// transaction. False with error set on failure (the file is then as it was).
-bool createOrUpgrade(sqlite3* db, QString* error = nullptr);
+// transaction; on failure the file is as it was.
+Status createOrUpgrade(sqlite3* db);
 
 } // namespace record

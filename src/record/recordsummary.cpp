@@ -227,9 +227,13 @@ bool summariseRecord(const QString& path, const SummaryFilter& filter, RecordSum
         } else {
             // A record a launcher is writing now is read as it was at the last answer; never waited for long.
             sqlite3_busy_timeout(db.get(), 2000);
-            QString inspectError;
-            const SchemaState state = inspect(db.get(), &inspectError);
-            if (state == SchemaState::Newer) {
+            Status inspected;
+            const SchemaState state = inspect(db.get(), &inspected);
+            if (!inspected.isOk() && !inspected.is(Status::Code::Corrupt)) {
+                // The disk or a lock, not the file's content.
+                found = ReadProblem::Unreadable;
+                words = inspected.detail();
+            } else if (state == SchemaState::Newer) {
                 found = ReadProblem::Newer;
                 words = QStringLiteral("a learning record of a newer version of Tamo");
             } else if (state != SchemaState::Current && state != SchemaState::Older) {

@@ -47,4 +47,12 @@ Schedule nextSchedule(const Schedule& before, int grade, qint64 now) {
     return after;
 }
 
+bool isDue(const Schedule& schedule, qint64 now) {
+    return schedule.due <= now || schedule.due - now > qint64(schedule.intervalDays * MsPerDay);
+}
+
+qint64 effectiveDue(const Schedule& schedule, qint64 now) {
+    return schedule.due <= now ? schedule.due : isDue(schedule, now) ? now : schedule.due;
+}
+
 } // namespace record

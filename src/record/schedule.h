@@ -32,4 +32,13 @@ Schedule nextSchedule(const Schedule& before, int grade, qint64 now);
 
 inline constexpr qint64 MsPerDay = 24LL * 60 * 60 * 1000;
 
+// Whether the entry is to be asked at now (ms): its due time has come, or it lies further ahead than its
+// own interval from now, which no answer at now could have made (the schedule was written by a clock
+// that ran ahead, say ten years): such an entry is not left unasked for years.
+bool isDue(const Schedule& schedule, qint64 now);
+
+// When the practice choice takes the entry to be due: its due time, or now for one isDue() takes as
+// due although its due time lies ahead.
+qint64 effectiveDue(const Schedule& schedule, qint64 now);
+
 } // namespace record

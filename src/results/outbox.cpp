@@ -91,10 +91,11 @@ Status Outbox::open(const QString& path) {
     sqlite3_finalize(mode);
     if (wal)
         sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    QString error;
-    if (record::inspect(m_db, &error) != record::SchemaState::Current) {
+    Status why;
+    if (record::inspect(m_db, &why) != record::SchemaState::Current) {
         close();
-        return Status::corrupt(path, (QStringLiteral("not a learning record of this version ") + error).trimmed());
+        return Status::corrupt(path,
+                               (QStringLiteral("not a learning record of this version ") + why.detail()).trimmed());
     }
     m_account = loginName();
     m_name.clear();
@@ -214,10 +215,12 @@ Status readOutboxSummary(const QString& path, OutboxSummary* summary) {
     TAMO_RETURN_IF_ERROR(openFile(path, SQLITE_OPEN_READONLY, &db));
     sqlite3_busy_timeout(db, 1000);
     const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> owner(db, &sqlite3_close_v2);
-    QString error;
-    const record::SchemaState state = record::inspect(db, &error);
+    Status read;
+    const record::SchemaState state = record::inspect(db, &read);
+    if (!read.isOk())
+        return read.withContext(path);
     if (state != record::SchemaState::Current && state != record::SchemaState::Older)
-        return Status::corrupt(path, error.isEmpty() ? QStringLiteral("not a learning record of this version") : error);
+        return Status::corrupt(path, QStringLiteral("not a learning record of this version"));
     const bool hasRefused = [db] {
         Statement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'refused'");
         return table.ok() && sqlite3_step(table.get()) == SQLITE_ROW;

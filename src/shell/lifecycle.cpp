@@ -9,11 +9,17 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -33,6 +39,23 @@ QString userTempFolder() {
 QPointer<InstanceGuard>& instanceGuard() {
     static QPointer<InstanceGuard> guard;
     return guard;
+}
+
+std::vector<std::function<void()>>& quitWork() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+int& signalPipeWriteEnd() {
+    static int fd = -1;
+    return fd;
+}
+
+void onSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipeWriteEnd(), &byte, 1);
+    errno = saved;
 }
 
 [[noreturn]] void endProcess(int code) {
@@ -92,6 +115,30 @@ AppContext InitContext() {
     return context;
 }
 
+void atQuit(std::function<void()> work) {
+    quitWork().push_back(std::move(work));
+}
+
+void QuitOnSignals() {
+    int fds[2];
+    if (signalPipeWriteEnd() >= 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalPipeWriteEnd() = fds[1];
+    auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [fd = fds[0]] {
+        char bytes[16];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        QuitApp();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
 void QuitApp() {
     static bool quitting = false;
     if (quitting)
@@ -106,6 +153,8 @@ void QuitApp() {
     }
     // Windows that delete themselves on close do it now, so their destructors run too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const std::function<void()>& work : quitWork())
+        work();
     endProcess(0);
 }
 

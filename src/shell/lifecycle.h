@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace modMain {
 // Returns only when no other copy runs for this user. Otherwise it asks the running copy to bring
 // its window to the front (restored if minimised) and ends this process silently with exit code 0;
@@ -32,6 +34,15 @@ AppContext InitContext();
 // Safe to call from any handler: a call made while one is already running returns at once, and
 // the first call finishes the job.
 void QuitApp();
+
+// Runs work when the process ends through QuitApp, before it ends (in the order registered): what
+// must be whole on disk then (the learning record) is closed there, since QuitApp runs no destructors.
+void atQuit(std::function<void()> work);
+
+// From now on, SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C) end the program through
+// QuitApp on the window thread, like the exit button (a self-pipe read by a socket notifier: the
+// handler itself only writes one byte). Needs the QApplication.
+void QuitOnSignals();
 
 // path with one '/' appended unless it already ends in one ("/" stays "/").
 QString withTrailingSlash(const QString& path);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
     record::LearningRecord record;
-    if (!record.open(QString::fromLocal8Bit(argv[1])).ok)
+    if (!record.open(QString::fromLocal8Bit(argv[1])).status.isOk())
         return 1;
     for (int i = 0; i < 1000000; ++i) {
         record::Answer a;
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         a.seconds = 1.5;
         a.chars = 1;
         a.wrong = a.correct ? QString() : QStringLiteral("xy");
-        if (!record.add(a))
+        if (!record.add(a).isOk())
             return 1;
         std::printf("%d\n", i + 1);
         std::fflush(stdout);

@@ -23,7 +23,7 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
-        m_ok = record::createOrUpgrade(m_db);
+        m_ok = record::createOrUpgrade(m_db).isOk();
         setMeta("account", account);
         if (!name.isEmpty())
             setMeta("name", name);

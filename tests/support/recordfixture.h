@@ -38,8 +38,10 @@ inline bool write(const QString& path, const QString& account, const QString& na
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK)
             return fail("open");
-        if (!record::createOrUpgrade(db, &why))
+        if (const Status made = record::createOrUpgrade(db); !made.isOk()) {
+            why = made.toString();
             return false;
+        }
         sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* meta = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr);

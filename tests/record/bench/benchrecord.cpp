@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
         int n = 0;
         const QList<double> ms = medianMs(60, {[&] {
                                                    for (int i = 0; i < Block; ++i)
-                                                       g_sink += ours.add(answer(n + i, 500, start.addSecs(n + i)));
+                                                       g_sink +=
+                                                           ours.add(answer(n + i, 500, start.addSecs(n + i))).isOk();
                                                },
                                                [&] {
                                                    for (int i = 0; i < Block; ++i)
