@@ -4,6 +4,8 @@
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
+#include "report/reportoutput.h"
+#include "services/writefault.h"
 #include "support/recordfixture.h"
 #include "support/testfiles.h"
 
@@ -16,11 +18,14 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(WriteFault::Step)
 
 namespace {
 struct Run {
@@ -147,6 +152,8 @@ private slots:
     void csvGuardsFormulas();
     void accountFromTheFilesOwner_data();
     void accountFromTheFilesOwner();
+    void diskFaultsKeepTheOldReport_data();
+    void diskFaultsKeepTheOldReport();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -697,6 +704,38 @@ void TestReport::accountFromTheFilesOwner() {
     QCOMPARE(found, rows);
     const QString page = QString::fromUtf8(TestFiles::readFile(m_root + "r.html"));
     QCOMPARE(page.contains("紀錄上寫的帳戶是 daemon"), rows[0].endsWith("daemon"));
+}
+
+// The disk's failures while a report is written (made up, so as any user): the one line names the file and
+// what is wrong, and last week's report is still there, whole.
+void TestReport::diskFaultsKeepTheOldReport_data() {
+    QTest::addColumn<WriteFault::Step>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("says");
+    using S = WriteFault::Step;
+    QTest::newRow("the disk fills halfway through") << S::Write << ENOSPC << u"：磁碟已滿，無法寫入（"_qs;
+    QTest::newRow("the quota is used up at the close") << S::Close << EDQUOT << u"：磁碟已滿，無法寫入（"_qs;
+    QTest::newRow("a failing disk") << S::Sync << EIO << u"：無法寫入（Input/output error）"_qs;
+    QTest::newRow("a read-only file system") << S::Open << EROFS << u"：無法寫入（Read-only file system）"_qs;
+}
+
+void TestReport::diskFaultsKeepTheOldReport() {
+    QFETCH(WriteFault::Step, step);
+    QFETCH(int, error);
+    QFETCH(QString, says);
+    const QString path = m_root + "r.html";
+    QVERIFY(TestFiles::writeFile(path, "last week's report"));
+    record::ClassReport report;
+    report.pupils << onePupil("陳大文");
+    const QByteArray page = report::htmlReport(report);
+    QVERIFY(page.size() > 200);
+    const WriteFault fault(step, error, 100);
+    const Status written = report::writeOutput(path, page);
+    QCOMPARE(fault.struck(), 1);
+    QVERIFY(!written.isOk());
+    QVERIFY2(report::describe(written).startsWith(path + says), qPrintable(report::describe(written)));
+    QCOMPARE(TestFiles::readFile(path), QByteArray("last week's report"));
+    QCOMPARE(QDir(m_root).entryList(QDir::Files), QStringList{"r.html"});
 }
 
 QTEST_GUILESS_MAIN(TestReport)
