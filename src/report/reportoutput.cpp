@@ -59,8 +59,7 @@ QString describe(const Status& status) {
         return tr("%1：和 %2 是同一個檔案，報告不會寫在它上面；請另選一個檔案名稱")
             .arg(status.context(), status.detail());
     case Status::Code::NotAFile:
-        return tr("%1：%2，不是一般的檔案，報告不會寫在它上面；請給一個檔案名稱")
-            .arg(status.context(), status.detail());
+        return tr("%1：%2，報告不會寫在它上面；請給一個檔案名稱").arg(status.context(), status.detail());
     case Status::Code::NoSpace:
         return tr("%1：磁碟已滿，無法寫入（%2）").arg(status.context(), status.detail());
     default:

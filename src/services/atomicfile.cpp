@@ -1,5 +1,6 @@
 #include "services/atomicfile.h"
 
+#include "services/regularfile.h"
 #include "services/writefault.h"
 
 #include <QCoreApplication>
@@ -18,16 +19,6 @@
 
 namespace {
 using Step = WriteFault::Step;
-
-// What a path is when it is no regular file, in words that go with the failure.
-QString kindOf(mode_t mode) {
-    const char* kind = S_ISDIR(mode)                    ? QT_TRANSLATE_NOOP("AtomicFile", "是資料夾")
-                       : S_ISFIFO(mode)                 ? QT_TRANSLATE_NOOP("AtomicFile", "是具名管道 (FIFO)")
-                       : S_ISSOCK(mode)                 ? QT_TRANSLATE_NOOP("AtomicFile", "是 socket")
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? QT_TRANSLATE_NOOP("AtomicFile", "是裝置")
-                                                        : QT_TRANSLATE_NOOP("AtomicFile", "不是一般的檔案");
-    return QCoreApplication::translate("AtomicFile", kind);
-}
 
 // Makes a system call, unless the test's WriteFault makes it fail instead (-1 with errno set).
 template <typename Call> int faulted(Step step, Call call) {
@@ -111,7 +102,7 @@ Status AtomicFile::targetOf(const QString& path, QString* file) {
         *file = path;
     }
     if (!S_ISREG(st.st_mode))
-        return Status::notAFile(path, kindOf(st.st_mode));
+        return Status::notAFile(path, RegularFile::kindOf(*file));
     return Status::ok();
 }
 

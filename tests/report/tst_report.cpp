@@ -432,7 +432,7 @@ void TestReport::outputsNeverReplaceInputs_data() {
     QTest::newRow("the CSV is a FIFO") << "fifo"
                                        << "r.html" << u"fifo：是具名管道"_qs;
     QTest::newRow("the page is a socket") << "r.csv"
-                                          << "socket" << u"socket：是 socket"_qs;
+                                          << "socket" << u"socket：是通訊端"_qs;
     QTest::newRow("the page is a folder") << "r.csv"
                                           << "recs" << u"recs：是資料夾"_qs;
 }
