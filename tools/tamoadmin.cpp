@@ -86,7 +86,7 @@ int roster(const QString& server, const QString& path, const QString& passwordFi
         }
     }
     for (const results::RosterProblem& problem : roster.problems)
-        say(QStringLiteral("%1:%2: %3").arg(path).arg(problem.line).arg(problem.what));
+        say(QStringLiteral("%1:%2: %3").arg(path, QString::number(problem.line), problem.what));
     if (!status.isOk())
         say(status.message());
     else

@@ -145,7 +145,8 @@ Status parseRoster(const QByteArray& bytes, const QString& fileName, Roster* ros
         else if (!isUsableLogin(pupil.account))
             problem(tr("帳戶「%1」不能用作資料庫的登入名稱").arg(pupil.account));
         else if (firstLine.contains(pupil.account.toLower()))
-            problem(tr("帳戶「%1」在第 %2 行已經出現過").arg(pupil.account).arg(firstLine[pupil.account.toLower()]));
+            problem(tr("帳戶「%1」在第 %2 行已經出現過")
+                        .arg(pupil.account, QString::number(firstLine[pupil.account.toLower()])));
         else if (pupil.className.isEmpty() || pupil.className.size() > 32)
             problem(tr("班別要有 1 至 32 個字"));
         else if (!numberOk || pupil.number < -1 || pupil.number > 999)
