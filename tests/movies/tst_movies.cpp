@@ -535,6 +535,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(want), 10000);
     }
 
+    // A line hands itself in once its every character is in, also with a character too many, which shows
+    // red, costs a point and is the round's wrong character; what is typed while the note after a line
+    // shows is the next line's.
+    void sentenceLinesHandIn_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QByteArray>("typingXml");
+        QTest::addColumn<QStringList>("committed"); // each committed at once, the next line not waited for
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("answers");
+        const QByteArray sentences = questionList(
+            {R"(<question time="120" qn="我愛我的學校。"/>)", R"(<question time="120" qn="今天天氣很好。"/>)"});
+        QTest::newRow("game 4: an extra character")
+            << 4 << sentences << QStringList{"我愛我們的學校", "今天天氣很好"} << "11/12"
+            << QStringList{u"我愛我的學校。|0|6|們||0"_qs, u"今天天氣很好。|1|6|||0"_qs};
+        QTest::newRow("game 4: typed on while the note shows")
+            << 4 << sentences << QStringList{"我愛我的學校", "今天", "天氣很好"} << "12/12"
+            << QStringList{u"我愛我的學校。|1|6|||0"_qs, u"今天天氣很好。|1|6|||0"_qs};
+        QTest::newRow("game 5: typed on while the note shows")
+            << 5 << poemFile("", "床前明月光，疑是地上霜。\r\n舉頭望明月，低頭思故鄉。")
+            << QStringList{"床前明月光疑是地上霜", "舉", "頭望明月低頭思故鄉"} << "20/20"
+            << QStringList{u"床前明月光，疑是地上霜。|1|10|||0"_qs, u"舉頭望明月，低頭思故鄉。|1|10|||0"_qs};
+    }
+
+    void sentenceLinesHandIn() {
+        QFETCH(int, game);
+        QFETCH(QByteArray, typingXml);
+        QFETCH(QStringList, committed);
+        QFETCH(QString, result);
+        QFETCH(QStringList, answers);
+        const QString folder = gameFolder(game, typingXml);
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QWidget* target = keyTarget(player);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        for (const QString& text : std::as_const(committed)) {
+            commitText(target, text);
+            QTest::qWait(150);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), result, 10000);
+        QCOMPARE(answersOf(spy), answers);
+    }
+
+    // Letters a line of Chinese refuses (the input method is off, or a code ended with Enter) bring a note
+    // that says how to turn the input method on.
+    void refusedLettersSayTheInputMethodIsOff() {
+        const QString folder = gameFolder(4, questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QWidget* target = keyTarget(player);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        QVERIFY(!commandsOf(spy).contains("NOTICE"));
+        typeKeys(target, "hqi");
+        QTRY_VERIFY_WITH_TIMEOUT(lastArgs(spy, "NOTICE").contains(u"Ctrl+空白鍵"_qs), 10000);
+        QCOMPARE(commandsOf(spy).count("NOTICE"), 1);
+        shoot(player, "game4-input-method-off");
+        commitText(target, u"我愛我的學校"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("6/6"), 10000);
+    }
+
     // A round's countdown is the question file's: game 1's counts from when its picture is on the card (or
     // the 「？」 of one that cannot load), game 5's from the seconds per character its <game> gives (its own 10
     // without), and game 5 shows the poem's title and author. After a time-out the answer stays on the screen

@@ -1,5 +1,6 @@
 package tamo;
 
+import flash.display.Sprite;
 import flash.events.Event;
 import flash.events.KeyboardEvent;
 import flash.events.MouseEvent;
@@ -10,21 +11,34 @@ import flash.text.TextFormatAlign;
 import flash.ui.Keyboard;
 
 /** Typing a line of Chinese text into an input field. Characters of the line that the typed text has turn
-    green, those it passed over or got wrong red. Every character of the line that the typed text has, in
-    order, scores a point; punctuation and spaces are not counted, typed or not (input methods differ in how
-    they give full-width punctuation, and some give none), so a line typed in full ends the round by itself
-    as soon as its last character is in. Enter hands in a line early, but only once something of it is
-    typed: an Enter pressed as the next line appears never throws that line away. Running out of time
-    scores nothing. **/
+    green, those it passed over or got wrong red, and so do typed characters that stand for none of the
+    line's. Every character of the line that the typed text has, in order, scores a point, less one for each
+    character typed beyond the line's length; punctuation and spaces are not counted, typed or not (input
+    methods differ in how they give full-width punctuation, and some give none), so a line whose every
+    character is in ends the round by itself, extra characters or not. Enter hands in a line early, but only
+    once something of it is typed: an Enter pressed as the next line appears never throws that line away.
+    Running out of time scores nothing. A round's `wrong` holds as many characters as it lost points (the
+    line's characters it missed, then the extra ones), so its points are its characters less its wrong ones.
+
+    The field stays the same and keeps the keyboard from line to line: what the pupil types while the note
+    after a line shows goes to the next line (an input method's composition is never cut off). Letters the
+    field refuses (a line of Chinese takes none) bring a note that the input method is off and how to turn it
+    on (also sent as command "NOTICE", args: the note, for tests and tools). **/
 class SentenceGame extends Game {
     var lines:Array<String> = [];
     var input:TextField;
     var target:TextField;
     var targetTop = 160.0;
     var refocusing = false;
+    var fieldLayer:Sprite;
+    var hintText:TextField;
+    var noticeShown = false;
 
     /** What the pupil reads under the field: what ends a line, and that punctuation is not needed. **/
     static inline var HINT = "打完整句會自動交出，標點符號不用打；按 Enter 可提早交出";
+    /** What the pupil reads when the field refuses letters: the input method is off, or a code was ended
+        with Enter instead of the space bar. **/
+    static inline var IM_OFF = "這裏要打中文字：輸入法沒有開啟？按 Ctrl+空白鍵（或電腦的輸入法切換鍵）開啟。\n打好倉頡碼後按空白鍵選字，不要按 Enter。";
 
     public function new(title:String) {
         super(title);
@@ -62,6 +76,19 @@ class SentenceGame extends Game {
         return out.toString();
     }
 
+    /** The characters typed beyond the line's length, from the end of those that stand for none of its
+        characters. **/
+    function extraOf(typed:String, i:Int):String {
+        var over = TextMatch.letters(typed).length - TextMatch.letters(lines[i]).length;
+        if (over <= 0)
+            return "";
+        var places = TextMatch.extras(typed, lines[i]);
+        var out = new StringBuf();
+        for (k in Std.int(Math.max(0, places.length - over))...places.length)
+            out.add(typed.charAt(places[k]));
+        return out.toString();
+    }
+
     override function show(i:Int):Void {
         var g = layer.graphics;
         var line = lines[i];
@@ -73,6 +100,35 @@ class SentenceGame extends Game {
 
         var inputTop = targetTop + 254;
         Ui.panel(g, 72, inputTop, 880, 84, 0xFFFFFF, 1.0, Ui.ACCENT, 30);
+        if (input == null)
+            makeField(inputTop);
+        // Text typed while the note after the line before showed is this line's.
+        var carried = input.type == TextFieldType.INPUT ? input.text : "";
+        input.type = TextFieldType.INPUT;
+        input.visible = true;
+        hintText.visible = true;
+        input.maxChars = line.length * 2 + 10;
+        // An input method may pass on the letters it is still composing before the finished character;
+        // a line without Latin letters or digits takes none of them.
+        input.restrict = ~/[!-~]/.match(TextMatch.letters(line).join("")) ? null : "^!-~";
+        input.text = carried;
+        input.setSelection(carried.length, carried.length);
+        if (stage.focus != input)
+            stage.focus = input;
+        tellField();
+        if (carried != "") {
+            var shown = i;
+            haxe.Timer.delay(function() {
+                if (round == shown)
+                    refresh();
+            }, 0);
+        }
+    }
+
+    /** The field and the hint under it, made once and kept over the rounds. **/
+    function makeField(inputTop:Float):Void {
+        fieldLayer = new Sprite();
+        addChildAt(fieldLayer, getChildIndex(layer) + 1);
         input = new TextField();
         input.type = TextFieldType.INPUT;
         input.defaultTextFormat = Ui.format(40, Ui.ACCENT, false, TextFormatAlign.LEFT);
@@ -80,42 +136,67 @@ class SentenceGame extends Game {
         input.y = inputTop + 12;
         input.width = 832;
         input.height = 60;
-        input.maxChars = line.length * 2 + 10;
-        // An input method may pass on the letters it is still composing before the finished character;
-        // a line without Latin letters or digits takes none of them.
-        if (!~/[!-~]/.match(TextMatch.letters(line).join("")))
-            input.restrict = "^!-~";
         input.addEventListener(Event.CHANGE, function(_) {
+            if (noticeShown && TextMatch.letters(input.text).length > 0)
+                showHint();
             refresh();
             tellField();
         });
-        layer.addChild(input);
-        layer.addChild(Ui.centered(HINT, 24, Ui.MUTED, 0, inputTop + 104, Ui.WIDTH));
-        stage.focus = input;
-        tellField();
-        if (!refocusing) {
-            // A click anywhere else in the movie takes the focus away from the field; give it back.
-            refocusing = true;
-            stage.addEventListener(MouseEvent.MOUSE_UP, function(_) {
-                if (state == Playing && input != null)
-                    stage.focus = input;
-            });
-            // The host calls this when the window has the keyboard again: typing goes on in the field
-            // without a click.
-            if (ExternalInterface.available) {
-                try {
-                    ExternalInterface.addCallback("tamoFocusField", function() {
-                        if (state == Playing && input != null && input.type == TextFieldType.INPUT) {
-                            stage.focus = null;
-                            stage.focus = input;
-                        }
-                    });
-                } catch (e:Dynamic) {}
-            }
+        input.addEventListener(KeyboardEvent.KEY_DOWN, function(e:KeyboardEvent) {
+            if (refused(e.charCode))
+                showNotice();
+        });
+        fieldLayer.addChild(input);
+        hintText = Ui.centered(HINT, 24, Ui.MUTED, 0, inputTop + 96, Ui.WIDTH);
+        fieldLayer.addChild(hintText);
+        showHint();
+        // A click anywhere else in the movie takes the focus away from the field; give it back.
+        stage.addEventListener(MouseEvent.MOUSE_UP, function(_) {
+            if (typing())
+                stage.focus = input;
+        });
+        // The host calls this when the window has the keyboard again: typing goes on in the field
+        // without a click.
+        if (ExternalInterface.available) {
+            try {
+                ExternalInterface.addCallback("tamoFocusField", function() {
+                    if (typing()) {
+                        stage.focus = null;
+                        stage.focus = input;
+                    }
+                });
+            } catch (e:Dynamic) {}
         }
     }
 
-    /** Colours the line by the typed text, and ends the round once the whole line is typed right. **/
+    /** Whether the field takes typing: while a line runs and while the note after it shows. **/
+    function typing():Bool {
+        return (state == Playing || state == Feedback) && input != null && input.type == TextFieldType.INPUT;
+    }
+
+    /** A key's character that the field will not take: a Latin letter where the line takes none. **/
+    function refused(c:Int):Bool {
+        if (input == null || input.restrict == null)
+            return false;
+        return (c >= "a".code && c <= "z".code) || (c >= "A".code && c <= "Z".code);
+    }
+
+    function showHint():Void {
+        noticeShown = false;
+        hintText.text = HINT;
+        hintText.setTextFormat(Ui.format(24, Ui.MUTED, false, TextFormatAlign.CENTER));
+    }
+
+    function showNotice():Void {
+        if (noticeShown)
+            return;
+        noticeShown = true;
+        hintText.text = IM_OFF;
+        hintText.setTextFormat(Ui.format(20, Ui.BAD, true, TextFormatAlign.CENTER));
+        Commands.send("NOTICE", IM_OFF);
+    }
+
+    /** Colours the line and the typed text, and ends the round once every character of the line is in. **/
     function refresh():Void {
         if (state != Playing)
             return;
@@ -135,14 +216,19 @@ class SentenceGame extends Game {
             target.setTextFormat(f, i, i + 1);
             k++;
         }
-        if (hits == marks.length && TextMatch.letters(input.text).length == marks.length)
+        if (input.text.length > 0) {
+            input.setTextFormat(Ui.format(40, Ui.ACCENT, false, TextFormatAlign.LEFT), 0, input.text.length);
+            for (at in TextMatch.extras(input.text, lines[round]))
+                input.setTextFormat(Ui.format(40, Ui.BAD, false, TextFormatAlign.LEFT), at, at + 1);
+        }
+        if (hits == marks.length)
             submit();
     }
 
     /** Tells the host where the field is (command FIELD, args "x,y,width,height,caretX,textSize" in stage
         pixels; empty when no field takes typing), so that an input method's windows go to the field. **/
     function tellField():Void {
-        if (input == null || input.type != TextFieldType.INPUT || state != Playing) {
+        if (!typing()) {
             Commands.send("FIELD", "");
             return;
         }
@@ -153,12 +239,19 @@ class SentenceGame extends Game {
 
     function submit():Void {
         var want = TextMatch.letters(lines[round]).length;
-        var got = TextMatch.matched(input.text, lines[round]);
-        wrong = missedOf(input.text, round);
-        input.type = TextFieldType.DYNAMIC;
-        stage.focus = null;
+        var missed = missedOf(input.text, round);
+        var extra = extraOf(input.text, round);
+        wrong = missed + extra;
+        var got = Std.int(Math.max(0, want - wrong.length));
+        var note = if (got == want) "全部打對了！" else if (extra != "") "打對 " + got + " / " + want + " 個字（多打了「" + extra + "」）" else "打對 " + got + " / " + want + " 個字";
+        handIn();
+        settle(got, want, note, got == want);
+    }
+
+    /** The field empties for the next line and keeps the keyboard. **/
+    function handIn():Void {
+        input.text = "";
         tellField();
-        settle(got, want, got == want ? "全部打對了！" : "打對 " + got + " / " + want + " 個字", got == want);
     }
 
     override function key(e:KeyboardEvent):Void {
@@ -167,11 +260,23 @@ class SentenceGame extends Game {
     }
 
     override function timeUp():Void {
-        wrong = missedOf(input.text, round);
-        input.type = TextFieldType.DYNAMIC;
-        stage.focus = null;
-        tellField();
+        // Nothing of the line scores: all of its characters count as missed.
+        wrong = TextMatch.letters(lines[round]).join("");
+        handIn();
         settle(0, TextMatch.letters(lines[round]).length, "時間到！", false);
+    }
+
+    /** Nothing is typed on the result screen: the field goes, and with it the input method. **/
+    override function finish():Void {
+        if (input != null) {
+            input.type = TextFieldType.DYNAMIC;
+            input.text = "";
+            input.visible = false;
+            hintText.visible = false;
+            stage.focus = null;
+            tellField();
+        }
+        super.finish();
     }
 
     override function answerOf(i:Int):String {

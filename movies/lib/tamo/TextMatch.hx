@@ -34,9 +34,32 @@ class TextMatch {
     /** For each character that counts in target: whether the typed text has it (as in matched()), misses
         it although the pupil has typed past it, or has not reached it yet. **/
     public static function marks(typed:String, target:String):Array<Mark> {
+        return walk(typed, target).target;
+    }
+
+    /** The characters that count in typed and stand for none of target's (an extra or wrong character), as
+        their places in typed. **/
+    public static function extras(typed:String, target:String):Array<Int> {
+        var used = walk(typed, target).typed;
+        var out = [];
+        var k = 0;
+        for (i in 0...(typed == null ? 0 : typed.length)) {
+            if (skipped(typed.charCodeAt(i)))
+                continue;
+            if (!used[k])
+                out.push(i);
+            k++;
+        }
+        return out;
+    }
+
+    // The longest common subsequence of the counted characters: target's marks, and for each counted typed
+    // character whether it is one of target's.
+    static function walk(typed:String, target:String):{target:Array<Mark>, typed:Array<Bool>} {
         var a = letters(typed);
         var b = letters(target);
         var out = [for (_ in 0...b.length) Ahead];
+        var used = [for (_ in 0...a.length) false];
         // lcs[i][j]: longest common subsequence of a[i..] and b[j..]
         var lcs = [for (_ in 0...a.length + 1) [for (_ in 0...b.length + 1) 0]];
         var i = a.length;
@@ -52,6 +75,7 @@ class TextMatch {
         while (ti < a.length && tj < b.length) {
             if (a[ti] == b[tj]) {
                 out[tj] = Hit;
+                used[ti] = true;
                 lastTyped = ti;
                 lastTarget = tj;
                 ti++;
@@ -67,7 +91,7 @@ class TextMatch {
         for (k in 0...Std.int(Math.min(reached, b.length)))
             if (out[k] == Ahead)
                 out[k] = Missed;
-        return out;
+        return {target: out, typed: used};
     }
 
     public static function skipped(c:Int):Bool {

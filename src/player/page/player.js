@@ -140,6 +140,13 @@
             for (const name of ["pointer-events", "box-sizing", "padding", "border", "font-size"])
                 input.style.removeProperty(name);
             composing.style.display = "none";
+            // Nothing can be typed: the keyboard goes to the player itself, where keys still reach the
+            // movie but no input method composes (its candidate window would open at the window's
+            // corner and take the screen's Enter and Escape).
+            if (current.element.shadowRoot.activeElement === input) {
+                input.blur();
+                current.element.focus({ preventScroll: true });
+            }
             return;
         }
         const m = stageToPage(current.element);
