@@ -308,8 +308,9 @@ struct CodeRow {
     int freq;
 };
 
-// Characters and their codes, in the order a lookup should offer them: the table's preferred code first
-// (highest frequency, then the shortest, then alphabetical).
+// Characters and their codes, in the order a lookup should offer them: the codes of ordinary use first (the
+// table's codes that start with X, 難, are its stand-ins for shapes hard to decompose, so 午 is OJ, not XOJ),
+// then by the table's frequency (how the code's candidates rank), the shortest, alphabetical.
 using CodeTable = QHash<QString, QList<CodeRow>>;
 
 bool readCangjie(const QString& path, CodeTable& table, QStringList& order, QString& error) {
@@ -350,6 +351,9 @@ bool readCangjie(const QString& path, CodeTable& table, QStringList& order, QStr
     sqlite3_close(db);
     for (QList<CodeRow>& rows : table) {
         std::stable_sort(rows.begin(), rows.end(), [](const CodeRow& a, const CodeRow& b) {
+            const bool aHard = a.code.startsWith(QLatin1Char('x')), bHard = b.code.startsWith(QLatin1Char('x'));
+            if (aHard != bHard)
+                return bHard;
             if (a.freq != b.freq)
                 return a.freq > b.freq;
             if (a.code.size() != b.code.size())

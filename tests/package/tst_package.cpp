@@ -393,6 +393,10 @@ void TestPackage::phraseCodesAreTypedInCangjie() {
     }
     // 學校 as the input method takes it, not the first and last letters run together (hddk is another character).
     QCOMPARE(m_context.LookupCode(phrases, QStringLiteral("學校")), QStringLiteral("hbnd dyck"));
+    // The code of ordinary use comes first, so it is the one the hint shows; the X (難) codes stay accepted.
+    QCOMPARE(m_context.LookupCode(phrases, QStringLiteral("中午")), QStringLiteral("l oj|l xoj"));
+    QCOMPARE(m_context.LookupCode(characters, QStringLiteral("曰")).section(QLatin1Char('|'), 0, 0),
+             QStringLiteral("a"));
     QCOMPARE(recorder.texts(), QStringList());
 }
 
