@@ -10,11 +10,22 @@ namespace record {
 
 // Sums over a set of answered rounds.
 struct Figures {
-    qint64 rounds = 0;  // answered rounds
-    qint64 correct = 0; // of them right
-    double seconds = 0; // time taken, summed
-    qint64 chars = 0;   // characters of the questions, summed
+    qint64 rounds = 0;   // answered rounds
+    qint64 correct = 0;  // of them right
+    double seconds = 0;  // time taken, summed
+    qint64 chars = 0;    // characters of the questions, summed
+    qint64 points = 0;   // what the games scored (record::figuresOf): a right round, or a right character
+    qint64 possible = 0; // what they could have scored
     bool operator==(const Figures&) const = default;
+    Figures& operator+=(const Figures& more) {
+        rounds += more.rounds;
+        correct += more.correct;
+        seconds += more.seconds;
+        chars += more.chars;
+        points += more.points;
+        possible += more.possible;
+        return *this;
+    }
 };
 
 // One pupil's figures for one game in one week (week: the Monday that starts it).

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -94,10 +95,7 @@ bool missedFirst(const MissedEntry& a, const MissedEntry& b) {
 }
 
 void add(Figures& into, const Figures& more) {
-    into.rounds += more.rounds;
-    into.correct += more.correct;
-    into.seconds += more.seconds;
-    into.chars += more.chars;
+    into += more;
 }
 
 struct EntrySums {
@@ -110,6 +108,21 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
+
+// A line's characters (not its punctuation or spaces) each in one round more, and those of them among
+// the round's wrong characters each missed once more.
+void countCharacters(const QString& line, const QString& wrong, QHash<QString, EntrySums>& into) {
+    QSet<QChar> seen;
+    for (const QChar c : line) {
+        if (c.isSpace() || c.isPunct() || c.isSurrogate() || seen.contains(c))
+            continue;
+        seen.insert(c);
+        EntrySums& sums = into[QString(c)];
+        ++sums.rounds;
+        if (wrong.contains(c))
+            ++sums.misses;
+    }
+}
 
 bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QString* error) {
     PupilReport& pupil = summary->pupil;
@@ -136,13 +149,14 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     // One pass over the answers in table order, summed here: cheaper than SQLite's GROUP BY, which
     // sorts (or walks an index and looks each row up) once per grouping.
     const QByteArray where = whereOf(filter);
-    Statement rows = prepare(db, "SELECT game, day, entry, correct, seconds, chars FROM answer " + where, error);
+    Statement rows = prepare(db, "SELECT game, day, entry, correct, seconds, chars, wrong FROM answer " + where, error);
     if (!rows)
         return false;
     bindFilter(rows.get(), filter);
     std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
     std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
-    std::string lastDay; // answers come in time order: a day's rows follow one another
+    QHash<QString, EntrySums> characters[2]; // games 4 and 5
+    std::string lastDay;                     // answers come in time order: a day's rows follow one another
     qint64 lastWeek = 0, first = 0, last = 0;
     // ISO dates compare as text: a day after today is set apart without being parsed.
     const std::string today = filter.today.isValid() ? filter.today.toString(Qt::ISODate).toStdString() : "9999-99-99";
@@ -168,7 +182,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             last = std::max(last, jd);
         }
         const bool correct = sqlite3_column_int(r, 3) != 0;
-        const Figures f{1, correct ? 1 : 0, sqlite3_column_double(r, 4), sqlite3_column_int64(r, 5)};
+        const QString wrong = correct ? QString() : text(r, 6);
+        const Figures f = figuresOf(game, correct, sqlite3_column_double(r, 4), sqlite3_column_int64(r, 5), wrong);
         add(pupil.games[game - 1], f);
         add(weeks[{game, lastWeek}], f);
         const std::string_view entry(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
@@ -179,6 +194,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             it = byEntry.emplace(std::string(entry), EntrySums{}).first;
         ++it->second.rounds;
         it->second.misses += correct ? 0 : 1;
+        if (game == 4 || game == 5)
+            countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game - 4]);
     }
     if (failed(db, step, error))
         return false;
@@ -194,10 +211,24 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
                 summary->missed.append(
                     {g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses, sums.rounds});
     std::sort(summary->missed.begin(), summary->missed.end(), missedFirst);
+    for (int g = 0; g < 2; ++g)
+        for (auto c = characters[g].cbegin(); c != characters[g].cend(); ++c)
+            if (c->misses > 0)
+                summary->missedCharacters.append({g + 4, c.key(), c->misses, c->rounds});
+    std::sort(summary->missedCharacters.begin(), summary->missedCharacters.end(), missedFirst);
     return true;
 }
 
 } // namespace
+
+Figures figuresOf(int game, bool correct, double seconds, qint64 chars, const QString& wrong) {
+    Figures f{1, correct ? 1 : 0, seconds, chars, correct ? 1 : 0, 1};
+    if (game == 4 || game == 5) {
+        f.possible = chars;
+        f.points = correct ? chars : std::max<qint64>(0, std::min(chars - 1, chars - qint64(wrong.size())));
+    }
+    return f;
+}
 
 QDate weekOf(QDate day) {
     return day.addDays(1 - day.dayOfWeek());
@@ -309,7 +340,11 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
             p.firstDay = s.pupil.firstDay;
         if (s.pupil.lastDay.isValid() && (!p.lastDay.isValid() || s.pupil.lastDay > p.lastDay))
             p.lastDay = s.pupil.lastDay;
-        into.missed = joinSummaries({into, RecordSummary{{}, s.missed}}, {}, 0).missed;
+        into.missed = joinSummaries({into, RecordSummary{{}, s.missed, {}}}, {}, 0).missed;
+        into.missedCharacters =
+            joinSummaries({RecordSummary{{}, into.missedCharacters, {}}, RecordSummary{{}, s.missedCharacters, {}}}, {},
+                          0)
+                .missed;
     }
     return out;
 }

@@ -25,7 +25,16 @@ struct RecordSummary {
     PupilReport pupil;         // games has five entries (games 1 to 5); weeks in order of game, then week
     QList<MissedEntry> missed; // every entry missed at least once, most missed first (then most rounds,
                                // game, entry)
+    // Games 4 and 5: each character of a line the pupil missed at least once (entry: the character;
+    // rounds: the answers whose line has it), in the order of missed.
+    QList<MissedEntry> missedCharacters;
 };
+
+// The figures of one answer: one round, its time and characters, and its points out of possible as the
+// game scored them. Games 1 to 3 score a right round; games 4 and 5 each character of the line, less one
+// for each of the round's wrong characters (those it missed, then those typed too many), and a line not
+// right loses at least one.
+Figures figuresOf(int game, bool correct, double seconds, qint64 chars, const QString& wrong);
 
 // Why a record file could not be read.
 enum class ReadProblem {

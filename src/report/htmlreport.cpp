@@ -33,10 +33,7 @@ QString percent(double value) {
 }
 
 void add(record::Figures& into, const record::Figures& more) {
-    into.rounds += more.rounds;
-    into.correct += more.correct;
-    into.seconds += more.seconds;
-    into.chars += more.chars;
+    into += more;
 }
 
 struct ClassWeeks {

@@ -14,6 +14,8 @@ QString gameName(int game) {
 }
 
 double accuracy(const record::Figures& f) {
+    if (f.possible > 0)
+        return 100.0 * double(f.points) / double(f.possible);
     return f.rounds > 0 ? 100.0 * double(f.correct) / double(f.rounds) : -1;
 }
 

@@ -12,7 +12,9 @@ namespace report {
 // "縱橫筆形" ... "詩文挑戰站" for games 1 to 5; empty for any other number.
 QString gameName(int game);
 
-// Right answers in per cent of rounds; -1 without rounds.
+// What the games scored in per cent of what they could have, as each game's result screen says it
+// (right rounds in games 1 to 3, right characters in games 4 and 5: record::figuresOf); figures without
+// points are right rounds in per cent of rounds; -1 without rounds.
 double accuracy(const record::Figures& f);
 
 // The game's speed figure: characters per minute (games 4, 5), seconds per character (2, 3) or seconds

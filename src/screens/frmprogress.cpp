@@ -95,12 +95,14 @@ void frmProgress::loadRecord() {
     filter.package = record::packageIdentity(context.AppPath);
     if (exists)
         record::summariseRecord(path, filter, &summary, &problem);
-    QList<PractiseCharacter> characters = progress::charactersToPractise(summary.missed);
+    QList<PractiseCharacter> characters = progress::charactersToPractise(summary);
     // The codes from the package's character dictionary; a package without one shows none (and no
     // message: the pupil only looks at their progress here).
     if (!characters.isEmpty() && modFSO::FileExists_FSO(context.AppPath + content::dictionaryPath(2)) &&
         context.OpenDictionary(LauncherContext::CharDictionary)) {
         for (PractiseCharacter& c : characters) {
+            if (!c.code.isEmpty())
+                continue; // a key of game 1, its own code
             c.code = context.LookupCode(LauncherContext::CharDictionary, c.character)
                          .section(QLatin1Char('|'), 0, 0)
                          .remove(QLatin1Char(' '))

@@ -45,25 +45,59 @@ QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game,
     return out;
 }
 
-QList<PractiseCharacter> charactersToPractise(const QList<record::MissedEntry>& missed, int count) {
+QString game1Key(const QString& entry) {
+    const QString name = entry.section(QLatin1Char('/'), -1);
+    const QChar key = name.size() >= 2 ? name.at(1).toUpper() : QChar();
+    return key >= u'A' && key <= u'Z' ? QString(key) : QString();
+}
+
+QString roundsLabel(int game) {
+    if (game == 4)
+        return ProgressPanel::tr("打了幾句");
+    if (game == 5)
+        return ProgressPanel::tr("打了幾行");
+    return ProgressPanel::tr("答了幾題");
+}
+
+QString roundsText(int game, qint64 rounds) {
+    if (game == 4)
+        return ProgressPanel::tr("打了 %1 句").arg(rounds);
+    if (game == 5)
+        return ProgressPanel::tr("打了 %1 行").arg(rounds);
+    return ProgressPanel::tr("答了 %1 題").arg(rounds);
+}
+
+QList<PractiseCharacter> charactersToPractise(const record::RecordSummary& summary, int count) {
     QList<PractiseCharacter> all;
     QHash<QString, qsizetype> at;
-    for (const record::MissedEntry& entry : missed) {
-        if (entry.game != 2 && entry.game != 3)
-            continue;
-        for (const QChar c : entry.entry) {
-            // CJK characters only (a phrase's spaces or punctuation are nothing to practise); characters
-            // beyond the basic plane come as two halves and are left out with them.
-            if (c.isSpace() || c.isPunct() || c.isSurrogate())
+    auto count1 = [&](const QString& character, const QString& code, const record::MissedEntry& entry) {
+        const auto it = at.constFind(character);
+        if (it == at.constEnd()) {
+            at.insert(character, all.size());
+            all.append({character, code, cangjieRadicals(code), entry.misses, entry.rounds});
+        } else {
+            all[*it].misses += entry.misses;
+            all[*it].rounds += entry.rounds;
+        }
+    };
+    for (const QList<record::MissedEntry>* list : {&summary.missed, &summary.missedCharacters}) {
+        for (const record::MissedEntry& entry : *list) {
+            if (entry.game == 1) {
+                const QString key = game1Key(entry.entry);
+                if (!key.isEmpty())
+                    count1(cangjieRadicals(key), key, entry);
                 continue;
-            const QString character(c);
-            const auto it = at.constFind(character);
-            if (it == at.constEnd()) {
-                at.insert(character, all.size());
-                all.append({character, {}, {}, entry.misses, entry.rounds});
-            } else {
-                all[*it].misses += entry.misses;
-                all[*it].rounds += entry.rounds;
+            }
+            // Games 4 and 5 come in missedCharacters, one character an entry; their lines in missed are
+            // whole sentences.
+            if ((entry.game == 4 || entry.game == 5) && list == &summary.missed)
+                continue;
+            for (const QChar c : entry.entry) {
+                // CJK characters only (a phrase's spaces or punctuation are nothing to practise);
+                // characters beyond the basic plane come as two halves and are left out with them.
+                if (c.isSpace() || c.isPunct() || c.isSurrogate())
+                    continue;
+                count1(QString(c), QString(), entry);
             }
         }
     }
@@ -183,9 +217,8 @@ QString ProgressPanel::summaryText() const {
     const record::Figures& f = m_pupil.games[m_game - 1];
     if (f.rounds == 0)
         return tr("%1：還沒有玩過。").arg(report::gameName(m_game));
-    return tr("%1：玩了 %2 回合，準確度 %3%，速度 %4，%5，%6")
-        .arg(report::gameName(m_game))
-        .arg(f.rounds)
+    return tr("%1：%2，準確度 %3%，速度 %4，%5，%6")
+        .arg(report::gameName(m_game), progress::roundsText(m_game, f.rounds))
         .arg(std::lround(report::accuracy(f)))
         .arg(speedText(m_game, f), starText(progress::starsFor(f)), progress::levelFor(f.rounds));
 }
@@ -227,7 +260,7 @@ void ProgressPanel::paintEmpty(QPainter& p) {
     p.setFont(cjk(21));
     p.setPen(SoftInk);
     p.drawText(QRectF(40, 225, r.width() - 80, 70), Qt::AlignCenter,
-               tr("玩過遊戲以後，這裏會看到你玩了多少回合、答對多少、\n打字有多快，還有最要練習的字。"));
+               tr("玩過遊戲以後，這裏會看到你做了多少題、答對多少、\n打字有多快，還有最要練習的字。"));
     p.setFont(cjk(24, true));
     p.setPen(QColor(230, 110, 40));
     p.drawText(QRectF(0, 315, r.width(), 40), Qt::AlignCenter, tr("按 9 返回主頁，再按 1 開始玩遊戲吧！"));
@@ -268,7 +301,7 @@ void ProgressPanel::paintGame(QPainter& p) {
                               f.rounds > 0 ? QStringLiteral("%1%").arg(std::lround(report::accuracy(f)))
                                            : QStringLiteral("–"),
                               speedText(m_game, f)};
-    const QString labels[] = {tr("玩了幾回合"), tr("準確度"), tr("速度")};
+    const QString labels[] = {progress::roundsLabel(m_game), tr("準確度"), tr("速度")};
     for (int i = 0; i < 3; ++i) {
         const QRectF tile(24 + i * 178, 68, 166, 76);
         p.setPen(Qt::NoPen);

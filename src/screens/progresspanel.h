@@ -40,10 +40,20 @@ QString levelFor(qint64 rounds);
 // none).
 QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count = ChartWeeks);
 
-// The characters to practise most: those of the entries missed in games 2 and 3, a phrase's misses
-// counting for each of its characters; most missed first (then fewer rounds, then the character), at
-// most count. Codes and radicals are left empty.
-QList<PractiseCharacter> charactersToPractise(const QList<record::MissedEntry>& missed, int count = 10);
+// The characters to practise most: the radicals of the keys missed in game 1 (with their key as the
+// code), the characters of the entries missed in games 2 and 3 (a phrase's misses counting for each of
+// its characters) and the characters missed in the lines of games 4 and 5; one character's misses in
+// several games summed; most missed first (then fewer rounds, then the character), at most count. The
+// codes and radicals of all but game 1's are left empty.
+QList<PractiseCharacter> charactersToPractise(const record::RecordSummary& summary, int count = 10);
+
+// The key a game-1 entry asks for (the picture "content/kA-ri.png" asks for A), or the empty text.
+QString game1Key(const QString& entry);
+
+// What the progress screen counts for a game, in a pupil's words: 答了幾題 (games 1 to 3, a question
+// each), 打了幾句 (game 4), 打了幾行 (game 5); and the count in a sentence: 答了 5 題, 打了 5 句.
+QString roundsLabel(int game);
+QString roundsText(int game, qint64 rounds);
 
 // The radicals of a code's letters A to Z (either case), 日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重;
 // anything else is left out.
@@ -67,7 +77,7 @@ public:
     int mostPlayedGame() const;
     // True when the record holds no answers: the empty state is shown.
     bool isEmptyState() const;
-    // The words of the figures of the game shown, e.g. "單字練習區：玩了 12 回合，準確度 75%，速度 2.5 秒/字，
+    // The words of the figures of the game shown, e.g. "單字練習區：答了 12 題，準確度 75%，速度 2.5 秒/字，
     // ★★☆，小學徒"; the empty state's message when the record holds no answers.
     QString summaryText() const;
     const QList<PractiseCharacter>& characters() const { return m_characters; }

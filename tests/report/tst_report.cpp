@@ -4,6 +4,7 @@
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
+#include "report/reportfigures.h"
 #include "report/reportoutput.h"
 #include "services/writefault.h"
 #include "support/recordfixture.h"
@@ -131,6 +132,8 @@ private slots:
     void init();
     void summarise_data();
     void summarise();
+    void accuracyIsTheGames_data();
+    void accuracyIsTheGames();
     void notARecord_data();
     void notARecord();
     void recordsOfOneAccountJoin();
@@ -217,6 +220,37 @@ void TestReport::summarise() {
     QCOMPARE(describe(summary), expected);
     // Read-only: the file is as it was.
     QVERIFY(!QFileInfo::exists(path + "-journal") && !QFileInfo::exists(path + "-wal"));
+}
+
+// The accuracy of a report is what the game's own result screen says: right rounds in games 1 to 3, right
+// characters in games 4 and 5 (a line not right losing at least one).
+void TestReport::accuracyIsTheGames_data() {
+    using Row = RecordFixture::Row;
+    QTest::addColumn<QList<Row>>("rows");
+    QTest::addColumn<double>("accuracy");
+    const QDate day(2026, 3, 2);
+    QTest::newRow("game 2: right rounds")
+        << QList<Row>{{2, "日", day, true}, {2, "月", day, false, 2, 1, "pkg", "b"}} << 50.0;
+    QTest::newRow("game 4: right characters, not lines")
+        << QList<Row>{{4, "我愛我的學校。", day, true, 30, 6}, {4, "今天天氣很好。", day, false, 30, 6, "pkg", "好"}}
+        << 100.0 * 11 / 12;
+    QTest::newRow("game 5: an extra character, a line given up, a line wrong without its characters")
+        << QList<Row>{{5, "床前明月光", day, false, 9, 5, "pkg", "們"},
+                      {5, "疑是地上霜", day, false, 9, 5, "pkg", "疑是地上霜"},
+                      {5, "舉頭望明月", day, false, 9, 5}}
+        << 100.0 * 8 / 15;
+}
+
+void TestReport::accuracyIsTheGames() {
+    using Row = RecordFixture::Row;
+    QFETCH(QList<Row>, rows);
+    QFETCH(double, accuracy);
+    QVERIFY(RecordFixture::write(m_root + "a.sqlite", "a", "A", rows));
+    record::RecordSummary summary;
+    QVERIFY(record::summariseRecord(m_root + "a.sqlite", {}, &summary));
+    const int game = rows.first().game;
+    QCOMPARE(report::accuracy(summary.pupil.games[game - 1]), accuracy);
+    QCOMPARE(report::accuracy(record::totalOf(summary.pupil)), accuracy);
 }
 
 void TestReport::notARecord_data() {

@@ -118,7 +118,8 @@ void TestProgress::writeRecord(const QList<Row>& rows) {
     QVERIFY2(RecordFixture::write(record::recordPath(), "chan", "陳大文", placed, &error), qPrintable(error));
 }
 
-// Answers of the last weeks: game 2 most (明 missed most, then 日), a phrase of game 3, game 4 twice.
+// Answers of the last weeks: game 2 most (明 missed most, then 日), a phrase of game 3, a key of game 1
+// missed twice, two lines of game 4 (one with two characters wrong) and one of game 5 (one wrong).
 QList<Row> recentRows() {
     const QDate today = QDate::currentDate();
     QList<Row> rows;
@@ -128,8 +129,10 @@ QList<Row> recentRows() {
     rows.append(QList<Row>(3, {2, "明", today, false, 4, 1}));
     rows.append(QList<Row>(2, {2, "日", today.addDays(-8), false, 3, 1}));
     rows.append({3, "日月", today.addDays(-1), false, 6, 2});
-    rows.append({4, "林", today, true, 30, 20});
-    rows.append({4, "好", today, false, 30, 20});
+    rows.append(QList<Row>(2, {1, "content/kP-xin.png", today, false, 3, 1}));
+    rows.append({4, "我愛我的學校。", today, true, 30, 6});
+    rows.append({4, "今天天氣很好。", today, false, 30, 6, Row().package, "很好"});
+    rows.append({5, "床前明月光，疑是地上霜。", today, false, 60, 10, Row().package, "霜"});
     // The same pupil in another package: none of it is shown here.
     rows.append(QList<Row>(9, {2, "木", today, false, 5, 1, "/srv/other-edition/tamo"}));
     rows.append({5, "靜夜思", today, true, 60, 20, "/srv/other-edition/tamo"});
@@ -153,7 +156,7 @@ void TestProgress::realKeys() {
     key(progress, "KP_4");
     QTRY_COMPARE(progress->panel()->shownGame(), 4);
     QCOMPARE(progress->panel()->summaryText(),
-             QString("句子試煉場：玩了 2 回合，準確度 50%，速度 40.0 字/分鐘，★☆☆，初學者"));
+             QString("句子試煉場：打了 2 句，準確度 83%，速度 12.0 字/分鐘，★★☆，初學者"));
     QCOMPARE(progress->frame("Tab4Frame")->isEnabled(), true); // unlocked after the key
     screenshot(progress, "progress-game4");
     key(progress, "3"); // the main row's digit as well
@@ -163,7 +166,9 @@ void TestProgress::realKeys() {
     m_display.xdotool({"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y())});
     m_display.xdotool({"click", "1"});
     QTRY_COMPARE(progress->panel()->shownGame(), 5);
-    QCOMPARE(progress->panel()->summaryText(), QString("詩文挑戰站：還沒有玩過。"));
+    // The game's own figure: the characters right, 9 of 10 (the line was not right).
+    QCOMPARE(progress->panel()->summaryText(),
+             QString("詩文挑戰站：打了 1 行，準確度 90%，速度 10.0 字/分鐘，★★★，初學者"));
     key(progress, "KP_9");
     QTRY_VERIFY(visibleScreen() && qobject_cast<frmMain*>(visibleScreen()));
     QCOMPARE(visibleScreen()->pos(), QPoint(100, 60));
@@ -181,11 +186,11 @@ void TestProgress::shows_data() {
     QTest::newRow("a file that is no record: the empty state, no message")
         << "foreign" << true << "還沒有練習紀錄。玩過遊戲以後，這裏會看到你的進步！"
         << "";
-    // 35 rounds of game 2, 30 right; a phrase's miss counts for each of its characters; game 4's misses
-    // are sentences, not characters to practise.
+    // 35 rounds of game 2, 30 right; a phrase's miss counts for each of its characters; game 1's key with
+    // its radical; the characters missed in the lines of games 4 and 5, not the lines.
     QTest::newRow("answers: the game played most, the characters missed most with codes and radicals")
-        << "answers" << false << "單字練習區：玩了 35 回合，準確度 86%，速度 2.7 秒/字，★★☆，小學徒"
-        << "日 A 日 3 / 明 AB 日月 3 / 月 B 月 1";
+        << "answers" << false << "單字練習區：答了 35 題，準確度 86%，速度 2.7 秒/字，★★☆，小學徒"
+        << "日 A 日 3 / 明 AB 日月 3 / 心 P 心 2 / 好 VND 女弓木 1 / 很   1 / 月 B 月 1 / 霜   1";
 }
 
 void TestProgress::shows() {

@@ -22,6 +22,7 @@ struct Row {
     double seconds = 2;
     int chars = 1;
     QString package = QStringLiteral("pkg");
+    QString wrong; // the round's wrong keys or characters
 };
 
 // Writes a record at path (replacing none: the file must not exist) for account with these rows.
@@ -56,10 +57,11 @@ inline bool write(const QString& path, const QString& account, const QString& na
         }
         sqlite3_finalize(meta);
         sqlite3_stmt* insert = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, seconds, "
-                               "chars, mode, host) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'cangjie', 'pc')",
-                               -1, &insert, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(
+                db,
+                "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, seconds, "
+                "chars, wrong, mode, host) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'cangjie', 'pc')",
+                -1, &insert, nullptr) != SQLITE_OK)
             return fail("prepare");
         qint64 n = 0;
         for (const Row& row : rows) {
@@ -75,6 +77,7 @@ inline bool write(const QString& path, const QString& account, const QString& na
             sqlite3_bind_int(insert, 7, row.correct ? 1 : 0);
             sqlite3_bind_double(insert, 8, row.seconds);
             sqlite3_bind_int(insert, 9, row.chars);
+            sqlite3_bind_text(insert, 10, row.wrong.toUtf8().constData(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(insert) != SQLITE_DONE) {
                 sqlite3_finalize(insert);
                 return fail("insert");
