@@ -1,7 +1,8 @@
 // tamo-check PACKAGE_FOLDER: lists every problem the launcher would meet in a package folder (its material as
 // the launcher finds it: the school's folder the package names once it is made, services/contentroot.h), one
-// line each as "error: where: what" or "warning: where: what", and exits 1 when there is an error, 0 otherwise
-// (2 when the folder cannot be read at all or the usage is wrong).
+// line each as "error: where: what" or "warning: where: what" (in the user's language where the launcher
+// has a translation), and exits 1 when there is an error, 0 otherwise (2 when the folder cannot be read at
+// all or the usage is wrong).
 //
 // tamo-check --record [RECORD_FILE]: the same lines about a pupil's learning record (the caller's own when no
 // file is named): answers waiting for the school's results server (a warning) and answers the server refused,
@@ -10,9 +11,12 @@
 #include "content/packagematerial.h"
 #include "record/recordlocation.h"
 #include "resultscheck.h"
+#include "shell/translations.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -27,7 +31,7 @@ int report(const QList<content::Problem>& problems) {
 int checkRecord(const QString& path) {
     QList<content::Problem> problems;
     if (const Status read = resultscheck::recordProblems(path, &problems); !read) {
-        std::fprintf(stderr, "tamo-check: %s\n", qPrintable(read.toString()));
+        std::fputs((QStringLiteral("tamo-check: ") + read.toString() + QLatin1Char('\n')).toLocal8Bit(), stderr);
         return 2;
     }
     return report(problems);
@@ -37,18 +41,26 @@ int checkRecord(const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QTranslator own;
+    if (modMain::loadOwnTranslation(own))
+        QCoreApplication::installTranslator(&own);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String("--record") && args.size() <= 2)
         return checkRecord(args.size() == 2 ? args[1] : record::recordPath());
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        std::fputs("usage: tamo-check PACKAGE_FOLDER\n       tamo-check --record [RECORD_FILE]\n", stderr);
+        std::fputs(QCoreApplication::translate(
+                       "tamo-check", "usage: tamo-check PACKAGE_FOLDER\n       tamo-check --record [RECORD_FILE]\n")
+                       .toLocal8Bit(),
+                   stderr);
         return 2;
     }
+    // The report names files relative to the package; a relative folder is taken from here.
+    const QString folder = QFileInfo(args.first()).absoluteFilePath();
     content::PackageMaterial content;
     QString error;
-    if (!content.open(args.first(), error)) {
-        std::fprintf(stderr, "tamo-check: %s\n", qPrintable(error));
+    if (!content.open(folder, error)) {
+        std::fputs((QStringLiteral("tamo-check: ") + error + QLatin1Char('\n')).toLocal8Bit(), stderr);
         return 2;
     }
-    return report(resultscheck::serverSettingProblems(args.first()) + content::checkPackage(content));
+    return report(resultscheck::serverSettingProblems(folder) + content::checkPackage(content));
 }

@@ -182,6 +182,17 @@ game is exported into the folder jextemp of the user&apos;s temporary folder ($T
     </message>
 </context>
 <context>
+    <name>content::Checker</name>
+    <message>
+        <source>error: %1: %2</source>
+        <translation>錯誤：%1：%2</translation>
+    </message>
+    <message>
+        <source>warning: %1: %2</source>
+        <translation>警告：%1：%2</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>File not exists: %1</source>
@@ -215,6 +226,17 @@ game is exported into the folder jextemp of the user&apos;s temporary folder ($T
     <message>
         <source>This application required %1 x %2 or above screen resolution.</source>
         <translation>本程式需要 %1 x %2 或以上的螢幕解析度。</translation>
+    </message>
+</context>
+<context>
+    <name>tamo-check</name>
+    <message>
+        <source>usage: tamo-check PACKAGE_FOLDER
+       tamo-check --record [RECORD_FILE]
+</source>
+        <translation>用法：tamo-check 套件資料夾
+      tamo-check --record [學習紀錄檔]
+</translation>
     </message>
 </context>
 </TS>

@@ -359,8 +359,8 @@ QString Problem::line() const {
         else
             place += c;
     }
-    return (severity == Severity::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ")) + place +
-           QStringLiteral(": ") + what;
+    // "error:" and "warning:" stay English without a translation, for the scripts that read them.
+    return (severity == Severity::Error ? tr("error: %1: %2") : tr("warning: %1: %2")).arg(place, what);
 }
 
 bool hasError(const QList<Problem>& problems) {

@@ -934,6 +934,20 @@ void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
     QStringList out = run(0);
     QCOMPARE(out.size(), 1);
     QVERIFY2(out.at(0).startsWith("warning: data/GameData/game2.txt:3: "), qPrintable(out.join('\n')));
+    // In a Traditional Chinese locale the launcher's words, from a folder named relative to where it runs.
+    QProcess chinese;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "zh_HK.UTF-8");
+    chinese.setProcessEnvironment(environment);
+    chinese.setWorkingDirectory(QFileInfo(pkg()).absolutePath() + "/..");
+    chinese.start(TAMO_CHECK_PATH, {QDir(chinese.workingDirectory()).relativeFilePath(pkg())});
+    QVERIFY(chinese.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(chinese.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+             QStringList{u"警告：data/GameData/game2.txt:3："_qs + out.at(0).section(": ", 2)});
+    chinese.start(TAMO_CHECK_PATH, {});
+    QVERIFY(chinese.waitForFinished(30000));
+    QCOMPARE(chinese.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(chinese.readAllStandardError()).startsWith(u"用法：tamo-check"_qs));
     QVERIFY(QFile::remove(pkg("data/game5/typing05.swf")));
     out = run(1);
     QCOMPARE(out.size(), 2);

@@ -143,9 +143,10 @@ void TestUpgrade::schoolContentIsRead() {
     QVERIFY(launcher.OpenDictionary(LauncherContext::CharDictionary));
     QCOMPARE(launcher.LookupCode(LauncherContext::CharDictionary, TeachersCharacter), TeachersCode);
     QCOMPARE(messages.texts(), QStringList());
-    // tamo-check names the teacher's character, whose sounds are not made yet, at its line of the school's list.
+    // The installed tamo-check names the teacher's character, whose sounds are not made yet, at its line of the
+    // school's list.
     int code = -1;
-    const QString report = run(TAMO_CHECK_PATH, {packageFolder()}, &code);
+    const QString report = run(m_root + "/usr/bin/tamo-check", {packageFolder()}, &code);
     QCOMPARE(code, 0);
     QVERIFY2(report.contains(QStringLiteral("warning: data/GameData/game2.txt:%1: ").arg(content.lines(2).size())),
              qPrintable(report));
