@@ -13,6 +13,7 @@
 #include "shell/desktopopener.h"
 #include "shell/instanceguard.h"
 #include "shell/lifecycle.h"
+#include "shell/serverpassword.h"
 #include "shell/translations.h"
 #include "widgets/artwork.h"
 #include "widgets/messagebox.h"
@@ -80,7 +81,14 @@ int main(int argc, char* argv[]) {
     // waiting in the pupil's record go there from a thread of their own, now and whenever one is recorded;
     // the launcher never waits for the network, and leaving stops the thread within a frame. A setting that
     // cannot be used is said once; the answers then wait in the record.
-    results::startFromSettings(resultsSender, record::recordPath(), context.AppPath + QStringLiteral("tamo.ini"));
+    const QString packageSettings = context.AppPath + QStringLiteral("tamo.ini");
+    results::startFromSettings(resultsSender, record::recordPath(), packageSettings);
+    // A pupil who signs in to the server with their own password gives it once, kept in their account.
+    std::optional<ServerPassword> serverPassword;
+    if (resultsSender.isRunning())
+        serverPassword.emplace(resultsSender, results::serverSetting(packageSettings), [&] {
+            results::startFromSettings(resultsSender, record::recordPath(), packageSettings);
+        });
     forms.setRecorder(&recorder.emplace(record::recordPath()));
     QObject::connect(&*recorder, &record::Recorder::answerWritten, [&resultsSender](bool ok) {
         if (ok)

@@ -54,6 +54,7 @@ PgConnection::Wait PgConnection::waitFor(bool forWrite, Clock::time_point deadli
 
 Status PgConnection::open(const QString& conninfo, milliseconds timeout) {
     close();
+    m_password = Password::Fine;
     const auto deadline = Clock::now() + timeout;
     const QByteArray info = conninfo.toUtf8();
     // The school's string comes last, so whatever it says wins; the name only tells the server's
@@ -73,6 +74,10 @@ Status PgConnection::open(const QString& conninfo, milliseconds timeout) {
         if (status == PGRES_POLLING_OK)
             break;
         if (status == PGRES_POLLING_FAILED) {
+            m_password = PQconnectionNeedsPassword(m_conn) ? Password::Needed
+                         : PQconnectionUsedPassword(m_conn) && QByteArray(PQerrorMessage(m_conn)).contains("password")
+                             ? Password::Refused
+                             : Password::Fine;
             const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
             close();
             return failed;

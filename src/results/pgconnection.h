@@ -68,6 +68,11 @@ public:
     // reaches the server or its logs. Fails when not open.
     Status encryptPassword(const QByteArray& password, const QByteArray& role, QByteArray* hash);
 
+    // Whether the last open() failed for want of a password (the server asked for one and neither the
+    // connection string nor the password file gave it), or because the one given was refused.
+    enum class Password { Fine, Needed, Refused };
+    Password password() const { return m_password; }
+
     // The server's SQLSTATE of the last failure ("" when none came from the server, e.g. a lost connection).
     QByteArray sqlState() const { return m_sqlState; }
     // The server's primary message of the last failure, without its detail (which may quote the row).
@@ -89,6 +94,7 @@ private:
     pg_conn* m_conn = nullptr;
     QByteArray m_sqlState;
     QString m_serverMessage;
+    Password m_password = Password::Fine;
 };
 
 } // namespace results

@@ -68,6 +68,10 @@ struct Sender::Shared {
         progress.sent += sent;
         progress.lastError = error;
     }
+    void setPassword(PgConnection::Password password) {
+        std::lock_guard lock(mutex);
+        progress.password = password;
+    }
     void count(qint64 refused, qint64 offered) {
         std::lock_guard lock(mutex);
         progress.refused += refused;
@@ -313,6 +317,11 @@ void Sender::run(std::shared_ptr<Shared> shared) {
         retry = std::min(retry * 2, options.retryLast);
         return go;
     };
+    const auto connectServer = [&] {
+        const Status opened = server.open(shared->conninfo, options.connectTimeout);
+        shared->setPassword(server.password());
+        return opened;
+    };
     // A failure of the record: read it anew by its path after the pause.
     const auto recordFailed = [&](const Status& error) {
         outbox.close();
@@ -335,7 +344,7 @@ void Sender::run(std::shared_ptr<Shared> shared) {
             }
             if (QFile::exists(shared->recordPath)) {
                 if (!server.isOpen()) {
-                    if (const Status opened = server.open(shared->conninfo, options.connectTimeout); !opened) {
+                    if (const Status opened = connectServer(); !opened) {
                         if (!backOff(opened))
                             break;
                         continue;
@@ -392,7 +401,7 @@ void Sender::run(std::shared_ptr<Shared> shared) {
             continue;
         }
         if (!server.isOpen()) {
-            if (const Status opened = server.open(shared->conninfo, options.connectTimeout); !opened) {
+            if (const Status opened = connectServer(); !opened) {
                 if (!backOff(opened))
                     break;
                 continue;

@@ -29,6 +29,7 @@
 // the pupil from seat to seat; recordfetch.h): first thing after the start, then every few minutes.
 //
 // Use from one thread (the GUI thread); the sending thread shares nothing else with it.
+#include "results/pgconnection.h"
 #include "results/serversetting.h"
 #include "services/status.h"
 
@@ -63,7 +64,10 @@ public:
         qint64 offered = 0; // refused answers offered again since start
         qint64 fetched = 0; // answers from other computers added to the record since start
         int fetches = 0;    // fetches that went through since start
-        Status lastError;   // the last failure, OK after a success
+        // The server asked for the pupil's password and none was found, or refused the one found (the
+        // launcher then asks the pupil; pgpass.h). Reset by a connection that goes through.
+        PgConnection::Password password = PgConnection::Password::Fine;
+        Status lastError; // the last failure, OK after a success
     };
 
     Sender();
