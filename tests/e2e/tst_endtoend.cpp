@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -114,6 +115,21 @@ QByteArray quittingGameMovie() {
     rest.stop();
     return TestSwf::movie({TestSwf::spriteWithHandlers(1, 1, {{TestSwf::MouseDown, quit}}) + TestSwf::doAction(rest)});
 }
+// The game movie answers every sentence of the package at once, right, and quits when it is clicked; the
+// launcher records the answers to the questions its export asked (twenty of them).
+QByteArray answeringGameMovie() {
+    TestSwf::Actions answers;
+    for (const QString& sentence : sentences())
+        answers.fscommand(QStringLiteral("ANSWER"), QStringLiteral("q=%1&ok=1&seconds=3&chars=%2")
+                                                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(sentence)))
+                                                        .arg(sentence.size()));
+    answers.stop();
+    TestSwf::Actions quit;
+    quit.fscommand(QStringLiteral("QUIT"));
+    return TestSwf::movie(
+        {TestSwf::spriteWithHandlers(1, 1, {{TestSwf::MouseDown, quit}}) + TestSwf::doAction(answers)});
+}
+
 // A game movie that tries to reach the network from the page's JavaScript, by both roads a movie
 // has to it (a "javascript:" URL and ExternalInterface.call): WebRTC with STUN and TURN servers
 // on the loopback listeners, a STUN server by host name (a name lookup, then the same listener),
@@ -223,6 +239,8 @@ private slots:
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
     void answersReachTheResultsServerThroughItsOutage();
+    void recordIsWholeInItsFileOnEveryWayOut_data();
+    void recordIsWholeInItsFileOnEveryWayOut();
 
 private:
     void makePackage(bool withGame4Text);
@@ -1154,6 +1172,68 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     const QString lastName = content::parseLine(content.lines(2).last()).sound;
     QCOMPARE(readFile(game2 + "content/" + lastName + ".mp3"),
              readFile(m_package + "data/GameData/game2_cant/" + lastName + ".mp3"));
+}
+
+void TestEndToEnd::recordIsWholeInItsFileOnEveryWayOut_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the exit button after the game") << "exit";
+    QTest::newRow("the window system closes game selection") << "close";
+    QTest::newRow("SIGTERM during the game") << "SIGTERM";
+    QTest::newRow("SIGINT during the game") << "SIGINT";
+    QTest::newRow("SIGHUP during the game") << "SIGHUP";
+    QTest::newRow("the hand-over to the editor") << "editor";
+}
+
+// However the launcher ends, the pupil's record file alone, copied as a teacher copies it (without the
+// -wal file beside it), holds every answer of the game: the launcher commits the last answer and moves the
+// write-ahead log into the file on its way out.
+void TestEndToEnd::recordIsWholeInItsFileOnEveryWayOut() {
+    QFETCH(QString, way);
+    makePackage(true);
+    QVERIFY(writeFile(m_package + "data/game4/typing04.swf", answeringGameMovie()));
+    const QString editor = m_package + "ZEVerurede/ZEVErurede.exe";
+    QVERIFY(writeFile(editor, "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString games = chooseGameFour();
+    if (games.isEmpty())
+        return;
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM answer"), QStringList{"20"}, StepTimeoutMs);
+
+    const pid_t pid = pid_t(m_tamo->processId());
+    if (way.startsWith("SIG")) {
+        const int signal = way == "SIGTERM" ? SIGTERM : way == "SIGINT" ? SIGINT : SIGHUP;
+        QCOMPARE(::kill(pid, signal), 0);
+    } else {
+        quitGameByClicking(player, MovieArea);
+        if (QTest::currentTestFailed())
+            return;
+        QString back;
+        QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+        if (way == "exit") {
+            clickAt(back, ExitButton);
+        } else if (way == "close") {
+            sendCloseRequest(back);
+        } else {
+            pressKeypad(back, "KP_9");
+            QString home;
+            QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != back, StepTimeoutMs);
+            pressKeypad(home, "KP_2");
+        }
+    }
+    QVERIFY2(m_tamo->waitForFinished(StepTimeoutMs), "the launcher did not end");
+    QCOMPARE(m_tamo->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tamo->exitCode(), 0);
+
+    const QString copy = m_root->filePath("copied/record.sqlite");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QVERIFY(QFile::copy(record, copy));
+    QCOMPARE(recordRows(copy, "SELECT count(*) FROM answer"), QStringList{"20"});
+    QCOMPARE(recordRows(copy, "SELECT count(*) FROM outbox"), QStringList{"20"});
+    QCOMPARE(recordRows(copy, "SELECT count(*) FROM meta WHERE key = 'account'"), QStringList{"1"});
+    QCOMPARE(messages(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
