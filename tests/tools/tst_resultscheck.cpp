@@ -43,7 +43,10 @@ void TestResultsCheck::serverSetting_data() {
     QTest::addColumn<QByteArray>("setting"); // tamo.ini's [Results] Server=
     QTest::addColumn<QString>("why");        // "" : no problem
     QTest::newRow("none") << QByteArray() << QString();
+    QTest::newRow("empty") << QByteArray("") << QString();
     QTest::newRow("a usable one") << QByteArray("host=db.school dbname=tamo sslmode=verify-full") << QString();
+    QTest::newRow("a usable URI") << QByteArray("postgresql://db.school:5433/tamo?sslmode=verify-full") << QString();
+    QTest::newRow("quoted, with a comma") << QByteArray("\"host=db,db2 port=5432,5433 dbname=tamo\"") << QString();
     QTest::newRow("garbage") << QByteArray("results server please") << "missing \"=\"";
     QTest::newRow("an unclosed quote") << QByteArray("host=db password='abc") << "unterminated quoted string";
     QTest::newRow("1 MB") << "host=" + QByteArray(1 << 20, 'x') << "more than 4096";
