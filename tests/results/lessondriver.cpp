@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         return 1;
     // As the launcher does, with its deadlines and waits.
     results::Sender sender;
-    sender.start(record::recordPath(), results::serverSetting(package + QStringLiteral("/tamo.ini")));
+    results::startFromSettings(sender, record::recordPath(), package + QStringLiteral("/tamo.ini"));
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
