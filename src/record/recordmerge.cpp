@@ -64,39 +64,52 @@ void bindText(sqlite3_stmt* s, int index, const QString& text) {
 
 using EntryKey = std::tuple<QString, int, QString>; // package, game, entry
 
-// The entry's schedule played again from its answers, oldest first.
-bool replaySchedule(sqlite3* db, const EntryKey& key) {
-    const Statement answers = prepare(db, "SELECT correct, seconds, chars, answered_at FROM answer "
-                                          "WHERE package = ?1 AND game = ?2 AND entry = ?3 ORDER BY answered_at, id");
-    const Statement upsert = prepare(db, "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, due, "
-                                         "seen, lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-                                         "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
-                                         "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9");
-    if (!answers || !upsert)
-        return false;
-    const auto& [package, game, entry] = key;
-    for (sqlite3_stmt* s : {answers.get(), upsert.get()}) {
-        bindText(s, 1, package);
-        sqlite3_bind_int(s, 2, game);
-        bindText(s, 3, entry);
+// Plays entries' schedules again from their answers, oldest first; the statements are prepared once.
+class Replay {
+public:
+    explicit Replay(sqlite3* db)
+        : m_answers(prepare(db, "SELECT correct, seconds, chars, answered_at FROM answer "
+                                "WHERE package = ?1 AND game = ?2 AND entry = ?3 ORDER BY answered_at, id")),
+          m_upsert(prepare(db, "INSERT INTO schedule(package, game, entry, reps, ease, interval_days, due, seen, "
+                               "lapses) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                               "ON CONFLICT(package, game, entry) DO UPDATE SET reps = ?4, ease = ?5, "
+                               "interval_days = ?6, due = ?7, seen = ?8, lapses = ?9")) {}
+
+    bool run(const EntryKey& key) {
+        if (!m_answers || !m_upsert)
+            return false;
+        sqlite3_reset(m_answers.get());
+        sqlite3_reset(m_upsert.get());
+        const auto& [package, game, entry] = key;
+        for (sqlite3_stmt* s : {m_answers.get(), m_upsert.get()}) {
+            bindText(s, 1, package);
+            sqlite3_bind_int(s, 2, game);
+            bindText(s, 3, entry);
+        }
+        sqlite3_stmt* a = m_answers.get();
+        Schedule schedule;
+        int rc;
+        while ((rc = sqlite3_step(a)) == SQLITE_ROW)
+            schedule = nextSchedule(
+                schedule,
+                grade(game, sqlite3_column_int(a, 0) != 0, sqlite3_column_double(a, 1), sqlite3_column_int(a, 2)),
+                sqlite3_column_int64(a, 3));
+        if (rc != SQLITE_DONE)
+            return false;
+        sqlite3_stmt* u = m_upsert.get();
+        sqlite3_bind_int(u, 4, schedule.reps);
+        sqlite3_bind_double(u, 5, schedule.ease);
+        sqlite3_bind_double(u, 6, schedule.intervalDays);
+        sqlite3_bind_int64(u, 7, schedule.due);
+        sqlite3_bind_int64(u, 8, schedule.seen);
+        sqlite3_bind_int(u, 9, schedule.lapses);
+        return sqlite3_step(u) == SQLITE_DONE;
     }
-    Schedule schedule;
-    int rc;
-    while ((rc = sqlite3_step(answers.get())) == SQLITE_ROW)
-        schedule = nextSchedule(schedule,
-                                grade(game, sqlite3_column_int(answers.get(), 0) != 0,
-                                      sqlite3_column_double(answers.get(), 1), sqlite3_column_int(answers.get(), 2)),
-                                sqlite3_column_int64(answers.get(), 3));
-    if (rc != SQLITE_DONE)
-        return false;
-    sqlite3_bind_int(upsert.get(), 4, schedule.reps);
-    sqlite3_bind_double(upsert.get(), 5, schedule.ease);
-    sqlite3_bind_double(upsert.get(), 6, schedule.intervalDays);
-    sqlite3_bind_int64(upsert.get(), 7, schedule.due);
-    sqlite3_bind_int64(upsert.get(), 8, schedule.seen);
-    sqlite3_bind_int(upsert.get(), 9, schedule.lapses);
-    return sqlite3_step(upsert.get()) == SQLITE_DONE;
-}
+
+private:
+    Statement m_answers;
+    Statement m_upsert;
+};
 
 } // namespace
 
@@ -127,8 +140,9 @@ Status mergeAnswers(const QString& path, const QList<Answer>& answers, int* adde
             touched.insert({answer.package, answer.game, answer.entry});
         }
     }
+    Replay replay(db.get());
     for (const EntryKey& key : touched) {
-        if (!replaySchedule(db.get(), key)) {
+        if (!replay.run(key)) {
             const Status status = failure(db.get(), path);
             exec(db.get(), "ROLLBACK");
             return status;

@@ -38,6 +38,7 @@ Status fetchOwnAnswers(PgConnection& server, const QString& recordPath, std::chr
     QByteArray after = mark.isEmpty() ? QByteArray("-infinity") : mark.toUtf8();
     QByteArray afterUid = "00000000-0000-0000-0000-000000000000";
     bool first = true;
+    QList<record::Answer> answers;
     for (;;) {
         // Keyset pages by (receive time, uid); the first page starts the overlap before the mark.
         PgRows rows;
@@ -55,25 +56,26 @@ Status fetchOwnAnswers(PgConnection& server, const QString& recordPath, std::chr
             return read;
         }
         first = false;
-        QList<record::Answer> answers;
         for (const QList<QByteArray>& row : rows.rows)
             answers << answerOf(row);
-        int added = 0;
-        TAMO_RETURN_IF_ERROR(record::mergeAnswers(recordPath, answers, &added));
-        result->fetched += int(answers.size());
-        result->added += added;
-        if (rows.rows.isEmpty())
-            return Status::ok();
-        const QList<QByteArray>& last = rows.rows.constLast();
-        after = last[12];
-        afterUid = last[0];
-        // The receive times are UTC in one fixed form, so their text order is their time order.
-        if (mark.isEmpty() || after > mark.toUtf8())
-            TAMO_RETURN_IF_ERROR(
-                record::setRecordMeta(recordPath, QStringLiteral("fetched_until"), QString::fromLatin1(after)));
+        if (!rows.rows.isEmpty()) {
+            const QList<QByteArray>& last = rows.rows.constLast();
+            after = last[12];
+            afterUid = last[0];
+        }
         if (rows.rows.size() < batch)
-            return Status::ok();
+            break;
     }
+    // Merged at once: one transaction, each touched entry's schedule played again once.
+    int added = 0;
+    TAMO_RETURN_IF_ERROR(record::mergeAnswers(recordPath, answers, &added));
+    result->fetched = int(answers.size());
+    result->added = added;
+    // The receive times are UTC in one fixed form, so their text order is their time order.
+    if (!answers.isEmpty() && (mark.isEmpty() || after > mark.toUtf8()))
+        TAMO_RETURN_IF_ERROR(
+            record::setRecordMeta(recordPath, QStringLiteral("fetched_until"), QString::fromLatin1(after)));
+    return Status::ok();
 }
 
 } // namespace results

@@ -14,6 +14,11 @@
 //                  computer's side, here on the same cores as the server)
 //   lab-connect    the same 40 computers only connecting, all at once (the sender's connection, nothing
 //                  sent), against the one COPY: the part of a cold start that no sending statement removes
+//   lab-send-own-logins  the lab-send lesson with each of the 40 pupils signed in with their own login
+//                  (a pupil's role, whose answers the server checks row by row), against the same one COPY
+//   record-fetch   a pupil's 10,000 answers fetched from the server (their own login, tamo.my_answer) and
+//                  merged into an empty record at another seat, against inserting the same rows into the
+//                  record directly with SQLite (medians of three)
 //   server-report  the class report (readServerReport) over 10,000,000 answers of 1,000 pupils in a year,
 //                  against the same statement prepared and run in psql (medians of three)
 //   start-server-down  (with "start-server-down LAUNCHER") the launcher's start to its first picture with
@@ -21,6 +26,7 @@
 //                  answers) and answers waiting in the pupil's outbox, against the same launcher without the
 //                  setting (medians of three)
 #include "results/pgconnection.h"
+#include "results/recordfetch.h"
 #include "results/sender.h"
 #include "results/serverreport.h"
 #include "support/outboxfixture.h"
@@ -253,12 +259,131 @@ int labSend(PgCluster& cluster) {
     return 0;
 }
 
+// The pupils pupil000 … pupil039, each a login role of their own with the password "pw-" + their name.
+bool makePupilLogins(PgCluster& cluster) {
+    QString sql;
+    for (int c = 0; c < Computers; ++c)
+        sql += QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'pupil%1') THEN "
+                              "CREATE ROLE pupil%1 LOGIN PASSWORD 'pw-pupil%1' IN ROLE tamo_pupil; END IF; END $$;")
+                   .arg(c, 3, 10, QLatin1Char('0'));
+    return cluster.psql(sql);
+}
+
+QString ownConninfo(const PgCluster& cluster, int c) {
+    const QString login = QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0'));
+    return cluster.conninfo(login, QStringLiteral("pw-") + login);
+}
+
+int labSendOwnLogins(PgCluster& cluster) {
+    if (!makePupilLogins(cluster))
+        return fail(cluster.lastError());
+    QTemporaryDir dir;
+    QList<double> ours, copies;
+    for (int round = 0; round < 3; ++round) {
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        QList<QList<record::Answer>> lab;
+        QStringList paths;
+        std::vector<std::unique_ptr<results::Sender>> senders;
+        for (int c = 0; c < Computers; ++c) {
+            QList<record::Answer> lesson;
+            for (int i = 0; i < LessonAnswers; ++i)
+                lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
+            lab << lesson;
+            const QString path = dir.filePath(QStringLiteral("o%1-%2.sqlite").arg(round).arg(c));
+            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            if (!record.add(OutboxFixture::answer(QStringLiteral("first"))))
+                return fail(QStringLiteral("cannot write %1").arg(path));
+            paths << path;
+            senders.push_back(std::make_unique<results::Sender>());
+            results::Sender::Options options;
+            options.fetchEvery = std::chrono::milliseconds(0); // the send alone
+            if (!senders.back()->start(path, ownConninfo(cluster, c), options))
+                return fail(QStringLiteral("the sender did not start"));
+        }
+        if (!sendAll(paths, QString(), &senders, Computers))
+            return 1;
+        for (int c = 0; c < Computers; ++c) {
+            OutboxFixture record(paths[c], QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            if (!record.add(lab[c]))
+                return fail(QStringLiteral("cannot write %1").arg(paths[c]));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (const auto& sender : senders)
+            sender->nudge();
+        if (!sendAll(paths, QString(), &senders, qint64(Computers) * (LessonAnswers + 1)))
+            return 1;
+        ours << double(clock.nsecsElapsed()) / 1e6;
+        if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer WHERE verified")) !=
+            QString::number(Computers * (LessonAnswers + 1)))
+            return fail(QStringLiteral("the server does not have every answer once, verified"));
+        if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+            return fail(cluster.lastError());
+        double ms = 0;
+        if (!copyRows(cluster.superConninfo(), copyText(lab), &ms))
+            return 1;
+        copies << ms;
+    }
+    report("lab-send-own-logins", median(ours), "ms", median(copies), "ms");
+    return cluster.psql(QStringLiteral("TRUNCATE tamo.answer")) ? 0 : fail(cluster.lastError());
+}
+
+int recordFetch(PgCluster& cluster) {
+    constexpr int Answers = 10000;
+    if (!makePupilLogins(cluster) || !cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+        return fail(cluster.lastError());
+    QTemporaryDir dir;
+    QList<record::Answer> year;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-200);
+    for (int i = 0; i < Answers; ++i)
+        year << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 600), i % 5 != 0, start.addSecs(i * 60));
+    // The pupil's year as seat A sent it, the pupil's own login.
+    {
+        QList<QList<record::Answer>> one{year};
+        double unused = 0;
+        if (!copyRows(cluster.superConninfo(), copyText(one), &unused))
+            return 1;
+    }
+    QList<double> ours, direct;
+    for (int round = 0; round < 3; ++round) {
+        const QString seatB = dir.filePath(QStringLiteral("b%1.sqlite").arg(round));
+        {
+            OutboxFixture fresh(seatB, QStringLiteral("pupil000"));
+            if (!fresh.ok())
+                return fail(QStringLiteral("cannot make %1").arg(seatB));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        results::PgConnection server;
+        if (const Status opened = server.open(ownConninfo(cluster, 0), std::chrono::seconds(10)); !opened)
+            return fail(opened.toString());
+        results::FetchResult fetched;
+        if (const Status got = results::fetchOwnAnswers(server, seatB, std::chrono::seconds(60), &fetched); !got)
+            return fail(got.toString());
+        ours << double(clock.nsecsElapsed()) / 1e6;
+        if (fetched.added != Answers)
+            return fail(QStringLiteral("%1 answers fetched into the record").arg(fetched.added));
+        // The same rows written into a record directly, in one transaction.
+        const QString plain = dir.filePath(QStringLiteral("p%1.sqlite").arg(round));
+        OutboxFixture record(plain, QStringLiteral("pupil000"));
+        clock.restart();
+        if (!record.add(year))
+            return fail(QStringLiteral("cannot write %1").arg(plain));
+        direct << double(clock.nsecsElapsed()) / 1e6;
+    }
+    report("record-fetch", median(ours), "ms", median(direct), "ms");
+    return cluster.psql(QStringLiteral("TRUNCATE tamo.answer")) ? 0 : fail(cluster.lastError());
+}
+
 int serverReport(PgCluster& cluster) {
     // A year of a thousand pupils: 10,000 answers each, made by the server itself.
     QElapsedTimer clock;
     clock.start();
     if (!cluster.psql(QStringLiteral(R"sql(
 SET maintenance_work_mem = '512MB';
+-- Loaded as the owner would restore a dump: the server's row checks are for the lab computers.
+SET session_replication_role = replica;
 ALTER TABLE tamo.answer DROP CONSTRAINT answer_pkey;
 DROP INDEX tamo.answer_account;
 INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars)
@@ -409,10 +534,16 @@ int main(int argc, char* argv[]) {
     PgCluster cluster;
     if (!cluster.create() || !cluster.init())
         return fail(cluster.lastError());
-    // Both by default; one when named.
+    // All by default; one when named.
     const QString only = app.arguments().value(1);
-    if (only != QLatin1String("server-report"))
+    if (only.isEmpty() || only == QLatin1String("lab-send"))
         if (int code = labSend(cluster))
             return code;
-    return only == QLatin1String("lab-send") ? 0 : serverReport(cluster);
+    if (only.isEmpty() || only == QLatin1String("lab-send-own-logins"))
+        if (int code = labSendOwnLogins(cluster))
+            return code;
+    if (only.isEmpty() || only == QLatin1String("record-fetch"))
+        if (int code = recordFetch(cluster))
+            return code;
+    return only.isEmpty() || only == QLatin1String("server-report") ? serverReport(cluster) : 0;
 }
