@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 using WorkspacePlatform::FolderKind;
 
 namespace {
@@ -37,6 +41,45 @@ void showCannotCreate(const QString& workspace, const QString& reason) {
         QCoreApplication::translate("modMain", "無法建立工作區 %1：%2。請把環境變數 TMPDIR 設為一個可以寫入的資料夾。")
             .arg(QDir::toNativeSeparators(workspace), reason),
         MsgIcon::Exclamation);
+}
+
+// What is wrong with a workspace that is no folder of the user's own, in words a teacher can act on:
+// what stands at its place, and what to do. Empty when nothing is found wrong with it.
+QString workspaceFault(const QString& workspace) {
+    QString folder = workspace;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QFileInfo info(folder);
+    QString what;
+    if (info.isSymLink())
+        what = QCoreApplication::translate("modMain", "是一個連結（指向 %1），不是資料夾")
+                   .arg(QDir::toNativeSeparators(info.symLinkTarget()));
+    else if (info.exists() && !info.isDir())
+        what = QCoreApplication::translate("modMain", "是一個檔案，不是資料夾");
+#ifndef Q_OS_WIN
+    else if (info.isDir() && info.ownerId() != ::geteuid())
+        what = QCoreApplication::translate("modMain", "是另一個使用者（%1）的資料夾")
+                   .arg(info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner());
+    else if (info.isDir() && !WorkspacePlatform::isPrivateFolder(workspace))
+        what = QCoreApplication::translate("modMain", "是其他使用者也可以寫入的資料夾");
+#endif
+    if (what.isEmpty())
+        return {};
+    return QCoreApplication::translate("modMain",
+                                       "工作區 %1 %2。別人可以在那裏換掉遊戲的檔案，所以 Tamo 不會在那裏匯出遊戲。"
+                                       "請老師或電腦管理員把 %1 刪除或改名（Tamo 會自己重新建立它），"
+                                       "或把環境變數 TMPDIR 設為使用者自己的資料夾，再重新開啟 Tamo。")
+        .arg(QDir::toNativeSeparators(folder), what);
+}
+
+// A workspace that is no folder of the user's own is said for what it is; an unsafe path (empty,
+// relative, the root) gets the workspace warning.
+void showUnsafeWorkspace(const QString& workspace, MsgIcon icon) {
+    const QString fault = workspaceFault(workspace);
+    if (fault.isEmpty())
+        modFSO::ShowInUseMessage(workspace);
+    else
+        Msg::ShowMessage(fault, icon);
 }
 
 void showWorkspaceWarning() {
@@ -91,14 +134,20 @@ bool PrepareWorkFolder(const QString& path) {
         }
         // Someone else's folder or link may have taken the name in the meantime.
         if (WorkspacePlatform::folderKind(path) == FolderKind::SomethingElse) {
-            showWorkspaceWarning();
+            if (workspaceFault(path).isEmpty())
+                showWorkspaceWarning();
+            else
+                showUnsafeWorkspace(path, MsgIcon::Exclamation);
             return false;
         }
         WorkspacePlatform::makePrivate(path);
         return true;
     }
     case FolderKind::SomethingElse:
-        showWorkspaceWarning();
+        if (workspaceFault(path).isEmpty())
+            showWorkspaceWarning();
+        else
+            showUnsafeWorkspace(path, MsgIcon::Exclamation);
         return false;
     case FolderKind::OwnFolder:
         break;
@@ -131,6 +180,8 @@ bool CheckWorkspace(const QString& path) {
         // does, without a message of its own.
         if (WorkspacePlatform::folderKind(path) == FolderKind::Missing)
             return false;
+        showUnsafeWorkspace(path, MsgIcon::Exclamation);
+        return false;
     }
     modFSO::ShowInUseMessage(path);
     return false;

@@ -34,16 +34,17 @@ struct AppContext {
 // taken one by one, each "start.swf" first: one that cannot be deleted means a game is still in
 // use, and then the warning "請檢查一下是否已經關閉所有有關的程式." is shown and the rest stays
 // as it is (result false). A path that is not a safe workspace (empty, relative, the root or
-// directly under it, or a link, file or folder of another user) gets the same warning and is
-// left alone. A workspace that cannot be created (a read-only temporary folder) is said as such,
-// naming it and the system's reason, not as a warning about programs in use; the result is false.
-// True when the workspace was cleared or newly created.
+// directly under it) gets the same warning and is left alone; a link, a file or another user's
+// folder in the workspace's place is left alone with a message that says which it is and what to do. A workspace that
+// cannot be created (a read-only temporary folder) is said as such, naming it and the system's reason, not as a warning
+// about programs in use; the result is false. True when the workspace was cleared or newly created.
 bool PrepareWorkFolder(const QString& path);
 
 // True when path (a folder path ending in '/') is a workspace an export may write into: the
-// user's own real folder, not a link, that nobody else may write. Otherwise the in-use message
-// "<path> 正在使用，請選擇其他路徑儲存。" is shown and the result is false; a workspace that does
-// not exist is false without a message.
+// user's own real folder, not a link, that nobody else may write. Otherwise the result is false after
+// a message saying what stands there (a link, a file, another user's folder, one others may write)
+// and what to do, or the in-use message "<path> 正在使用，請選擇其他路徑儲存。" for a path that is no
+// workspace at all; a workspace that does not exist is false without a message.
 bool CheckWorkspace(const QString& path);
 
 // Makes the game folder F (a path ending in '/', directly inside a workspace) for an export. The

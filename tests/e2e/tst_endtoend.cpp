@@ -752,12 +752,15 @@ void TestEndToEnd::gameMovieReachesNoNetwork() {
 
 void TestEndToEnd::noExportThroughAnUnsafeWorkspace_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a link to another folder") << "link";
-    QTest::newRow("another user's folder that everyone may write") << "foreign";
+    QTest::addColumn<QString>("what"); // what the messages say stands in the workspace's place; "@": elsewhere
+    QTest::newRow("a link to another folder") << "link" << u"是一個連結（指向 @）"_qs;
+    QTest::newRow("another user's folder that everyone may write")
+        << "foreign" << u"是另一個使用者（nobody）的資料夾"_qs;
 }
 
 void TestEndToEnd::noExportThroughAnUnsafeWorkspace() {
     QFETCH(QString, kind);
+    QFETCH(QString, what);
     const QString elsewhere = m_root->filePath("elsewhere/");
     QVERIFY(QDir().mkpath(elsewhere));
     if (kind == "link") {
@@ -770,15 +773,20 @@ void TestEndToEnd::noExportThroughAnUnsafeWorkspace() {
         QCOMPARE(::chmod(QFile::encodeName(workspace()).constData(), 0777), 0);
     }
     makePackage(true);
-    // The start warns and clears nothing; the export then refuses to write there at all.
+    // The start says what is wrong and what to do, and clears nothing; the export then says it again and
+    // refuses to write there at all.
     const QString games = chooseGameFour();
     if (games.isEmpty())
         return;
-    const QByteArray expected =
-        (QStringLiteral("exclamation|請檢查一下是否已經關閉所有有關的程式.\n") + "none|" + workspace() +
-         QStringLiteral(" 正在使用，請選擇其他路徑儲存。\nexclamation|注意：無法匯出遊戲。\n"))
-            .toUtf8();
-    QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
+    const QString fault = QStringLiteral("工作區 ") + workspace().chopped(1) + QLatin1Char(' ') +
+                          QString(what).replace("@", elsewhere.chopped(1));
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(messages()).endsWith(u"exclamation|注意：無法匯出遊戲。\n"_qs),
+                             StartTimeoutMs);
+    const QStringList said = QString::fromUtf8(messages()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(said.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(said.at(i).startsWith("exclamation|" + fault) && said.at(i).contains("TMPDIR"),
+                 qPrintable(said.at(i)));
     QTRY_COMPARE_WITH_TIMEOUT(theVisibleWindow(ScreenTitle), games, StepTimeoutMs);
     QVERIFY(visibleWindows(PlayerTitle).isEmpty());
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());

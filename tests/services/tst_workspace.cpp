@@ -158,19 +158,31 @@ void TestWorkspace::undeletableOtherFile() {
 
 void TestWorkspace::unsafeWorkspace_data() {
     QTest::addColumn<QString>("path"); // "@" stands for the fixture folder
-    QTest::newRow("a link to a folder") << "@jextemp/";
-    QTest::newRow("a file") << "@afile/";
-    QTest::newRow("a dangling link") << "@dangling/";
-    QTest::newRow("empty temporary folder") << "jextemp/";
-    QTest::newRow("empty path") << "";
-    QTest::newRow("root temporary folder") << "/jextemp/";
-    QTest::newRow("the root") << "/";
-    QTest::newRow("dot-dot inside") << "@outside/../outside/";
+    // What stands in the workspace's place, as the message says it ("" for a path that is no workspace
+    // at all: the warning at the start, the in-use message at an export).
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a link to a folder") << "@jextemp/" << u"是一個連結（指向 @outside）"_qs;
+    QTest::newRow("a file") << "@afile/" << u"是一個檔案"_qs;
+    QTest::newRow("a dangling link") << "@dangling/" << u"是一個連結（指向 @nowhere）"_qs;
+    QTest::newRow("empty temporary folder") << "jextemp/"
+                                            << "";
+    QTest::newRow("empty path") << ""
+                                << "";
+    QTest::newRow("root temporary folder") << "/jextemp/"
+                                           << "";
+    QTest::newRow("the root") << "/"
+                              << "";
+    QTest::newRow("dot-dot inside") << "@outside/../outside/"
+                                    << "";
 }
 
 void TestWorkspace::unsafeWorkspace() {
     QFETCH(QString, path);
+    QFETCH(QString, what);
     path.replace("@", m_root);
+    what.replace("@", m_root);
+    // Said for what it is, naming the workspace and what to do about it.
+    const QString fault = u"工作區 "_qs + path.chopped(1) + " " + what;
     QVERIFY(TestFiles::makeTree(m_root, {"outside/game001/start.swf", "outside/keep.txt", "afile"}));
     QVERIFY(QFile::link(m_root + "outside", m_root + "jextemp"));
     QVERIFY(QFile::link(m_root + "nowhere", m_root + "dangling"));
@@ -178,7 +190,12 @@ void TestWorkspace::unsafeWorkspace() {
 
     Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(path));
-    QCOMPARE(recorder.texts(), QStringList{Warning});
+    QCOMPARE(recorder.messages.size(), 1);
+    if (what.isEmpty())
+        QCOMPARE(recorder.texts(), QStringList{Warning});
+    else
+        QVERIFY2(recorder.texts().at(0).startsWith(fault) && recorder.texts().at(0).contains("TMPDIR"),
+                 qPrintable(recorder.texts().at(0)));
     QCOMPARE(recorder.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(entriesOf(m_root), before);
     QCOMPARE(entriesOf(m_root + "outside"), (QStringList{"game001", "keep.txt"}));
@@ -192,7 +209,9 @@ void TestWorkspace::unsafeWorkspace() {
     QVERIFY(!CheckWorkspace(path));
     QVERIFY(!CreateGameFolder(path + game(2)));
     const QString inUse = path + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。");
-    QCOMPARE(recorder.texts(), (QStringList{inUse, inUse}));
+    QCOMPARE(recorder.messages.size(), 2);
+    for (const QString& text : recorder.texts())
+        QVERIFY2(what.isEmpty() ? text == inUse : text.startsWith(fault), qPrintable(text));
     QCOMPARE(entriesOf(m_root), before);
     QCOMPARE(entriesOf(m_root + "outside"), (QStringList{"game001", "keep.txt"}));
     QVERIFY(!QFileInfo::exists("/game002"));
@@ -207,7 +226,10 @@ void TestWorkspace::foreignWorkspace() {
 
     Msg::AnswerHook recorder;
     QVERIFY(!PrepareWorkFolder(m_work));
-    QCOMPARE(recorder.texts(), QStringList{Warning});
+    QCOMPARE(recorder.messages.size(), 1);
+    QVERIFY2(
+        recorder.texts().at(0).startsWith(u"工作區 "_qs + m_work.chopped(1) + u" 是另一個使用者（nobody）的資料夾"_qs),
+        qPrintable(recorder.texts().at(0)));
     QCOMPARE(entriesOf(m_work), (QStringList{"game001", "loose.txt"}));
     QVERIFY(QFileInfo::exists(m_work + "game001/start.swf"));
     QCOMPARE(modeOf(m_work), mode);
@@ -218,12 +240,13 @@ void TestWorkspace::createGameFolder_data() {
     QTest::addColumn<int>("owner");   // -1: the user running the test
     QTest::addColumn<bool>("exists"); // game001 is there already
     QTest::addColumn<bool>("created");
-    QTest::newRow("the user's private workspace") << 0700 << -1 << false << true;
-    QTest::newRow("readable by others, writable only by the user") << 0755 << -1 << false << true;
-    QTest::newRow("the game folder exists already: no message") << 0700 << -1 << true << false;
-    QTest::newRow("writable by the group") << 0770 << -1 << false << false;
-    QTest::newRow("writable by everyone") << 0777 << -1 << false << false;
-    QTest::newRow("another user's folder") << 0755 << 65534 << false << false;
+    QTest::addColumn<QString>("what"); // what the refusal says of the workspace
+    QTest::newRow("the user's private workspace") << 0700 << -1 << false << true << "";
+    QTest::newRow("readable by others, writable only by the user") << 0755 << -1 << false << true << "";
+    QTest::newRow("the game folder exists already: no message") << 0700 << -1 << true << false << "";
+    QTest::newRow("writable by the group") << 0770 << -1 << false << false << u"是其他使用者也可以寫入的資料夾"_qs;
+    QTest::newRow("writable by everyone") << 0777 << -1 << false << false << u"是其他使用者也可以寫入的資料夾"_qs;
+    QTest::newRow("another user's folder") << 0755 << 65534 << false << false << u"是另一個使用者（nobody）的資料夾"_qs;
 }
 
 void TestWorkspace::createGameFolder() {
@@ -231,6 +254,7 @@ void TestWorkspace::createGameFolder() {
     QFETCH(int, owner);
     QFETCH(bool, exists);
     QFETCH(bool, created);
+    QFETCH(QString, what);
     if (owner >= 0 && ::geteuid() != 0)
         QSKIP("handing the workspace to another user needs root");
     QVERIFY(QDir().mkpath(m_work));
@@ -243,8 +267,10 @@ void TestWorkspace::createGameFolder() {
     Msg::AnswerHook recorder;
     QCOMPARE(CreateGameFolder(m_work + game(1)), created);
     const bool refused = !created && !exists;
-    QCOMPARE(recorder.texts(),
-             refused ? QStringList{m_work + QString::fromUtf8(" 正在使用，請選擇其他路徑儲存。")} : QStringList{});
+    QCOMPARE(recorder.messages.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY2(recorder.texts().at(0).startsWith(u"工作區 "_qs + m_work.chopped(1) + " " + what),
+                 qPrintable(recorder.texts().at(0)));
     QCOMPARE(entriesOf(m_work), exists || created ? QStringList{"game001"} : QStringList{});
     if (created)
         QCOMPARE(modeOf(m_work + game(1)), 0700);
