@@ -22,6 +22,7 @@
 // was copied (owned by root or by the one running the report): then the record's own account, else the
 // file's name. A record that states another account than the one shown is marked in both reports, as are
 // answers dated after today, which count in no figure.
+#include "content/games.h"
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
@@ -277,9 +278,9 @@ int main(int argc, char** argv) {
         QString why;
         if (record::summariseRecord(path, options.filter, &summary, &problem, &why)) {
             report::takeOwnerAccount(path, &summary);
-            // The entries missed that are text to type: characters, phrases, sentences (games 2 to 4);
-            // game 1's pictures and game 5's whole texts are named by their files.
-            summary.missed.removeIf([](const record::MissedEntry& m) { return m.game < 2 || m.game > 4; });
+            // The entries missed that are text to type: those of the games with a list (characters, phrases,
+            // sentences); pictures and whole texts are named by their files.
+            summary.missed.removeIf([](const record::MissedEntry& m) { return !content::hasList(m.game); });
             summaries.append(summary);
             continue;
         }

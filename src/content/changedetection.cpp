@@ -1,5 +1,6 @@
 #include "content/changedetection.h"
 
+#include "content/games.h"
 #include "content/packagematerial.h"
 #include "services/regularfile.h"
 
@@ -29,13 +30,14 @@ bool differsFromRead(const QString& root, const QString& path, const TextFile& f
 }
 
 bool listChanged(const PackageMaterial& m, int game) {
-    return m.lines(game) != m.saved().lines[game - 2];
+    return m.lines(game) != m.saved().lines.value(game);
 }
 } // namespace
 
 QStringList changedOnDisk(const PackageMaterial& m) {
     QStringList changed;
-    for (int game = 2; game <= 4; ++game) {
+    for (const GameInfo& g : Games) {
+        const int game = g.number;
         const QString file = m.path(listPath(game));
         if (listChanged(m, game) && differsFromRead(m.folder(), file, m.listFile(game)))
             changed << file;
@@ -63,9 +65,9 @@ QStringList unfaithfulFiles(const PackageMaterial& m) {
         else if (!read.validUtf8)
             files << tr("%1（不是 UTF-8 編碼）").arg(QDir::toNativeSeparators(file));
     };
-    for (int game = 2; game <= 4; ++game)
-        if (listChanged(m, game))
-            check(m.path(listPath(game)), m.listFile(game));
+    for (const GameInfo& g : Games)
+        if (listChanged(m, g.number))
+            check(m.path(listPath(g.number)), m.listFile(g.number));
     for (const Poem& poem : std::as_const(m.edits().poems))
         if (!poem.originalName.isEmpty() && poem.text != poem.file.text)
             check(m.path(Game5Folder + poem.originalName), poem.file);
@@ -75,9 +77,9 @@ QStringList unfaithfulFiles(const PackageMaterial& m) {
 QStringList outsideTargets(const PackageMaterial& m) {
     const Edits& edits = m.edits();
     QStringList targets;
-    for (int game = 2; game <= 4; ++game)
-        if (listChanged(m, game))
-            targets << listPath(game);
+    for (const GameInfo& g : Games)
+        if (listChanged(m, g.number))
+            targets << listPath(g.number);
     QSet<QString> poemNames;
     for (const Poem& poem : std::as_const(edits.poems)) {
         poemNames.insert(poem.fileName);
@@ -100,9 +102,9 @@ QStringList outsideTargets(const PackageMaterial& m) {
             targets << Game1Folder + old;
     for (auto it = edits.sounds.cbegin(); it != edits.sounds.cend(); ++it)
         targets << it.key();
-    for (int game = 2; game <= 3; ++game)
-        if (!edits.codes[game - 2].isEmpty())
-            targets << dictionaryPath(game);
+    for (auto it = edits.codes.cbegin(); it != edits.codes.cend(); ++it)
+        if (!it->isEmpty())
+            targets << dictionaryPath(it.key());
     targets.removeDuplicates();
     QStringList outside;
     for (const QString& target : std::as_const(targets))

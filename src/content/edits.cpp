@@ -1,6 +1,7 @@
 #include "content/edits.h"
 
 #include "content/gameformat.h"
+#include "content/games.h"
 
 namespace content {
 namespace {
@@ -16,17 +17,33 @@ QMap<QString, QString> soundsOf(const QMap<QString, QString>& sounds, int game) 
 }
 } // namespace
 
+QMap<int, QStringList> Edits::emptyLists() {
+    QMap<int, QStringList> lists;
+    for (const GameInfo& g : Games)
+        if (g.material == Material::List)
+            lists.insert(g.number, {});
+    return lists;
+}
+
+QMap<int, Edits::Codes> Edits::emptyCodes() {
+    QMap<int, Codes> codes;
+    for (const GameInfo& g : Games)
+        if (g.dictionary)
+            codes.insert(g.number, {});
+    return codes;
+}
+
 bool Edits::sameGame(const Edits& other, int game) const {
-    switch (game) {
-    case 1:
+    const GameInfo* g = gameInfo(game);
+    if (!g)
+        return true;
+    switch (g->material) {
+    case Material::Pictures:
         return pictures == other.pictures;
-    case 2:
-    case 3:
-        return lines[game - 2] == other.lines[game - 2] && codes[game - 2] == other.codes[game - 2] &&
-               soundsOf(sounds, game) == soundsOf(other.sounds, game);
-    case 4:
-        return lines[2] == other.lines[2];
-    case 5:
+    case Material::List:
+        return lines.value(game) == other.lines.value(game) && codes.value(game) == other.codes.value(game) &&
+               (!g->speaks || soundsOf(sounds, game) == soundsOf(other.sounds, game));
+    case Material::Texts:
         return poems == other.poems;
     }
     return true;

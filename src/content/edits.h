@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 namespace content {
 
@@ -32,17 +31,22 @@ struct Picture {
 
 // Everything the user can change; a value, compared and copied whole.
 struct Edits {
-    QStringList lines[3];                        // games 2, 3, 4: the non-empty lines of each list
-    QList<Poem> poems;                           // game 5
-    QList<Picture> pictures;                     // game 1
-    QMap<QString, QStringList> codes[2];         // new codes of texts of game 2 (Char) and game 3 (Phrase)
+    // The games' material, keyed by game number; every game with a list (a dictionary) has its entry.
+    using Codes = QMap<QString, QStringList>;    // text -> its new codes
+    QMap<int, QStringList> lines = emptyLists(); // the non-empty lines of each game's list
+    QList<Poem> poems;                           // the texts of the game with texts
+    QList<Picture> pictures;                     // the pictures of the game with pictures
+    QMap<int, Codes> codes = emptyCodes();       // new codes of the texts of each game with a dictionary
     QMap<QString, QString> sounds;               // package-relative sound path -> a file to copy there
-    std::array<int, 6> seconds = DefaultSeconds; // each game's time per question ([Practice] of tamo.ini)
+    GameSeconds seconds = defaultSeconds();      // each game's time per question ([Practice] of tamo.ini)
     bool operator==(const Edits&) const = default;
     // Whether other holds the same material of game (1 to 5) as this: its pictures, its list with its new
     // codes and sounds, or its texts. A change for which this holds leaves that game as it was. The games'
     // times are settings of the package, not material: they are not compared here.
     bool sameGame(const Edits& other, int game) const;
+
+    static QMap<int, QStringList> emptyLists();
+    static QMap<int, Codes> emptyCodes();
 };
 
 } // namespace content

@@ -1,9 +1,12 @@
 #include "content/gameformat.h"
 
 #include "content/clssqldb.h"
+#include "content/games.h"
 #include "services/regularfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace content {
@@ -12,8 +15,14 @@ QString languageSuffix(Language language) {
     return language == Language::Cantonese ? QStringLiteral("cant") : QStringLiteral("mand");
 }
 
+QString gameName(int game) {
+    const GameInfo* g = gameInfo(game);
+    return g ? QCoreApplication::translate(GameNameContext, g->name) : QString();
+}
+
 QString listPath(int game) {
-    return QStringLiteral("data/GameData/game%1.txt").arg(game);
+    const GameInfo* g = gameInfo(game);
+    return g && g->listFile ? QString::fromUtf8(g->listFile) : QString();
 }
 
 QString soundFolder(int game, Language language) {
@@ -25,11 +34,13 @@ QString soundPath(int game, Language language, const QString& sound) {
 }
 
 QString dictionaryPath(int game) {
-    return game == 2 ? QStringLiteral("data/jex_char.db") : QStringLiteral("data/jex_phrase.db");
+    const GameInfo* g = gameInfo(game);
+    return g && g->dictionary ? QString::fromUtf8(g->dictionary) : QString();
 }
 
 QString dictionaryTable(int game) {
-    return game == 2 ? QStringLiteral("Char") : QStringLiteral("Phrase");
+    const GameInfo* g = gameInfo(game);
+    return g && g->table ? QString::fromUtf8(g->table) : QString();
 }
 
 QString gameFolder(int game) {
@@ -125,12 +136,15 @@ TextFault textFault(const QString& text) {
 }
 
 bool lookupCodes(clsSqlDb& dictionary, int game, const QString& text, QStringList& codes, SqlError& error) {
-    static const QString charSql = QStringLiteral("SELECT DECRYPT(Code) FROM Char WHERE TextKey = ?1 ORDER BY rowid");
-    static const QString phraseSql =
-        QStringLiteral("SELECT DECRYPT(Code) FROM Phrase WHERE TextKey = ?1 ORDER BY rowid");
+    // One query text per table, made once: the connection keeps its statement prepared by the text.
+    static QHash<int, QString> queries;
+    auto query = queries.constFind(game);
+    if (query == queries.cend())
+        query = queries.insert(game, QStringLiteral("SELECT DECRYPT(Code) FROM %1 WHERE TextKey = ?1 ORDER BY rowid")
+                                         .arg(dictionaryTable(game)));
     QList<QStringList> rows;
     codes.clear();
-    if (!dictionary.Exec(game == 2 ? charSql : phraseSql, {dictionary.blindIndex(text)}, rows, error))
+    if (!dictionary.Exec(*query, {dictionary.blindIndex(text)}, rows, error))
         return false;
     codes.reserve(rows.size());
     for (const QStringList& row : std::as_const(rows))

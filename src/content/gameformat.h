@@ -25,14 +25,17 @@ enum class Language { Cantonese, Mandarin };
 inline constexpr Language Languages[] = {Language::Cantonese, Language::Mandarin};
 QString languageSuffix(Language language); // "cant" or "mand"
 
-// Package-relative paths.
+// A game's name as the user reads it (translated; games.h holds the source text); "" for no game.
+QString gameName(int game);
+
+// Package-relative paths of a game's material (what the games table gives it; "" when it has none).
 inline const QString Game1Folder = QStringLiteral("data/game1/data/content/");
 inline const QString Game5Folder = QStringLiteral("data/GameData/game5/");
-QString listPath(int game);                                           // "data/GameData/gameN.txt" (games 2 to 4)
-QString soundFolder(int game, Language language);                     // "data/GameData/gameN_cant/" (games 2 and 3)
+QString listPath(int game);                                           // "data/GameData/gameN.txt" (a list)
+QString soundFolder(int game, Language language);                     // "data/GameData/gameN_cant/" (speaks)
 QString soundPath(int game, Language language, const QString& sound); // soundFolder + sound + ".mp3"
-QString dictionaryPath(int game);                                     // "data/jex_char.db" / "data/jex_phrase.db"
-QString dictionaryTable(int game);                                    // "Char" / "Phrase"
+QString dictionaryPath(int game);                                     // "data/jex_char.db", "data/jex_phrase.db"
+QString dictionaryTable(int game);                                    // "Char", "Phrase"
 QString gameFolder(int game);                                         // "data/gameN/"
 QString engineMovie(int game);                                        // "data/gameN/typing0N.swf"
 

@@ -1,5 +1,6 @@
 #include "content/packagecheck.h"
 
+#include "content/games.h"
 #include "content/poemtext.h"
 #include "services/regularfile.h"
 
@@ -53,7 +54,8 @@ void unreadableError(Collector& out, int game, const QString& relative, const QS
 void checkLinks(const PackageMaterial& c, Collector& out, int game) {
     for (const OutsideLink& link : c.outsideLinks(game)) {
         // A picture linked out is one picture fewer: the export passes over it as over a missing one.
-        if (game == 1 && link.where.startsWith(Game1Folder) && link.where.size() > Game1Folder.size()) {
+        if (gameInfo(game)->material == Material::Pictures && link.where.startsWith(Game1Folder) &&
+            link.where.size() > Game1Folder.size()) {
             out.warning(link.where,
                         link.target.isEmpty()
                             ? tr("連結繞成迴圈，沒有真正的位置：啟動程式把這張圖片當作不存在，會略過它")
@@ -188,11 +190,52 @@ bool encodingError(Collector& out, const QString& where, const TextFile& file, i
     return !file.readable || !file.validUtf8;
 }
 
+// A list entry's sound: its name once in the list, usable as a file name, and a file of each language.
+template <typename Warn>
+void checkSound(const PackageMaterial& c, int game, const Entry& entry, QHash<QString, int>& firstOfSound, int i,
+                const Warn& warn) {
+    const auto first = firstOfSound.constFind(entry.sound);
+    if (first != firstOfSound.cend())
+        warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound, QString::number(*first + 1)));
+    else
+        firstOfSound.insert(entry.sound, i);
+    // The launcher's own rule: a name it refuses gets no sound, whatever the folder holds.
+    if (!isPlainFileName(entry.sound)) {
+        warn(tr("聲音名稱「%1」不能當作檔名（不可有 / \\ * ? 或只是 ..），啟動程式不會播放它的聲音").arg(entry.sound));
+    } else {
+        for (Language l : Languages) {
+            const QString sound = soundFolder(game, l) + entry.sound + QStringLiteral(".mp3");
+            if (!c.hasSound(game, l, entry.sound))
+                warn(tr("沒有%1聲音 %2").arg(languageName(l), sound));
+            else if (!isMp3File(c.soundFile(game, l, entry.sound)))
+                warn(tr("%1聲音 %2 不是 MP3 聲音檔（是空的檔案、文字或其他內容），遊戲播放不了它")
+                         .arg(languageName(l), sound));
+        }
+    }
+}
+
+void checkLeftOverCodes(const PackageMaterial& c, Collector& out, int game, const QHash<QString, int>& firstOfText) {
+    // Codes of texts no entry has: new ones of this session, and for phrases those the dictionary keeps (the
+    // character dictionary holds every character, listed or not, for the phrases to be checked against).
+    QStringList leftOver;
+    const Edits::Codes pending = c.edits().codes.value(game);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        if (!firstOfText.contains(it.key()))
+            leftOver << it.key();
+    if (listText(game) == ListText::Phrase)
+        for (const QString& text : c.dictionaryTexts(game))
+            if (!firstOfText.contains(text) && !leftOver.contains(text))
+                leftOver << text;
+    for (const QString& text : std::as_const(leftOver))
+        out.warning(dictionaryPath(game), tr("「%1」已不在清單上，字典裡卻還有它的輸入碼").arg(text), game, -1, text);
+}
+
 void checkList(const PackageMaterial& c, Collector& out, int game) {
     const QString where = listPath(game);
     const TextFile& file = c.listFile(game);
     const QStringList& lines = c.lines(game);
-    const bool asRead = lines == c.saved().lines[game - 2];
+    const GameInfo& g = *gameInfo(game);
+    const bool asRead = lines == c.saved().lines.value(game);
     if (asRead && !file.exists) {
         if (!c.leadsOutside(where))
             out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
@@ -231,11 +274,9 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
             else
                 firstOfText.insert(entry.text, i);
         }
-        if (game == 4)
-            continue;
-        if (game == 2 && !entry.text.isEmpty() && entry.text.toUcs4().size() != 1)
-            warn(tr("「%1」不是一個字：遊戲 2 每一項只能有一個字").arg(entry.text));
-        if (game == 3 && !entry.text.isEmpty()) {
+        if (g.listText == ListText::Character && !entry.text.isEmpty() && entry.text.toUcs4().size() != 1)
+            warn(tr("「%1」不是一個字：遊戲 %2 每一項只能有一個字").arg(entry.text, QString::number(game)));
+        if (g.listText == ListText::Phrase && !entry.text.isEmpty()) {
             for (const QString& code : c.codes(game, entry.text)) {
                 if (!c.isPhraseCodeForm(entry.text, code)) {
                     const QString example = c.proposePhraseCodes(entry.text).value(0);
@@ -246,45 +287,16 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
                 }
             }
         }
-        const auto first = firstOfSound.constFind(entry.sound);
-        if (first != firstOfSound.cend())
-            warn(tr("聲音名稱「%1」和第 %2 項重複").arg(entry.sound, QString::number(*first + 1)));
-        else
-            firstOfSound.insert(entry.sound, i);
-        // The launcher's own rule: a name it refuses gets no sound, whatever the folder holds.
-        if (!isPlainFileName(entry.sound)) {
-            warn(tr("聲音名稱「%1」不能當作檔名（不可有 / \\ * ? 或只是 ..），啟動程式不會播放它的聲音")
-                     .arg(entry.sound));
-        } else {
-            for (Language l : Languages) {
-                const QString sound = soundFolder(game, l) + entry.sound + QStringLiteral(".mp3");
-                if (!c.hasSound(game, l, entry.sound))
-                    warn(tr("沒有%1聲音 %2").arg(languageName(l), sound));
-                else if (!isMp3File(c.soundFile(game, l, entry.sound)))
-                    warn(tr("%1聲音 %2 不是 MP3 聲音檔（是空的檔案、文字或其他內容），遊戲播放不了它")
-                             .arg(languageName(l), sound));
-            }
-        }
+        if (g.speaks)
+            checkSound(c, game, entry, firstOfSound, i, warn);
         if (c.dictionaryOpen(game) && !entry.text.isEmpty() && c.codes(game, entry.text).isEmpty())
             warn(tr("「%1」在字典中沒有輸入碼").arg(entry.text));
     }
     if (usable < QuestionsPerExport)
         out.error(where, tr("只有 %1 個可用的項目，遊戲 %2 至少要 %3 個").arg(usable).arg(game).arg(QuestionsPerExport),
                   game);
-    if (game == 4)
-        return;
-    // Codes of texts no entry has: new ones of this session, and for phrases those the dictionary keeps (the
-    // character dictionary holds every character, listed or not, for the phrases to be checked against).
-    QStringList leftOver;
-    for (auto it = c.edits().codes[game - 2].cbegin(); it != c.edits().codes[game - 2].cend(); ++it)
-        if (!firstOfText.contains(it.key()))
-            leftOver << it.key();
-    if (game == 3)
-        for (const QString& text : c.dictionaryTexts(game))
-            if (!firstOfText.contains(text) && !leftOver.contains(text))
-                leftOver << text;
-    for (const QString& text : std::as_const(leftOver))
-        out.warning(dictionaryPath(game), tr("「%1」已不在清單上，字典裡卻還有它的輸入碼").arg(text), game, -1, text);
+    if (g.dictionary)
+        checkLeftOverCodes(c, out, game, firstOfText);
 }
 
 void checkDictionary(const PackageMaterial& c, Collector& out, int game) {
@@ -294,12 +306,12 @@ void checkDictionary(const PackageMaterial& c, Collector& out, int game) {
     if (c.leadsOutside(where))
         return;
     if (!QFileInfo(c.path(where)).isFile()) {
-        if (c.edits().codes[game - 2].isEmpty())
+        if (c.edits().codes.value(game).isEmpty())
             out.error(where, tr("找不到字典，無法匯出遊戲 %1").arg(game), game);
         return;
     }
     // An empty dictionary gets its codes at the next save.
-    if (c.dictionaryEmpty(game) && !c.edits().codes[game - 2].isEmpty())
+    if (c.dictionaryEmpty(game) && !c.edits().codes.value(game).isEmpty())
         return;
     out.error(where, tr("字典不能用（%1），無法匯出遊戲 %2").arg(c.dictionaryError(game), QString::number(game)), game);
 }
@@ -380,23 +392,24 @@ QList<Problem> checkSettings(const PackageMaterial& c) {
 
 QList<Problem> checkGame(const PackageMaterial& c, int game) {
     QList<Problem> problems;
-    if (game < 1 || game > 5)
+    const GameInfo* g = gameInfo(game);
+    if (!g)
         return problems;
     Collector out(problems);
     checkLinks(c, out, game);
     checkEngine(c, out, game);
-    if (game == 1)
+    if (g->material == Material::Pictures)
         checkGame1(c, out);
-    if (game == 2 || game == 3)
+    if (g->dictionary)
         checkDictionary(c, out, game);
-    if (game >= 2 && game <= 4)
+    if (g->material == Material::List)
         checkList(c, out, game);
-    if (game == 5)
+    if (g->material == Material::Texts)
         checkGame5(c, out);
     return problems;
 }
 
-QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]) {
+QList<Problem> reportOrder(const QMap<int, QList<Problem>>& byGame) {
     QList<Problem> report;
     for (const Severity severity : {Severity::Error, Severity::Warning})
         for (const QList<Problem>& problems : byGame)
@@ -407,10 +420,10 @@ QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]) {
 }
 
 QList<Problem> checkPackage(const PackageMaterial& c) {
-    QList<Problem> byGame[6];
+    QMap<int, QList<Problem>> byGame;
     byGame[0] = checkSettings(c);
-    for (int game = 1; game <= 5; ++game)
-        byGame[game] = checkGame(c, game);
+    for (const GameInfo& g : Games)
+        byGame[g.number] = checkGame(c, g.number);
     return reportOrder(byGame);
 }
 

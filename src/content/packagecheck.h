@@ -6,6 +6,7 @@
 #include "content/packagematerial.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace content {
@@ -30,13 +31,13 @@ struct Problem {
 QList<Problem> checkPackage(const PackageMaterial& content);
 // The problems of the package as a whole (game 0): the dictionaries' key in tamo.ini, read when it opens.
 QList<Problem> checkSettings(const PackageMaterial& content);
-// The problems of one game's material (1 to 5): its engine and data folder, its pictures, list, dictionary
+// The problems of one game's material (content/games.h): its engine and data folder, its pictures, list, dictionary
 // or texts. They depend on that game's part of the edits only (Edits::sameGame), so a program that keeps
 // each game's problems checks again only the game a change touched.
 QList<Problem> checkGame(const PackageMaterial& content, int game);
-// The problems of the settings (index 0) and the five games (1 to 5) in the order a report gives them:
+// The problems of the settings (key 0) and the games (their numbers) in the order a report gives them:
 // the errors first, then the warnings, each in that order of games and of the checks within a game.
-QList<Problem> reportOrder(const QList<Problem> (&byGame)[6]);
+QList<Problem> reportOrder(const QMap<int, QList<Problem>>& byGame);
 bool hasError(const QList<Problem>& problems);
 
 } // namespace content

@@ -2,6 +2,7 @@
 
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
+#include "content/games.h"
 #include "content/schoolfolder.h"
 #include "services/atomicfile.h"
 #include "services/regularfile.h"
@@ -72,12 +73,15 @@ bool PackageContent::isWritable(QString& why) const {
         return canMakeSchoolFolder(school, why);
     QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")), path(Game1Folder),
                           path(Game5Folder)};
-    for (int game = 2; game <= 4; ++game)
-        places << path(listPath(game));
-    for (int game = 2; game <= 3; ++game) {
-        places << path(dictionaryPath(game));
+    for (const GameInfo& g : Games)
+        if (g.listFile)
+            places << path(listPath(g.number));
+    for (const GameInfo& g : Games) {
+        if (g.dictionary)
+            places << path(dictionaryPath(g.number));
         for (Language l : Languages)
-            places << path(soundFolder(game, l));
+            if (g.speaks)
+                places << path(soundFolder(g.number, l));
     }
     for (const QString& place : std::as_const(places)) {
         if (QFileInfo::exists(place) && !isWritableHere(place)) {
@@ -143,15 +147,15 @@ bool PackageContent::save(QString& error, bool overwriteChanged) {
 // What a killed save left beside the files this class writes: temporary files and pictures halfway
 // through a rename.
 void PackageContent::removeLeftovers() const {
-    QStringList folders = {path(QStringLiteral("data")),
-                           path(QStringLiteral("data/GameData")),
-                           path(Game1Folder),
-                           path(Game5Folder),
-                           QFileInfo(path(dictionaryPath(2))).absolutePath(),
-                           QFileInfo(path(dictionaryPath(3))).absolutePath()};
-    for (int game = 2; game <= 3; ++game)
+    QStringList folders = {path(QStringLiteral("data")), path(QStringLiteral("data/GameData")), path(Game1Folder),
+                           path(Game5Folder)};
+    for (const GameInfo& g : Games)
+        if (g.dictionary)
+            folders << QFileInfo(path(dictionaryPath(g.number))).absolutePath();
+    for (const GameInfo& g : Games)
         for (Language l : Languages)
-            folders << path(soundFolder(game, l));
+            if (g.speaks)
+                folders << path(soundFolder(g.number, l));
     folders.removeDuplicates();
     // A folder linked out of the package is not the package's: nothing in it is removed.
     for (const QString& folder : std::as_const(folders))
@@ -166,11 +170,14 @@ bool PackageContent::saveSettings(QString& error) const {
     return writePracticeSeconds(m_folder, m_edits.seconds, error);
 }
 
-// Games 2 to 4: only a list whose bytes change is written.
+// The games' lists: only a list whose bytes change is written.
 bool PackageContent::saveLists(QString& error) const {
-    for (int game = 2; game <= 4; ++game) {
+    for (const GameInfo& g : Games) {
+        const int game = g.number;
+        if (!g.listFile)
+            continue;
         const TextFile& file = listFile(game);
-        if (lines(game) == saved().lines[game - 2] && file.exists)
+        if (lines(game) == saved().lines.value(game) && file.exists)
             continue; // what the user did not change is not rewritten, whatever its form
         if (!file.exists && lines(game).isEmpty())
             continue;
@@ -258,9 +265,10 @@ bool PackageContent::saveSounds(QString& error) const {
 
 // Dictionaries: every row kept in order, the rows of a text with new codes replaced by them.
 bool PackageContent::saveDictionaries(QString& error) {
-    for (int game = 2; game <= 3; ++game) {
-        const auto& pending = m_edits.codes[game - 2];
-        if (pending.isEmpty())
+    for (auto byGame = m_edits.codes.cbegin(); byGame != m_edits.codes.cend(); ++byGame) {
+        const int game = byGame.key();
+        const Edits::Codes& pending = byGame.value();
+        if (pending.isEmpty() || !hasDictionary(game))
             continue;
         QString keyText;
         if (!DictionaryKeys::initSodium() || !DictionaryKeys::readKeyText(m_iniPath, keyText, error))

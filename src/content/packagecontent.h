@@ -21,7 +21,7 @@ public:
     using PackageMaterial::lines;
     Edits& edits() { return m_edits; }
     void setEdits(const Edits& edits) { m_edits = edits; }
-    QStringList& lines(int game) { return m_edits.lines[game - 2]; }
+    QStringList& lines(int game) { return m_edits.lines[game]; } // a game with a list
 
     // A new sound of this session: sourceFile is copied to the game's sound folder at the next save.
     void addSound(int game, Language language, const QString& sound, const QString& sourceFile);

@@ -3,6 +3,7 @@
 #include "content/clssqldb.h"
 #include "content/dictionarykeys.h"
 #include "content/gameformat.h"
+#include "content/games.h"
 #include "content/packagelinks.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,10 @@ void PackageDictionaries::open(const QString& root, const QString& iniPath, Pack
     if (!DictionaryKeys::readKeyText(iniPath, keyText, m_keyError) && m_keyError.isEmpty())
         m_keyError = tr("tamo.ini 沒有字典的鑰匙");
     m_dicts.clear();
-    for (int game = 2; game <= 3; ++game) {
+    for (const GameInfo& g : Games) {
+        if (!g.dictionary)
+            continue;
+        const int game = g.number;
         Dictionary& d = m_dicts[game];
         const QString file = root + dictionaryPath(game);
         if (!links.inside(game, dictionaryPath(game)) || !QFileInfo(file).isFile()) {

@@ -1,6 +1,6 @@
 #pragma once
-// PackageDictionaries: the code dictionaries of a package's speaking games (data/jex_char.db for game 2,
-// data/jex_phrase.db for game 3), opened read-only with the key of the package's tamo.ini when the package
+// PackageDictionaries: the code dictionaries of a package's games that have one (content/games.h:
+// data/jex_char.db, data/jex_phrase.db), opened read-only with the key of the package's tamo.ini when the package
 // is read, and asked for the codes of its texts. A dictionary that is missing, linked out of the package,
 // will not open with the key, lacks its table or holds no code is not open; why is kept for the checker.
 // Lookups are cached for the object's life. Owned by the package material (content/packagematerial.h);

@@ -1,5 +1,6 @@
 #include "content/packagematerial.h"
 
+#include "content/games.h"
 #include "services/contentroot.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,8 @@ QString tr(const char* text) {
 }
 } // namespace
 
-PackageMaterial::PackageMaterial() : m_cangjie([this](const QString& character) { return codes(2, character); }) {}
+PackageMaterial::PackageMaterial()
+    : m_cangjie([this](const QString& character) { return codes(characterGame(), character); }) {}
 PackageMaterial::~PackageMaterial() = default;
 
 bool PackageMaterial::open(const QString& folder, QString& error) {
@@ -44,10 +46,27 @@ bool PackageMaterial::open(const QString& folder, QString& error) {
 }
 
 void PackageMaterial::readLists() {
-    for (int game = 2; game <= 4; ++game) {
-        m_lists[game - 2] = m_links.inside(game, listPath(game)) ? readTextFile(path(listPath(game))) : TextFile();
-        m_saved.lines[game - 2] = linesOf(m_lists[game - 2].text);
+    m_lists.clear();
+    for (const GameInfo& g : Games) {
+        if (g.material != Material::List)
+            continue;
+        const QString list = listPath(g.number);
+        const TextFile& file = m_lists[g.number] =
+            m_links.inside(g.number, list) ? readTextFile(path(list)) : TextFile();
+        m_saved.lines[g.number] = linesOf(file.text);
     }
+}
+
+const TextFile& PackageMaterial::listFile(int game) const {
+    static const TextFile none;
+    const auto it = m_lists.constFind(game);
+    return it != m_lists.cend() ? *it : none;
+}
+
+const QStringList& PackageMaterial::lines(int game) const {
+    static const QStringList none;
+    const auto it = m_edits.lines.constFind(game);
+    return it != m_edits.lines.cend() ? *it : none;
 }
 
 void PackageMaterial::readPictures() {
@@ -75,7 +94,8 @@ void PackageMaterial::readPoems() {
 
 // The engines and the data folders the launcher copies whole: a link in them that leads out fails the copy.
 void PackageMaterial::readEngines() {
-    for (int game = 1; game <= 5; ++game) {
+    for (const GameInfo& g : Games) {
+        const int game = g.number;
         m_links.inside(game, engineMovie(game));
         m_links.inside(game, gameFolder(game) + QStringLiteral("data/"));
         m_links.noteLinksIn(game, gameFolder(game) + QStringLiteral("data"));
@@ -83,15 +103,17 @@ void PackageMaterial::readEngines() {
 }
 
 QStringList PackageMaterial::codes(int game, const QString& text) const {
-    const auto& pending = m_edits.codes[game == 2 ? 0 : 1];
-    const auto it = pending.constFind(text);
-    if (it != pending.cend())
-        return *it;
+    const auto pending = m_edits.codes.constFind(game);
+    if (pending != m_edits.codes.cend()) {
+        const auto it = pending->constFind(text);
+        if (it != pending->cend())
+            return *it;
+    }
     return dictionaryCodes(game, text);
 }
 
 bool PackageMaterial::hasSound(int game, Language language, const QString& sound) const {
-    if (game < 2 || game > 3 || sound.isEmpty())
+    if (!speaks(game) || sound.isEmpty())
         return false;
     // The session's new sounds are few: the path is only made when there are some.
     if (!m_edits.sounds.isEmpty() && m_edits.sounds.contains(soundPath(game, language, sound)))

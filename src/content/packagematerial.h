@@ -20,6 +20,7 @@
 #include "content/textfile.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -45,10 +46,10 @@ public:
     QString schoolFolder() const { return m_school; }
 
     // The material as read and as changed so far (the same until something is changed).
-    const TextFile& listFile(int game) const { return m_lists[game - 2]; }
+    const TextFile& listFile(int game) const; // an empty TextFile for a game without a list
     const Edits& saved() const { return m_saved; }
     const Edits& edits() const { return m_edits; }
-    const QStringList& lines(int game) const { return m_edits.lines[game - 2]; }
+    const QStringList& lines(int game) const; // the list's lines now; empty for a game without a list
     bool isModified() const { return !(m_edits == m_saved); }
 
     // Codes: the new ones of this session, else the dictionary's (in stored order). Empty when none.
@@ -57,7 +58,7 @@ public:
     bool dictionaryOpen(int game) const { return m_dicts.isOpen(game); }
     QString dictionaryError(int game) const { return m_dicts.error(game); } // why it did not open ("" when it did)
     bool dictionaryEmpty(int game) const { return m_dicts.isEmpty(game); }  // opened, no code (then not open)
-    // The texts the dictionary of game (2 or 3) holds codes of, as read; empty when it is not open.
+    // The texts the dictionary of game (one with a dictionary) holds codes of, as read; empty when it is not open.
     QStringList dictionaryTexts(int game) const { return m_dicts.texts(game); }
     QString keyError() const { return m_dicts.keyError(); }
     // The [Practice] settings as tamo.ini held them when the package was read, with the values it could not
@@ -103,7 +104,7 @@ private:
     QString m_package;
     QString m_school;
     PracticeSettings m_practice;
-    TextFile m_lists[3];
+    QMap<int, TextFile> m_lists; // game -> its list as read
     QStringList m_pictureFiles;
     QList<Poem> m_poemsOnDisk;
     PackageLinks m_links;

@@ -1,5 +1,6 @@
 #include "content/practicesettings.h"
 
+#include "content/games.h"
 #include "services/atomicfile.h"
 #include "services/regularfile.h"
 
@@ -64,6 +65,18 @@ bool isPracticeGroup(const IniLine& line) {
 }
 } // namespace
 
+GameSeconds defaultSeconds() {
+    GameSeconds seconds;
+    for (const GameInfo& g : Games)
+        seconds.insert(g.number, g.defaultSeconds);
+    return seconds;
+}
+
+int defaultSeconds(int game) {
+    const GameInfo* g = gameInfo(game);
+    return g ? g->defaultSeconds : 0;
+}
+
 QString secondsKey(int game) {
     return QStringLiteral("Game%1Seconds").arg(game);
 }
@@ -86,7 +99,8 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText) {
             continue;
         if (line.name.compare(QLatin1String("Choice"), Qt::CaseInsensitive) == 0)
             settings.adaptive = line.value.compare(QLatin1String("random"), Qt::CaseInsensitive) != 0;
-        for (int game = 1; game <= 5; ++game) {
+        for (const GameInfo& g : Games) {
+            const int game = g.number;
             if (line.name.compare(secondsKey(game), Qt::CaseInsensitive) != 0)
                 continue;
             bool ok = false;
@@ -94,11 +108,11 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText) {
             if (ok && isUsableSeconds(value)) {
                 settings.seconds[game] = value;
             } else {
-                settings.seconds[game] = DefaultSeconds[game];
+                settings.seconds[game] = defaultSeconds(game);
                 settings.problems.append({line.name, line.value,
                                           tr("%1=%2 不是 1 至 %3 之間的整數秒數，遊戲 %4 用預設的 %5 秒")
                                               .arg(line.name, line.value, QString::number(MaxSeconds),
-                                                   QString::number(game), QString::number(DefaultSeconds[game]))});
+                                                   QString::number(game), QString::number(defaultSeconds(game)))});
             }
         }
     }
@@ -112,11 +126,11 @@ PracticeSettings practiceSettings(const QString& packageRoot) {
     return practiceSettingsOf(text);
 }
 
-QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 6>& seconds) {
+QByteArray withPracticeSeconds(const QByteArray& iniText, const GameSeconds& seconds) {
     bool crlf = false;
     QList<QByteArray> lines = splitLines(iniText, crlf);
     const QByteArray end = crlf ? "\r\n" : "\n";
-    bool written[6] = {};
+    QMap<int, bool> written;
     qsizetype groupEnd = -1; // the line after the group's last key, where missing keys go
     bool inGroup = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -130,17 +144,18 @@ QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 
         if (!inGroup || line.kind != IniLine::Key)
             continue;
         groupEnd = i + 1;
-        for (int game = 1; game <= 5; ++game) {
+        for (const GameInfo& g : Games) {
+            const int game = g.number;
             if (line.name.compare(secondsKey(game), Qt::CaseInsensitive) == 0) {
-                lines[i] = (line.name + QLatin1Char('=') + QString::number(seconds[game])).toUtf8();
+                lines[i] = (line.name + QLatin1Char('=') + QString::number(seconds.value(game))).toUtf8();
                 written[game] = true;
             }
         }
     }
     QList<QByteArray> missing;
-    for (int game = 1; game <= 5; ++game)
-        if (!written[game])
-            missing << (secondsKey(game) + QLatin1Char('=') + QString::number(seconds[game])).toUtf8();
+    for (const GameInfo& g : Games)
+        if (!written.value(g.number))
+            missing << (secondsKey(g.number) + QLatin1Char('=') + QString::number(seconds.value(g.number))).toUtf8();
     if (groupEnd < 0) {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
             lines << QByteArray();
@@ -153,7 +168,7 @@ QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 
     return lines.join(end) + end;
 }
 
-bool writePracticeSeconds(const QString& packageRoot, const std::array<int, 6>& seconds, QString& error) {
+bool writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds, QString& error) {
     const QString path = QDir(packageRoot).filePath(IniName);
     QByteArray text;
     if (QFileInfo::exists(path)) {

@@ -16,14 +16,17 @@
 // negative, text, a huge number) is the default too, with a warning. Other keys and groups of tamo.ini are
 // never touched by a write.
 #include <QList>
+#include <QMap>
 #include <QString>
-#include <array>
 
 namespace content {
 
 inline constexpr int MaxSeconds = 999;
-// The times the games had before they could be set, index = game (1 to 5; 0 unused).
-inline constexpr std::array<int, 6> DefaultSeconds = {0, 3, 10, 15, 120, 10};
+// Each game's time per question, keyed by game number (content/games.h), one for every game.
+using GameSeconds = QMap<int, int>;
+// The times the games had before they could be set (the games table's).
+GameSeconds defaultSeconds();
+int defaultSeconds(int game);
 
 // A value of the group that could not be used: the key, the value as written, and why.
 struct SettingProblem {
@@ -33,8 +36,8 @@ struct SettingProblem {
 };
 
 struct PracticeSettings {
-    bool adaptive = true;                        // Choice=
-    std::array<int, 6> seconds = DefaultSeconds; // index = game (1 to 5)
+    bool adaptive = true; // Choice=
+    GameSeconds seconds = defaultSeconds();
     QList<SettingProblem> problems;
 };
 
@@ -49,13 +52,13 @@ PracticeSettings practiceSettings(const QString& packageRoot);
 // The settings of the INI text iniText (as tamo.ini holds it).
 PracticeSettings practiceSettingsOf(const QByteArray& iniText);
 
-// iniText with the [Practice] group's GameNSeconds set to seconds[N] (games 1 to 5): a key already there is
+// iniText with the [Practice] group's GameNSeconds set to seconds[N] (every game): a key already there is
 // changed in its line, a missing one is added at the group's end, a missing group is added at the end of
 // the text. Every other line (comments, other keys and groups) stays as it was, byte for byte, and so do
 // its line ends (a text of CR LF lines gets CR LF lines).
-QByteArray withPracticeSeconds(const QByteArray& iniText, const std::array<int, 6>& seconds);
+QByteArray withPracticeSeconds(const QByteArray& iniText, const GameSeconds& seconds);
 // Writes seconds into packageRoot's tamo.ini that way, replacing the file whole (AtomicFile) or not at all.
 // False with error (naming the file and why) when it could not.
-bool writePracticeSeconds(const QString& packageRoot, const std::array<int, 6>& seconds, QString& error);
+bool writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds, QString& error);
 
 } // namespace content

@@ -1,6 +1,7 @@
 #include "content/schoolfolder.h"
 
 #include "content/gameformat.h"
+#include "content/games.h"
 #include "content/packagepath.h"
 #include "content/textfile.h"
 #include "services/atomicfile.h"
@@ -118,8 +119,8 @@ bool makeSchoolFolder(const QString& package, const QString& school, QString& er
     QDir(copy).removeRecursively();
     QDir(school + QStringLiteral("data")).removeRecursively();
     QStringList engines;
-    for (int game = 1; game <= 5; ++game)
-        engines << engineMovie(game);
+    for (const GameInfo& g : Games)
+        engines << engineMovie(g.number);
     const QString within = QFileInfo(package).canonicalFilePath() + QLatin1Char('/');
     if (!copyTree(package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within, error))
         return false;

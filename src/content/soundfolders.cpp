@@ -1,5 +1,6 @@
 #include "content/soundfolders.h"
 
+#include "content/games.h"
 #include "content/packagelinks.h"
 
 #include <QFile>
@@ -12,7 +13,10 @@ namespace content {
 
 void SoundFolders::read(const QString& root, PackageLinks& links) {
     m_names.clear();
-    for (int game = 2; game <= 3; ++game) {
+    for (const GameInfo& g : Games) {
+        if (!g.speaks)
+            continue;
+        const int game = g.number;
         for (Language l : Languages) {
             QSet<QString>& names = m_names[{game, l}];
             // The folder's names only, the file type from the listing itself: a folder of thousands of sounds

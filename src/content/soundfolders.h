@@ -15,7 +15,7 @@ class PackageLinks;
 
 class SoundFolders {
 public:
-    // Reads the folders of games 2 and 3 under root (the content root, ending in '/'), noting links out.
+    // Reads the folders of the games that speak under root (the content root, ending in '/'), noting links out.
     void read(const QString& root, PackageLinks& links);
     // Whether the folder of game and language holds "<sound>.mp3".
     bool contains(int game, Language language, const QString& sound) const {

@@ -1,5 +1,6 @@
 #include "editor/editorwindow.h"
 
+#include "editor/gamekind.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
@@ -59,16 +60,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     layout->addWidget(m_bannerRow);
     m_pages = new QTabWidget(central);
     m_pages->setAccessibleName(tr("遊戲頁面"));
-    m_pictures = new PicturesPage(*this, this);
-    m_pages->addTab(m_pictures, tr("遊戲 &1 圖片"));
-    const QString names[3] = {tr("遊戲 &2 單字"), tr("遊戲 &3 詞語"), tr("遊戲 &4 句子")};
-    for (int game = 2; game <= 4; ++game) {
-        m_lists[game - 2] = new ListPage(*this, game, this);
-        m_pages->addTab(m_lists[game - 2], names[game - 2]);
-        connect(m_lists[game - 2], &ListPage::allMissingSoundsAsked, this, [this] { generateAllMissingSounds(); });
-    }
-    m_poems = new PoemsPage(*this, this);
-    m_pages->addTab(m_poems, tr("遊戲 &5 文章"));
+    for (const content::GameInfo& g : content::Games)
+        addPage(g);
     // A page chosen (Alt+1 to Alt+5, or its tab) takes the keyboard focus, so that its keys work at once.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (QWidget* page = m_pages->currentWidget())
@@ -213,27 +206,54 @@ void EditorWindow::apply(const content::Edits& edits) {
     showChanges(before);
 }
 
+// The page of game g's material, in the games' order (Alt+1 to Alt+5 choose them).
+void EditorWindow::addPage(const content::GameInfo& g) {
+    switch (g.material) {
+    case content::Material::Pictures:
+        m_pictures = new PicturesPage(*this, this);
+        m_pages->addTab(m_pictures, tr("遊戲 &%1 %2").arg(QString::number(g.number), materialName(g)));
+        break;
+    case content::Material::List: {
+        auto* page = new ListPage(*this, g.number, this);
+        m_lists.insert(g.number, page);
+        m_pages->addTab(page, tr("遊戲 &%1 %2").arg(QString::number(g.number), materialName(g)));
+        connect(page, &ListPage::allMissingSoundsAsked, this, [this] { generateAllMissingSounds(); });
+        break;
+    }
+    case content::Material::Texts:
+        m_poems = new PoemsPage(*this, this);
+        m_pages->addTab(m_poems, tr("遊戲 &%1 %2").arg(QString::number(g.number), materialName(g)));
+        break;
+    }
+}
+
 void EditorWindow::showChanges(const content::Edits& before) {
     QList<int> games;
-    for (int game = 1; game <= 5; ++game)
-        if (!before.sameGame(m_content.edits(), game))
-            games << game;
+    for (const content::GameInfo& g : content::Games)
+        if (!before.sameGame(m_content.edits(), g.number))
+            games << g.number;
     refreshGames(games);
 }
 
 void EditorWindow::refresh() {
     m_problemsByGame[0] = content::checkSettings(m_content);
-    refreshGames({1, 2, 3, 4, 5});
+    QList<int> games;
+    for (const content::GameInfo& g : content::Games)
+        games << g.number;
+    refreshGames(games);
 }
 
 void EditorWindow::refreshGames(const QList<int>& games) {
     for (int game : games) {
-        if (game == 1)
+        const content::GameInfo* g = content::gameInfo(game);
+        if (!g)
+            continue;
+        if (g->material == content::Material::Pictures)
             m_pictures->reload();
-        else if (game == 5)
+        else if (g->material == content::Material::Texts)
             m_poems->reload();
         else
-            m_lists[game - 2]->reload();
+            m_lists.value(game)->reload();
         m_problemsByGame[game] = content::checkGame(m_content, game);
     }
     showProblems();
@@ -243,7 +263,7 @@ void EditorWindow::refreshGames(const QList<int>& games) {
 // wrong; the file and line it comes from are the item's tooltip.
 QString EditorWindow::problemText(const content::Problem& p) {
     QString head = p.severity == content::Severity::Error ? tr("錯誤：") : tr("警告：");
-    if (p.game == 0)
+    if (!content::isGame(p.game)) // the package as a whole
         head += tr("設定");
     else
         head += tr("遊戲 %1").arg(p.game);
@@ -377,8 +397,13 @@ void EditorWindow::setReadOnly(bool readOnly) {
 }
 
 int EditorWindow::generateAllMissingSounds() {
-    ListPage* lists[2] = {m_lists[0], m_lists[1]};
-    for (ListPage* page : lists) {
+    QList<ListPage*> lists;
+    for (const content::GameInfo& g : content::Games)
+        if (g.speaks && m_lists.contains(g.number))
+            lists << m_lists.value(g.number);
+    if (lists.isEmpty())
+        return 0;
+    for (ListPage* page : std::as_const(lists)) {
         if (page->soundsRunning()) {
             tell(tr("正在產生聲音，請等它做完或按「取消」。"));
             return -1;
@@ -386,24 +411,26 @@ int EditorWindow::generateAllMissingSounds() {
     }
     QList<SoundJob::Task> tasks;
     QSet<QString> planned; // entries of one name share their sound
-    for (ListPage* page : lists) {
+    for (ListPage* page : std::as_const(lists)) {
         QList<int> rows;
         for (int row = 0; row < page->model()->rowCount(); ++row)
             rows << row;
         tasks += page->missingSoundTasks(rows, planned);
     }
     // The job's bar and its Cancel show on the page in view, so the teacher sees them.
-    ListPage* shown = m_pages->currentWidget() == m_lists[1] ? m_lists[1] : m_lists[0];
-    if (m_pages->currentWidget() != m_lists[0] && m_pages->currentWidget() != m_lists[1])
-        m_pages->setCurrentWidget(shown);
+    ListPage* shown = lists.first();
+    for (ListPage* page : std::as_const(lists))
+        if (m_pages->currentWidget() == page)
+            shown = page;
+    m_pages->setCurrentWidget(shown);
     return shown->generateSounds(tasks, true);
 }
 
-void EditorWindow::setPracticeSeconds(const std::array<int, 6>& seconds) {
-    std::array<int, 6> usable = content::DefaultSeconds;
-    for (int game = 1; game <= 5; ++game)
-        if (content::isUsableSeconds(seconds[game]))
-            usable[game] = seconds[game];
+void EditorWindow::setPracticeSeconds(const content::GameSeconds& seconds) {
+    content::GameSeconds usable = content::defaultSeconds();
+    for (auto it = usable.begin(); it != usable.end(); ++it)
+        if (content::isUsableSeconds(seconds.value(it.key())))
+            *it = seconds.value(it.key());
     change(tr("修改練習時間"), [&](content::Edits& e) { e.seconds = usable; });
 }
 
@@ -417,15 +444,22 @@ void EditorWindow::goToProblem(int row) {
     if (row < 0 || row >= m_problemList.size())
         return;
     const content::Problem& p = m_problemList.at(row);
-    if (p.game == 1) {
+    const content::GameInfo* g = content::gameInfo(p.game);
+    if (!g)
+        return;
+    switch (g->material) {
+    case content::Material::Pictures:
         m_pages->setCurrentWidget(m_pictures);
         m_pictures->select(p.index);
-    } else if (p.game >= 2 && p.game <= 4) {
-        m_pages->setCurrentWidget(m_lists[p.game - 2]);
-        m_lists[p.game - 2]->select(p.index);
-    } else if (p.game == 5) {
+        break;
+    case content::Material::List:
+        m_pages->setCurrentWidget(m_lists.value(p.game));
+        m_lists.value(p.game)->select(p.index);
+        break;
+    case content::Material::Texts:
         m_pages->setCurrentWidget(m_poems);
         m_poems->select(p.index);
+        break;
     }
 }
 

@@ -6,12 +6,14 @@
 // one key (Esc) and one button that go back to practice.
 // It is the pages' Editing: a change redraws only the pages of the games it touched and checks only those
 // games again, keeping the other games' problems.
+#include "content/games.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "editor/editing.h"
 #include "services/message.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
@@ -60,19 +62,20 @@ public:
     bool backToPractice();
     // Whether the package is shown read-only: the user may not change it.
     bool isReadOnly() const { return m_readOnly; }
-    // Makes the missing sounds of every list page (games 2 and 3) in one job, on the bar of the page shown
-    // (game 2's when another page is): how many, or -1 after saying why it cannot (Ctrl+G on either page).
+    // Makes the missing sounds of every list page of a game that speaks in one job, on the bar of the page
+    // shown (the first such game's when another page is): how many, or -1 after saying why it cannot (Ctrl+G on either
+    // page).
     int generateAllMissingSounds();
-    // Sets each game's seconds per question (index = game, 1 to 5) as one undoable change; saving writes
+    // Sets each game's seconds per question (keyed by game) as one undoable change; saving writes
     // them into the [Practice] group of tamo.ini. Values out of range become the game's default.
-    void setPracticeSeconds(const std::array<int, 6>& seconds);
+    void setPracticeSeconds(const content::GameSeconds& seconds);
     // The dialog of the games' times (設定 → 練習時間…); it changes them when accepted.
     void askPracticeSeconds();
     QPushButton* backButton() const { return m_back; }
     void goToProblem(int row);
 
     QTabWidget* pages() const { return m_pages; }
-    ListPage* listPage(int game) const { return m_lists[game - 2]; }
+    ListPage* listPage(int game) const { return m_lists.value(game); } // a game with a list
     PicturesPage* picturesPage() const { return m_pictures; }
     PoemsPage* poemsPage() const { return m_poems; }
     QListWidget* problemsList() const { return m_problems; }
@@ -91,6 +94,7 @@ protected:
 
 private:
     void buildMenus();
+    void addPage(const content::GameInfo& game);
     void chooseFolder();
     void showTitle();
     void lockPackage();
@@ -107,9 +111,9 @@ private:
     QUndoStack* m_undo;
     QTemporaryDir m_scratch;
     QTabWidget* m_pages;
-    ListPage* m_lists[3];
-    PicturesPage* m_pictures;
-    PoemsPage* m_poems;
+    QMap<int, ListPage*> m_lists; // game -> its list's page
+    PicturesPage* m_pictures = nullptr;
+    PoemsPage* m_poems = nullptr;
     QListWidget* m_problems;
     QLabel* m_banner;
     QWidget* m_bannerRow;
@@ -118,8 +122,8 @@ private:
     QAction* m_saveAction = nullptr;
     QAction* m_timesAction = nullptr;
     bool m_readOnly = false;
-    QList<content::Problem> m_problemsByGame[6]; // [0]: the package's settings, [1..5]: each game's
-    QList<content::Problem> m_problemList;       // all of them in report order, as the list shows them
+    QMap<int, QList<content::Problem>> m_problemsByGame; // 0: the package's settings, then each game's
+    QList<content::Problem> m_problemList;               // all of them in report order, as the list shows them
     // Held while a package is open, so that a second editor on it is told at its start. A lock whose
     // process has ended on this computer is stale and taken over; age alone never makes it stale.
     std::unique_ptr<QLockFile> m_lock;

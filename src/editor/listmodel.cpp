@@ -1,5 +1,6 @@
 #include "editor/listmodel.h"
 
+#include "content/games.h"
 #include "editor/editing.h"
 
 #include <QColor>
@@ -19,7 +20,8 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (m_game == 4 ? 2 : 5);
+    // A list without codes or sounds shows only its sound names and texts.
+    return parent.isValid() ? 0 : (content::hasDictionary(m_game) || content::speaks(m_game) ? 5 : 2);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -31,7 +33,16 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     case Sound:
         return tr("聲音名稱");
     case Text:
-        return m_game == 2 ? tr("字") : m_game == 3 ? tr("詞語") : tr("句子");
+        switch (content::listText(m_game)) {
+        case content::ListText::Character:
+            return tr("字");
+        case content::ListText::Phrase:
+            return tr("詞語");
+        case content::ListText::Sentence:
+        case content::ListText::None:
+            break;
+        }
+        return tr("句子");
     case Codes:
         return tr("輸入碼");
     case Cantonese:
@@ -103,14 +114,14 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .remove(QLatin1Char('\r'));
     m_editing.change(tr("修改第 %1 項").arg(row + 1), [&](content::Edits& e) {
-        e.lines[m_game - 2][row] = content::makeLine(sound, text.trimmed());
+        e.lines[m_game][row] = content::makeLine(sound, text.trimmed());
         dropCodesOfRemovedTexts(e, m_game);
     });
     return true;
 }
 
 void ListModel::setCodes(int row, const QString& codes) {
-    if (m_game == 4)
+    if (!content::hasDictionary(m_game))
         return;
     const QString text = entry(row).text;
     if (text.isEmpty())
@@ -123,7 +134,7 @@ void ListModel::setCodes(int row, const QString& codes) {
             list << one;
     }
     m_editing.change(tr("輸入碼：%1").arg(text), [&](content::Edits& e) {
-        auto& pending = e.codes[m_game - 2];
+        auto& pending = e.codes[m_game];
         if (list.isEmpty())
             pending.remove(text);
         else
@@ -132,12 +143,12 @@ void ListModel::setCodes(int row, const QString& codes) {
 }
 
 void ListModel::dropCodesOfRemovedTexts(content::Edits& edits, int game) {
-    if (game < 2 || game > 3)
+    if (!content::hasDictionary(game))
         return;
     QSet<QString> texts;
-    for (const QString& line : std::as_const(edits.lines[game - 2]))
+    for (const QString& line : std::as_const(edits.lines[game]))
         texts.insert(content::parseLine(line).text);
-    auto& pending = edits.codes[game - 2];
+    auto& pending = edits.codes[game];
     for (auto it = pending.begin(); it != pending.end();)
         it = texts.contains(it.key()) ? std::next(it) : pending.erase(it);
 }

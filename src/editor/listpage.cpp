@@ -1,5 +1,6 @@
 #include "editor/listpage.h"
 
+#include "content/games.h"
 #include "content/soundmaker.h"
 #include "editor/editing.h"
 #include "editor/pageaction.h"
@@ -52,9 +53,10 @@ ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent
     makeAction(first, tr("匯入文字檔…"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { askImport(); });
     first->addStretch();
     layout->addLayout(first);
-    if (game != 4) {
+    if (content::hasDictionary(game) || content::speaks(game)) {
         auto* second = new QHBoxLayout;
-        makeAction(second, tr("輸入碼…"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { askCodes(); });
+        if (content::hasDictionary(game))
+            makeAction(second, tr("輸入碼…"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { askCodes(); });
         makeAction(second, tr("播放粵語"), QKeySequence(Qt::CTRL | Qt::Key_1),
                    [this] { play(m_table->currentIndex().row(), Language::Cantonese); });
         makeAction(second, tr("播放普通話"), QKeySequence(Qt::CTRL | Qt::Key_2),
@@ -124,7 +126,7 @@ void ListPage::addEntry() {
     const int at = m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount();
     const QString sound = m_editing.content().newSoundName(m_game);
     m_editing.change(tr("新增項目"),
-                     [&](content::Edits& e) { e.lines[m_game - 2].insert(at, content::makeLine(sound, QString())); });
+                     [&](content::Edits& e) { e.lines[m_game].insert(at, content::makeLine(sound, QString())); });
     select(at);
     m_table->edit(m_model->index(at, ListModel::Text));
 }
@@ -135,7 +137,7 @@ void ListPage::removeSelected() {
         return;
     m_editing.change(tr("刪除 %1 項").arg(rows.size()), [&](content::Edits& e) {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-            e.lines[m_game - 2].removeAt(*it);
+            e.lines[m_game].removeAt(*it);
         ListModel::dropCodesOfRemovedTexts(e, m_game);
     });
     select(std::min(rows.first(), m_model->rowCount() - 1));
@@ -147,7 +149,7 @@ void ListPage::moveSelected(int step) {
     if (rows.isEmpty() || rows.first() + step < 0 || rows.last() + step >= count)
         return;
     m_editing.change(tr("移動項目"), [&](content::Edits& e) {
-        QStringList& lines = e.lines[m_game - 2];
+        QStringList& lines = e.lines[m_game];
         if (step < 0)
             for (int r : rows)
                 lines.swapItemsAt(r, r - 1);
@@ -191,7 +193,7 @@ void ListPage::addLines(const QString& text, bool replace) {
     const int at =
         replace ? 0 : (m_table->currentIndex().isValid() ? m_table->currentIndex().row() + 1 : m_model->rowCount());
     m_editing.change(replace ? tr("取代全部項目") : tr("加入 %1 項").arg(added.size()), [&](content::Edits& e) {
-        QStringList& lines = e.lines[m_game - 2];
+        QStringList& lines = e.lines[m_game];
         if (replace) {
             lines.clear();
             // Names for texts are made against the new list only, so they start afresh.
@@ -242,7 +244,8 @@ QString ListPage::proposedCodes(int row) const {
     const QStringList now = c.codes(m_game, text);
     if (!now.isEmpty())
         return now.join(separator);
-    return (m_game == 3 ? c.proposePhraseCodes(text) : c.characterCodes(text)).join(separator);
+    const bool phrase = content::listText(m_game) == content::ListText::Phrase;
+    return (phrase ? c.proposePhraseCodes(text) : c.characterCodes(text)).join(separator);
 }
 
 void ListPage::askCodes() {
@@ -253,10 +256,11 @@ void ListPage::askCodes() {
     bool ok = false;
     const QString codes =
         QInputDialog::getText(this, tr("輸入碼"),
-                              m_game == 3 ? tr("「%1」的輸入碼：每個字的倉頡碼用空格分開，例如「學校」是 hbnd dyck；"
-                                               "幾個可用的碼用 | 分開：")
-                                                .arg(text)
-                                          : tr("「%1」的倉頡碼（幾個可用的碼用 | 分開）：").arg(text),
+                              content::listText(m_game) == content::ListText::Phrase
+                                  ? tr("「%1」的輸入碼：每個字的倉頡碼用空格分開，例如「學校」是 hbnd dyck；"
+                                       "幾個可用的碼用 | 分開：")
+                                        .arg(text)
+                                  : tr("「%1」的倉頡碼（幾個可用的碼用 | 分開）：").arg(text),
                               QLineEdit::Normal, proposedCodes(row), &ok);
     if (ok)
         setCodes(row, codes);
@@ -379,14 +383,15 @@ void ListPage::jobEnded(const QString& description, bool announce) {
     m_job = nullptr;
     m_progressRow->hide();
     job->deleteLater();
-    QSet<QString> names[2]; // games 2 and 3: the sound names their entries have now
-    for (int game = 2; game <= 3; ++game)
-        for (const content::Entry& entry : content::questionEntries(m_editing.content().lines(game)))
-            names[game - 2].insert(entry.sound);
+    QMap<int, QSet<QString>> names; // each game that speaks: the sound names its entries have now
+    for (const content::GameInfo& g : content::Games)
+        if (g.speaks)
+            for (const content::Entry& entry : content::questionEntries(m_editing.content().lines(g.number)))
+                names[g.number].insert(entry.sound);
     int applied = 0;
     m_editing.change(description, [&](content::Edits& e) {
         for (const SoundJob::Task& task : job->made()) {
-            if (task.game < 2 || task.game > 3 || !names[task.game - 2].contains(task.sound))
+            if (!names.value(task.game).contains(task.sound))
                 continue;
             e.sounds.insert(content::soundPath(task.game, task.language, task.sound), task.file);
             ++applied;

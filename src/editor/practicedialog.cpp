@@ -1,6 +1,8 @@
 #include "editor/practicedialog.h"
 
+#include "content/games.h"
 #include "content/practicesettings.h"
+#include "editor/gamekind.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,7 +13,7 @@
 
 namespace editor {
 
-PracticeDialog::PracticeDialog(const std::array<int, 6>& seconds, QWidget* parent) : QDialog(parent) {
+PracticeDialog::PracticeDialog(const content::GameSeconds& seconds, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("練習時間"));
     auto* layout = new QVBoxLayout(this);
     auto* note =
@@ -19,35 +21,43 @@ PracticeDialog::PracticeDialog(const std::array<int, 6>& seconds, QWidget* paren
     note->setWordWrap(true);
     layout->addWidget(note);
     auto* form = new QFormLayout;
-    const QString labels[5] = {tr("遊戲 &1 圖片，每題："), tr("遊戲 &2 單字，每題："), tr("遊戲 &3 詞語，每題："),
-                               tr("遊戲 &4 句子，每句："), tr("遊戲 &5 文章，每個字：")};
-    for (int game = 1; game <= 5; ++game) {
+    for (const content::GameInfo& g : content::Games) {
+        const int game = g.number;
+        const QString label = tr("遊戲 &%1 %2，%3：").arg(QString::number(game), materialName(g), perWhat(g));
         auto* field = new QSpinBox(this);
         field->setRange(1, content::MaxSeconds);
         field->setSuffix(tr(" 秒"));
-        field->setValue(content::isUsableSeconds(seconds[game]) ? seconds[game] : content::DefaultSeconds[game]);
-        field->setToolTip(tr("預設 %1 秒").arg(content::DefaultSeconds[game]));
-        field->setAccessibleName(QString(labels[game - 1]).remove(QLatin1Char('&')).remove(QStringLiteral("：")));
-        form->addRow(labels[game - 1], field);
-        m_fields[game - 1] = field;
+        const int value = seconds.value(game);
+        field->setValue(content::isUsableSeconds(value) ? value : content::defaultSeconds(game));
+        field->setToolTip(tr("預設 %1 秒").arg(content::defaultSeconds(game)));
+        field->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QStringLiteral("：")));
+        form->addRow(label, field);
+        m_fields.insert(game, field);
     }
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* defaults = buttons->addButton(tr("還原預設(&D)"), QDialogButtonBox::ResetRole);
     connect(defaults, &QPushButton::clicked, this, [this] {
-        for (int game = 1; game <= 5; ++game)
-            m_fields[game - 1]->setValue(content::DefaultSeconds[game]);
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+            it.value()->setValue(content::defaultSeconds(it.key()));
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
-std::array<int, 6> PracticeDialog::seconds() const {
-    std::array<int, 6> out = content::DefaultSeconds;
-    for (int game = 1; game <= 5; ++game)
-        out[game] = m_fields[game - 1]->value();
+content::GameSeconds PracticeDialog::seconds() const {
+    content::GameSeconds out = content::defaultSeconds();
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        out[it.key()] = it.value()->value();
     return out;
+}
+
+// What a game's time is counted per: a question, a sentence, or a character of a text's line.
+QString PracticeDialog::perWhat(const content::GameInfo& game) {
+    if (game.material == content::Material::Texts)
+        return tr("每個字");
+    return game.listText == content::ListText::Sentence ? tr("每句") : tr("每題");
 }
 
 } // namespace editor

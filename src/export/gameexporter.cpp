@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
+#include "content/games.h"
 #include "content/packagepath.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
@@ -142,7 +143,7 @@ bool tooFewLines(const QString& root, int game, qsizetype usable) {
 // The seconds per question of game, as the package's tamo.ini sets them now (the editor may have changed
 // them since the launcher started); a value the settings cannot use is the game's default.
 QString secondsOf(const QString& appPath, int game) {
-    return QString::number(content::practiceSettings(appPath).seconds[game]);
+    return QString::number(content::practiceSettings(appPath).seconds.value(game));
 }
 
 // gameAttributes: attributes of the <game> element, each with a space before it.
@@ -230,7 +231,8 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     if (m_written.package.isEmpty())
         m_written.package = record::packageIdentity(m_context.AppPath);
     if (m_recorder && content::practiceSettings(m_context.contentRoot()).adaptive) {
-        if (game == 5) {
+        // Texts are chosen one at a time, the least practised first; a list's entries by their schedules.
+        if (content::gameInfo(game)->material == content::Material::Texts) {
             const QHash<QString, qint64> counts = m_recorder->answerCounts(m_written.package, game);
             if (!counts.isEmpty())
                 return {record::leastPractised(keys, counts, m_random)};
@@ -266,7 +268,7 @@ void GameExporter::finishPlan() {
 }
 
 bool GameExporter::ExportGame(int game, const QString& lang) {
-    if (game < 1 || game > 5)
+    if (!content::isGame(game))
         return false;
     const QString F = modMain::GetFreeGameFolder(m_context.WorkPath, QStringLiteral("game"));
     if (F.isEmpty()) {
@@ -322,7 +324,8 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
     // The copy names what it left out by its real path, under the data folder's real location.
     const QString pictures = QFileInfo(root + content::Game1Folder).canonicalFilePath() + QLatin1Char('/');
     for (const QString& link : std::as_const(leftOut)) {
-        if (game == 1 && link.startsWith(pictures) && !link.mid(pictures.size()).contains(QLatin1Char('/')))
+        if (content::gameInfo(game)->material == content::Material::Pictures && link.startsWith(pictures) &&
+            !link.mid(pictures.size()).contains(QLatin1Char('/')))
             continue;
         const QString target = content::realLocation(link);
         Msg::ShowMessage(
@@ -337,7 +340,8 @@ bool GameExporter::copyDataAndMovie(int game, const QString& F) {
         return false;
     }
     step();
-    if (game == 2 || game == 3) {
+    // The sounds of a game that speaks are copied into data/content/.
+    if (content::speaks(game)) {
         const QString content = F + QStringLiteral("data/content/");
         if (!modFSO::FolderExists_FSO(content))
             modFSO::CreateFolder_FSO(content);
@@ -386,7 +390,7 @@ bool GameExporter::assemble(int game, const QString& F,
     if (!modMain::CreateGameFolder(F))
         return false;
     step();
-    if (game == 2 || game == 3) {
+    if (content::hasDictionary(game)) {
         if (!m_context.OpenDictionary(LauncherContext::dictionaryOf(game)))
             return false;
         step();
@@ -526,7 +530,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     else if (language == QLatin1String("MAND"))
         soundFolder = content::soundFolder(game, content::Language::Mandarin);
 
-    const QList<content::Entry>& table = game == 2 ? m_context.Game2Items : m_context.Game3Items;
+    const QList<content::Entry>& table = m_context.items(game);
     if (table.size() < kQuestions)
         return tooFewLines(m_context.contentRoot(), game, table.size());
     QStringList keys;
@@ -632,7 +636,7 @@ bool GameExporter::WriteGame5Xml(const QString& dir) {
     const content::PoemText poem = content::splitPoem(content);
     const QString seconds = secondsOf(m_context.contentRoot(), 5);
     QString attributes;
-    if (seconds != QString::number(content::DefaultSeconds[5]))
+    if (seconds != QString::number(content::defaultSeconds(5)))
         attributes += QStringLiteral(" seconds=\"") + seconds + QLatin1Char('"');
     if (!poem.title.isEmpty())
         attributes += QStringLiteral(" title=\"") + escaped(poem.title) + QLatin1Char('"');

@@ -1,6 +1,7 @@
 #include "export/launchercontext.h"
 
 #include "content/clssqldb.h"
+#include "content/games.h"
 #include "content/packagepath.h"
 #include "content/textfile.h"
 #include "export/exportprogress.h"
@@ -62,12 +63,13 @@ bool LauncherContext::refusesFile(const QString& path, const content::TextFile& 
 }
 
 bool LauncherContext::LoadGameData(int game) {
-    switch (game) {
-    case 1:
+    const content::GameInfo* g = content::gameInfo(game);
+    if (!g)
+        return false;
+    switch (g->material) {
+    case content::Material::Pictures:
         return LoadGame1Files(content::packageFiles(contentRoot(), content::Game1Folder, QString()), nullptr);
-    case 2:
-    case 3:
-    case 4: {
+    case content::Material::List: {
         // A list linked out of the package is missing (content/packagepath.h).
         const QString path = contentRoot() + content::listPath(game);
         const content::TextFile file =
@@ -81,16 +83,18 @@ bool LauncherContext::LoadGameData(int game) {
         if (refusesFile(path, file))
             return false;
         QList<content::Entry> entries = content::questionEntries(content::linesOf(file.text));
-        (game == 2 ? Game2Items : game == 3 ? Game3Items : Game4Items) = std::move(entries);
-        return true;
+        QList<content::Entry>* items = itemsOf(game);
+        if (items)
+            *items = std::move(entries);
+        return items != nullptr;
     }
-    case 5: {
+    case content::Material::Texts: {
         // A text linked out of the package is none of the game's (content/packagepath.h).
         const QString folder = contentRoot() + content::Game5Folder;
         const QStringList names = content::packageFiles(contentRoot(), content::Game5Folder, QStringLiteral("txt"));
         if (names.isEmpty()) {
             showCritical(translated("Cannot find game%1 data: %2 holds no text file (.txt).")
-                             .arg(5)
+                             .arg(game)
                              .arg(QDir::toNativeSeparators(folder)));
             return false;
         }
@@ -112,19 +116,39 @@ bool LauncherContext::LoadGameData(int game) {
         Game5Numbers = numbers;
         return true;
     }
-    default:
-        return false;
     }
+    return false;
+}
+
+QList<content::Entry>* LauncherContext::itemsOf(int game) {
+    switch (game) {
+    case 2:
+        return &Game2Items;
+    case 3:
+        return &Game3Items;
+    case 4:
+        return &Game4Items;
+    }
+    return nullptr;
+}
+
+const QList<content::Entry>& LauncherContext::items(int game) const {
+    static const QList<content::Entry> none;
+    const QList<content::Entry>* found = const_cast<LauncherContext*>(this)->itemsOf(game);
+    return found ? *found : none;
 }
 
 LauncherContext::DictionaryMode LauncherContext::dictionaryOf(int game) {
-    return game == 2 ? CharDictionary : game == 3 ? PhraseDictionary : NoDictionary;
+    const content::GameInfo* g = content::gameInfo(game);
+    return g && g->dictMode == CharDictionary     ? CharDictionary
+           : g && g->dictMode == PhraseDictionary ? PhraseDictionary
+                                                  : NoDictionary;
 }
 
 bool LauncherContext::OpenDictionary(DictionaryMode mode) {
     if (mode == NoDictionary)
         return false;
-    const int game = mode == CharDictionary ? 2 : 3;
+    const int game = content::gameOfDictMode(mode);
     const QString file = content::dictionaryPath(game);
     const QString root = contentRoot();
     if (!content::isFileInPackage(root, file)) {
@@ -166,12 +190,13 @@ bool LauncherContext::LookupCodes(DictionaryMode mode, const QString& text, QStr
     Dictionary& dictionary = *m_dictionaries[mode - 1];
     QStringList found;
     SqlError error;
-    if (!content::lookupCodes(*dictionary.db, mode == CharDictionary ? 2 : 3, text, found, error)) {
+    const int game = content::gameOfDictMode(mode);
+    if (!content::lookupCodes(*dictionary.db, game, text, found, error)) {
         // One message per connection: a broken dictionary would otherwise raise one per question.
         if (!dictionary.lookupErrorShown) {
             dictionary.lookupErrorShown = true;
-            error.description += QStringLiteral(" (%1)").arg(
-                QDir::toNativeSeparators(contentRoot() + content::dictionaryPath(mode == CharDictionary ? 2 : 3)));
+            error.description +=
+                QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(contentRoot() + content::dictionaryPath(game)));
             clsSqlDb::showError(error);
         }
         return false;

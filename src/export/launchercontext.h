@@ -36,6 +36,8 @@ public:
     QList<content::Entry> Game3Items; // sound name, phrase
     QList<content::Entry> Game4Items; // unused field, question text
     QStringList Game5Numbers;         // "1" .. "n", one per text file of the game-5 folder
+    // The table of a game with a list (Game2Items to Game4Items); empty (null) for any other game.
+    const QList<content::Entry>& items(int game) const;
 
     // Fills the table of game (1 to 5) from the content root (contentRoot()) by the package format's rules
     // (content/gameformat.h): game 1 takes the usable pictures, games 2 to 4 the lines that make a
@@ -51,7 +53,7 @@ public:
 
     // The code dictionaries: the characters of game 2 or the phrases of game 3.
     enum DictionaryMode { NoDictionary = 0, CharDictionary = 1, PhraseDictionary = 2 };
-    static DictionaryMode dictionaryOf(int game); // game 2 or 3; NoDictionary for any other
+    static DictionaryMode dictionaryOf(int game); // the games table's; NoDictionary for a game without one
     // Opens the dictionary of mode from the content root, with the key of its tamo.ini (replacing its previous
     // connection); shows why when it cannot, naming the file: also when it opens but has no table of its game (the two
     // dictionaries swapped). NoDictionary opens nothing and returns false.
@@ -66,6 +68,7 @@ public:
     const clsSqlDb* dictionary(DictionaryMode mode) const;
 
 private:
+    QList<content::Entry>* itemsOf(int game);
     // Shows why the launcher cannot take the list or text file read from path (unreadable, UTF-16, a line
     // that is not UTF-8) and returns true; false when it can.
     static bool refusesFile(const QString& path, const content::TextFile& file);

@@ -1,5 +1,6 @@
 #include "record/recordsummary.h"
 
+#include "content/games.h"
 #include "record/recordschema.h"
 
 #include <QDir>
@@ -155,8 +156,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     bindFilter(rows.get(), filter);
     std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
     std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
-    QHash<QString, EntrySums> characters[2]; // games 4 and 5
-    std::string lastDay;                     // answers come in time order: a day's rows follow one another
+    QMap<int, QHash<QString, EntrySums>> characters; // the games that type lines, by game
+    std::string lastDay;                             // answers come in time order: a day's rows follow one another
     qint64 lastWeek = 0, first = 0, last = 0;
     // ISO dates compare as text: a day after today is set apart without being parsed.
     const std::string today = filter.today.isValid() ? filter.today.toString(Qt::ISODate).toStdString() : "9999-99-99";
@@ -194,8 +195,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             it = byEntry.emplace(std::string(entry), EntrySums{}).first;
         ++it->second.rounds;
         it->second.misses += correct ? 0 : 1;
-        if (game == 4 || game == 5)
-            countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game - 4]);
+        if (content::typesLines(game))
+            countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game]);
     }
     if (failed(db, step, error))
         return false;
@@ -211,10 +212,10 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
                 summary->missed.append(
                     {g + 1, QString::fromUtf8(entry.data(), qsizetype(entry.size())), sums.misses, sums.rounds});
     std::sort(summary->missed.begin(), summary->missed.end(), missedFirst);
-    for (int g = 0; g < 2; ++g)
-        for (auto c = characters[g].cbegin(); c != characters[g].cend(); ++c)
+    for (auto g = characters.cbegin(); g != characters.cend(); ++g)
+        for (auto c = g->cbegin(); c != g->cend(); ++c)
             if (c->misses > 0)
-                summary->missedCharacters.append({g + 4, c.key(), c->misses, c->rounds});
+                summary->missedCharacters.append({g.key(), c.key(), c->misses, c->rounds});
     std::sort(summary->missedCharacters.begin(), summary->missedCharacters.end(), missedFirst);
     return true;
 }
@@ -223,7 +224,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
 
 Figures figuresOf(int game, bool correct, double seconds, qint64 chars, const QString& wrong) {
     Figures f{1, correct ? 1 : 0, seconds, chars, correct ? 1 : 0, 1};
-    if (game == 4 || game == 5) {
+    if (content::typesLines(game)) {
         f.possible = chars;
         f.points = correct ? chars : std::max<qint64>(0, std::min(chars - 1, chars - qint64(wrong.size())));
     }

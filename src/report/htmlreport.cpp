@@ -1,5 +1,6 @@
 #include "report/htmlreport.h"
 
+#include "content/games.h"
 #include "record/recordsummary.h"
 #include "report/recordowner.h"
 #include "report/reportfigures.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace report {
 namespace {
@@ -20,9 +22,6 @@ QString tr(const char* text) {
 QString esc(const QString& text) {
     return text.toHtmlEscaped();
 }
-
-// The games' colours, as on their buttons.
-const char* const GameColours[] = {"#ff705a", "#46a0fa", "#5fbe50", "#aa6ef0", "#faa532"};
 
 QString number(double value, int decimals = 0) {
     return QString::number(value, 'f', decimals);
@@ -37,8 +36,8 @@ void add(record::Figures& into, const record::Figures& more) {
 }
 
 struct ClassWeeks {
-    QList<QDate> weeks;                     // ascending
-    QMap<QDate, record::Figures> byWeek[5]; // per game
+    QList<QDate> weeks;                                                     // ascending
+    std::array<QMap<QDate, record::Figures>, content::Games.size()> byWeek; // per game, in the games' order
 };
 
 // The weeks the class's charts show: up to the report's last day (its --to, or the day it was made, whichever
@@ -49,7 +48,7 @@ ClassWeeks classWeeks(const record::ClassReport& report, int limit, QDate made) 
     QDate earliest;
     for (const record::PupilReport& pupil : report.pupils)
         for (const record::WeekFigures& w : pupil.weeks) {
-            if (w.game < 1 || w.game > 5)
+            if (!content::isGame(w.game))
                 continue;
             add(out.byWeek[w.game - 1][w.week], w.figures);
             if (!earliest.isValid() || w.week < earliest)
@@ -123,7 +122,7 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
                    .arg(number(x, 1), QString::number(height - bottom + 16),
                         data.weeks[i].toString(QStringLiteral("M/d")));
     }
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < int(content::Games.size()); ++g) {
         QStringList points;
         for (int i = 0; i < n; ++i) {
             const QDate& w = data.weeks[i];
@@ -136,7 +135,7 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
                 points << number(x, 1) + QLatin1Char(',') + number(y, 1);
                 svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"%3\"><title>%4 %5: %6</title>"
                                       "</circle>")
-                           .arg(number(x, 1), number(y, 1), QLatin1String(GameColours[g]), esc(gameName(g + 1)),
+                           .arg(number(x, 1), number(y, 1), gameColour(g + 1), esc(gameName(g + 1)),
                                 w.toString(Qt::ISODate), percent(accuracy(f)));
             } else if (f.rounds > 0) {
                 double below = 0;
@@ -147,13 +146,13 @@ QString weekChart(const ClassWeeks& data, bool accuracyLines, const QString& lab
                 svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"><title>%6 %7: "
                                       "%8</title></rect>")
                            .arg(number(x - slot * 0.35, 1), number(y, 1), number(slot * 0.7, 1), number(barH, 1),
-                                QLatin1String(GameColours[g]), esc(gameName(g + 1)), w.toString(Qt::ISODate),
+                                gameColour(g + 1), esc(gameName(g + 1)), w.toString(Qt::ISODate),
                                 QString::number(f.rounds));
             }
         }
         if (accuracyLines && points.size() > 1)
             svg += QStringLiteral("<polyline fill=\"none\" stroke-width=\"2.5\" stroke=\"%1\" points=\"%2\"/>")
-                       .arg(QLatin1String(GameColours[g]), points.join(QLatin1Char(' ')));
+                       .arg(gameColour(g + 1), points.join(QLatin1Char(' ')));
     }
     svg += QStringLiteral("</svg>");
     return svg;
@@ -183,9 +182,9 @@ QString sparkline(const record::PupilReport& pupil, const QList<QDate>& weeks) {
 
 QString legend() {
     QString out = QStringLiteral("<p class=\"legend\">");
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < int(content::Games.size()); ++g)
         out += QStringLiteral("<span><i style=\"background:%1\"></i>%2</span>")
-                   .arg(QLatin1String(GameColours[g]), esc(gameName(g + 1)));
+                   .arg(gameColour(g + 1), esc(gameName(g + 1)));
     return out + QStringLiteral("</p>");
 }
 
@@ -297,7 +296,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
                         "<th>%5</th><th>%6</th>")
              .arg(tr("每位學生"), tr("班別"), tr("帳戶"), tr("姓名"), tr("回合"), tr("準確度"));
     for (int game = 1; game <= 5; ++game)
-        if (report.game == 0 || game == report.game)
+        if (!content::isGame(report.game) || game == report.game)
             h += QStringLiteral("<th>%1</th>").arg(esc(gameName(game)));
     h += QStringLiteral("<th>%1</th><th>%2</th><th>%3</th></tr>\n").arg(tr("每週回合"), tr("最後練習"), tr("注意"));
     for (const record::PupilReport& pupil : report.pupils) {
@@ -309,7 +308,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
                  .arg(esc(pupil.account), cut(pupil.className, NameLength), cut(pupil.name, NameLength),
                       QString::number(total.rounds), percent(accuracy(total)), cut(pupil.account, NameLength));
         for (int game = 1; game <= 5; ++game)
-            if (report.game == 0 || game == report.game) {
+            if (!content::isGame(report.game) || game == report.game) {
                 const record::Figures f = pupil.games.value(game - 1);
                 h += QStringLiteral("<td class=\"n\" title=\"%1\">%2</td>")
                          .arg(tr("%1 回合").arg(f.rounds), percent(accuracy(f)));

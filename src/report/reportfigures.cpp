@@ -1,16 +1,26 @@
 #include "report/reportfigures.h"
 
+#include "content/gameformat.h"
+#include "content/games.h"
+
 #include <QCoreApplication>
 
 namespace report {
 
+namespace {
+content::SpeedUnit unitOf(int game) {
+    const content::GameInfo* g = content::gameInfo(game);
+    return g ? g->speedUnit : content::SpeedUnit::SecondsPerCharacter;
+}
+} // namespace
+
 QString gameName(int game) {
-    static const char* const Names[] = {
-        QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"),   QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"),
-        QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), QT_TRANSLATE_NOOP("ScreenBase", "句子試煉場"),
-        QT_TRANSLATE_NOOP("ScreenBase", "詩文挑戰站"),
-    };
-    return game >= 1 && game <= 5 ? QCoreApplication::translate("ScreenBase", Names[game - 1]) : QString();
+    return content::gameName(game);
+}
+
+QString gameColour(int game) {
+    const content::GameInfo* g = content::gameInfo(game);
+    return g ? QStringLiteral("#%1").arg(g->colour, 6, 16, QLatin1Char('0')) : QStringLiteral("#78788c");
 }
 
 double accuracy(const record::Figures& f) {
@@ -22,7 +32,7 @@ double accuracy(const record::Figures& f) {
 double speed(int game, const record::Figures& f) {
     if (f.rounds <= 0 || f.seconds <= 0)
         return -1;
-    if (game == 1)
+    if (unitOf(game) == content::SpeedUnit::SecondsPerQuestion)
         return f.seconds / double(f.rounds);
     if (f.chars <= 0)
         return -1;
@@ -30,14 +40,14 @@ double speed(int game, const record::Figures& f) {
 }
 
 QString speedUnit(int game) {
-    if (game == 1)
+    if (unitOf(game) == content::SpeedUnit::SecondsPerQuestion)
         return QCoreApplication::translate("report", "秒/題");
     return fasterIsMore(game) ? QCoreApplication::translate("report", "字/分鐘")
                               : QCoreApplication::translate("report", "秒/字");
 }
 
 bool fasterIsMore(int game) {
-    return game == 4 || game == 5;
+    return unitOf(game) == content::SpeedUnit::CharactersPerMinute;
 }
 
 QString oneDecimal(double value) {

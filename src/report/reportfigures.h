@@ -1,16 +1,18 @@
 #pragma once
 // The words and numbers a report shows for figures, shared by the CSV, the HTML page and the progress
-// screen, so that all three say the same: accuracy in per cent, speed in each game's own measure
-// (characters per minute in games 4 and 5, seconds per character in games 2 and 3, seconds per
-// question in game 1), and the Chinese names of the games.
+// screen, so that all three say the same: accuracy in per cent, speed in each game's own measure (the
+// games table's speed unit: characters per minute, seconds per character or seconds per question), and
+// the Chinese names of the games.
 #include "record/classreport.h"
 
 #include <QString>
 
 namespace report {
 
-// "縱橫筆形" ... "詩文挑戰站" for games 1 to 5; empty for any other number.
+// The game's name ("縱橫筆形" ...), from the games table (content/games.h); empty for any other number.
 QString gameName(int game);
+// The game's colour as "#rrggbb", from the games table; a grey for any other number.
+QString gameColour(int game);
 
 // What the games scored in per cent of what they could have, as each game's result screen says it
 // (right rounds in games 1 to 3, right characters in games 4 and 5: record::figuresOf); figures without

@@ -1,5 +1,6 @@
 #include "screens/forms.h"
 
+#include "content/games.h"
 #include "export/gameexporter.h"
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
@@ -58,7 +59,8 @@ public slots:
     }
     void modeChosen(const QString& args) {
         const std::optional<record::ModeChoice> choice = record::parseModeCommand(args);
-        if (!choice || (m_game.game != 2 && m_game.game != 3))
+        // The input methods (Cangjie, Quick) are those of the games that type codes.
+        if (!choice || !content::hasDictionary(m_game.game))
             return;
         const QString prefix = QStringLiteral("pref.game%1.").arg(m_game.game);
         m_recorder.setMeta(prefix + QStringLiteral("mode"), choice->mode);

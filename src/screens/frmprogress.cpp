@@ -1,6 +1,7 @@
 #include "screens/frmprogress.h"
 
 #include "content/gameformat.h"
+#include "content/games.h"
 #include "export/launchercontext.h"
 #include "record/packageidentity.h"
 #include "record/recordlocation.h"
@@ -38,16 +39,11 @@ frmProgress::frmProgress(Forms& forms, QWidget* parent)
     : ScreenBase(forms, QStringLiteral("bg_progress"), false, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"Tab1Frame", "btnProgress1", 600, 1650, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1,
-         "progress_game1"},
-        {"Tab2Frame", "btnProgress2", 3150, 1650, QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"), Keypad2,
-         "progress_game2"},
-        {"Tab3Frame", "btnProgress3", 5700, 1650, QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), Keypad3,
-         "progress_game3"},
-        {"Tab4Frame", "btnProgress4", 8250, 1650, QT_TRANSLATE_NOOP("ScreenBase", "句子試煉場"), Keypad4,
-         "progress_game4"},
-        {"Tab5Frame", "btnProgress5", 10800, 1650, QT_TRANSLATE_NOOP("ScreenBase", "詩文挑戰站"), Keypad5,
-         "progress_game5"},
+        {"Tab1Frame", "btnProgress1", 600, 1650, content::gameInfo(1)->name, Keypad1, "progress_game1"},
+        {"Tab2Frame", "btnProgress2", 3150, 1650, content::gameInfo(2)->name, Keypad2, "progress_game2"},
+        {"Tab3Frame", "btnProgress3", 5700, 1650, content::gameInfo(3)->name, Keypad3, "progress_game3"},
+        {"Tab4Frame", "btnProgress4", 8250, 1650, content::gameInfo(4)->name, Keypad4, "progress_game4"},
+        {"Tab5Frame", "btnProgress5", 10800, 1650, content::gameInfo(5)->name, Keypad5, "progress_game5"},
     };
     // The digits centred under the tabs, above the panel.
     static const LabelSpec Labels[] = {

@@ -1,5 +1,6 @@
 #include "screens/frmsetgame.h"
 
+#include "content/games.h"
 #include "export/window/frmexporting.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
@@ -8,11 +9,11 @@
 frmSetGame::frmSetGame(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_setgame"), true, parent) {
     // Frame, button, place (twips), tooltip, keypad code, picture.
     static const ButtonSpec Buttons[] = {
-        {"Game1Frame", "btnGame1", 1800, 2640, QT_TRANSLATE_NOOP("ScreenBase", "縱橫筆形"), Keypad1, "game1"},
-        {"Game2Frame", "btnGame2", 6360, 2640, QT_TRANSLATE_NOOP("ScreenBase", "單字練習區"), Keypad2, "game2"},
-        {"Game3Frame", "btnGame3", 10920, 2640, QT_TRANSLATE_NOOP("ScreenBase", "詞組訓練營"), Keypad3, "game3"},
-        {"Game4Frame", "btnGame4", 4080, 6495, QT_TRANSLATE_NOOP("ScreenBase", "句子試煉場"), Keypad4, "game4"},
-        {"Game5Frame", "btnGame5", 8640, 6495, QT_TRANSLATE_NOOP("ScreenBase", "詩文挑戰站"), Keypad5, "game5"},
+        {"Game1Frame", "btnGame1", 1800, 2640, content::gameInfo(1)->name, Keypad1, "game1"},
+        {"Game2Frame", "btnGame2", 6360, 2640, content::gameInfo(2)->name, Keypad2, "game2"},
+        {"Game3Frame", "btnGame3", 10920, 2640, content::gameInfo(3)->name, Keypad3, "game3"},
+        {"Game4Frame", "btnGame4", 4080, 6495, content::gameInfo(4)->name, Keypad4, "game4"},
+        {"Game5Frame", "btnGame5", 8640, 6495, content::gameInfo(5)->name, Keypad5, "game5"},
     };
     // Name, caption, place and size (twips), right-aligned, points.
     static const LabelSpec Labels[] = {

@@ -1,5 +1,6 @@
 #include "screens/progresspanel.h"
 
+#include "content/games.h"
 #include "report/reportfigures.h"
 
 #include <QHash>
@@ -51,18 +52,27 @@ QString game1Key(const QString& entry) {
     return key >= u'A' && key <= u'Z' ? QString(key) : QString();
 }
 
+// What a round of the game is: a sentence of a list, a line of a text, or a question.
+bool roundIsSentence(int game) {
+    return content::listText(game) == content::ListText::Sentence;
+}
+bool roundIsLine(int game) {
+    const content::GameInfo* g = content::gameInfo(game);
+    return g && g->material == content::Material::Texts;
+}
+
 QString roundsLabel(int game) {
-    if (game == 4)
+    if (roundIsSentence(game))
         return ProgressPanel::tr("打了幾句");
-    if (game == 5)
+    if (roundIsLine(game))
         return ProgressPanel::tr("打了幾行");
     return ProgressPanel::tr("答了幾題");
 }
 
 QString roundsText(int game, qint64 rounds) {
-    if (game == 4)
+    if (roundIsSentence(game))
         return ProgressPanel::tr("打了 %1 句").arg(rounds);
-    if (game == 5)
+    if (roundIsLine(game))
         return ProgressPanel::tr("打了 %1 行").arg(rounds);
     return ProgressPanel::tr("答了 %1 題").arg(rounds);
 }
@@ -82,7 +92,8 @@ QList<PractiseCharacter> charactersToPractise(const record::RecordSummary& summa
     };
     for (const QList<record::MissedEntry>* list : {&summary.missed, &summary.missedCharacters}) {
         for (const record::MissedEntry& entry : *list) {
-            if (entry.game == 1) {
+            const content::GameInfo* g = content::gameInfo(entry.game);
+            if (g && g->material == content::Material::Pictures) {
                 const QString key = game1Key(entry.entry);
                 if (!key.isEmpty())
                     count1(cangjieRadicals(key), key, entry);
@@ -90,7 +101,7 @@ QList<PractiseCharacter> charactersToPractise(const record::RecordSummary& summa
             }
             // Games 4 and 5 come in missedCharacters, one character an entry; their lines in missed are
             // whole sentences.
-            if ((entry.game == 4 || entry.game == 5) && list == &summary.missed)
+            if (content::typesLines(entry.game) && list == &summary.missed)
                 continue;
             for (const QChar c : entry.entry) {
                 // CJK characters only (a phrase's spaces or punctuation are nothing to practise);
@@ -129,9 +140,8 @@ QString cangjieRadicals(const QString& code) {
 namespace {
 
 QColor gameColour(int game) {
-    static const QColor Colours[] = {QColor(255, 112, 90), QColor(70, 160, 250), QColor(95, 190, 80),
-                                     QColor(170, 110, 240), QColor(250, 165, 50)};
-    return game >= 1 && game <= 5 ? Colours[game - 1] : QColor(120, 120, 140);
+    const content::GameInfo* g = content::gameInfo(game);
+    return g ? QColor(QRgb(g->colour)) : QColor(120, 120, 140);
 }
 
 QFont cjk(double pixels, bool bold = false) {
@@ -192,7 +202,7 @@ void ProgressPanel::setRecord(const record::RecordSummary& summary, const QList<
 }
 
 void ProgressPanel::showGame(int game) {
-    if (game < 1 || game > 5 || game == m_game)
+    if (!content::isGame(game) || game == m_game)
         return;
     m_game = game;
     updateDescription();

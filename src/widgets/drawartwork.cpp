@@ -2,6 +2,8 @@
 // the export window's panel, the application icon) into PNG files and writes a Qt resource list naming them.
 // Run at build time on the offscreen platform: drawartwork <output folder>
 // The drawing is deterministic, so the same sources always give the same pictures.
+#include "content/games.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -583,24 +585,17 @@ int main(int argc, char** argv) {
                         {QColor(240, 90, 140), QStringLiteral("進"), QStringLiteral("我的進度"), progressIcon}, s);
     });
 
-    const struct {
-        const char* name;
-        QColor colour;
-        const char* glyph;
-        const char* label;
-    } games[] = {
-        {"game1", QColor(255, 112, 90), "筆", "縱橫筆形"},   {"game2", QColor(70, 160, 250), "字", "單字練習區"},
-        {"game3", QColor(95, 190, 80), "詞", "詞組訓練營"},  {"game4", QColor(170, 110, 240), "句", "句子試煉場"},
-        {"game5", QColor(250, 165, 50), "詩", "詩文挑戰站"},
-    };
-    for (const auto& g : games)
-        out.states(QString::fromLatin1(g.name), [&g](State s) {
-            return drawCard({180, 188}, {g.colour, QString::fromUtf8(g.glyph), QString::fromUtf8(g.label), {}}, s);
+    // Each game's card, in its colour with its character and name (content/games.h), named "gameN".
+    for (const content::GameInfo& g : content::Games)
+        out.states(QStringLiteral("game%1").arg(g.number), [&g](State s) {
+            return drawCard({180, 188},
+                            {QColor(QRgb(g.colour)), QString::fromUtf8(g.glyph), QString::fromUtf8(g.name), {}}, s);
         });
     // The same games, smaller, as the progress screen's tabs.
-    for (const auto& g : games)
-        out.states(QStringLiteral("progress_") + QString::fromLatin1(g.name), [&g](State s) {
-            return drawCard({156, 124}, {g.colour, QString::fromUtf8(g.glyph), QString::fromUtf8(g.label), {}}, s);
+    for (const content::GameInfo& g : content::Games)
+        out.states(QStringLiteral("progress_game%1").arg(g.number), [&g](State s) {
+            return drawCard({156, 124},
+                            {QColor(QRgb(g.colour)), QString::fromUtf8(g.glyph), QString::fromUtf8(g.name), {}}, s);
         });
 
     out.states("lang_cant", [](State s) {

@@ -5,6 +5,7 @@
 #include "support/packagefixture.h"
 
 #include "content/dictionaryfile.h"
+#include "content/games.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "content/packagepath.h"
@@ -62,6 +63,7 @@ private slots:
     void editsAreCheckedBeforeSaving();
     void changeTouchesOnlyItsGame_data();
     void changeTouchesOnlyItsGame();
+    void gamesTableHoldsTogether();
     void tamoCheckPrintsProblemsAndExitCode();
     void practiceSecondsAreRead_data();
     void practiceSecondsAreRead();
@@ -194,12 +196,12 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
 
     content.lines(2).append(QStringLiteral("c021\t森"));
     QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList());
-    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd", "d"});
-    content.edits().codes[0].insert(QStringLiteral("日"), {"aa"}); // replaces the dictionary's codes of 日
+    content.edits().codes[2].insert(QStringLiteral("森"), {"ddd", "d"});
+    content.edits().codes[2].insert(QStringLiteral("日"), {"aa"}); // replaces the dictionary's codes of 日
     // 明 (ab) and 林 (dd) give the phrase code as a Cangjie input method takes it: each full code, a space between.
     QCOMPARE(content.proposePhraseCodes(QStringLiteral("明林")), QStringList{"ab dd"});
     content.lines(3).append(QStringLiteral("p021\t明林"));
-    content.edits().codes[1].insert(QStringLiteral("明林"), content.proposePhraseCodes(QStringLiteral("明林")));
+    content.edits().codes[3].insert(QStringLiteral("明林"), content.proposePhraseCodes(QStringLiteral("明林")));
     QVERIFY2(content.save(error), qPrintable(error));
 
     QList<DictionaryFile::Entry> after;
@@ -215,7 +217,7 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     QCOMPARE(content.codes(2, QStringLiteral("森")), (QStringList{"ddd", "d"}));
     QCOMPARE(content.codes(3, QStringLiteral("明林")), QStringList{"ab dd"});
     QCOMPARE(content.codes(2, QStringLiteral("月")), QStringList{"b"});
-    QVERIFY(content.edits().codes[0].isEmpty());
+    QVERIFY(content.edits().codes[2].isEmpty());
 }
 
 void TestPackageLib::picturesTextsAndSoundsAreWritten() {
@@ -472,9 +474,9 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
     QTest::addColumn<std::function<void(content::Edits&)>>("change");
     QTest::addColumn<QString>("named"); // the file the refusal names; "" for a save that goes through
     using E = content::Edits;
-    const auto addSentence = std::function([](E& e) { e.lines[2].append(QStringLiteral("s21\t新的句子")); });
+    const auto addSentence = std::function([](E& e) { e.lines[4].append(QStringLiteral("s21\t新的句子")); });
     QTest::newRow("list linked out before opening, twenty sentences typed")
-        << "data/GameData/game4.txt" << true << std::function([](E& e) { e.lines[2] = fixture::game4Lines(); })
+        << "data/GameData/game4.txt" << true << std::function([](E& e) { e.lines[4] = fixture::game4Lines(); })
         << "data/GameData/game4.txt";
     QTest::newRow("list linked out while open, a sentence added")
         << "data/GameData/game4.txt" << false << addSentence << "data/GameData/game4.txt";
@@ -505,7 +507,7 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut_data() {
            })
         << "data/GameData/game2_cant/c021.mp3";
     QTest::newRow("dictionary linked out while open, a code added")
-        << "data/jex_char.db" << false << std::function([](E& e) { e.codes[0].insert(QStringLiteral("森"), {"ddd"}); })
+        << "data/jex_char.db" << false << std::function([](E& e) { e.codes[2].insert(QStringLiteral("森"), {"ddd"}); })
         << "data/jex_char.db";
     QTest::newRow("sound folder linked out, another game saved: its leftovers stay")
         << "data/GameData/game2_cant" << true << addSentence << "";
@@ -606,7 +608,7 @@ void TestPackageLib::phraseCodesProposed() {
     QString error;
     QVERIFY(content.open(pkg(), error));
     if (!codesOf日.isEmpty())
-        content.edits().codes[0].insert(QStringLiteral("日"), codesOf日);
+        content.edits().codes[2].insert(QStringLiteral("日"), codesOf日);
     QCOMPARE(content.proposePhraseCodes(phrase), expected);
 }
 
@@ -630,7 +632,7 @@ void TestPackageLib::phraseCodesInTheirCharactersForm() {
     QVERIFY(content.open(pkg(), error));
     const QString phrase = QStringLiteral("日森");
     content.lines(3)[0] = QStringLiteral("p001\t") + phrase;
-    content.edits().codes[1].insert(phrase, {code});
+    content.edits().codes[3].insert(phrase, {code});
     QStringList lines;
     bool found = false;
     for (const content::Problem& p : content::checkGame(content, 3)) {
@@ -866,7 +868,7 @@ void TestPackageLib::editsAreCheckedBeforeSaving() {
     content.lines(4).removeLast();
     QVERIFY(content::hasError(content::checkPackage(content)));
     content.lines(2).append(QStringLiteral("c021\t森"));
-    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd"});
+    content.edits().codes[2].insert(QStringLiteral("森"), {"ddd"});
     content.lines(4).append(QStringLiteral("s99\t新的句子"));
     const QList<content::Problem> problems = content::checkPackage(content);
     QStringList lines;
@@ -886,12 +888,12 @@ void TestPackageLib::changeTouchesOnlyItsGame_data() {
     QTest::addColumn<std::function<void(content::Edits&)>>("change");
     using E = content::Edits;
     QTest::newRow("picture removed") << 1 << std::function([](E& e) { e.pictures.removeFirst(); });
-    QTest::newRow("code taken away") << 2 << std::function([](E& e) { e.codes[0].insert(QStringLiteral("日"), {}); });
-    QTest::newRow("phrase added") << 3 << std::function([](E& e) { e.lines[1].append(QStringLiteral("p021\t明日")); });
+    QTest::newRow("code taken away") << 2 << std::function([](E& e) { e.codes[2].insert(QStringLiteral("日"), {}); });
+    QTest::newRow("phrase added") << 3 << std::function([](E& e) { e.lines[3].append(QStringLiteral("p021\t明日")); });
     QTest::newRow("sound added") << 3 << std::function([](E& e) {
         e.sounds.insert("data/GameData/game3_mand/p021.mp3", "x");
     });
-    QTest::newRow("sentence removed") << 4 << std::function([](E& e) { e.lines[2].removeLast(); });
+    QTest::newRow("sentence removed") << 4 << std::function([](E& e) { e.lines[4].removeLast(); });
     QTest::newRow("text emptied") << 5 << std::function([](E& e) { e.poems[0].text = QString(); });
 }
 
@@ -901,12 +903,12 @@ void TestPackageLib::changeTouchesOnlyItsGame() {
     PackageContent content;
     QString error;
     QVERIFY(content.open(pkg(), error));
-    QList<content::Problem> before[6];
+    QMap<int, QList<content::Problem>> before;
     for (int g = 1; g <= 5; ++g)
         before[g] = content::checkGame(content, g);
     const content::Edits old = content.edits();
     change(content.edits());
-    QList<content::Problem> after[6];
+    QMap<int, QList<content::Problem>> after;
     after[0] = content::checkSettings(content);
     for (int g = 1; g <= 5; ++g) {
         QCOMPARE(old.sameGame(content.edits(), g), g != game);
@@ -917,6 +919,43 @@ void TestPackageLib::changeTouchesOnlyItsGame() {
             QCOMPARE(p.game, g);
     }
     QCOMPARE(content::reportOrder(after), content::checkPackage(content));
+}
+
+// The games table is what every part asks: a row that contradicts itself (a dictionary without a list to
+// give it texts, a game that speaks without a list of sound names, two games on one dictionary) would
+// break the export, the checker and the editor alike.
+void TestPackageLib::gamesTableHoldsTogether() {
+    QSet<int> dictModes;
+    QSet<QString> files;
+    for (qsizetype i = 0; i < qsizetype(content::Games.size()); ++i) {
+        const content::GameInfo& g = content::Games[size_t(i)];
+        QCOMPARE(g.number, int(i) + 1); // the launcher numbers its games from 1, with no gap
+        QCOMPARE(content::gameInfo(g.number), &g);
+        QVERIFY(QString::fromUtf8(g.name).size() > 0 && QString::fromUtf8(g.glyph).size() == 1);
+        QVERIFY(content::isUsableSeconds(g.defaultSeconds));
+        QCOMPARE(g.material == content::Material::List, g.listFile != nullptr);
+        QCOMPARE(g.material == content::Material::List, g.listText != content::ListText::None);
+        if (g.speaks || g.dictionary)
+            QCOMPARE(g.material, content::Material::List);
+        QCOMPARE(g.dictionary != nullptr, g.table != nullptr);
+        QCOMPARE(g.dictionary != nullptr, g.dictMode != 0);
+        if (g.dictMode != 0) {
+            QVERIFY(!dictModes.contains(g.dictMode));
+            dictModes.insert(g.dictMode);
+            QCOMPARE(content::gameOfDictMode(g.dictMode), g.number);
+        }
+        for (const char* file : {g.listFile, g.dictionary})
+            if (file) {
+                QVERIFY2(!files.contains(QString::fromUtf8(file)), file);
+                files.insert(QString::fromUtf8(file));
+            }
+    }
+    QVERIFY(!content::isGame(0) && !content::isGame(int(content::Games.size()) + 1));
+    // A phrase's codes are made of its characters' codes: a game of phrases needs a game of characters.
+    QVERIFY(content::characterGame() != 0);
+    QCOMPARE(content::gameName(2), QStringLiteral("單字練習區"));
+    QCOMPARE(content::listPath(4), QStringLiteral("data/GameData/game4.txt"));
+    QCOMPARE(content::listPath(5), QString());
 }
 
 void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
@@ -999,7 +1038,7 @@ void TestPackageLib::practiceSecondsAreRead() {
     QFETCH(QList<int>, seconds);
     QFETCH(QStringList, problems);
     const content::PracticeSettings settings = content::practiceSettingsOf(ini);
-    QCOMPARE(QList<int>(settings.seconds.begin() + 1, settings.seconds.end()), seconds);
+    QCOMPARE(settings.seconds.values(), seconds); // games 1 to 5, in order
     QStringList said;
     for (const content::SettingProblem& p : settings.problems) {
         said << p.key + "=" + p.value;
@@ -1030,7 +1069,7 @@ void TestPackageLib::practiceSecondsAreWrittenKeepingTheRest_data() {
 void TestPackageLib::practiceSecondsAreWrittenKeepingTheRest() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    const std::array<int, 6> seconds{0, 5, 20, 30, 240, 12};
+    const content::GameSeconds seconds{{1, 5}, {2, 20}, {3, 30}, {4, 240}, {5, 12}};
     QVERIFY(TestFiles::writeFile(pkg("tamo.ini"), before));
     QString error;
     QVERIFY2(content::writePracticeSeconds(pkg(), seconds, error), qPrintable(error));
@@ -1170,7 +1209,7 @@ void TestPackageLib::firstSaveMakesTheSchoolFolder() {
     QVERIFY2(content.isWritable(why), qPrintable(why));
     content.lines(4).append(QStringLiteral("s21\t學校自己的句子。"));
     content.lines(2).append(QStringLiteral("c021\t森"));
-    content.edits().codes[0].insert(QStringLiteral("森"), {"ddd"});
+    content.edits().codes[2].insert(QStringLiteral("森"), {"ddd"});
     content.edits().pictures.append({"kY-new.png", QString(), "PNG bytes"});
     const mode_t umask = ::umask(077);
     const bool saved = content.save(error);

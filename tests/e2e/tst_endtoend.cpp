@@ -1109,7 +1109,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     for (int i = 0; i < 5; ++i) {
         const QString name = content.newSoundName(2);
         content.lines(2) << content::makeLine(name, characters.at(i));
-        content.edits().codes[0].insert(characters.at(i), {codes.at(i)});
+        content.edits().codes[2].insert(characters.at(i), {codes.at(i)});
         for (content::Language l : content::Languages) {
             const QString mp3 = scratch.filePath(name + content::languageSuffix(l) + ".mp3");
             QVERIFY2(content::sound::speak(l, characters.at(i), mp3, error), qPrintable(error));

@@ -421,7 +421,7 @@ void TestEditor::readOnlyPackageIsSaidAtOnce() {
 // change without asking: cancel keeps it, reload takes it, overwrite is the user's choice.
 void TestEditor::twoEditorsDoNotOverwriteEachOther() {
     const auto add = [](EditorWindow& window, const QString& text) {
-        window.change("add", [&text](content::Edits& e) { e.lines[2].append(content::makeLine("n", text)); });
+        window.change("add", [&text](content::Edits& e) { e.lines[4].append(content::makeLine("n", text)); });
     };
     const auto saved = [this] { return QString::fromUtf8(TestFiles::readFile(pkg("data/GameData/game4.txt"))); };
     EditorWindow second;
@@ -489,7 +489,7 @@ void TestEditor::nothingIsWrittenThroughLinksOut() {
         QVERIFY(problemsMention(linked, QStringLiteral("套件資料夾以外")));
     }
     m_window->change("add",
-                     [](content::Edits& e) { e.lines[2].append(content::makeLine("n", QStringLiteral("新的句子"))); });
+                     [](content::Edits& e) { e.lines[4].append(content::makeLine("n", QStringLiteral("新的句子"))); });
     m_window->picturesPage()->removePicture(0);
     if (!linkedFirst)
         QVERIFY(link());
@@ -555,7 +555,7 @@ void TestEditor::listModelFollowsEachChange() {
         }
         return rows;
     };
-    m_window->change("change", [&](content::Edits& e) { change(e.lines[2]); });
+    m_window->change("change", [&](content::Edits& e) { change(e.lines[4]); });
     QCOMPARE(shown(), expected());
     m_window->undoStack()->undo();
     QCOMPARE(m_window->content().lines(4), fixture::game4Lines());
@@ -605,7 +605,7 @@ void TestEditor::soundsOnlyForUsableEntries() {
     QFETCH(int, sounds);
     const auto speech = standInSpeech();
     QVERIFY(speech);
-    m_window->change("add", [&](content::Edits& e) { e.lines[0].append(line); });
+    m_window->change("add", [&](content::Edits& e) { e.lines[2].append(line); });
     editor::ListPage* page = m_window->listPage(2);
     QCOMPARE(page->generateMissingSounds({20}), sounds);
     QTRY_VERIFY(!page->soundsRunning());
@@ -701,7 +701,7 @@ void TestEditor::practiceTimesAreSetAndSaved() {
     QVERIFY(m_window->openPackage(pkg()));
     QVERIFY(problemsMention(QStringLiteral("Game2Seconds=zero"), QStringLiteral("tamo.ini")));
 
-    std::array<int, 6> shown{};
+    content::GameSeconds shown;
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<editor::PracticeDialog*>(QApplication::activeModalWidget());
         if (!dialog)
@@ -712,8 +712,8 @@ void TestEditor::practiceTimesAreSetAndSaved() {
         dialog->accept();
     });
     m_window->askPracticeSeconds();
-    QCOMPARE(shown, (std::array<int, 6>{0, 3, 10, 15, 90, 10}));
-    const std::array<int, 6> set{0, 8, 10, 15, 90, 20};
+    QCOMPARE(shown, (content::GameSeconds{{1, 3}, {2, 10}, {3, 15}, {4, 90}, {5, 10}}));
+    const content::GameSeconds set{{1, 8}, {2, 10}, {3, 15}, {4, 90}, {5, 20}};
     QCOMPARE(m_window->content().edits().seconds, set);
     QVERIFY(m_window->isWindowModified());
     m_window->undoStack()->undo();
@@ -773,8 +773,8 @@ void TestEditor::ctrlGMakesTheSoundsOfBothLists() {
     const auto speech = standInSpeech();
     QVERIFY(speech);
     m_window->change("add", [&](content::Edits& e) {
-        e.lines[0].append(QStringLiteral("c021\t森"));
-        e.lines[1].append(QStringLiteral("p021\t森林"));
+        e.lines[2].append(QStringLiteral("c021\t森"));
+        e.lines[3].append(QStringLiteral("p021\t森林"));
     });
     press(m_window.get(), Qt::Key_3, Qt::AltModifier);
     const int steps = m_window->undoStack()->count();

@@ -164,7 +164,7 @@ void TestUpgrade::schoolContentOutlivesThePackage() {
         QVERIFY(content.open(packageFolder(), error));
         content.lines(4).append(TeachersSentence);
         content.lines(2).append(QStringLiteral("t900\t") + TeachersCharacter);
-        content.edits().codes[0].insert(TeachersCharacter, {TeachersCode});
+        content.edits().codes[2].insert(TeachersCharacter, {TeachersCode});
         QVERIFY2(content.save(error), qPrintable(error));
     }
     QCOMPARE(run("dpkg", {"--root=" + m_root, "--verify", "tamo"}), QString());
