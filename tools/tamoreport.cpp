@@ -274,9 +274,8 @@ int main(int argc, char** argv) {
     QList<record::RecordSummary> summaries;
     for (const QString& path : records) {
         record::RecordSummary summary;
-        record::ReadProblem problem = record::ReadProblem::None;
-        QString why;
-        if (record::summariseRecord(path, options.filter, &summary, &problem, &why)) {
+        const Status read = record::summariseRecord(path, options.filter, &summary);
+        if (read.isOk()) {
             report::takeOwnerAccount(path, &summary);
             // The entries missed that are text to type: those of the games with a list (characters, phrases,
             // sentences); pictures and whole texts are named by their files.
@@ -285,15 +284,15 @@ int main(int argc, char** argv) {
             continue;
         }
         ++problems;
-        switch (problem) {
-        case record::ReadProblem::Foreign:
+        switch (read.code()) {
+        case Status::Code::Corrupt:
             say(tr("%1：不是 Tamo 的學習紀錄").arg(path));
             break;
-        case record::ReadProblem::Newer:
+        case Status::Code::Unsupported:
             say(tr("%1：由較新版本的 Tamo 寫成，請用新版本的 tamo-report").arg(path));
             break;
         default:
-            say(tr("%1：無法讀取（%2）").arg(path, why));
+            say(tr("%1：無法讀取（%2）").arg(path, read.detail()));
             break;
         }
     }

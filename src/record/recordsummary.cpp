@@ -2,12 +2,15 @@
 
 #include "content/games.h"
 #include "record/recordschema.h"
+#include "sqlite/sqlite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,20 +23,8 @@
 namespace record {
 namespace {
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-QString text(sqlite3_stmt* s, int column) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(s, column));
-}
+using Sqlite::columnText;
+using Sqlite::Statement;
 
 // The WHERE clause of a filter, its values bound in this order: from, to, game, package.
 QByteArray whereOf(const SummaryFilter& filter) {
@@ -135,8 +126,8 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
         return false;
     int step;
     while ((step = sqlite3_step(meta.get())) == SQLITE_ROW) {
-        const QString value = text(meta.get(), 1);
-        if (text(meta.get(), 0) == QLatin1String("account")) {
+        const QString value = columnText(meta.get(), 1);
+        if (columnText(meta.get(), 0) == QLatin1String("account")) {
             pupil.statedAccount = value;
             if (!value.isEmpty())
                 pupil.account = value;
@@ -183,7 +174,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             last = std::max(last, jd);
         }
         const bool correct = sqlite3_column_int(r, 3) != 0;
-        const QString wrong = correct ? QString() : text(r, 6);
+        const QString wrong = correct ? QString() : columnText(r, 6);
         const Figures f = figuresOf(game, correct, sqlite3_column_double(r, 4), sqlite3_column_int64(r, 5), wrong);
         add(pupil.games[game - 1], f);
         add(weeks[{game, lastWeek}], f);
@@ -235,52 +226,65 @@ QDate weekOf(QDate day) {
     return day.addDays(1 - day.dayOfWeek());
 }
 
-bool summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary, ReadProblem* problem,
-                     QString* error) {
-    ReadProblem found = ReadProblem::None;
+namespace {
+
+// Sums the record file at path, as summariseRecord; a failure's context is left to the caller.
+Status summariseFile(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Sqlite::Connection db(raw);
+    if (opened != SQLITE_OK)
+        return Sqlite::statusOf(opened, QString(), db.get());
+    // A record a launcher is writing now is read as it was at the last answer; never waited for long.
+    sqlite3_busy_timeout(db.get(), 2000);
+    Status inspected;
+    const SchemaState state = inspect(db.get(), &inspected);
+    if (!inspected.isOk() && !inspected.is(Status::Code::Corrupt))
+        return inspected; // the disk or a lock, not the file's content
+    if (state == SchemaState::Newer)
+        return Status::error(Status::Code::Unsupported, QString(),
+                             QStringLiteral("a learning record of a newer version of Tamo"));
+    if (state != SchemaState::Current && state != SchemaState::Older)
+        return Status::corrupt(QString(), QStringLiteral("not a Tamo learning record"));
     QString words;
+    if (!read(db.get(), filter, summary, &words))
+        return Status::ioError(QString(), words);
+    return Status::ok();
+}
+
+// A record whose write-ahead log lies beside it in a folder this reader cannot write (a read-only copy, a
+// share) cannot be opened where it is, since SQLite needs its -shm file: the file and its log are read
+// from a copy of both in a folder of the reader's own.
+Status summariseCopy(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
+    const QTemporaryDir copy;
+    const QString file = copy.filePath(QStringLiteral("record.sqlite"));
+    if (!copy.isValid() || !QFile::copy(path, file) ||
+        !QFile::copy(path + QStringLiteral("-wal"), file + QStringLiteral("-wal")))
+        return Status::ioError(QString(), QStringLiteral("cannot copy the record and its -wal file to read them"));
+    return summariseFile(file, filter, summary);
+}
+
+} // namespace
+
+Status summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
     *summary = {};
-    summary->pupil.account = accountFromFileName(path);
+    const QString account = accountFromFileName(path);
+    summary->pupil.account = account;
     const QFileInfo info(path);
-    if (!info.exists()) {
-        found = ReadProblem::Unreadable;
-        words = QStringLiteral("no such file");
-    } else if (!info.isFile() || !info.isReadable()) {
-        found = ReadProblem::Unreadable;
-        words = QStringLiteral("not a readable file");
-    } else {
-        sqlite3* raw = nullptr;
-        const int opened =
-            sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        Db db(raw);
-        if (opened != SQLITE_OK) {
-            found = ReadProblem::Unreadable;
-            words = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : "cannot open");
-        } else {
-            // A record a launcher is writing now is read as it was at the last answer; never waited for long.
-            sqlite3_busy_timeout(db.get(), 2000);
-            Status inspected;
-            const SchemaState state = inspect(db.get(), &inspected);
-            if (!inspected.isOk() && !inspected.is(Status::Code::Corrupt)) {
-                // The disk or a lock, not the file's content.
-                found = ReadProblem::Unreadable;
-                words = inspected.detail();
-            } else if (state == SchemaState::Newer) {
-                found = ReadProblem::Newer;
-                words = QStringLiteral("a learning record of a newer version of Tamo");
-            } else if (state != SchemaState::Current && state != SchemaState::Older) {
-                found = ReadProblem::Foreign;
-                words = QStringLiteral("not a Tamo learning record");
-            } else if (!read(db.get(), filter, summary, &words)) {
-                found = ReadProblem::Unreadable;
-            }
-        }
+    if (!info.exists())
+        return Status::notFound(path, QStringLiteral("no such file"));
+    if (!info.isFile() || !info.isReadable())
+        return Status::notAFile(path, QStringLiteral("not a readable file"));
+    Status status = summariseFile(path, filter, summary);
+    if (!status.isOk() && !status.is(Status::Code::Corrupt) && !status.is(Status::Code::Unsupported) &&
+        QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        *summary = {};
+        status = summariseCopy(path, filter, summary);
     }
-    if (problem)
-        *problem = found;
-    if (error)
-        *error = words;
-    return found == ReadProblem::None;
+    if (summary->pupil.account.isEmpty())
+        summary->pupil.account = account;
+    return status.isOk() ? status : Status::error(status.code(), path, status.detail());
 }
 
 ClassReport joinSummaries(const QList<RecordSummary>& summaries, const SummaryFilter& filter, int missedLimit) {

@@ -5,6 +5,7 @@
 // of many answers costs one pass over it; nothing in the file is changed, even when it is another
 // version's.
 #include "record/classreport.h"
+#include "services/status.h"
 
 #include <QDate>
 #include <QList>
@@ -36,20 +37,13 @@ struct RecordSummary {
 // right loses at least one.
 Figures figuresOf(int game, bool correct, double seconds, qint64 chars, const QString& wrong);
 
-// Why a record file could not be read.
-enum class ReadProblem {
-    None,
-    Unreadable, // missing, not a file, or SQLite cannot open or read it
-    Foreign,    // not a learning record (another database, or no database)
-    Newer,      // a learning record of a later version of Tamo
-};
-
-// Sums the record file at path. On failure returns false with problem and error set (error: what is
-// wrong, in words that name no file; the caller names it). The account is the record's own, else the
-// file's name without ".sqlite", or the name of its folder for a file named "record.sqlite" (as
-// copied from the pupils' accounts into folders of their names).
-bool summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary,
-                     ReadProblem* problem = nullptr, QString* error = nullptr);
+// Sums the record file at path; a record whose -wal file lies beside it is read with it, even where its
+// folder cannot be written. On failure the status names the file, with a detail that says what is wrong:
+// NotFound or NotAFile, Corrupt (not a learning record: another database, or no database), Unsupported
+// (a learning record of a later version of Tamo), or another code when SQLite cannot open or read it. The
+// account is the record's own, else the file's name without ".sqlite", or the name of its folder for a
+// file named "record.sqlite" (as copied from the pupils' accounts into folders of their names).
+Status summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary);
 
 // The Monday that starts the week of day.
 QDate weekOf(QDate day);

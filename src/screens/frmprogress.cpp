@@ -81,7 +81,7 @@ void frmProgress::showGame(int game) {
 
 void frmProgress::loadRecord() {
     record::RecordSummary summary;
-    record::ReadProblem problem = record::ReadProblem::None;
+    Status read;
     const QString path = record::recordPath();
     const bool exists = QFileInfo::exists(path);
     LauncherContext& context = forms().context();
@@ -90,7 +90,7 @@ void frmProgress::loadRecord() {
     record::SummaryFilter filter;
     filter.package = record::packageIdentity(context.AppPath);
     if (exists)
-        record::summariseRecord(path, filter, &summary, &problem);
+        read = record::summariseRecord(path, filter, &summary);
     QList<PractiseCharacter> characters = progress::charactersToPractise(summary);
     // The codes from the package's character dictionary; a package without one shows none (and no
     // message: the pupil only looks at their progress here).
@@ -106,5 +106,5 @@ void frmProgress::loadRecord() {
             c.radicals = progress::cangjieRadicals(c.code);
         }
     }
-    m_panel->setRecord(summary, characters, QDate::currentDate(), exists && problem != record::ReadProblem::None);
+    m_panel->setRecord(summary, characters, QDate::currentDate(), exists && !read.isOk());
 }

@@ -1,6 +1,7 @@
 // The learning record's read side (sums by game and week, filters, the entries missed most, the files
 // that are no record), the CSV and HTML writers, and tamo-report run on a generated class with its page
 // loaded in headless Chromium.
+#include "record/learningrecord.h"
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(WriteFault::Step)
+Q_DECLARE_METATYPE(Status::Code)
 
 namespace {
 struct Run {
@@ -136,6 +138,7 @@ private slots:
     void accuracyIsTheGames();
     void notARecord_data();
     void notARecord();
+    void recordWithItsLogBesideIsReadWhole();
     void recordsOfOneAccountJoin();
     void csvForSpreadsheets();
     void classReportInBrowser();
@@ -211,10 +214,8 @@ void TestReport::summarise() {
     QString error;
     QVERIFY2(RecordFixture::write(path, "chan", "陳大文", rows, &error), qPrintable(error));
     record::RecordSummary summary;
-    record::ReadProblem problem = record::ReadProblem::Unreadable;
-    QVERIFY2(record::summariseRecord(path, {from, to, game, package, {}}, &summary, &problem, &error),
-             qPrintable(error));
-    QCOMPARE(problem, record::ReadProblem::None);
+    const Status read = record::summariseRecord(path, {from, to, game, package, {}}, &summary);
+    QVERIFY2(read.isOk(), qPrintable(read.toString()));
     QCOMPARE(summary.pupil.account, QString("chan"));
     QCOMPARE(summary.pupil.name, QString("陳大文"));
     QCOMPARE(describe(summary), expected);
@@ -247,7 +248,7 @@ void TestReport::accuracyIsTheGames() {
     QFETCH(double, accuracy);
     QVERIFY(RecordFixture::write(m_root + "a.sqlite", "a", "A", rows));
     record::RecordSummary summary;
-    QVERIFY(record::summariseRecord(m_root + "a.sqlite", {}, &summary));
+    QVERIFY(record::summariseRecord(m_root + "a.sqlite", {}, &summary).isOk());
     const int game = rows.first().game;
     QCOMPARE(report::accuracy(summary.pupil.games[game - 1]), accuracy);
     QCOMPARE(report::accuracy(record::totalOf(summary.pupil)), accuracy);
@@ -255,18 +256,18 @@ void TestReport::accuracyIsTheGames() {
 
 void TestReport::notARecord_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<record::ReadProblem>("problem");
-    QTest::newRow("missing") << "missing" << record::ReadProblem::Unreadable;
-    QTest::newRow("a folder") << "folder" << record::ReadProblem::Unreadable;
-    QTest::newRow("a text file") << "text" << record::ReadProblem::Foreign;
-    QTest::newRow("an empty file") << "empty" << record::ReadProblem::Foreign;
-    QTest::newRow("another SQLite database") << "other" << record::ReadProblem::Foreign;
-    QTest::newRow("a record of a newer Tamo") << "newer" << record::ReadProblem::Newer;
+    QTest::addColumn<Status::Code>("problem");
+    QTest::newRow("missing") << "missing" << Status::Code::NotFound;
+    QTest::newRow("a folder") << "folder" << Status::Code::NotAFile;
+    QTest::newRow("a text file") << "text" << Status::Code::Corrupt;
+    QTest::newRow("an empty file") << "empty" << Status::Code::Corrupt;
+    QTest::newRow("another SQLite database") << "other" << Status::Code::Corrupt;
+    QTest::newRow("a record of a newer Tamo") << "newer" << Status::Code::Unsupported;
 }
 
 void TestReport::notARecord() {
     QFETCH(QString, kind);
-    QFETCH(record::ReadProblem, problem);
+    QFETCH(Status::Code, problem);
     const QString path = m_root + "pupil.sqlite";
     if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
@@ -284,11 +285,63 @@ void TestReport::notARecord() {
         sqlite3_close(db);
     }
     record::RecordSummary summary;
-    record::ReadProblem found = record::ReadProblem::None;
-    QString error;
-    QVERIFY(!record::summariseRecord(path, {}, &summary, &found, &error));
-    QCOMPARE(found, problem);
-    QVERIFY(!error.isEmpty());
+    const Status read = record::summariseRecord(path, {}, &summary);
+    QCOMPARE(read.code(), problem);
+    QCOMPARE(read.context(), path);
+    QVERIFY(!read.detail().isEmpty());
+}
+
+// A record copied while its launcher still ran (or after it was killed) comes with its -wal file, which
+// holds the latest answers: the report reads them, also from a folder it cannot write (a read-only copy,
+// where SQLite cannot make the -shm file it needs: a read-only tmpfs as root, a folder without write
+// permission otherwise).
+void TestReport::recordWithItsLogBesideIsReadWhole() {
+    const QString live = m_root + "live/record.sqlite";
+    const QString copied = m_root + "copied/chan/record.sqlite";
+    QVERIFY(QDir().mkpath(m_root + "copied/chan"));
+    {
+        record::LearningRecord r;
+        QVERIFY(r.open(live).status.isOk());
+        for (int i = 0; i < 12; ++i) {
+            record::Answer a;
+            a.uid = record::newAnswerUid();
+            a.package = "pkg";
+            a.game = 2;
+            a.entry = QString::number(i);
+            a.answeredAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+            a.correct = i % 2;
+            a.seconds = 2;
+            a.chars = 1;
+            QVERIFY(r.add(a).isOk());
+        }
+        QVERIFY(QFileInfo(live + "-wal").size() > 0);
+        // Copied as they are while the record is open: the answers are in the -wal file alone.
+        QVERIFY(QFile::copy(live, copied) && QFile::copy(live + "-wal", copied + "-wal"));
+    }
+    const QString folder = m_root + "copied/chan";
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        const QString ro = m_root + "ro";
+        QVERIFY(QDir().mkpath(ro));
+        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", ro}) == 0;
+        if (mounted) {
+            QVERIFY(QFile::copy(copied, ro + "/record.sqlite") &&
+                    QFile::copy(copied + "-wal", ro + "/record.sqlite-wal"));
+            QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", ro}), 0);
+        }
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString path = mounted ? m_root + "ro/record.sqlite" : copied;
+    record::RecordSummary summary;
+    const Status read = record::summariseRecord(path, {}, &summary);
+    if (mounted)
+        QProcess::execute("umount", {m_root + "ro"});
+    else
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(read.isOk(), qPrintable(read.toString()));
+    QCOMPARE(record::totalOf(summary.pupil).rounds, 12);
+    QCOMPARE(record::totalOf(summary.pupil).correct, 6);
 }
 
 void TestReport::recordsOfOneAccountJoin() {
@@ -301,8 +354,8 @@ void TestReport::recordsOfOneAccountJoin() {
         m_root + "pc2/chan/record.sqlite", "", "",
         {{2, "日", QDate(2026, 12, 2), false, 3, 1}, {3, "明月", QDate(2026, 12, 9), true, 4, 2}}));
     QList<record::RecordSummary> summaries(2);
-    QVERIFY(record::summariseRecord(m_root + "pc1/chan/record.sqlite", {}, &summaries[0]));
-    QVERIFY(record::summariseRecord(m_root + "pc2/chan/record.sqlite", {}, &summaries[1]));
+    QVERIFY(record::summariseRecord(m_root + "pc1/chan/record.sqlite", {}, &summaries[0]).isOk());
+    QVERIFY(record::summariseRecord(m_root + "pc2/chan/record.sqlite", {}, &summaries[1]).isOk());
     QCOMPARE(summaries[1].pupil.account, QString("chan"));
     const QList<record::RecordSummary> joined = record::joinByAccount(summaries);
     QCOMPARE(joined.size(), 1);
@@ -525,7 +578,7 @@ void TestReport::futureAnswersSetApart() {
     record::SummaryFilter filter;
     filter.today = made;
     record::RecordSummary summary;
-    QVERIFY(record::summariseRecord(path, filter, &summary));
+    QVERIFY(record::summariseRecord(path, filter, &summary).isOk());
     QCOMPARE(summary.pupil.futureAnswers, future);
     QCOMPARE(summary.pupil.games[1].rounds, 3 - future);
     QCOMPARE(summary.pupil.lastDay, future > 0 ? QDate(2026, 12, 7) : made);
