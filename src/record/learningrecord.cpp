@@ -3,6 +3,7 @@
 #include "record/answerfields.h"
 #include "record/recordrecovery.h"
 #include "record/recordschema.h"
+#include "record/recordstorage.h"
 #include "sqlite/sqlite.h"
 
 #include <QDir>
@@ -172,11 +173,11 @@ Status LearningRecord::Impl::updateTheSchedule(const Answer& answer) {
     return run(upsertSchedule);
 }
 
-// The connection made ready for answers: WAL, the tables of this version, the statements.
+// The connection made ready for answers: WAL (a rollback journal on a network file system, see
+// recordstorage.h), the tables of this version, the statements.
 Status LearningRecord::Impl::setUp() {
     TAMO_RETURN_IF_ERROR(
-        execSql(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")
-            .withContext(path));
+        execSql(db.get(), (journalPragmas(path) + " PRAGMA foreign_keys=ON;").constData()).withContext(path));
     TAMO_RETURN_IF_ERROR(createOrUpgrade(db.get()).withContext(path));
     return prepareAll();
 }

@@ -11,7 +11,8 @@
 // read-only, I/O) or another program locks the file, open() fails and leaves the file as it is.
 //
 // The file is in WAL mode with synchronous=NORMAL, and each answer is one transaction: a killed process
-// loses at most the answer it was writing, and a commit waits for no disk flush. close() checkpoints the
+// loses at most the answer it was writing, and a commit waits for no disk flush. On a network file
+// system the file keeps a rollback journal instead, each commit flushed (recordstorage.h). close() checkpoints the
 // write-ahead log into the file itself, so that the file alone (copied, say) holds every answer.
 //
 // add() writes an answer, its outbox row (for the results server) and the entry's new schedule, all or
