@@ -44,6 +44,7 @@ private slots:
     void missingTemporaryFolderIsNeverTheRoot();
     void missingEditor_data();
     void missingEditor();
+    void unusableServerSettingIsSaidOnce();
 
 private:
     QString startDisplay(const QString& size);
@@ -387,6 +388,42 @@ void TestTamo::missingEditor() {
         }(),
         HomeTimeoutMs);
     QCOMPARE(QString::fromUtf8(messages()).section('\n', 0, 0) + '\n', message.arg(editor));
+    QCOMPARE(tamo->state(), QProcess::Running);
+}
+
+// A package whose [Results] Server setting libpq cannot read: the launcher says so once, naming tamo.ini,
+// and plays on. The package folder is the test's own (the launcher, its runtime, the opening movie), and
+// so is the pupil's record folder.
+void TestTamo::unusableServerSettingIsSaidOnce() {
+    const QString built = QFileInfo(m_tamo).absolutePath();
+    const QString package = m_tmp->filePath("package");
+    QVERIFY(QDir().mkpath(package + "/ruffle"));
+    for (const QString& file : {QStringLiteral("tamo"), QStringLiteral("opening.swf")})
+        QVERIFY2(QFile::copy(built + '/' + file, package + '/' + file), qPrintable(file));
+    for (const QFileInfo& file : QDir(built + "/ruffle").entryInfoList(QDir::Files))
+        QVERIFY2(QFile::copy(file.filePath(), package + "/ruffle/" + file.fileName()), qPrintable(file.fileName()));
+    QFile ini(package + "/tamo.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QVERIFY(ini.write("[Results]\nServer=host=db.school password='unclosed\n") > 0);
+    ini.close();
+    m_tamo = package + "/tamo";
+    const QString display = startDisplay("1280x1024");
+    QVERIFY(!display.isEmpty());
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_tmp->filePath("data")));
+    QProcess* tamo = startTamo(display, {}, {}, QStringLiteral("zh_HK.UTF-8"));
+    home.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", home);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages().isEmpty(), HomeTimeoutMs);
+    const QString said = QString::fromUtf8(messages());
+    QVERIFY2(said.startsWith(QLatin1String("exclamation|") + package + QStringLiteral("/tamo.ini：")) &&
+                 said.contains(QLatin1String("[Results] Server")) &&
+                 said.contains(QLatin1String("unterminated quoted string")),
+             qPrintable(said));
+    // It plays on, and says it no more.
+    QTRY_VERIFY_WITH_TIMEOUT(!xdotool(display, {"search", "--onlyvisible", "--name", "^Tamo$"}).trimmed().isEmpty(),
+                             HomeTimeoutMs);
+    QTest::qWait(1000);
+    QCOMPARE(messages().count('\n'), 1);
     QCOMPARE(tamo->state(), QProcess::Running);
 }
 
