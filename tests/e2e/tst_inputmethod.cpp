@@ -288,8 +288,11 @@ private slots:
 
     void typesCangjieThroughIbus_data();
     void typesCangjieThroughIbus();
+    void typingGoesOnToTheEnd();
 
 private:
+    QString openGame(int game);
+    void setEngine(const QString& engine);
     bool startInputMethod(QString* why);
     void startTamo(quint16 debugPort);
     QString waitForNewWindow(const QString& title, const QStringList& before, int timeoutMs);
@@ -784,6 +787,123 @@ void TestInputMethod::typesCangjieThroughIbus() {
     m_display.xdotool({"key", "Return"});
     QTRY_COMPARE_WITH_TIMEOUT(countOf("SCORE"), 2, StepTimeoutMs);
     QCOMPARE(scored(), before + 1);
+}
+
+// Starts the launcher and opens the game by the keypad; the player's window, empty on failure.
+QString TestInputMethod::openGame(int game) {
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return {};
+        m_debugPort = probe.serverPort();
+    }
+    startTamo(m_debugPort);
+    const QString opening = waitForNewWindow("^Tamo$", {}, StartTimeoutMs);
+    const QString home = opening.isEmpty() ? QString() : waitForNewWindow("^Tamo$", {opening}, StartTimeoutMs);
+    if (home.isEmpty())
+        return {};
+    pressIn(home, "KP_1");
+    const QString games = waitForNewWindow("^Tamo$", {opening, home}, StepTimeoutMs);
+    if (games.isEmpty())
+        return {};
+    pressIn(games, QStringLiteral("KP_%1").arg(game));
+    return waitForNewWindow(QStringLiteral("^Game%1$").arg(game), {}, StartTimeoutMs);
+}
+
+// Gives IBus another engine: "table:cangjie5", or "xkb:us::eng" for the input method switched off.
+void TestInputMethod::setEngine(const QString& engine) {
+    QProcess set;
+    set.setProcessEnvironment(m_ibus->processEnvironment());
+    set.start("ibus", {"engine", engine});
+    QVERIFY(set.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            QProcess asked;
+            asked.setProcessEnvironment(m_ibus->processEnvironment());
+            asked.start("ibus", {"engine"});
+            asked.waitForFinished(10000);
+            return QString::fromLocal8Bit(asked.readAllStandardOutput()).trimmed();
+        }(),
+        engine, StepTimeoutMs);
+    QTest::qWait(500);
+}
+
+// A poem of characters that are their code's first candidate, typed on as a pupil does: the next line's
+// first code typed at once after a line hands itself in (while its note shows) reaches that line, so the
+// poem ends in full marks. On the result screen nothing composes: a code's letter is no composition, Enter
+// plays again and the first Escape leaves. In the replay, a code ended with Enter, and letters typed with
+// the input method switched off, bring the note on how to turn it on.
+void TestInputMethod::typingGoesOnToTheEnd() {
+    const QString poems = m_package + "data/GameData/game5/";
+    QVERIFY(QDir(poems).removeRecursively() && QDir().mkpath(poems));
+    QFile poem(poems + "01-test.txt");
+    QVERIFY(poem.open(QIODevice::WriteOnly));
+    poem.write("\xEF\xBB\xBF\r\n" + u"日月山木火，\r\n土大中人心。"_qs.toUtf8());
+    poem.close();
+    const QList<QPair<QString, QString>> lines[] = {{{"日", "a"}, {"月", "b"}, {"山", "u"}, {"木", "d"}, {"火", "f"}},
+                                                    {{"土", "g"}, {"大", "k"}, {"中", "l"}, {"人", "o"}, {"心", "p"}}};
+    const CandidateTable candidates(IbusTable);
+    for (const auto& line : lines)
+        for (const auto& [character, code] : line)
+            QCOMPARE(candidates.first(code), character);
+
+    const QString player = openGame(5);
+    QVERIFY2(!player.isEmpty(), "the game's window did not come");
+    QTRY_COMPARE_WITH_TIMEOUT(lastArgs("QUESTION"), QString("1"), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_devTools.connectTo(m_debugPort, "player.html", HiddenInputQuery), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(hiddenInput().value("focused").toBool(), StepTimeoutMs);
+    QTest::qWait(1000);
+    for (const auto& [character, code] : lines[0])
+        typeCode(code, "space");
+    typeCode(lines[1][0].second, "space");
+    QTRY_COMPARE_WITH_TIMEOUT(lastArgs("QUESTION"), QString("2"), StepTimeoutMs);
+    QTest::qWait(500);
+    shoot("game5-typed-on");
+    for (const auto& [character, code] : lines[1].mid(1))
+        typeCode(code, "space");
+    QTRY_COMPARE_WITH_TIMEOUT(lastArgs("RESULT"), QString("10/10"), StepTimeoutMs);
+    QCOMPARE(countOf("SCORE"), 2);
+
+    // The result screen: the keyboard is off the text input, a code's letter composes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
+    typeCode("a", QString());
+    QTest::qWait(800);
+    shoot("game5-result-after-a-letter");
+    QCOMPARE(hiddenInput().value("composing").toString(), QString());
+    const int questions = countOf("QUESTION");
+    m_display.xdotool({"key", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(countOf("QUESTION"), questions + 1, StepTimeoutMs);
+    QCOMPARE(lastArgs("QUESTION"), QString("1"));
+
+    // The replay: a code ended with Enter gives its letters, which the line refuses: the note says why.
+    QTRY_VERIFY_WITH_TIMEOUT(hiddenInput().value("focused").toBool(), StepTimeoutMs);
+    QTest::qWait(1000);
+    QCOMPARE(countOf("NOTICE"), 0);
+    typeCode("a", "Return");
+    QTRY_COMPARE_WITH_TIMEOUT(countOf("NOTICE"), 1, StepTimeoutMs);
+    QVERIFY2(lastArgs("NOTICE").contains(u"Ctrl+空白鍵"_qs), qPrintable(lastArgs("NOTICE")));
+    typeCode("a", "space"); // 日: the note goes
+    // The input method switched off: the letters are refused, and the note comes again.
+    setEngine("xkb:us::eng");
+    typeCode("b", QString());
+    QTRY_COMPARE_WITH_TIMEOUT(countOf("NOTICE"), 2, StepTimeoutMs);
+    QTest::qWait(500);
+    shoot("game5-input-method-off");
+    setEngine("table:cangjie5");
+
+    // The rest of the poem, and on the last result screen the first Escape leaves the game.
+    for (const auto& line : lines)
+        for (const auto& [character, code] : line)
+            if (character != "日")
+                typeCode(code, "space");
+    QTRY_COMPARE_WITH_TIMEOUT(countOf("RESULT"), 2, StepTimeoutMs);
+    QCOMPARE(lastArgs("RESULT"), QString("10/10"));
+    QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
+    typeCode("a", QString());
+    QTest::qWait(800);
+    QCOMPARE(hiddenInput().value("composing").toString(), QString());
+    m_display.xdotool({"key", "Escape"});
+    QTRY_COMPARE_WITH_TIMEOUT(countOf("QUIT"), 1, StepTimeoutMs);
 }
 
 int main(int argc, char** argv) {

@@ -33,6 +33,7 @@ class SentenceGame extends Game {
     var fieldLayer:Sprite;
     var hintText:TextField;
     var noticeShown = false;
+    var typedCount = 0; // the characters that count in the field, when it last changed
 
     /** What the pupil reads under the field: what ends a line, and that punctuation is not needed. **/
     static inline var HINT = "打完整句會自動交出，標點符號不用打；按 Enter 可提早交出";
@@ -112,6 +113,7 @@ class SentenceGame extends Game {
         // a line without Latin letters or digits takes none of them.
         input.restrict = ~/[!-~]/.match(TextMatch.letters(line).join("")) ? null : "^!-~";
         input.text = carried;
+        typedCount = TextMatch.letters(carried).length;
         input.setSelection(carried.length, carried.length);
         if (stage.focus != input)
             stage.focus = input;
@@ -137,8 +139,11 @@ class SentenceGame extends Game {
         input.width = 832;
         input.height = 60;
         input.addEventListener(Event.CHANGE, function(_) {
-            if (noticeShown && TextMatch.letters(input.text).length > 0)
+            // A character typed in: the input method works, the note has done its work.
+            var count = TextMatch.letters(input.text).length;
+            if (noticeShown && count > typedCount)
                 showHint();
+            typedCount = count;
             refresh();
             tellField();
         });
@@ -251,6 +256,7 @@ class SentenceGame extends Game {
     /** The field empties for the next line and keeps the keyboard. **/
     function handIn():Void {
         input.text = "";
+        typedCount = 0;
         tellField();
     }
 
