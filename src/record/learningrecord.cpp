@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -263,6 +264,9 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
     }
     if (damaged)
         result.recovered = recoverInto(d->db.get(), result.setAside);
+    // The stamps below wait for no other program's lock: a record held elsewhere opens at once, its
+    // answers waiting (recorder.h), and the stamps are made at a later open.
+    sqlite3_busy_timeout(d->db.get(), std::min(d->busyMs, 100));
     if (meta(QStringLiteral("created")).isEmpty())
         setMeta(QStringLiteral("created"), now.toString(Qt::ISODate));
     if (meta(QStringLiteral("account")) != systemAccount())
@@ -270,6 +274,7 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
     const QString name = systemFullName();
     if (!name.isEmpty() && meta(QStringLiteral("name")) != name)
         setMeta(QStringLiteral("name"), name);
+    sqlite3_busy_timeout(d->db.get(), d->busyMs);
     return result;
 }
 
