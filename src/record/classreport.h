@@ -49,6 +49,9 @@ struct PupilReport {
     // The account the record itself states (its meta "account"; empty: none). A report that takes the
     // account from elsewhere (the file's owner, the server's login) marks a pupil whose stated one differs.
     QString statedAccount;
+    // Answers the school's results server got from the shared lab role rather than the pupil's own login:
+    // the server could not check who gave them (always 0 for a report from record files).
+    qint64 unverifiedAnswers = 0;
     bool operator==(const PupilReport&) const = default;
 };
 

@@ -37,10 +37,10 @@ QString tr(const char* text) {
 
 QByteArray csvReport(const record::ClassReport& report) {
     QString out = QChar(0xFEFF);
-    const QStringList header = {tr("班別"),     tr("帳戶"),           tr("姓名"),          tr("遊戲編號"),
-                                tr("遊戲"),     tr("回合"),           tr("答對"),          tr("準確度(%)"),
-                                tr("速度"),     tr("速度單位"),       tr("練習分鐘"),      tr("第一天"),
-                                tr("最後一天"), tr("將來日期的回答"), tr("紀錄上寫的帳戶")};
+    const QStringList header = {tr("班別"),     tr("帳戶"),           tr("姓名"),           tr("遊戲編號"),
+                                tr("遊戲"),     tr("回合"),           tr("答對"),           tr("準確度(%)"),
+                                tr("速度"),     tr("速度單位"),       tr("練習分鐘"),       tr("第一天"),
+                                tr("最後一天"), tr("將來日期的回答"), tr("紀錄上寫的帳戶"), tr("未經核實的回答")};
     out += header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const record::PupilReport& pupil : report.pupils) {
         for (int game = 1; game <= 5; ++game) {
@@ -61,7 +61,8 @@ QByteArray csvReport(const record::ClassReport& report) {
                                      pupil.firstDay.toString(Qt::ISODate),
                                      pupil.lastDay.toString(Qt::ISODate),
                                      QString::number(pupil.futureAnswers),
-                                     field(differingAccount(pupil))};
+                                     field(differingAccount(pupil)),
+                                     QString::number(pupil.unverifiedAnswers)};
             out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
         }
     }

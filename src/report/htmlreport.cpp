@@ -188,13 +188,16 @@ QString legend() {
     return out + QStringLiteral("</p>");
 }
 
-// What a teacher should know of a pupil's row: answers dated ahead, a record that states another account.
+// What a teacher should know of a pupil's row: answers dated ahead, a record that states another account,
+// answers the server could not check the sender of.
 QString notes(const record::PupilReport& pupil) {
     QStringList out;
     if (pupil.futureAnswers > 0)
         out << esc(tr("另有 %1 個日期在將來的回答，不計入").arg(pupil.futureAnswers));
     if (const QString stated = differingAccount(pupil); !stated.isEmpty())
         out << tr("紀錄上寫的帳戶是 %1").arg(cut(stated, NameLength));
+    if (pupil.unverifiedAnswers > 0)
+        out << esc(tr("其中 %1 個回答由電腦室共用的帳戶送出，未經核實是誰答的").arg(pupil.unverifiedAnswers));
     return out.join(QStringLiteral("<br>"));
 }
 

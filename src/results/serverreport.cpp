@@ -43,7 +43,7 @@ record::Figures figures(const QList<QByteArray>& row) {
 QByteArray serverReportStatement() {
     return R"sql(
 WITH base AS (
-    SELECT account, name, game, entry, correct, seconds::float8 AS seconds, chars,
+    SELECT account, name, game, entry, correct, seconds::float8 AS seconds, chars, verified,
            (answered_at AT TIME ZONE $5)::date AS day
     FROM tamo.class_answer
     WHERE ($1::text[] IS NULL OR account = ANY ($1::text[]))
@@ -54,14 +54,15 @@ WITH base AS (
     SELECT GROUPING(account, date_trunc('week', day), entry) AS kind, account, game,
            date_trunc('week', day)::date AS week, entry,
            count(*) AS rounds, count(*) FILTER (WHERE correct) AS correct, sum(seconds) AS seconds,
-           sum(chars) AS chars, min(day) AS first_day, max(day) AS last_day, max(name) AS name
+           sum(chars) AS chars, min(day) AS first_day, max(day) AS last_day, max(name) AS name,
+           count(*) FILTER (WHERE NOT verified) AS unverified
     FROM base
     GROUP BY GROUPING SETS ((account, game), (account, game, date_trunc('week', day)), (game, entry))
 )
-SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name
+SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified
 FROM sums WHERE kind <> 6
 UNION ALL
-(SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name
+(SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified
  FROM sums WHERE kind = 6 AND rounds > correct AND game BETWEEN $7::int AND $8::int
  ORDER BY rounds - correct DESC, rounds DESC, game, entry LIMIT $6::int)
 )sql";
@@ -135,6 +136,7 @@ Status readServerReport(const QString& conninfo, const ServerReportQuery& query,
                 p.lastDay = last;
             if (p.name.isEmpty())
                 p.name = QString::fromUtf8(row[11]);
+            p.unverifiedAnswers += row[12].toLongLong();
         } else if (kind == PerWeek) {
             p.weeks.append({game, date(row[3]), figures(row)});
         }

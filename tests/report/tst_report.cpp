@@ -381,10 +381,11 @@ void TestReport::csvForSpreadsheets() {
     QCOMPARE(lines.size(), 3); // header, the one game's row, the end of the last line
     QCOMPARE(lines[0],
              QString("班別,帳戶,姓名,遊戲編號,遊戲,回合,答對,準確度(%),速度,速度單位,練習分鐘,第一天,最後一天,"
-                     "將來日期的回答,紀錄上寫的帳戶"));
+                     "將來日期的回答,紀錄上寫的帳戶,未經核實的回答"));
     QCOMPARE(
         lines[1],
-        QString("4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03,0,"));
+        QString(
+            "4A,'=cmd,\"Chan, \"\"Tai Man\"\"\",4,句子試煉場,4,3,75.0,40.0,字/分鐘,2.0,2026-12-01,2026-12-03,0,,0"));
     QCOMPARE(lines[2], QString());
 }
 
@@ -439,7 +440,7 @@ void TestReport::classReportInBrowser() {
     const QStringList csv = QString::fromUtf8(TestFiles::readFile(m_root + "tamo-report.csv").mid(3)).split("\r\n");
     QCOMPARE(csv.size(), 1 + 3 * 5 + 1);
     QVERIFY2(csv[1].startsWith("4A,chan,陳大文,1,縱橫筆形,"), qPrintable(csv[1]));
-    QCOMPARE(csv[6], QString("4A,ho,who has not played,1,縱橫筆形,0,0,,,秒/題,0.0,,,0,"));
+    QCOMPARE(csv[6], QString("4A,ho,who has not played,1,縱橫筆形,0,0,,,秒/題,0.0,,,0,,0"));
     QVERIFY2(csv[11].startsWith("4A,wong,黃小明,1,"), qPrintable(csv[11]));
 
     // Self-contained: nothing is fetched from anywhere.
@@ -593,7 +594,7 @@ void TestReport::futureAnswersSetApart() {
     QCOMPARE(page.contains("另有 1 個日期在將來的回答"), future > 0);
     const QStringList csv = QString::fromUtf8(report::csvReport(report).mid(3)).split("\r\n");
     QVERIFY2(csv[2].startsWith("," + report.pupils[0].account + ",,2,") &&
-                 csv[2].endsWith(QStringLiteral(",%1,").arg(future)),
+                 csv[2].endsWith(QStringLiteral(",%1,,0").arg(future)),
              qPrintable(csv[2]));
 }
 
@@ -787,7 +788,7 @@ void TestReport::accountFromTheFilesOwner() {
     QStringList found;
     const QStringList csv = QString::fromUtf8(TestFiles::readFile(m_root + "r.csv").mid(3)).split("\r\n");
     for (const QString& line : csv.mid(1, csv.size() - 2))
-        found << line.section(',', 1, 1) + "," + line.section(',', -1);
+        found << line.section(',', 1, 1) + "," + line.section(',', -2, -2);
     QCOMPARE(found, rows);
     const QString page = QString::fromUtf8(TestFiles::readFile(m_root + "r.html"));
     QCOMPARE(page.contains("紀錄上寫的帳戶是 daemon"), rows[0].endsWith("daemon"));

@@ -1,6 +1,7 @@
 // The class report from the results server: answers grouped by the teacher's class list, a date range and
 // a game, days and weeks counted in the teacher's time zone from each answer's own time; and the pupils'
 // role, which may not read, refused.
+#include "results/pgconnection.h"
 #include "results/serverreport.h"
 #include "support/pgcluster.h"
 
@@ -53,6 +54,7 @@ private slots:
     void report_data();
     void report();
     void pupilsMayNotRead();
+    void answersOfTheSharedRoleAreMarked();
     void toolMakesTheReportFromTheServer();
 
 private:
@@ -144,6 +146,27 @@ void TestServerReport::report() {
     QCOMPARE(report.from, from);
     QCOMPARE(report.to, to);
     QCOMPARE(report.game, game);
+}
+
+// A pupil's answers sent with their own login are verified; those the shared lab role sent are counted
+// apart, in the figures as before.
+void TestServerReport::answersOfTheSharedRoleAreMarked() {
+    QVERIFY(m_cluster.psql(QStringLiteral("CREATE ROLE p9 LOGIN PASSWORD 'p9-password' IN ROLE tamo_pupil")));
+    const QByteArray insert = "INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, "
+                              "seconds, chars) VALUES (gen_random_uuid(), 'p9', 'lab-02', '/opt/tamo', 2, '水', "
+                              "'2026-03-04 10:00+08', true, 1, 1)";
+    for (const QString& conninfo : {m_cluster.conninfo(QStringLiteral("p9"), QStringLiteral("p9-password")),
+                                    m_cluster.pupilConninfo(), m_cluster.pupilConninfo()}) {
+        results::PgConnection sender;
+        QVERIFY(sender.open(conninfo, std::chrono::seconds(10)).isOk());
+        QVERIFY(sender.exec(insert, {}, std::chrono::seconds(10)).isOk());
+    }
+    results::ServerReportQuery query;
+    query.pupils = {{"p9", "3C", ""}};
+    record::ClassReport report;
+    QVERIFY(results::readServerReport(m_cluster.teacherConninfo(), query, &report).isOk());
+    QCOMPARE(report.pupils.value(0).games.value(1).rounds, 3);
+    QCOMPARE(report.pupils.value(0).unverifiedAnswers, 2);
 }
 
 void TestServerReport::pupilsMayNotRead() {
