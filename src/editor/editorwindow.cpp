@@ -6,6 +6,7 @@
 #include "editor/poemspage.h"
 #include "editor/practicedialog.h"
 #include "editor/snapshotcommand.h"
+#include "services/detachedstart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -354,7 +354,7 @@ bool EditorWindow::backToPractice() {
 
 bool EditorWindow::startLauncher() {
     const QString launcher = m_content.packagePath(QStringLiteral("tamo"));
-    if (!QFileInfo(launcher).isExecutable() || !QProcess::startDetached(launcher, {}, m_content.packageFolder())) {
+    if (!QFileInfo(launcher).isExecutable() || !DetachedStart::start(launcher, {}, m_content.packageFolder())) {
         tell(tr("無法啟動 %1").arg(launcher));
         return false;
     }

@@ -5,13 +5,13 @@
 #include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
 #include "services/appcontext.h"
+#include "services/detachedstart.h"
 #include "services/message.h"
 #include "services/modfso.h"
 #include "shell/lifecycle.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 frmMain::frmMain(Forms& forms, QWidget* parent) : ScreenBase(forms, QStringLiteral("bg_main"), false, parent) {
@@ -59,7 +59,7 @@ void frmMain::startEditor() {
         // gives way to it.
         const QFileInfo editor(path);
         if (editor.isFile() && editor.isExecutable())
-            QProcess::startDetached(path, {}, forms().context().AppPath);
+            DetachedStart::start(path, {}, forms().context().AppPath);
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         modMain::QuitApp();

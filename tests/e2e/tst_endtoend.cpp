@@ -5,6 +5,7 @@
 // Windows are found by their titles and told apart by their X window ids; messages go to a log.
 // A lesson with the school's results server uses a PostgreSQL cluster of the test's own (support/pgcluster.h).
 #include "support/pgcluster.h"
+#include "support/processmemory.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
 #include "support/xdisplay.h"
@@ -858,14 +859,23 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
 
 void TestEndToEnd::editorStartsAsAProgramInThePackageFolder() {
     makePackage(true);
-    // The editor: a program that notes the folder it was started in, beside itself.
+    // The editor: a program that notes the folder it was started in, beside itself, and stays a while as
+    // the real one would.
     const QString editor = m_package + "ZEVerurede/ZEVErurede.exe";
-    QVERIFY(writeFile(editor, "#!/bin/sh\npwd > \"$0.started\"\n"));
+    QVERIFY(writeFile(editor, "#!/bin/sh\npwd > \"$0.started\"\necho $$ > \"$0.pid\"\nexec sleep 60\n"));
     QVERIFY(QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QString home;
     reachHome(&home);
     if (QTest::currentTestFailed())
         return;
+
+    // The web engine's helper processes of the launcher (zygote, renderers, GPU): they go with it.
+    const QList<qint64> tree = ProcessMemory::processTree(m_tamo->processId());
+    QList<qint64> helpers;
+    for (const qint64 pid : tree)
+        if (pid != m_tamo->processId() && ProcessMemory::kindOf(pid, m_tamo->processId()) != "launcher")
+            helpers << pid;
+    QVERIFY2(!helpers.isEmpty(), "the launcher showed its home screen without a web engine helper");
 
     // Keypad 2 starts the editor and the launcher gives way to it.
     pressKeypad(home, "KP_2");
@@ -875,6 +885,17 @@ void TestEndToEnd::editorStartsAsAProgramInThePackageFolder() {
     QTRY_COMPARE_WITH_TIMEOUT(readFile(editor + ".started").trimmed(),
                               QFileInfo(m_package).canonicalFilePath().toLocal8Bit(), StepTimeoutMs);
     QCOMPARE(messages(), QByteArray());
+    // While the editor runs, none of the launcher's helpers is left: the editor holds nothing of theirs.
+    const auto alive = [&helpers] {
+        QList<qint64> left;
+        for (const qint64 pid : helpers)
+            if (QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) &&
+                !readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).isEmpty())
+                left << pid;
+        return left;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(alive(), QList<qint64>(), StepTimeoutMs);
+    ::kill(pid_t(readFile(editor + ".pid").trimmed().toLongLong()), SIGTERM);
 }
 
 // Installs the build into a prefix of its own and plays the installed sample package through its
