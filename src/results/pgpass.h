@@ -6,8 +6,8 @@
 // passwordLine() says for which server and login a connection string asks (its host, port, database
 // and user; the user defaults to the login name, as libpq's does). savePassword() puts the pupil's
 // password in the file for it, as its first line (libpq takes the first that matches), replacing that
-// server and login's earlier line and keeping every other line; the file is written anew beside the old one and put in its place, so a failure leaves the old
-// file as it was.
+// server and login's earlier line and keeping every other line; the file is written anew beside the old one and put in
+// its place, so a failure leaves the old file as it was.
 #include "services/status.h"
 
 #include <QString>
