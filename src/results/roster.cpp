@@ -180,6 +180,12 @@ public:
     }
     Status status() const { return m_status; }
     PgConnection& server() { return m_server; }
+    // Ends the session's work with failure; false, for the caller's return.
+    bool fail(const Status& failure) {
+        if (m_status.isOk())
+            m_status = failure;
+        return false;
+    }
 
     // Runs sql; on failure the session's status says what the server said.
     bool exec(const QByteArray& sql, const QList<QByteArray>& parameters = {}, PgRows* rows = nullptr) {
@@ -196,8 +202,10 @@ public:
     // Runs a statement naming the role login: the server quotes the name itself (format's %I).
     bool execForRole(const char* pattern, const QString& login) {
         PgRows made;
-        return exec("SELECT format($1, $2::text)", {QByteArray(pattern), login.toUtf8()}, &made) &&
-               !made.rows.isEmpty() && exec(made.rows[0][0]);
+        if (!exec("SELECT format($1, $2::text)", {QByteArray(pattern), login.toUtf8()}, &made))
+            return false;
+        return made.rows.isEmpty() ? fail(Status::error(Status::Code::Refused, tr("成績伺服器"), login))
+                                   : exec(made.rows[0][0]);
     }
     bool isRole(const QString& login, bool* exists, bool* isPupil, bool* isTeacher) {
         PgRows rows;
@@ -245,12 +253,16 @@ bool addPupil(AdminSession& session, const RosterPupil& pupil, const RosterOptio
     if (options.makePasswords) {
         const QString password = generatePassword();
         QByteArray hash;
-        if (!session.server().encryptPassword(password.toUtf8(), pupil.account.toUtf8(), &hash))
-            return false;
+        if (const Status hashed = session.server().encryptPassword(password.toUtf8(), pupil.account.toUtf8(), &hash);
+            !hashed)
+            return session.fail(hashed.withContext(pupil.account));
         PgRows made;
         if (!session.exec("SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)",
-                          {pupil.account.toUtf8(), hash}, &made) ||
-            !session.exec(made.rows[0][0]))
+                          {pupil.account.toUtf8(), hash}, &made))
+            return false;
+        if (made.rows.isEmpty())
+            return session.fail(Status::error(Status::Code::Refused, tr("成績伺服器"), pupil.account));
+        if (!session.exec(made.rows[0][0]))
             return false;
         changes->passwords.append({pupil.account, password});
     }
