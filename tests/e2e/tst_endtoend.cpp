@@ -224,6 +224,7 @@ private slots:
     void openingKeysLeadHome_data();
     void openingKeysLeadHome();
     void gameFourPlaysAndReturnsToGameSelection();
+    void gameFourWithoutItsDataStaysOnGameSelection_data();
     void gameFourWithoutItsDataStaysOnGameSelection();
     void gameMovieReachesNoNetwork();
     void noExportThroughAnUnsafeWorkspace_data();
@@ -681,15 +682,27 @@ void TestEndToEnd::gameFourPlaysAndReturnsToGameSelection() {
     QCOMPARE(recordRows(m_root->filePath("data/tamo/record.sqlite"), "SELECT count(*) FROM answer"), QStringList{"0"});
 }
 
+void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection_data() {
+    QTest::addColumn<bool>("fifo");    // a FIFO in the list's place, else no list
+    QTest::addColumn<QString>("said"); // the export's message; "@" for the list
+    QTest::newRow("no list") << false << "critical|Cannot find game4 data: @ not found.";
+    // Refused before it is opened: the launcher never waits on it.
+    QTest::newRow("a FIFO in the list's place")
+        << true << u"critical|無法讀取 @：是具名管道（FIFO），不是一般的檔案"_qs;
+}
+
 void TestEndToEnd::gameFourWithoutItsDataStaysOnGameSelection() {
+    QFETCH(bool, fifo);
+    QFETCH(QString, said);
     makePackage(false);
+    const QString list = m_package + "data/GameData/game4.txt";
+    if (fifo)
+        QVERIFY(QDir().mkpath(m_package + "data/GameData") && ::mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
     const QString games = chooseGameFour();
     if (games.isEmpty())
         return;
     const QByteArray expected =
-        (QStringLiteral("critical|Cannot find game4 data: ") + m_package + "data/GameData/game4.txt not found." +
-         QStringLiteral("\nexclamation|注意：無法匯出遊戲。\n"))
-            .toUtf8();
+        (said.replace("@", list) + QStringLiteral("\nexclamation|注意：無法匯出遊戲。\n")).toUtf8();
     QTRY_COMPARE_WITH_TIMEOUT(messages(), expected, StartTimeoutMs);
 
     // Game selection stays where it was, no player comes up and no game folder is left.
