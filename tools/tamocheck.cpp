@@ -7,6 +7,7 @@
 // tamo-check --record [RECORD_FILE]: the same lines about a pupil's learning record (the caller's own when no
 // file is named): answers waiting for the school's results server (a warning) and answers the server refused,
 // with its reason (an error).
+#include "content/contentwords.h"
 #include "content/packagecheck.h"
 #include "content/packagematerial.h"
 #include "record/recordlocation.h"
@@ -57,9 +58,9 @@ int main(int argc, char** argv) {
     // The report names files relative to the package; a relative folder is taken from here.
     const QString folder = QFileInfo(args.first()).absoluteFilePath();
     content::PackageMaterial content;
-    QString error;
-    if (!content.open(folder, error)) {
-        std::fputs((QStringLiteral("tamo-check: ") + error + QLatin1Char('\n')).toLocal8Bit(), stderr);
+    if (const Status opened = content.open(folder); !opened) {
+        std::fputs((QStringLiteral("tamo-check: ") + content::describe(opened) + QLatin1Char('\n')).toLocal8Bit(),
+                   stderr);
         return 2;
     }
     return report(resultscheck::serverSettingProblems(folder) + content::checkPackage(content));

@@ -73,15 +73,16 @@ int build(const QString& iniPath, const QString& table, const QString& inputPath
     if (output.exists() && (!output.isFile() || !(output.permissions() & QFileDevice::WriteOwner)))
         return fail(QStringLiteral("the output %1 is %2; it is not replaced")
                         .arg(outputPath, output.isFile() ? QStringLiteral("read-only") : QStringLiteral("not a file")));
-    QString keyText, error;
-    if (!DictionaryKeys::readKeyText(iniPath, keyText, error))
-        return fail(error);
+    // A failure is told as the library gives it: the file, then what is wrong with it.
+    QString keyText;
+    if (const Status key = DictionaryKeys::readKeyText(iniPath, keyText); !key)
+        return fail(key.toString());
     QList<DictionaryFile::Entry> entries;
-    if (!DictionaryFile::readEntries(inputPath, entries, error))
-        return fail(error);
+    if (const Status read = DictionaryFile::readEntries(inputPath, entries); !read)
+        return fail(read.toString());
     const DictionaryKeys keys(keyText);
-    if (!DictionaryFile::build(keys, table, entries, outputPath, error))
-        return fail(error);
+    if (const Status built = DictionaryFile::build(keys, table, entries, outputPath); !built)
+        return fail(built.toString());
     std::fprintf(stderr, "tamo-dict: %lld rows written to %s\n", static_cast<long long>(entries.size()),
                  outputPath.toLocal8Bit().constData());
     return Ok;
@@ -93,9 +94,8 @@ int dump(const QString& iniPath, const QString& table, const QString& dbPath) {
             return fail(why);
     }
     QList<DictionaryFile::Entry> entries;
-    QString error;
-    if (!DictionaryFile::dump(iniPath, table, dbPath, entries, error))
-        return fail(error);
+    if (const Status dumped = DictionaryFile::dump(iniPath, table, dbPath, entries); !dumped)
+        return fail(dumped.toString());
     QByteArray out;
     for (const auto& entry : std::as_const(entries))
         out += entry.first.toUtf8() + '\t' + entry.second.toUtf8() + '\n';

@@ -35,6 +35,26 @@ clsSqlDb::~clsSqlDb() {
     CloseDB();
 }
 
+Status SqlError::toStatus(const QString& context) const {
+    const QString detail = QStringLiteral("Error %1: %2").arg(QString::number(number), description);
+    switch (number) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Status::busy(context, detail);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case WrongKey:
+    case NotADictionary:
+        return Status::corrupt(context, detail);
+    case NoKey:
+        return Status::invalid(context, detail);
+    case NoCrypto:
+        return Status::error(Status::Code::Unsupported, context, detail);
+    default:
+        return Status::ioError(context, detail);
+    }
+}
+
 bool clsSqlDb::fail(SqlError& error, int number, const QString& description) {
     error.number = number;
     error.description = description;
@@ -57,9 +77,9 @@ bool clsSqlDb::ConnectDB(const QString& path, SqlError& error) {
                     QCoreApplication::translate("clsSqlDb", "The cryptography library cannot be initialised."));
 
     const QString& iniPath = m_iniPath;
-    QString keyText, keyError;
-    if (!DictionaryKeys::readKeyText(iniPath, keyText, keyError))
-        return fail(error, SqlError::NoKey, keyError);
+    QString keyText;
+    if (const Status key = DictionaryKeys::readKeyText(iniPath, keyText); !key)
+        return fail(error, SqlError::NoKey, key.toString());
 
     // SQLite's open of a FIFO would wait for a writer for ever.
     if (const QString kind = RegularFile::kindOf(path); !kind.isEmpty())

@@ -5,6 +5,7 @@
 // checks the key against the dictionary's meta table, so a wrong key fails here and not in a lookup.
 // Errors carry a number and a description; ConnectDB(path) and CloseDB() show them
 // as "Error: " + number + CR LF + description with no icon.
+#include "services/status.h"
 #include "sqlite/sqlite.h"
 
 #include <QByteArray>
@@ -29,6 +30,10 @@ struct SqlError {
         NoCrypto = 1004,       // libsodium could not be initialised
         NotConnected = 1005,
     };
+
+    // The failure as a Status of the content library, for context (the dictionary's file): the number and
+    // the description in its detail ("Error 1002: ..."), the code by the kind of fault.
+    Status toStatus(const QString& context) const;
 };
 
 class clsSqlDb {

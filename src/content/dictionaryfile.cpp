@@ -18,12 +18,10 @@ bool isTableName(const QString& table) {
     return table == QLatin1String("Char") || table == QLatin1String("Phrase");
 }
 
-bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error) {
+Status readEntries(const QString& inputPath, QList<Entry>& entries) {
     QFile file(inputPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read \"%1\": %2").arg(inputPath, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::ioError(inputPath, QStringLiteral("Cannot read: ") + file.errorString());
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -43,36 +41,25 @@ bool readEntries(const QString& inputPath, QList<Entry>& entries, QString& error
             continue;
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(line);
-        if (decoder.hasError()) {
-            error = QStringLiteral("%1: line %2 is not valid UTF-8").arg(inputPath, QString::number(lineNumber));
-            return false;
-        }
+        const QString where = QStringLiteral("line ") + QString::number(lineNumber);
+        if (decoder.hasError())
+            return Status::corrupt(inputPath, where + QStringLiteral(" is not valid UTF-8"));
         const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-        if (tab < 0) {
-            error = QStringLiteral("%1: line %2 has no TAB between text and code")
-                        .arg(inputPath, QString::number(lineNumber));
-            return false;
-        }
+        if (tab < 0)
+            return Status::corrupt(inputPath, where + QStringLiteral(" has no TAB between text and code"));
         const QString entryText = text.left(tab);
         const QString code = text.mid(tab + 1);
-        if (entryText.isEmpty() || code.isEmpty()) {
-            error = QStringLiteral("%1: line %2 has an empty %3")
-                        .arg(inputPath, QString::number(lineNumber),
-                             entryText.isEmpty() ? QStringLiteral("text") : QStringLiteral("code"));
-            return false;
-        }
-        if (code.contains(QLatin1Char('\t'))) {
-            error = QStringLiteral("%1: line %2 has more than one TAB (one code per line)")
-                        .arg(inputPath, QString::number(lineNumber));
-            return false;
-        }
+        if (entryText.isEmpty() || code.isEmpty())
+            return Status::corrupt(inputPath,
+                                   where + QStringLiteral(" has an empty ") +
+                                       (entryText.isEmpty() ? QStringLiteral("text") : QStringLiteral("code")));
+        if (code.contains(QLatin1Char('\t')))
+            return Status::corrupt(inputPath, where + QStringLiteral(" has more than one TAB (one code per line)"));
         entries.append({entryText, code});
     }
-    if (entries.isEmpty()) {
-        error = QStringLiteral("%1: no \"text<TAB>code\" line").arg(inputPath);
-        return false;
-    }
-    return true;
+    if (entries.isEmpty())
+        return Status::corrupt(inputPath, QStringLiteral("no \"text<TAB>code\" line"));
+    return {};
 }
 
 namespace {
@@ -144,29 +131,22 @@ bool fill(sqlite3* db, const DictionaryKeys& keys, const QString& table, const Q
 }
 } // namespace
 
-bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>& entries, const QString& outputPath,
-           QString& error) {
-    if (!isTableName(table)) {
-        error = QStringLiteral("Unknown table \"%1\" (Char or Phrase).").arg(table);
-        return false;
-    }
+Status build(const DictionaryKeys& keys, const QString& table, const QList<Entry>& entries, const QString& outputPath) {
+    if (!isTableName(table))
+        return Status::invalid(table, QStringLiteral("Unknown table (Char or Phrase)."));
     const QFileInfo target(outputPath);
-    if (!target.dir().exists()) {
-        error = QStringLiteral("The folder of \"%1\" does not exist.").arg(outputPath);
-        return false;
-    }
-    if (target.isDir()) {
-        error = QStringLiteral("\"%1\" is a folder.").arg(outputPath);
-        return false;
-    }
+    if (!target.dir().exists())
+        return Status::notFound(outputPath, QStringLiteral("The folder does not exist."));
+    if (target.isDir())
+        return Status::notAFile(outputPath, QStringLiteral("It is a folder."));
     QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
-    if (!temporary.open()) {
-        error = QStringLiteral("Cannot create a file beside \"%1\": %2").arg(outputPath, temporary.errorString());
-        return false;
-    }
+    if (!temporary.open())
+        return Status::ioError(outputPath,
+                               QStringLiteral("Cannot create a file beside it: ") + temporary.errorString());
     const QString temporaryPath = temporary.fileName();
     temporary.close();
 
+    QString error;
     sqlite3* opened = nullptr;
     bool ok = sqlite3_open_v2(temporaryPath.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     Sqlite::Connection db(opened);
@@ -178,10 +158,8 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
         error = QStringLiteral("Cannot close \"%1\".").arg(temporaryPath);
         ok = false;
     }
-    if (!ok) {
-        error = QStringLiteral("Cannot build \"%1\": %2").arg(outputPath, error);
-        return false; // the temporary file is removed with its object
-    }
+    if (!ok) // the temporary file is removed with its object
+        return Status::ioError(outputPath, QStringLiteral("Cannot build: ") + error);
     // The temporary file is private to its maker; a dictionary is package content that every user reads.
     const QFile::Permissions permissions =
         target.exists() ? target.permissions()
@@ -189,36 +167,26 @@ bool build(const DictionaryKeys& keys, const QString& table, const QList<Entry>&
     QFile::setPermissions(temporaryPath, permissions);
     // Only a regular file is replaced (never a device or a FIFO given as the output); a link is followed.
     temporary.setAutoRemove(false);
-    if (const Status replaced = AtomicFile::replace(temporaryPath, outputPath); !replaced.isOk()) {
-        error = QStringLiteral("Cannot replace \"%1\": %2").arg(outputPath, replaced.detail());
-        return false;
-    }
-    return true;
+    return AtomicFile::replace(temporaryPath, outputPath);
 }
 
-bool dump(const QString& iniPath, const QString& table, const QString& dbPath, QList<Entry>& entries, QString& error) {
-    if (!isTableName(table)) {
-        error = QStringLiteral("Unknown table \"%1\" (Char or Phrase).").arg(table);
-        return false;
-    }
-    if (!QFileInfo(dbPath).isFile()) {
-        error = QStringLiteral("The dictionary \"%1\" does not exist.").arg(dbPath);
-        return false;
-    }
+Status dump(const QString& iniPath, const QString& table, const QString& dbPath, QList<Entry>& entries) {
+    if (!isTableName(table))
+        return Status::invalid(table, QStringLiteral("Unknown table (Char or Phrase)."));
+    if (!QFileInfo(dbPath).isFile())
+        return Status::notFound(dbPath, QStringLiteral("The dictionary does not exist."));
     clsSqlDb db(iniPath);
     SqlError sqlError;
     QList<QStringList> rows;
     const bool ok = db.ConnectDB(dbPath, sqlError) &&
                     db.Exec(QStringLiteral("SELECT DECRYPT(Text), DECRYPT(Code) FROM %1 ORDER BY rowid").arg(table), {},
                             rows, sqlError);
-    if (!ok) {
-        error = QStringLiteral("Error %1: %2").arg(sqlError.number).arg(sqlError.description);
-        return false;
-    }
+    if (!ok)
+        return sqlError.toStatus(dbPath);
     entries.clear();
     entries.reserve(rows.size());
     for (const QStringList& row : std::as_const(rows))
         entries.append({row.value(0), row.value(1)});
-    return true;
+    return {};
 }
 } // namespace DictionaryFile

@@ -31,28 +31,20 @@ bool DictionaryKeys::initSodium() {
     return ok;
 }
 
-bool DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText, QString& error) {
-    if (!QFileInfo(iniPath).isFile()) {
-        error = QCoreApplication::translate("DictionaryKeys", "The settings file \"%1\" does not exist.").arg(iniPath);
-        return false;
-    }
+Status DictionaryKeys::readKeyText(const QString& iniPath, QString& keyText) {
+    if (!QFileInfo(iniPath).isFile())
+        return Status::notFound(iniPath, QStringLiteral("The settings file does not exist."));
     QSettings settings(iniPath, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        error = QCoreApplication::translate("DictionaryKeys", "The settings file \"%1\" cannot be read.").arg(iniPath);
-        return false;
-    }
+    if (settings.status() != QSettings::NoError)
+        return Status::ioError(iniPath, QStringLiteral("The settings file cannot be read."));
     // An unquoted value holding commas comes back as a list; the key is the whole text.
     const QVariant value = settings.value(QStringLiteral("Dictionary/Key"));
     const QString text =
         value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
-    if (text.isEmpty()) {
-        error = QCoreApplication::translate("DictionaryKeys",
-                                            "No dictionary key: set Key in the [Dictionary] group of \"%1\".")
-                    .arg(iniPath);
-        return false;
-    }
+    if (text.isEmpty())
+        return Status::invalid(iniPath, QStringLiteral("No dictionary key: set Key in the [Dictionary] group."));
     keyText = text;
-    return true;
+    return {};
 }
 
 QByteArray DictionaryKeys::encrypt(const QByteArray& plain) const {

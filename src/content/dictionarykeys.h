@@ -3,6 +3,8 @@
 // setting Key in the [Dictionary] group of tamo.ini). The cipher key seals every Text and Code value with
 // XChaCha20-Poly1305 (a random nonce per value, stored as nonce + ciphertext); the index key makes the
 // blind index, a keyed hash of the text by which a lookup finds its rows without decrypting the table.
+#include "services/status.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sodium.h>
@@ -17,9 +19,9 @@ public:
 
     // Initialises libsodium once; false when it cannot be used.
     static bool initSodium();
-    // Reads the key text from the [Dictionary] group of the INI file at iniPath. False with error (a
-    // sentence naming the file) when the file or the key is missing or the key is empty.
-    static bool readKeyText(const QString& iniPath, QString& keyText, QString& error);
+    // Reads the key text from the [Dictionary] group of the INI file at iniPath. The failure names the file
+    // when it or the key is missing or the key is empty.
+    static Status readKeyText(const QString& iniPath, QString& keyText);
 
     QByteArray encrypt(const QByteArray& plain) const;
     // False when data was not sealed with this cipher key (wrong key, damaged or foreign value).

@@ -18,16 +18,14 @@
 
 namespace content {
 namespace {
-QString tr(const char* text) {
-    return QCoreApplication::translate("content::PackageContent", text);
+Status removeFile(const QString& path) {
+    QFile file(path);
+    return file.remove() ? Status() : Status::ioError(path, file.errorString());
 }
 
-bool readFile(const QString& path, QByteArray& bytes, QString& error) {
-    if (const Status read = RegularFile::read(path, bytes); !read) {
-        error = tr("無法讀取 %1：%2").arg(path, read.detail());
-        return false;
-    }
-    return true;
+Status renameFile(const QString& from, const QString& to) {
+    QFile file(from);
+    return file.rename(to) ? Status() : Status::ioError(from, file.errorString());
 }
 
 QString nativeList(const QStringList& paths) {
@@ -67,10 +65,10 @@ QString PackageContent::newSoundName(int game, const QSet<QString>& alsoTaken) c
     }
 }
 
-bool PackageContent::isWritable(QString& why) const {
+Status PackageContent::writable() const {
     const QString school = schoolFolder();
     if (!school.isEmpty() && m_folder != school)
-        return canMakeSchoolFolder(school, why);
+        return canMakeSchoolFolder(school);
     QStringList places = {m_folder + QStringLiteral("data"), path(QStringLiteral("data/GameData")), path(Game1Folder),
                           path(Game5Folder)};
     for (const GameInfo& g : Games)
@@ -85,63 +83,44 @@ bool PackageContent::isWritable(QString& why) const {
     }
     for (const QString& place : std::as_const(places)) {
         if (QFileInfo::exists(place) && !isWritableHere(place)) {
-            if (m_folder == school) {
-                why = tr("無法寫入 %1（學校的內容資料夾）。請以系統管理員的身分開啟內容編輯器。")
-                          .arg(QDir::toNativeSeparators(place));
-                return false;
-            }
-            why = tr("無法寫入 %1。請用檔案管理員或 chmod u+w 給予寫入權限，或把整個套件資料夾複製到可寫入的地方，"
-                     "再在編輯器中開啟那個資料夾。")
-                      .arg(QDir::toNativeSeparators(place));
-            return false;
+            if (m_folder == school)
+                return Status::error(Status::Code::Refused, school, place);
+            return Status::error(Status::Code::Refused, place);
         }
     }
-    return true;
-}
-
-QString PackageContent::refusal(bool overwriteChanged) const {
-    QString why;
-    if (!isWritable(why))
-        return why;
-    const QStringList outside = outsideTargets(*this);
-    if (!outside.isEmpty())
-        return tr("沒有儲存：%1 連結到套件資料夾以外的地方，編輯器不會寫入或刪除套件以外的檔案。請把連結換成套件裡的"
-                  "檔案或資料夾，再重新開啟套件。")
-            .arg(outside.join(QStringLiteral("、")));
-    const QStringList unfaithful = unfaithfulFiles();
-    if (!unfaithful.isEmpty())
-        return tr("沒有儲存：編輯器無法如實讀出 %1，儲存會毀掉其中讀不出的文字。請先用文字編輯器把它另存為 "
-                  "UTF-8 編碼，再重新開啟套件。")
-            .arg(unfaithful.join(QStringLiteral("、")));
-    const QStringList changed = changedOnDisk();
-    if (!changed.isEmpty() && !overwriteChanged)
-        return tr("沒有儲存：%1 在開啟後被其他程式或另一個編輯器修改了，儲存會蓋掉那些修改。").arg(nativeList(changed));
     return {};
 }
 
-bool PackageContent::save(QString& error, bool overwriteChanged) {
-    if (const QString why = refusal(overwriteChanged); !why.isEmpty()) {
-        error = why;
-        return false;
-    }
+Status PackageContent::refusal(bool overwriteChanged) const {
+    TAMO_RETURN_IF_ERROR(writable());
+    const QStringList outside = outsideTargets(*this);
+    if (!outside.isEmpty())
+        return Status::error(Status::Code::OutsideRoot, outside.join(QStringLiteral("、")));
+    const QStringList unfaithful = unfaithfulFiles();
+    if (!unfaithful.isEmpty())
+        return Status::error(Status::Code::Unsupported, unfaithful.join(QStringLiteral("、")));
+    const QStringList changed = changedOnDisk();
+    if (!changed.isEmpty() && !overwriteChanged)
+        return Status::busy(nativeList(changed));
+    return {};
+}
+
+Status PackageContent::save(bool overwriteChanged) {
+    TAMO_RETURN_IF_ERROR(refusal(overwriteChanged));
     // The first save of a package with a school folder copies the material there and goes on writing into
     // the copy: the package's shipped files stay the sample.
     const QString school = schoolFolder();
     if (!school.isEmpty() && m_folder != school && isModified()) {
-        if (!makeSchoolFolder(packageFolder(), school, error))
-            return false;
+        TAMO_RETURN_IF_ERROR(makeSchoolFolder(packageFolder(), school));
         m_folder = school;
         m_iniPath = m_folder + QStringLiteral("tamo.ini");
     }
-    const bool written = saveSettings(error) && saveLists(error) && savePoems(error) && savePictures(error) &&
-                         saveSounds(error) && saveDictionaries(error);
+    const Status written = writeChanges();
     if (m_folder == school)
         shareWithEveryone(school);
-    if (!written)
-        return false;
+    TAMO_RETURN_IF_ERROR(written);
     removeLeftovers();
-    QString reopenError;
-    return open(packageFolder(), reopenError) || (error = reopenError, false);
+    return open(packageFolder());
 }
 
 // What a killed save left beside the files this class writes: temporary files and pictures halfway
@@ -164,14 +143,23 @@ void PackageContent::removeLeftovers() const {
 }
 
 // The games' times: tamo.ini is written only when one changed, and then only its [Practice] keys change.
-bool PackageContent::saveSettings(QString& error) const {
+Status PackageContent::writeChanges() {
+    TAMO_RETURN_IF_ERROR(saveSettings());
+    TAMO_RETURN_IF_ERROR(saveLists());
+    TAMO_RETURN_IF_ERROR(savePoems());
+    TAMO_RETURN_IF_ERROR(savePictures());
+    TAMO_RETURN_IF_ERROR(saveSounds());
+    return saveDictionaries();
+}
+
+Status PackageContent::saveSettings() const {
     if (m_edits.seconds == saved().seconds)
-        return true;
-    return writePracticeSeconds(m_folder, m_edits.seconds, error);
+        return {};
+    return writePracticeSeconds(m_folder, m_edits.seconds);
 }
 
 // The games' lists: only a list whose bytes change is written.
-bool PackageContent::saveLists(QString& error) const {
+Status PackageContent::saveLists() const {
     for (const GameInfo& g : Games) {
         const int game = g.number;
         if (!g.listFile)
@@ -185,14 +173,13 @@ bool PackageContent::saveLists(QString& error) const {
         const QByteArray bytes = linesBytes(lines(game), form);
         if (file.readable && bytes == file.original)
             continue;
-        if (!writeAtomically(path(listPath(game)), bytes, error))
-            return false;
+        TAMO_RETURN_IF_ERROR(writeAtomically(path(listPath(game)), bytes));
     }
-    return true;
+    return {};
 }
 
 // Game 5: changed and new texts; then the files no text keeps.
-bool PackageContent::savePoems(QString& error) const {
+Status PackageContent::savePoems() const {
     QSet<QString> poemNames;
     for (const Poem& poem : std::as_const(m_edits.poems)) {
         poemNames.insert(poem.fileName);
@@ -202,21 +189,17 @@ bool PackageContent::savePoems(QString& error) const {
         const bool unchanged = poem.originalName == poem.fileName && poem.text == poem.file.text;
         if (unchanged || (poem.originalName == poem.fileName && poem.file.readable && bytes == poem.file.original))
             continue;
-        if (!writeAtomically(path(Game5Folder + poem.fileName), bytes, error))
-            return false;
+        TAMO_RETURN_IF_ERROR(writeAtomically(path(Game5Folder + poem.fileName), bytes));
     }
-    for (const Poem& old : poemsOnDisk()) {
-        if (!poemNames.contains(old.fileName) && !QFile::remove(path(Game5Folder + old.fileName))) {
-            error = tr("無法刪除 %1").arg(path(Game5Folder + old.fileName));
-            return false;
-        }
-    }
-    return true;
+    for (const Poem& old : poemsOnDisk())
+        if (!poemNames.contains(old.fileName))
+            TAMO_RETURN_IF_ERROR(removeFile(path(Game5Folder + old.fileName)));
+    return {};
 }
 
 // Game 1: renames go through a temporary name first, so two pictures may swap names; then the removed
 // pictures go and the new ones are written.
-bool PackageContent::savePictures(QString& error) const {
+Status PackageContent::savePictures() const {
     QSet<QString> pictureNames;
     QList<QPair<QString, QString>> renames;
     for (const Picture& picture : std::as_const(m_edits.pictures)) {
@@ -226,57 +209,49 @@ bool PackageContent::savePictures(QString& error) const {
     }
     QSet<QString> moved;
     for (const auto& [from, to] : std::as_const(renames)) {
-        if (!QFile::rename(path(Game1Folder + from), path(Game1Folder + from + QStringLiteral(".renaming")))) {
-            error = tr("無法重新命名 %1").arg(path(Game1Folder + from));
-            return false;
-        }
+        TAMO_RETURN_IF_ERROR(
+            renameFile(path(Game1Folder + from), path(Game1Folder + from + QStringLiteral(".renaming"))));
         moved.insert(from);
     }
-    for (const QString& old : pictureFilesOnDisk()) {
-        if (!moved.contains(old) && !pictureNames.contains(old) && !QFile::remove(path(Game1Folder + old))) {
-            error = tr("無法刪除 %1").arg(path(Game1Folder + old));
-            return false;
-        }
-    }
+    for (const QString& old : pictureFilesOnDisk())
+        if (!moved.contains(old) && !pictureNames.contains(old))
+            TAMO_RETURN_IF_ERROR(removeFile(path(Game1Folder + old)));
     for (const auto& [from, to] : std::as_const(renames)) {
         QFile::remove(path(Game1Folder + to));
-        if (!QFile::rename(path(Game1Folder + from + QStringLiteral(".renaming")), path(Game1Folder + to))) {
-            error = tr("無法重新命名 %1").arg(path(Game1Folder + from));
-            return false;
-        }
+        TAMO_RETURN_IF_ERROR(
+            renameFile(path(Game1Folder + from + QStringLiteral(".renaming")), path(Game1Folder + to)));
     }
-    for (const Picture& picture : std::as_const(m_edits.pictures)) {
-        if (!picture.newBytes.isEmpty() &&
-            !writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes, error))
-            return false;
-    }
-    return true;
+    for (const Picture& picture : std::as_const(m_edits.pictures))
+        if (!picture.newBytes.isEmpty())
+            TAMO_RETURN_IF_ERROR(writeAtomically(path(Game1Folder + picture.fileName), picture.newBytes));
+    return {};
 }
 
 // Sounds: each new one copied to its place in the package.
-bool PackageContent::saveSounds(QString& error) const {
+Status PackageContent::saveSounds() const {
     for (auto it = m_edits.sounds.cbegin(); it != m_edits.sounds.cend(); ++it) {
         QByteArray bytes;
-        if (!readFile(it.value(), bytes, error) || !writeAtomically(path(it.key()), bytes, error))
-            return false;
+        TAMO_RETURN_IF_ERROR(RegularFile::read(it.value(), bytes));
+        TAMO_RETURN_IF_ERROR(writeAtomically(path(it.key()), bytes));
     }
-    return true;
+    return {};
 }
 
 // Dictionaries: every row kept in order, the rows of a text with new codes replaced by them.
-bool PackageContent::saveDictionaries(QString& error) {
+Status PackageContent::saveDictionaries() {
     for (auto byGame = m_edits.codes.cbegin(); byGame != m_edits.codes.cend(); ++byGame) {
         const int game = byGame.key();
         const Edits::Codes& pending = byGame.value();
         if (pending.isEmpty() || !hasDictionary(game))
             continue;
         QString keyText;
-        if (!DictionaryKeys::initSodium() || !DictionaryKeys::readKeyText(m_iniPath, keyText, error))
-            return false;
+        if (!DictionaryKeys::initSodium())
+            return Status::error(Status::Code::Unsupported, QStringLiteral("libsodium"));
+        TAMO_RETURN_IF_ERROR(DictionaryKeys::readKeyText(m_iniPath, keyText));
         QList<DictionaryFile::Entry> entries;
         const QString db = path(dictionaryPath(game));
-        if (QFileInfo(db).isFile() && !DictionaryFile::dump(m_iniPath, dictionaryTable(game), db, entries, error))
-            return false;
+        if (QFileInfo(db).isFile())
+            TAMO_RETURN_IF_ERROR(DictionaryFile::dump(m_iniPath, dictionaryTable(game), db, entries));
         QList<DictionaryFile::Entry> rebuilt;
         rebuilt.reserve(entries.size() + pending.size());
         for (const auto& entry : std::as_const(entries))
@@ -287,10 +262,9 @@ bool PackageContent::saveDictionaries(QString& error) {
                 rebuilt.append({it.key(), code});
         m_dicts.close(game); // the connection closes before the file is replaced
         const DictionaryKeys keys(keyText);
-        if (!DictionaryFile::build(keys, dictionaryTable(game), rebuilt, db, error))
-            return false;
+        TAMO_RETURN_IF_ERROR(DictionaryFile::build(keys, dictionaryTable(game), rebuilt, db));
     }
-    return true;
+    return {};
 }
 
 } // namespace content

@@ -31,8 +31,8 @@ public:
     static TextForm newFileForm() { return TextForm{true, true, true}; }
 
     // Whether the package's material may be written (a school folder still to be made: whether it can be
-    // made); else why and how to fix it.
-    bool isWritable(QString& why) const;
+    // made); else Refused, naming the place (content/contentwords.h says how to fix it).
+    Status writable() const;
     // What stands in the way of a save (content/changedetection.h).
     QStringList changedOnDisk() const { return content::changedOnDisk(*this); }
     QStringList unfaithfulFiles() const { return content::unfaithfulFiles(*this); }
@@ -40,25 +40,27 @@ public:
     // Writes every change: the times of the games into tamo.ini (its other lines kept), list files and poems
     // whose bytes change, new and renamed pictures, removed
     // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
-    // and renamed over it). Before writing anything it refuses (false, error naming the files) when a file
-    // it would write, rename or delete lies outside the package folder (through a link: the outside file is
-    // left as it is), could not be read faithfully, or was changed on disk since it was read, unless
-    // overwriteChanged. False with error at the first failure; what was written stays written, and every
-    // file written is replaced whole or not at all. A successful save removes what killed saves left
-    // beside the package's files (AtomicFile::isLeftover), then reads the package afresh.
-    bool save(QString& error, bool overwriteChanged = false);
+    // and renamed over it). Before writing anything it refuses (a Status naming the files, worded by
+    // content::describe) when the material may not be written, or a file it would write, rename or delete
+    // lies outside the package folder (through a link: the outside file is left as it is), could not be read
+    // faithfully, or was changed on disk since it was read, unless overwriteChanged. Then the first
+    // failure; what was written stays written, and every file written is replaced whole or not at all. A
+    // successful save removes what killed saves left beside the package's files (AtomicFile::isLeftover),
+    // then reads the package afresh.
+    Status save(bool overwriteChanged = false);
 
 private:
-    // Why nothing may be saved now, in a sentence for the user; "" when a save may go ahead.
-    QString refusal(bool overwriteChanged) const;
+    // Why nothing may be saved now; OK when a save may go ahead.
+    Status refusal(bool overwriteChanged) const;
     void removeLeftovers() const;
-    // The steps of save(), in its order; each false with error at its first failure.
-    bool saveSettings(QString& error) const;
-    bool saveLists(QString& error) const;
-    bool savePoems(QString& error) const;
-    bool savePictures(QString& error) const;
-    bool saveSounds(QString& error) const;
-    bool saveDictionaries(QString& error); // closes a dictionary's connection before replacing its file
+    // The steps of save(), in its order; each stops at its first failure.
+    Status writeChanges();
+    Status saveSettings() const;
+    Status saveLists() const;
+    Status savePoems() const;
+    Status savePictures() const;
+    Status saveSounds() const;
+    Status saveDictionaries(); // closes a dictionary's connection before replacing its file
 };
 
 } // namespace content

@@ -22,9 +22,8 @@ PackageDictionaries::~PackageDictionaries() = default;
 
 void PackageDictionaries::open(const QString& root, const QString& iniPath, PackageLinks& links) {
     QString keyText;
-    m_keyError.clear();
-    if (!DictionaryKeys::readKeyText(iniPath, keyText, m_keyError) && m_keyError.isEmpty())
-        m_keyError = tr("tamo.ini 沒有字典的鑰匙");
+    const Status key = DictionaryKeys::readKeyText(iniPath, keyText);
+    m_keyError = key ? QString() : key.toString();
     m_dicts.clear();
     for (const GameInfo& g : Games) {
         if (!g.dictionary)

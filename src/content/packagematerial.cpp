@@ -3,30 +3,21 @@
 #include "content/games.h"
 #include "services/contentroot.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace content {
-namespace {
-QString tr(const char* text) {
-    return QCoreApplication::translate("content::PackageContent", text);
-}
-} // namespace
-
 PackageMaterial::PackageMaterial()
     : m_cangjie([this](const QString& character) { return codes(characterGame(), character); }) {}
 PackageMaterial::~PackageMaterial() = default;
 
-bool PackageMaterial::open(const QString& folder, QString& error) {
+Status PackageMaterial::open(const QString& folder) {
     QString f = QDir::fromNativeSeparators(folder);
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
-    if (!QFileInfo(f).isDir()) {
-        error = tr("找不到資料夾 %1").arg(folder);
-        return false;
-    }
+    if (!QFileInfo(f).isDir())
+        return Status::notFound(folder);
     m_package = f;
     m_school = ContentRoot::schoolFolder(f);
     m_folder = ContentRoot::of(f);
@@ -42,7 +33,7 @@ bool PackageMaterial::open(const QString& folder, QString& error) {
     m_sounds.read(m_folder, m_links);
     m_dicts.open(m_folder, m_iniPath, m_links);
     m_edits = m_saved;
-    return true;
+    return {};
 }
 
 void PackageMaterial::readLists() {

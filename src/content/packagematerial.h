@@ -18,6 +18,7 @@
 #include "content/practicesettings.h"
 #include "content/soundfolders.h"
 #include "content/textfile.h"
+#include "services/status.h"
 
 #include <QList>
 #include <QMap>
@@ -33,10 +34,11 @@ public:
     PackageMaterial(const PackageMaterial&) = delete;
     PackageMaterial& operator=(const PackageMaterial&) = delete;
 
-    // Reads the package at folder (a package folder; its material from its content root). False (with
-    // error) only when folder is no folder; what is missing or broken inside is left for the checker to
-    // report. A file or folder that a link takes out of the content root is read as missing (outsideLinks()).
-    bool open(const QString& folder, QString& error);
+    // Reads the package at folder (a package folder; its material from its content root). Fails (NotFound,
+    // naming folder) only when folder is no folder; what is missing or broken inside is left for the checker
+    // to report. A file or folder that a link takes out of the content root is read as missing
+    // (outsideLinks()). Failures are worded by content::describe (content/contentwords.h).
+    Status open(const QString& folder);
     QString folder() const { return m_folder; } // the content root, where the material is; ends in '/'
     QString path(const QString& relative) const { return m_folder + relative; }
     // The package folder that was opened (the launcher, the engine movies); ends in '/'.

@@ -168,20 +168,12 @@ QByteArray withPracticeSeconds(const QByteArray& iniText, const GameSeconds& sec
     return lines.join(end) + end;
 }
 
-bool writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds, QString& error) {
+Status writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds) {
     const QString path = QDir(packageRoot).filePath(IniName);
     QByteArray text;
-    if (QFileInfo::exists(path)) {
-        if (const Status read = RegularFile::read(path, text); !read) {
-            error = tr("無法讀取 %1：%2").arg(QDir::toNativeSeparators(path), read.detail());
-            return false;
-        }
-    }
-    if (const Status written = AtomicFile::write(path, withPracticeSeconds(text, seconds)); !written.isOk()) {
-        error = tr("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), written.detail());
-        return false;
-    }
-    return true;
+    if (QFileInfo::exists(path))
+        TAMO_RETURN_IF_ERROR(RegularFile::read(path, text));
+    return AtomicFile::write(path, withPracticeSeconds(text, seconds));
 }
 
 } // namespace content

@@ -15,6 +15,8 @@
 // A missing key is its game's default; a value that is not a whole number from 1 to MaxSeconds (0, a
 // negative, text, a huge number) is the default too, with a warning. Other keys and groups of tamo.ini are
 // never touched by a write.
+#include "services/status.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -58,7 +60,7 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText);
 // its line ends (a text of CR LF lines gets CR LF lines).
 QByteArray withPracticeSeconds(const QByteArray& iniText, const GameSeconds& seconds);
 // Writes seconds into packageRoot's tamo.ini that way, replacing the file whole (AtomicFile) or not at all.
-// False with error (naming the file and why) when it could not.
-bool writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds, QString& error);
+// The failure names the file.
+Status writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds);
 
 } // namespace content

@@ -7,30 +7,24 @@
 #include "services/atomicfile.h"
 #include "services/regularfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 namespace content {
 namespace {
-QString tr(const char* text) {
-    return QCoreApplication::translate("content::PackageContent", text);
-}
-
 // Copies the folder from into to (made when missing), file by file: the files' bytes, not their modes.
 // Left out: the files named in skip (paths relative to the package folder, as relative names from), what a
 // killed save left (AtomicFile::isLeftover), and links that lead to a folder or out of within.
-bool copyTree(const QString& from, const QString& to, const QString& relative, const QStringList& skip,
-              const QString& within, QString& error) {
-    if (!QDir().mkpath(to)) {
-        error = tr("無法建立資料夾 %1").arg(QDir::toNativeSeparators(to));
-        return false;
-    }
+Status copyTree(const QString& from, const QString& to, const QString& relative, const QStringList& skip,
+                const QString& within) {
+    if (!QDir().mkpath(to))
+        return Status::fromErrno(errno, to);
     const QFileInfoList entries =
         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
@@ -38,21 +32,16 @@ bool copyTree(const QString& from, const QString& to, const QString& relative, c
         if (entry.isSymLink() && (entry.isDir() || !entry.canonicalFilePath().startsWith(within)))
             continue;
         if (entry.isDir()) {
-            if (!copyTree(entry.filePath() + QLatin1Char('/'), to + name + QLatin1Char('/'),
-                          relative + name + QLatin1Char('/'), skip, within, error))
-                return false;
+            TAMO_RETURN_IF_ERROR(copyTree(entry.filePath() + QLatin1Char('/'), to + name + QLatin1Char('/'),
+                                          relative + name + QLatin1Char('/'), skip, within));
         } else if (entry.isFile() && !skip.contains(relative + name) && !AtomicFile::isLeftover(name)) {
             QFile::remove(to + name);
             QFile in(entry.filePath());
-            if (!in.copy(to + name)) {
-                error = tr("無法把 %1 複製到 %2：%3")
-                            .arg(QDir::toNativeSeparators(entry.filePath()), QDir::toNativeSeparators(to + name),
-                                 in.errorString());
-                return false;
-            }
+            if (!in.copy(to + name))
+                return Status::ioError(to + name, in.errorString());
         }
     }
-    return true;
+    return {};
 }
 
 // The package's settings without their [Content] group: a content root names no school folder of its own.
@@ -71,17 +60,14 @@ QByteArray settingsForSchool(const QByteArray& ini) {
 }
 } // namespace
 
-bool canMakeSchoolFolder(const QString& school, QString& why) {
+Status canMakeSchoolFolder(const QString& school) {
     // The school folder is made at the first save, in the nearest folder of its path that exists.
     QFileInfo existing(school);
     while (!existing.exists() && !existing.isRoot() && existing.absoluteFilePath() != existing.absolutePath())
         existing = QFileInfo(existing.absolutePath());
-    if (!existing.isDir() || !isWritableHere(existing.absoluteFilePath())) {
-        why = tr("無法建立學校的內容資料夾 %1（不能寫入 %2）。請以系統管理員的身分開啟內容編輯器。")
-                  .arg(QDir::toNativeSeparators(school), QDir::toNativeSeparators(existing.absoluteFilePath()));
-        return false;
-    }
-    return true;
+    if (!existing.isDir() || !isWritableHere(existing.absoluteFilePath()))
+        return Status::error(Status::Code::Refused, school, existing.absoluteFilePath());
+    return {};
 }
 
 // Folders rwxr-xr-x and files rw-r--r--: the launcher of every pupil reads the school's material, only the
@@ -109,11 +95,9 @@ void shareWithEveryone(const QString& folder) {
     }
 }
 
-bool makeSchoolFolder(const QString& package, const QString& school, QString& error) {
-    if (!QDir().mkpath(school)) {
-        error = tr("無法建立學校的內容資料夾 %1").arg(QDir::toNativeSeparators(school));
-        return false;
-    }
+Status makeSchoolFolder(const QString& package, const QString& school) {
+    if (!QDir().mkpath(school))
+        return Status::fromErrno(errno, school);
     // What a copy cut short left goes first: without tamo.ini the folder holds no material yet.
     const QString copy = school + QStringLiteral("data.copying/");
     QDir(copy).removeRecursively();
@@ -122,18 +106,14 @@ bool makeSchoolFolder(const QString& package, const QString& school, QString& er
     for (const GameInfo& g : Games)
         engines << engineMovie(g.number);
     const QString within = QFileInfo(package).canonicalFilePath() + QLatin1Char('/');
-    if (!copyTree(package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within, error))
-        return false;
-    if (!QDir().rename(copy, school + QStringLiteral("data"))) {
-        error = tr("無法把 %1 改名為 %2")
-                    .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(school + QStringLiteral("data")));
-        return false;
-    }
+    TAMO_RETURN_IF_ERROR(copyTree(package + QStringLiteral("data/"), copy, QStringLiteral("data/"), engines, within));
+    if (!QDir().rename(copy, school + QStringLiteral("data")))
+        return Status::fromErrno(errno, school + QStringLiteral("data"));
     QByteArray ini;
     if (!RegularFile::read(package + QStringLiteral("tamo.ini"), ini))
         ini.clear();
     shareWithEveryone(school);
-    return writeAtomically(school + QStringLiteral("tamo.ini"), settingsForSchool(ini), error);
+    return writeAtomically(school + QStringLiteral("tamo.ini"), settingsForSchool(ini));
 }
 
 } // namespace content

@@ -1,6 +1,5 @@
 #include "content/soundmaker.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,33 +9,27 @@ namespace content::sound {
 namespace {
 constexpr int kTimeoutMs = 60000;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("content::Sound", text);
+// A program the sounds need is not installed: NotFound, naming it, with the Debian package to install.
+Status missingProgram(const QString& program) {
+    return Status::notFound(program, QStringLiteral("Debian: sudo apt-get install ") + program);
 }
 
-QString missingProgram(const QString& program) {
-    return tr("沒有安裝 %1（Debian：sudo apt-get install %1）").arg(program);
-}
-
-bool finished(QProcess& p, const QString& program, QString& error) {
-    if (!p.waitForStarted(kTimeoutMs)) {
-        error = missingProgram(program);
-        return false;
-    }
+Status finished(QProcess& p, const QString& program) {
+    if (!p.waitForStarted(kTimeoutMs))
+        return missingProgram(program);
     if (!p.waitForFinished(kTimeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error = tr("%1 失敗：%2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         p.kill();
         p.waitForFinished();
-        return false;
+        return Status::ioError(program, said);
     }
-    return true;
+    return {};
 }
 
-bool nonEmpty(const QString& path, QString& error) {
+Status nonEmpty(const QString& path) {
     if (QFileInfo(path).size() > 0)
-        return true;
-    error = tr("沒有產生聲音檔 %1").arg(path);
-    return false;
+        return {};
+    return Status::ioError(path, QStringLiteral("no sound was made"));
 }
 } // namespace
 
@@ -52,12 +45,10 @@ QString voice(Language language) {
     return language == Language::Cantonese ? QStringLiteral("yue") : QStringLiteral("cmn-latn-pinyin");
 }
 
-bool speak(Language language, const QString& text, const QString& mp3Path, QString& error) {
+Status speak(Language language, const QString& text, const QString& mp3Path) {
     const QStringList missing = missingSpeechTools();
-    if (!missing.isEmpty()) {
-        error = missingProgram(missing.join(QLatin1Char(' ')));
-        return false;
-    }
+    if (!missing.isEmpty())
+        return missingProgram(missing.join(QLatin1Char(' ')));
     QProcess espeak, lame;
     espeak.setStandardOutputProcess(&lame);
     // The text goes after "--", so a text starting with '-' is never taken for an option.
@@ -66,23 +57,21 @@ bool speak(Language language, const QString& text, const QString& mp3Path, QStri
                   QStringLiteral("--stdout"), QStringLiteral("--"), text});
     lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("48"),
                                         QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("-"), mp3Path});
-    if (!finished(espeak, QStringLiteral("espeak-ng"), error)) {
+    if (const Status spoken = finished(espeak, QStringLiteral("espeak-ng")); !spoken) {
         lame.kill(); // it would wait for the rest of a speech that never comes
         lame.waitForFinished();
-        return false;
+        return spoken;
     }
-    return finished(lame, QStringLiteral("lame"), error) && nonEmpty(mp3Path, error);
+    TAMO_RETURN_IF_ERROR(finished(lame, QStringLiteral("lame")));
+    return nonEmpty(mp3Path);
 }
 
-bool importRecording(const QString& source, const QString& mp3Path, QString& error) {
+Status importRecording(const QString& source, const QString& mp3Path) {
     const QString suffix = QFileInfo(source).suffix().toLower();
     if (suffix == QLatin1String("mp3")) {
         QFile::remove(mp3Path);
-        if (!QFile::copy(source, mp3Path)) {
-            error = tr("無法複製 %1").arg(source);
-            return false;
-        }
-        return true;
+        QFile in(source);
+        return in.copy(mp3Path) ? Status() : Status::ioError(source, in.errorString());
     }
     QProcess p;
     QString program;
@@ -96,7 +85,8 @@ bool importRecording(const QString& source, const QString& mp3Path, QString& err
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), source,
                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("48k"), mp3Path});
     }
-    return finished(p, program, error) && nonEmpty(mp3Path, error);
+    TAMO_RETURN_IF_ERROR(finished(p, program));
+    return nonEmpty(mp3Path);
 }
 
 } // namespace content::sound

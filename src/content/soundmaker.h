@@ -4,6 +4,7 @@
 // their pinyin) and lame encodes it as a 48 kbit/s mono mp3. Recorded files are taken as they are when they
 // are mp3, converted by lame when they are WAV or AIFF, and by ffmpeg for anything else.
 #include "content/gameformat.h"
+#include "services/status.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,11 @@ namespace content::sound {
 QStringList missingSpeechTools();
 QString voice(Language language);
 
-// Speaks text into a new mp3 at mp3Path. False with error (naming a missing program) on failure.
-bool speak(Language language, const QString& text, const QString& mp3Path, QString& error);
+// Speaks text into a new mp3 at mp3Path. The failure names a missing program (NotFound), the program that
+// failed with its own words, or the file that was not made.
+Status speak(Language language, const QString& text, const QString& mp3Path);
 
-// Makes an mp3 at mp3Path from a recording. False with error on failure.
-bool importRecording(const QString& source, const QString& mp3Path, QString& error);
+// Makes an mp3 at mp3Path from a recording; fails as speak() does, or naming the recording not copied.
+Status importRecording(const QString& source, const QString& mp3Path);
 
 } // namespace content::sound

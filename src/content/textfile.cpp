@@ -3,20 +3,18 @@
 #include "services/atomicfile.h"
 #include "services/regularfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 namespace content {
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kCrLf("\r\n");
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("content::TextFile", text);
-}
 // The number of the first non-empty line (lines end at LF, a CR before it is part of the line end) for
 // which faulty(line) holds, counted from 1 as linesOf() counts; 0 when there is none.
 template <typename Fault> int firstLineWith(QByteArrayView bytes, Fault faulty) {
@@ -123,16 +121,11 @@ QByteArray textBytes(const QString& text, const TextForm& form) {
     return bytes;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        error = tr("無法建立資料夾 %1").arg(QFileInfo(path).absolutePath());
-        return false;
-    }
-    if (const Status written = AtomicFile::write(path, bytes); !written.isOk()) {
-        error = tr("無法寫入 %1：%2。原來的檔案沒有改動。").arg(QDir::toNativeSeparators(path), written.detail());
-        return false;
-    }
-    return true;
+Status writeAtomically(const QString& path, const QByteArray& bytes) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Status::fromErrno(errno, folder);
+    return AtomicFile::write(path, bytes);
 }
 
 } // namespace content

@@ -3,6 +3,8 @@
 // that form: an optional byte-order mark, an optional empty first line right after it (EF BB BF 0D 0A),
 // CR LF line ends and whether the last line ends in CR LF. The launcher skips the first five bytes when
 // they are EF BB BF 0D 0A, or the first three when they are the mark alone; so does this reader.
+#include "services/status.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -43,7 +45,8 @@ QByteArray linesBytes(const QStringList& lines, const TextForm& form);
 QByteArray textBytes(const QString& text, const TextForm& form);
 
 // Writes bytes through a temporary file beside path and a rename, so a crash or a full disk leaves the old
-// file whole. False with error (a sentence naming the file) when it could not be written.
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error);
+// file whole; its folder is made when missing. The failure names the file (or the folder that could not be
+// made), as AtomicFile::write says it.
+Status writeAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace content

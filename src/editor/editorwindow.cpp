@@ -1,5 +1,6 @@
 #include "editor/editorwindow.h"
 
+#include "content/contentwords.h"
 #include "editor/gamekind.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
@@ -143,18 +144,16 @@ bool EditorWindow::openPackage(const QString& folder) {
         return false;
     for (ListPage* page : m_lists) // sounds being made belong to the package that was open
         page->discardSounds();
-    QString error;
-    if (!m_content.open(folder, error)) {
-        tell(error);
+    if (const Status opened = m_content.open(folder); !opened) {
+        tell(content::describe(opened));
         return false;
     }
     m_undo->clear();
     showTitle();
     lockPackage();
-    QString why;
-    const bool writable = m_content.isWritable(why);
+    const Status writable = m_content.writable();
     m_banner->setText(tr("只能檢視：你沒有修改這些內容的權限。按 Esc 或「回到練習」回去練習。") + QLatin1Char('\n') +
-                      why);
+                      content::describe(writable));
     setReadOnly(!writable);
     refresh();
     // The page's keys work from the start; read-only, the way back to practice has the keyboard.
@@ -290,7 +289,6 @@ void EditorWindow::showProblems() {
 }
 
 bool EditorWindow::save() {
-    QString error;
     bool overwrite = false;
     const QStringList changed = m_content.changedOnDisk();
     if (!changed.isEmpty()) {
@@ -314,8 +312,8 @@ bool EditorWindow::save() {
         overwrite = true;
     }
     const QString before = m_content.folder();
-    if (!m_content.save(error, overwrite)) {
-        tell(tr("無法儲存：%1").arg(error));
+    if (const Status saved = m_content.save(overwrite); !saved) {
+        tell(tr("無法儲存：%1").arg(content::describe(saved)));
         showTitle();
         refresh();
         return false;

@@ -1,5 +1,6 @@
 #include "editor/soundjob.h"
 
+#include "content/contentwords.h"
 #include "content/soundmaker.h"
 
 #include <QThread>
@@ -24,10 +25,10 @@ void SoundJob::start() {
         for (const Task& task : tasks) {
             if (m_cancelled)
                 break;
-            QString error;
-            const bool ok = task.recording.isEmpty()
-                                ? content::sound::speak(task.language, task.text, task.file, error)
-                                : content::sound::importRecording(task.recording, task.file, error);
+            const Status made = task.recording.isEmpty() ? content::sound::speak(task.language, task.text, task.file)
+                                                         : content::sound::importRecording(task.recording, task.file);
+            const bool ok = made.isOk();
+            const QString error = content::describe(made);
             QMetaObject::invokeMethod(
                 this, [this, task, ok, error] { arrived(task, ok, error); }, Qt::QueuedConnection);
             if (!ok)

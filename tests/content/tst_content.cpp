@@ -3,7 +3,9 @@
 // user may not write is refused up front, and the checker (in the library and as tamo-check) reports each
 // kind of problem the launcher would meet.
 #include "support/packagefixture.h"
+#include "support/statuswords.h"
 
+#include "content/contentwords.h"
 #include "content/dictionaryfile.h"
 #include "content/games.h"
 #include "content/packagecheck.h"
@@ -64,6 +66,8 @@ private slots:
     void changeTouchesOnlyItsGame_data();
     void changeTouchesOnlyItsGame();
     void gamesTableHoldsTogether();
+    void failuresAreWorded_data();
+    void failuresAreWorded();
     void tamoCheckPrintsProblemsAndExitCode();
     void practiceSecondsAreRead_data();
     void practiceSecondsAreRead();
@@ -143,12 +147,12 @@ void TestPackageLib::unchangedFilesAreNotRewritten() {
     }
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QVERIFY(!content.isModified());
     // A change made and taken back is no change.
     content.lines(4).append("new\tline");
     content.lines(4).removeLast();
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     QCOMPARE(TestFiles::readFile(list), bytes);
     for (const QString& f : files)
         QCOMPARE(QFileInfo(f).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
@@ -176,10 +180,10 @@ void TestPackageLib::changedListKeepsItsForm() {
     QVERIFY(TestFiles::writeFile(list, bytes));
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
     QVERIFY(content.isModified());
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     QCOMPARE(TestFiles::readFile(list), expected);
     QVERIFY(!content.isModified());
     QCOMPARE(content.lines(4).last(), QStringLiteral("n\t新"));
@@ -190,9 +194,9 @@ void TestPackageLib::changedListKeepsItsForm() {
 void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QList<DictionaryFile::Entry> before;
-    QVERIFY(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), before, error));
+    QVERIFY(succeeded(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), before), error));
 
     content.lines(2).append(QStringLiteral("c021\t森"));
     QCOMPARE(content.codes(2, QStringLiteral("森")), QStringList());
@@ -202,10 +206,10 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
     QCOMPARE(content.proposePhraseCodes(QStringLiteral("明林")), QStringList{"ab dd"});
     content.lines(3).append(QStringLiteral("p021\t明林"));
     content.edits().codes[3].insert(QStringLiteral("明林"), content.proposePhraseCodes(QStringLiteral("明林")));
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
 
     QList<DictionaryFile::Entry> after;
-    QVERIFY(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), after, error));
+    QVERIFY(succeeded(DictionaryFile::dump(pkg("tamo.ini"), "Char", pkg("data/jex_char.db"), after), error));
     QList<DictionaryFile::Entry> expected = before;
     expected.removeAt(0);
     expected << DictionaryFile::Entry{QStringLiteral("日"), "aa"} << DictionaryFile::Entry{QStringLiteral("森"), "ddd"}
@@ -223,7 +227,7 @@ void TestPackageLib::newCodesAreWrittenIntoTheDictionary() {
 void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     const QString recording = m_dir->filePath("rec.mp3");
     QVERIFY(TestFiles::writeFile(recording, "ID3 recorded"));
     content.lines(2).append(QStringLiteral("c021\t森"));
@@ -240,7 +244,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     added.fileName = "02-new.txt";
     added.text = QStringLiteral("白日依山盡\r\n黃河入海流");
     e.poems.append(added);
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
 
     QCOMPARE(TestFiles::readFile(pkg("data/GameData/game2_cant/c021.mp3")), QByteArray("ID3 recorded"));
     QVERIFY(!QFileInfo::exists(pkg("data/GameData/game2_mand/c021.mp3")));
@@ -256,7 +260,7 @@ void TestPackageLib::picturesTextsAndSoundsAreWritten() {
     QCOMPARE(TestFiles::readFile(pkg("data/GameData/game5/02-new.txt")), fixture::Bom + added.text.toUtf8());
 
     content.edits().poems.removeFirst();
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     QCOMPARE(QDir(pkg("data/GameData/game5")).entryList(QDir::Files), QStringList{"02-new.txt"});
 }
 
@@ -266,12 +270,12 @@ void TestPackageLib::readOnlyPackageIsRefusedBeforeWriting() {
     QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QString why;
-    QVERIFY(!content.isWritable(why));
+    QVERIFY(!succeeded(content.writable(), why));
     QVERIFY2(why.contains(QDir::toNativeSeparators(list)) && why.contains("chmod u+w"), qPrintable(why));
     content.lines(4).clear();
-    QVERIFY(!content.save(error));
+    QVERIFY(!succeeded(content.save(), error));
     QCOMPARE(error, why);
     QCOMPARE(TestFiles::readFile(list), bytes);
 }
@@ -302,9 +306,9 @@ void TestPackageLib::fullDiskKeepsTheOldFile() {
     QString error;
     if (editor) {
         PackageContent content;
-        QVERIFY(content.open(pkg(), error));
+        QVERIFY(succeeded(content.open(pkg()), error));
         content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
-        QVERIFY(!content.save(error));
+        QVERIFY(!succeeded(content.save(), error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(list)) && error.contains("No space left"), qPrintable(error));
         QVERIFY(content.isModified());
     } else {
@@ -337,23 +341,23 @@ void TestPackageLib::changesOnDiskAreNotOverwritten() {
     };
     PackageContent first;
     QString error;
-    QVERIFY(first.open(pkg(), error));
+    QVERIFY(succeeded(first.open(pkg()), error));
     edit(first, QStringLiteral("甲"));
     if (secondEditor) {
         PackageContent second;
-        QVERIFY(second.open(pkg(), error));
+        QVERIFY(succeeded(second.open(pkg()), error));
         edit(second, QStringLiteral("乙"));
-        QVERIFY2(second.save(error), qPrintable(error));
+        QVERIFY2(succeeded(second.save(), error), qPrintable(error));
     } else {
         QFile other(pkg(file));
         QVERIFY(other.open(QIODevice::Append) && other.write("x\t\xE4\xB9\x99\r\n") > 0);
     }
     const QByteArray theirs = TestFiles::readFile(pkg(file));
     QCOMPARE(first.changedOnDisk(), QStringList{pkg(file)});
-    QVERIFY(!first.save(error));
+    QVERIFY(!succeeded(first.save(), error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(pkg(file))), qPrintable(error));
     QCOMPARE(TestFiles::readFile(pkg(file)), theirs);
-    QVERIFY2(first.save(error, true), qPrintable(error));
+    QVERIFY2(succeeded(first.save(true), error), qPrintable(error));
     QVERIFY(TestFiles::readFile(pkg(file)).contains("\xE7\x94\xB2")); // 甲
 }
 
@@ -370,12 +374,12 @@ void TestPackageLib::unfaithfulFilesAreNotRewritten() {
     QVERIFY(TestFiles::writeFile(pkg(file), big5));
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     if (file.contains("game5"))
         content.edits().poems.first().text += QStringLiteral("新");
     else
         content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
-    QVERIFY(!content.save(error, true));
+    QVERIFY(!succeeded(content.save(true), error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(pkg(file))) && error.contains("UTF-8"), qPrintable(error));
     QCOMPARE(TestFiles::readFile(pkg(file)), big5);
 }
@@ -395,11 +399,11 @@ void TestPackageLib::leftoversAreNoContentAndGoAtSave() {
         QVERIFY(TestFiles::writeFile(leftover, "half"));
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QCOMPARE(content.pictureFilesOnDisk(), names);
     QCOMPARE(content.poemsOnDisk().size(), 1);
     content.lines(4).append(content::makeLine("n", QStringLiteral("新")));
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     for (const QString& leftover : leftovers)
         QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
     QCOMPARE(QDir(pictures).entryList(QDir::Files), names);
@@ -527,12 +531,12 @@ void TestPackageLib::nothingIsWrittenThroughLinksOut() {
         QVERIFY(link());
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     change(content.edits());
     if (!linkedFirst)
         QVERIFY(link());
     const QStringList before = snapshot(outside());
-    QCOMPARE(content.save(error), named.isEmpty());
+    QCOMPARE(succeeded(content.save(), error), named.isEmpty());
     QCOMPARE(snapshot(outside()), before);
     QVERIFY(QFileInfo(pkg(linked)).isSymLink());
     if (!named.isEmpty())
@@ -548,7 +552,7 @@ void TestPackageLib::linksInsideThePackageAreFollowed() {
         QVERIFY(relocate(QLatin1String(relativeName), false));
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QStringList lines;
     for (const content::Problem& p : content::checkPackage(content))
         lines << p.line();
@@ -560,7 +564,7 @@ void TestPackageLib::linksInsideThePackageAreFollowed() {
     QCOMPARE(content.codes(2, QStringLiteral("日")), QStringList{"a"});
     content.edits().pictures.removeFirst();
     content.edits().poems[0].text = QStringLiteral("春眠不覺曉");
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     QVERIFY(!QFileInfo::exists(pkg("shared/data/game1/data/content/kA-card.png")));
     QCOMPARE(TestFiles::readFile(pkg("shared/data/GameData/game5/01-poem.txt")),
              fixture::Bom + QStringLiteral("春眠不覺曉").toUtf8());
@@ -580,7 +584,7 @@ void TestPackageLib::newSoundNames() {
     QFETCH(QString, expected);
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     content.lines(2) = lines;
     QCOMPARE(content.newSoundName(2), expected);
     QVERIFY(content::isPlainFileName(expected));
@@ -606,7 +610,7 @@ void TestPackageLib::phraseCodesProposed() {
     QFETCH(QStringList, expected);
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     if (!codesOf日.isEmpty())
         content.edits().codes[2].insert(QStringLiteral("日"), codesOf日);
     QCOMPARE(content.proposePhraseCodes(phrase), expected);
@@ -629,7 +633,7 @@ void TestPackageLib::phraseCodesInTheirCharactersForm() {
     QFETCH(bool, warned);
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     const QString phrase = QStringLiteral("日森");
     content.lines(3)[0] = QStringLiteral("p001\t") + phrase;
     content.edits().codes[3].insert(phrase, {code});
@@ -646,7 +650,7 @@ void TestPackageLib::phraseCodesInTheirCharactersForm() {
 void TestPackageLib::cleanPackageHasNoProblem() {
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QStringList lines;
     for (const content::Problem& p : content::checkPackage(content))
         lines << p.line();
@@ -849,7 +853,7 @@ void TestPackageLib::checkerRules() {
     }
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     const QList<content::Problem> problems = content::checkPackage(content);
     QStringList lines;
     bool found = false;
@@ -864,7 +868,7 @@ void TestPackageLib::checkerRules() {
 void TestPackageLib::editsAreCheckedBeforeSaving() {
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     content.lines(4).removeLast();
     QVERIFY(content::hasError(content::checkPackage(content)));
     content.lines(2).append(QStringLiteral("c021\t森"));
@@ -902,7 +906,7 @@ void TestPackageLib::changeTouchesOnlyItsGame() {
     QFETCH(std::function<void(content::Edits&)>, change);
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QMap<int, QList<content::Problem>> before;
     for (int g = 1; g <= 5; ++g)
         before[g] = content::checkGame(content, g);
@@ -956,6 +960,58 @@ void TestPackageLib::gamesTableHoldsTogether() {
     QCOMPARE(content::gameName(2), QStringLiteral("單字練習區"));
     QCOMPARE(content::listPath(4), QStringLiteral("data/GameData/game4.txt"));
     QCOMPARE(content::listPath(5), QString());
+}
+
+// The library's failures reach the user through one wording: a save's refusals say why nothing was
+// written, a folder that may not be written says how to fix it, and a disk's failure says what failed,
+// never taken for a refusal (a busy file is not a file changed on disk).
+void TestPackageLib::failuresAreWorded_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("notSaid");
+    using C = Status::Code;
+    QTest::newRow("outside") << int(C::OutsideRoot) << "/p/data/GameData/game2.txt"
+                             << ""
+                             << "套件資料夾以外"
+                             << "";
+    QTest::newRow("unfaithful") << int(C::Unsupported) << "/p/data/GameData/game3.txt"
+                                << ""
+                                << "UTF-8"
+                                << "";
+    QTest::newRow("changed on disk") << int(C::Busy) << "/p/data/GameData/game4.txt"
+                                     << ""
+                                     << "其他程式"
+                                     << "";
+    QTest::newRow("a busy file") << int(C::Busy) << "/p/data/GameData/game4.txt"
+                                 << "Device or resource busy"
+                                 << "Device or resource busy"
+                                 << "修改了";
+    QTest::newRow("package not writable") << int(C::Refused) << "/p/data"
+                                          << ""
+                                          << "chmod u+w"
+                                          << "系統管理員";
+    QTest::newRow("school folder not writable") << int(C::Refused) << "/var/lib/tamo/"
+                                                << "/var/lib"
+                                                << "系統管理員"
+                                                << "chmod";
+    QTest::newRow("full disk") << int(C::NoSpace) << "/p/data/GameData/game2.txt"
+                               << "No space left on device"
+                               << "No space left on device"
+                               << "";
+}
+
+void TestPackageLib::failuresAreWorded() {
+    QFETCH(int, code);
+    QFETCH(QString, context);
+    QFETCH(QString, detail);
+    QFETCH(QString, said);
+    QFETCH(QString, notSaid);
+    const QString words = content::describe(Status::error(Status::Code(code), context, detail));
+    QVERIFY2(words.contains(QDir::toNativeSeparators(context)) && words.contains(said), qPrintable(words));
+    QVERIFY2(notSaid.isEmpty() || !words.contains(notSaid), qPrintable(words));
+    QCOMPARE(content::describe(Status()), QString());
 }
 
 void TestPackageLib::tamoCheckPrintsProblemsAndExitCode() {
@@ -1072,7 +1128,7 @@ void TestPackageLib::practiceSecondsAreWrittenKeepingTheRest() {
     const content::GameSeconds seconds{{1, 5}, {2, 20}, {3, 30}, {4, 240}, {5, 12}};
     QVERIFY(TestFiles::writeFile(pkg("tamo.ini"), before));
     QString error;
-    QVERIFY2(content::writePracticeSeconds(pkg(), seconds, error), qPrintable(error));
+    QVERIFY2(succeeded(content::writePracticeSeconds(pkg(), seconds), error), qPrintable(error));
     QCOMPARE(TestFiles::readFile(pkg("tamo.ini")), after);
     QCOMPARE(content::practiceSettings(pkg()).seconds, seconds);
     QVERIFY(content::practiceSettings(pkg()).problems.isEmpty());
@@ -1167,7 +1223,7 @@ void TestPackageLib::contentRootOfAPackage() {
     QCOMPARE(ContentRoot::of(pkg()), schoolIsRoot ? school : pkg());
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QCOMPARE(content.folder(), schoolIsRoot ? school : pkg());
     QCOMPARE(content.packageFolder(), pkg());
 }
@@ -1202,17 +1258,17 @@ void TestPackageLib::firstSaveMakesTheSchoolFolder() {
 
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QCOMPARE(content.folder(), pkg());
     QCOMPARE(content.schoolFolder(), school);
     QString why;
-    QVERIFY2(content.isWritable(why), qPrintable(why));
+    QVERIFY2(succeeded(content.writable(), why), qPrintable(why));
     content.lines(4).append(QStringLiteral("s21\t學校自己的句子。"));
     content.lines(2).append(QStringLiteral("c021\t森"));
     content.edits().codes[2].insert(QStringLiteral("森"), {"ddd"});
     content.edits().pictures.append({"kY-new.png", QString(), "PNG bytes"});
     const mode_t umask = ::umask(077);
-    const bool saved = content.save(error);
+    const bool saved = succeeded(content.save(), error);
     ::umask(umask);
     QVERIFY2(saved, qPrintable(error));
 
@@ -1235,10 +1291,10 @@ void TestPackageLib::firstSaveMakesTheSchoolFolder() {
 
     // From now on the package's readers find the school's material, and saves go there.
     content.lines(4).removeFirst();
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     QCOMPARE(TestFiles::contents(pkg()), shipped);
     PackageContent reader;
-    QVERIFY(reader.open(pkg(), error));
+    QVERIFY(succeeded(reader.open(pkg()), error));
     QCOMPARE(reader.folder(), school);
     QCOMPARE(reader.lines(4), content.lines(4));
     QCOMPARE(reader.lines(4).last(), QStringLiteral("s21\t學校自己的句子。"));
@@ -1258,12 +1314,12 @@ void TestPackageLib::schoolFolderNeedsTheRightToMakeIt() {
     const QStringList shipped = TestFiles::contents(pkg());
     PackageContent content;
     QString error;
-    QVERIFY(content.open(pkg(), error));
+    QVERIFY(succeeded(content.open(pkg()), error));
     QString why;
-    QVERIFY(!content.isWritable(why));
+    QVERIFY(!succeeded(content.writable(), why));
     QVERIFY2(why.contains(locked + "school"), qPrintable(why));
     content.lines(4).clear();
-    QVERIFY(!content.save(error));
+    QVERIFY(!succeeded(content.save(), error));
     QCOMPARE(error, why);
     QVERIFY(!QFileInfo::exists(locked + "school"));
     QCOMPARE(TestFiles::contents(pkg()), shipped);

@@ -6,6 +6,7 @@
 // A lesson with the school's results server uses a PostgreSQL cluster of the test's own (support/pgcluster.h).
 #include "support/pgcluster.h"
 #include "support/processmemory.h"
+#include "support/statuswords.h"
 #include "support/testfiles.h"
 #include "support/testswf.h"
 #include "support/xdisplay.h"
@@ -1127,7 +1128,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
 
     content::PackageContent content;
     QString error;
-    QVERIFY(content.open(m_package, error));
+    QVERIFY(succeeded(content.open(m_package), error));
     QStringList sentences;
     for (int i = 1; i <= 20; ++i)
         sentences << QStringLiteral("老師自己的第%1句練習。").arg(i);
@@ -1146,13 +1147,13 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
         content.edits().codes[2].insert(characters.at(i), {codes.at(i)});
         for (content::Language l : content::Languages) {
             const QString mp3 = scratch.filePath(name + content::languageSuffix(l) + ".mp3");
-            QVERIFY2(content::sound::speak(l, characters.at(i), mp3, error), qPrintable(error));
+            QVERIFY2(succeeded(content::sound::speak(l, characters.at(i), mp3), error), qPrintable(error));
             content.addSound(2, l, name, mp3);
         }
     }
     content.edits().pictures.append(
         {QStringLiteral("kZ-teacher.png"), QString(), readFile(built + "data/game1/data/content/kA-ri.png")});
-    QVERIFY2(content.save(error), qPrintable(error));
+    QVERIFY2(succeeded(content.save(), error), qPrintable(error));
 
     QProcess check;
     check.start(QStringLiteral(TAMO_CHECK_PATH), {m_package});

@@ -3,6 +3,7 @@
 // sentences, five characters with codes and spoken sounds, a picture) ending with tamo-check clean, the
 // problem list leading to the entry, a package it may not write, and the question on closing unsaved.
 #include "support/packagefixture.h"
+#include "support/statuswords.h"
 
 #include "content/soundmaker.h"
 #include "editor/editorwindow.h"
@@ -276,7 +277,7 @@ void TestEditor::codesAreTypedIntoTheirColumn() {
     QCOMPARE(m_messages->texts(), QStringList());
     QList<DictionaryFile::Entry> entries;
     QString error;
-    QVERIFY2(DictionaryFile::dump(pkg("tamo.ini"), "Phrase", pkg("data/jex_phrase.db"), entries, error),
+    QVERIFY2(succeeded(DictionaryFile::dump(pkg("tamo.ini"), "Phrase", pkg("data/jex_phrase.db"), entries), error),
              qPrintable(error));
     for (const DictionaryFile::Entry& entry : std::as_const(entries))
         QVERIFY2(entry.first != QStringLiteral("明林"), qPrintable(entry.second));

@@ -4,6 +4,7 @@
 // package it lives in, and its pages, entry editing, codes dialog, saving and quitting all answer keys;
 // a pupil who may not change the package goes back to practice with one key.
 #include "support/packagefixture.h"
+#include "support/statuswords.h"
 #include "support/xdisplay.h"
 
 #include "content/packagecontent.h"
@@ -49,7 +50,7 @@ private:
     QStringList savedCodes(int game, const QString& text) const {
         content::PackageContent content;
         QString error;
-        return content.open(pkg(), error) ? content.codes(game, text) : QStringList{error};
+        return succeeded(content.open(pkg()), error) ? content.codes(game, text) : QStringList{error};
     }
     // Starts the editor as the launcher does: without arguments, from the package it lives in.
     bool startEditor() {

@@ -4,6 +4,7 @@
 #include "services/message.h"
 #include "services/writefault.h"
 #include "support/launcherfixture.h"
+#include "support/statuswords.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -288,7 +289,7 @@ void TestDictionary::builderReplacesOnlyRegularFiles() {
         fault = std::make_unique<WriteFault>(WriteFault::Step::Rename, EACCES);
     QString error;
     QVERIFY(DictionaryKeys::initSodium());
-    QCOMPARE(DictionaryFile::build(DictionaryKeys(fixture::Key), "Char", kEntries, output, error), built);
+    QCOMPARE(succeeded(DictionaryFile::build(DictionaryKeys(fixture::Key), "Char", kEntries, output), error), built);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
     if (kind == "link")
         QVERIFY(QFileInfo(output).isSymLink());

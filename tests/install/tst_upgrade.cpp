@@ -8,6 +8,7 @@
 #include "export/launchercontext.h"
 #include "services/contentroot.h"
 #include "services/message.h"
+#include "support/statuswords.h"
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
@@ -128,7 +129,7 @@ void TestUpgrade::schoolContentIsRead() {
     // The content library (the editor and tamo-check read through it).
     content::PackageContent content;
     QString error;
-    QVERIFY(content.open(packageFolder(), error));
+    QVERIFY(succeeded(content.open(packageFolder()), error));
     QCOMPARE(content.folder(), schoolFolder());
     QVERIFY(content.lines(4).contains(TeachersSentence));
     QCOMPARE(content.codes(2, TeachersCharacter), QStringList{TeachersCode});
@@ -161,11 +162,11 @@ void TestUpgrade::schoolContentOutlivesThePackage() {
     {
         content::PackageContent content;
         QString error;
-        QVERIFY(content.open(packageFolder(), error));
+        QVERIFY(succeeded(content.open(packageFolder()), error));
         content.lines(4).append(TeachersSentence);
         content.lines(2).append(QStringLiteral("t900\t") + TeachersCharacter);
         content.edits().codes[2].insert(TeachersCharacter, {TeachersCode});
-        QVERIFY2(content.save(error), qPrintable(error));
+        QVERIFY2(succeeded(content.save(), error), qPrintable(error));
     }
     QCOMPARE(run("dpkg", {"--root=" + m_root, "--verify", "tamo"}), QString());
     const QStringList school = TestFiles::contents(schoolFolder());

@@ -9,6 +9,7 @@
 // Every writer returns whether it wrote everything, [[nodiscard]]: check it with QVERIFY.
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
+#include "support/statuswords.h"
 #include "support/testfiles.h"
 
 #include <QByteArray>
@@ -81,7 +82,7 @@ inline QStringList game4Lines() {
         return false;
     const DictionaryKeys keys(key);
     QString error;
-    return DictionaryFile::build(keys, table, entries, path, error);
+    return succeeded(DictionaryFile::build(keys, table, entries, path), error);
 }
 
 // Writes the clean package into folder (ending in '/').

@@ -9,6 +9,7 @@
 #include "services/message.h"
 #include "services/writefault.h"
 #include "support/launcherfixture.h"
+#include "support/statuswords.h"
 
 #include <QProcess>
 #include <QTest>
@@ -312,7 +313,7 @@ void TestFaultyPackages::exportAndCheckAgree() {
     // The checker calls an error of this game exactly what makes its export fail.
     content::PackageContent content;
     QString error;
-    QVERIFY(content.open(package.app, error));
+    QVERIFY(succeeded(content.open(package.app), error));
     QCOMPARE(content::hasError(content::checkGame(content, game)), !exported);
     QCOMPARE(exitCode, content::hasError(content::checkPackage(content)) ? 1 : 0);
 

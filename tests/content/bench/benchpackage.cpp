@@ -7,6 +7,7 @@
 //                  dictionaries, look every game-2/3 text up with the launcher's query, and test every sound
 // Usage: bench_package SAMPLE_PACKAGE_FOLDER [scratch folder]
 #include "content/clssqldb.h"
+#include "content/contentwords.h"
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
 #include "content/packagecheck.h"
@@ -95,9 +96,8 @@ void directRead(const QString& folder) {
 
 void libraryOpen(const QString& folder, bool check) {
     PackageContent content;
-    QString error;
-    if (!content.open(folder, error)) {
-        std::fprintf(stderr, "bench_package: %s\n", qPrintable(error));
+    if (const Status opened = content.open(folder); !opened) {
+        std::fprintf(stderr, "bench_package: %s\n", qPrintable(content::describe(opened)));
         std::exit(1);
     }
     for (int game = 2; game <= 3; ++game) {
@@ -148,10 +148,10 @@ bool makeLargePackage(const QString& folder, int entries) {
                 ok = ok && write(folder + content::soundFolder(game, l) + name + ".mp3", "ID3");
         }
         ok = ok && write(folder + content::listPath(game), bytes);
-        QString error;
         if (game != 4)
             ok = ok && DictionaryFile::build(keys, content::dictionaryTable(game), dict,
-                                             folder + content::dictionaryPath(game), error);
+                                             folder + content::dictionaryPath(game))
+                           .isOk();
     }
     return ok;
 }

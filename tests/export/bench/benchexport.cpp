@@ -15,6 +15,7 @@
 #include "export/launchercontext.h"
 #include "services/appcontext.h"
 #include "services/modfso.h"
+#include "support/statuswords.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -109,8 +110,9 @@ void benchLookup(const QString& root) {
         DictionaryKeys::initSodium();
         const DictionaryKeys keys(QStringLiteral("bench key"));
         QString error;
-        if (!DictionaryFile::build(keys, QStringLiteral("Char"), entries, app + QStringLiteral("data/jex_char.db"),
-                                   error)) {
+        if (!succeeded(
+                DictionaryFile::build(keys, QStringLiteral("Char"), entries, app + QStringLiteral("data/jex_char.db")),
+                error)) {
             std::fprintf(stderr, "bench_export: %s\n", qPrintable(error));
             std::exit(1);
         }
