@@ -31,6 +31,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 #include <QUrl>
 
@@ -44,7 +45,9 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,12 +216,81 @@ QStringList recordRows(const QString& path, const char* sql) {
     sqlite3_close(db);
     return out;
 }
+
+// The machine accounts that twoUsersPlayAtOnce runs the launcher as. They live only while it runs; a
+// run that was aborted before its cleanup leaves them behind, and the next run removes them first.
+const QStringList TestAccounts{QStringLiteral("tamo-pupil-a"), QStringLiteral("tamo-pupil-b")};
+// Held while a run uses the test accounts, so that two runs on one machine do not remove each other's.
+const char* const TestAccountsLock = "/tmp/tamo-test-accounts.lock";
+
+// The processes whose real, effective or saved user is uid, zombies left out (they hold nothing).
+QList<pid_t> processesOf(uint uid) {
+    QList<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (!isPid || !status.open(QIODevice::ReadOnly))
+            continue;
+        bool zombie = false;
+        bool theirs = false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("State:"))
+                zombie = line.contains("zombie");
+            if (line.startsWith("Uid:")) {
+                const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+                theirs = std::any_of(ids.begin(), ids.begin() + std::min<qsizetype>(3, ids.size()),
+                                     [uid](const QByteArray& id) { return id.toUInt() == uid; });
+            }
+        }
+        if (theirs && !zombie)
+            pids << pid;
+    }
+    return pids;
+}
+
+// Removes the account name when it exists: ends its processes first (the launchers and the web
+// engine's helpers they started, which userdel would find still using it); true when it is gone.
+bool removeAccount(const QString& name) {
+    const passwd* account = ::getpwnam(QFile::encodeName(name).constData());
+    if (!account)
+        return true;
+    const uint uid = account->pw_uid;
+    if (uid == 0)
+        return false;
+    QDeadlineTimer deadline(10000);
+    for (QList<pid_t> left = processesOf(uid); !left.isEmpty() && !deadline.hasExpired(); left = processesOf(uid)) {
+        for (const pid_t pid : std::as_const(left))
+            ::kill(pid, SIGKILL);
+        QThread::msleep(20); // a killed process leaves /proc a moment later
+    }
+    QProcess::execute(QStringLiteral("userdel"), {name});
+    return ::getpwnam(QFile::encodeName(name).constData()) == nullptr;
+}
+
+// Takes the test accounts' lock: at once (wait = false) or within a minute; the lock's descriptor, or
+// -1 when another run holds it.
+int lockTestAccounts(bool wait) {
+    const int fd = ::open(TestAccountsLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    QDeadlineTimer deadline(wait ? 60000 : 0);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return -1;
+        }
+        QThread::msleep(100); // another run is using the accounts
+    }
+    return fd;
+}
 } // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -292,7 +364,20 @@ private:
     std::unique_ptr<QProcess> m_tamo;
     std::vector<std::unique_ptr<QProcess>> m_userTamos; // launchers of the test users
     QList<TestUser> m_users;                            // removed again in cleanup
+    int m_accountsLock = -1;                            // held while m_users exist
 };
+
+// Accounts left behind by an aborted run are removed, unless another run is using them now.
+void TestEndToEnd::initTestCase() {
+    if (::geteuid() != 0)
+        return;
+    const int lock = lockTestAccounts(false);
+    if (lock < 0)
+        return;
+    for (const QString& name : TestAccounts)
+        QVERIFY2(removeAccount(name), qPrintable(name + " of an earlier run cannot be removed"));
+    ::close(lock);
+}
 
 void TestEndToEnd::init() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR");
@@ -339,14 +424,20 @@ void TestEndToEnd::cleanup() {
         tamo->waitForFinished(5000);
     }
     m_userTamos.clear();
+    QStringList left; // accounts that could not be removed
     for (const TestUser& user : std::as_const(m_users)) {
         QDir(QStringLiteral("/tmp/tamo-%1").arg(user.uid)).removeRecursively();
-        QProcess::execute("userdel", {user.name});
+        if (!removeAccount(user.name))
+            left << user.name;
     }
     m_users.clear();
+    if (m_accountsLock >= 0)
+        ::close(m_accountsLock);
+    m_accountsLock = -1;
     m_display.stop();
     m_tamo.reset();
     m_root.reset();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(", ") + " left on the machine"));
 }
 
 void TestEndToEnd::makePackage(bool withGame4Text) {
@@ -814,8 +905,10 @@ void TestEndToEnd::twoUsersPlayAtOnce() {
         QSKIP("making user accounts needs root");
     if (QStandardPaths::findExecutable("useradd").isEmpty() || QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("useradd and setpriv are needed to run the launcher as two users");
-    const TestUser a = makeUser("tamo-pupil-a");
-    const TestUser b = makeUser("tamo-pupil-b");
+    m_accountsLock = lockTestAccounts(true);
+    QVERIFY2(m_accountsLock >= 0, "another run kept the test accounts for a minute");
+    const TestUser a = makeUser(TestAccounts.at(0));
+    const TestUser b = makeUser(TestAccounts.at(1));
     QVERIFY2(a.uid != 0 && b.uid != 0, "the test users could not be made");
     makePackage(true);
     // The package and the homes are reached through the test's folder.
