@@ -422,10 +422,12 @@ bool TestInputMethod::engineReady() {
         running = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
                   reply.arguments().constFirst().toBool();
         if (!running)
-            QTest::qWait(200);
+            QTest::qWait(200); // the poll's step: the bus tells nobody when a name gets its owner
     }
     bool taken = false;
     if (running) {
+        // The engine's program owns its name before it has loaded its table, and says nothing when it
+        // has: a typed key shows it, tried a second apart.
         QTest::qWait(500);
         for (int i = 0; i < 5 && !(taken = engineTakesKeys(bus)); ++i)
             QTest::qWait(1000);
@@ -495,7 +497,7 @@ bool TestInputMethod::startInputMethod(QString* why) {
             *why = "ibus-daemon ended: " + QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(500));
             return false;
         }
-        QTest::qWait(500);
+        QTest::qWait(500); // the poll's step: the daemon tells nobody when it is up
     }
     *why = "IBus did not take the Cangjie 5 table engine within 30 s: " +
            QString::fromLocal8Bit(readFile(m_root->filePath("ibus.err")).right(500));
@@ -507,6 +509,8 @@ void TestInputMethod::startTamo(quint16 debugPort) {
     QProcessEnvironment env = m_ibus->processEnvironment();
     env.insert("TMPDIR", m_tmpDir);
     env.insert("TAMO_MESSAGE_LOG", m_root->filePath("messages.log"));
+    // The pupil's learning record goes into the test's folder, not the home of whoever runs the tests.
+    env.insert("XDG_DATA_HOME", m_root->filePath("data"));
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("QT_IM_MODULE", "ibus");
     env.insert("QT_LOGGING_RULES", "tamo.player.debug=true;qt.qpa.input.methods.debug=true");
@@ -530,7 +534,7 @@ QString TestInputMethod::waitForNewWindow(const QString& title, const QStringLis
         for (const QString& id : ids)
             if (!before.contains(id))
                 return id;
-        QTest::qWait(200);
+        QTest::qWait(200); // the poll's step: X tells this client of no other client's new windows
     }
     return {};
 }
@@ -601,6 +605,8 @@ void TestInputMethod::typeCode(const QString& code, const QString& commitKey) {
     for (const QChar c : code)
         keys << QString(c);
     m_display.xdotool(keys);
+    // The keys go to the input method over D-Bus, which says nothing when it has them all: the
+    // commit key must not overtake them.
     QTest::qWait(150);
     if (!commitKey.isEmpty())
         m_display.xdotool({"key", commitKey});
@@ -613,6 +619,8 @@ void TestInputMethod::moveKeyboardAwayAndBack(const QString& player) {
     const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
     XMapRaised(display, other);
     XSync(display, False);
+    // A pupil's pace: the other window is looked at, then typed in for a while, before the game gets
+    // the keyboard back (the launcher is told nothing it could answer meanwhile).
     QTest::qWait(300);
     XSetInputFocus(display, other, RevertToParent, CurrentTime);
     XSync(display, False);
@@ -753,11 +761,11 @@ void TestInputMethod::typesCangjieThroughIbus() {
             // shows at the field, and the input method's caret is in the field.
             QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("composing").toString().isEmpty(), StepTimeoutMs);
             verifyHiddenInputIn(field1);
-            QTest::qWait(500);
+            QTest::qWait(500); // the candidate window is drawn by IBus, which says nothing when it is
             shoot(QStringLiteral("game%1-composing").arg(game));
         }
         m_display.xdotool({"key", commitKey});
-        QTest::qWait(200);
+        QTest::qWait(200); // as in typeCode(): the next code must not overtake the commit
     }
     QTRY_COMPARE_WITH_TIMEOUT(hiddenInput().value("composing").toString(), QString(), StepTimeoutMs);
     QCOMPARE(countOf("SCORE"), 0);
@@ -772,7 +780,7 @@ void TestInputMethod::typesCangjieThroughIbus() {
     typeCode(second[0].second, QString());
     QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("composing").toString().isEmpty(), StepTimeoutMs);
     m_display.xdotool({"key", "Return"});
-    QTest::qWait(1500);
+    QTest::qWait(1500); // an Enter taken by the input method hands nothing in: nothing comes to wait for
     QCOMPARE(countOf("SCORE"), 1);
 
     // The keyboard goes to another window and comes back: typing goes on without a click.
@@ -783,7 +791,7 @@ void TestInputMethod::typesCangjieThroughIbus() {
     verifyHiddenInputIn(field2);
     const int before = scored();
     typeCode(second[1].second, "space");
-    QTest::qWait(300);
+    QTest::qWait(300); // as in typeCode(): Enter must not overtake the commit
     m_display.xdotool({"key", "Return"});
     QTRY_COMPARE_WITH_TIMEOUT(countOf("SCORE"), 2, StepTimeoutMs);
     QCOMPARE(scored(), before + 1);

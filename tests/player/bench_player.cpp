@@ -171,6 +171,7 @@ int firstPicture(const QString& launcher) {
         QTemporaryDir tmp;
         env.insert(QStringLiteral("TMPDIR"), tmp.path());
         env.insert(QStringLiteral("TAMO_MESSAGE_LOG"), tmp.filePath(QStringLiteral("messages.log")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.filePath(QStringLiteral("data"))); // not the user's record
         bare << msToFirstPicture(QCoreApplication::applicationFilePath(), {QStringLiteral("bare-window")}, env);
         ours << msToFirstPicture(launcher, {}, env);
     }

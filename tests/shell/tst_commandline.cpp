@@ -150,6 +150,7 @@ void TestCommandLine::rootTurnsTheSandboxOff() {
     env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
     env.insert("TMPDIR", tmp.path());
     env.insert("TAMO_MESSAGE_LOG", tmp.filePath("messages.log"));
+    env.insert("XDG_DATA_HOME", tmp.filePath("data")); // no record in the home of whoever runs the tests
     const Run r = run({}, env);
     QCOMPARE(r.status, QProcess::NormalExit);
     const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);

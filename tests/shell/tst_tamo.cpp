@@ -54,6 +54,10 @@ private:
                         const QString& locale = QStringLiteral("C.UTF-8"));
     QByteArray errors() const;
     QString xdotool(const QString& display, const QStringList& args) const;
+    // The launcher's visible window on display (its first one), or "" while there is none.
+    QString screenShown(const QString& display) const {
+        return xdotool(display, {"search", "--onlyvisible", "--name", "^Tamo$"}).split('\n').value(0).trimmed();
+    }
     bool answering() const;
     QByteArray messages() const;
     QString workspace() const { return m_tmp->path() + "/jextemp"; }
@@ -107,6 +111,8 @@ QProcess* TestTamo::startTamo(const QString& display, const QString& tmpdir, con
     env.remove("LANGUAGE");
     env.insert("TMPDIR", tmpdir.isEmpty() ? m_tmp->path() : tmpdir);
     env.insert("TAMO_MESSAGE_LOG", m_tmp->path() + "/messages.log");
+    // The learning record goes into the test's folder, not the home of whoever runs the tests.
+    env.insert("XDG_DATA_HOME", m_tmp->path() + "/data");
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     tamo->setProcessEnvironment(env);
@@ -317,7 +323,8 @@ void TestTamo::lockNoCopyAnswersForDoesNotBlock() {
     // The error output lies in the temporary folder, beside the workspace the launcher clears.
     QProcess* tamo = startTamo(display, {}, m_tmp->path() + "/tamo.err");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(workspace()).isDir(), StartTimeoutMs);
-    QTest::qWait(500);
+    // Its first window shows once the start (the lock, the socket, the warnings) is over.
+    QTRY_VERIFY_WITH_TIMEOUT(!screenShown(display).isEmpty(), StartTimeoutMs);
     QCOMPARE(tamo->state(), QProcess::Running);
     QCOMPARE(answering(), removable);
     QCOMPARE(errors().contains("cannot tell whether another copy runs"), !removable);
@@ -337,7 +344,7 @@ void TestTamo::missingTemporaryFolderIsNeverTheRoot() {
     QProcess* tamo = startTamo(display, m_tmp->path() + "/missing", m_tmp->path() + "/tamo.err");
     // It starts in the user's own temporary folder and says why on standard error.
     QTRY_VERIFY_WITH_TIMEOUT(QFile(m_tmp->path() + "/tamo.err").size() > 0, StartTimeoutMs);
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screenShown(display).isEmpty(), StartTimeoutMs);
     QCOMPARE(tamo->state(), QProcess::Running);
     QFile err(m_tmp->path() + "/tamo.err");
     QVERIFY(err.open(QIODevice::ReadOnly));
