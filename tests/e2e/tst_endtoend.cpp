@@ -608,8 +608,7 @@ bool TestEndToEnd::startAtGameSelection(QString* gameSelection) {
 // A left click at a point of window, with the pointer brought there first as a hand would.
 void TestEndToEnd::clickAt(const QString& window, QPoint inWindow) {
     const QPoint at = position(window) + inWindow;
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(100);
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
     xdotool({"click", "1"});
 }
 
@@ -673,7 +672,7 @@ void TestEndToEnd::quitGameByClicking(const QString& player, QPoint inWindow, co
     while (visibleWindows(title).contains(player) && waited.elapsed() < StartTimeoutMs) {
         clickAt(player, inWindow);
         for (int i = 0; i < 10 && visibleWindows(title).contains(player); ++i)
-            QTest::qWait(100);
+            QTest::qWait(100); // the poll's step: X tells this client of no other client's windows
     }
     QVERIFY2(!visibleWindows(title).contains(player), "the game's QUIT did not close the player window");
 }
@@ -709,12 +708,13 @@ void TestEndToEnd::openingKeysLeadHome() {
         QString home;
         waitForScreenAfter(opening, &home);
         QCOMPARE(position(home), Centred);
-        // The key went no further: home stays, with the launcher running.
+        // The key went no further: home stays, with the launcher running (a key that does nothing
+        // shows nothing to wait for).
         QTest::qWait(1000);
         QCOMPARE(theVisibleWindow(ScreenTitle), home);
         QCOMPARE(m_tamo->state(), QProcess::Running);
     } else {
-        QTest::qWait(3000);
+        QTest::qWait(3000); // the opening would have given way by now: staying shows nothing to wait for
         QCOMPARE(theVisibleWindow(ScreenTitle), opening);
     }
 }
@@ -1066,7 +1066,7 @@ void TestEndToEnd::heldKeyFiresOnceOnItsRelease() {
         return;
     focus(games);
     xdotool({"keydown", "KP_2"});
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 25; ++i) { // the key is held for 2.5 s, looked at every tenth
         QTest::qWait(100);
         QCOMPARE(theVisibleWindow(ScreenTitle), games);
     }
@@ -1105,7 +1105,7 @@ void TestEndToEnd::exportWindowRefusesToCloseDuringItsWait() {
     QString exporting;
     QTRY_VERIFY_WITH_TIMEOUT(!(exporting = otherVisibleWindow(games)).isEmpty(), StepTimeoutMs);
     sendCloseRequest(exporting);
-    QTest::qWait(300);
+    QTest::qWait(300); // a refused request shows nothing to wait for
     QVERIFY2(visibleWindows(QStringLiteral(".*")).contains(exporting), "the export window closed during its wait");
     QString player;
     QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
@@ -1156,7 +1156,7 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
         shown = one;
         if (moved && !shown.isEmpty() && shownFor.elapsed() >= 1000)
             break;
-        QTest::qWait(20);
+        QTest::qWait(20); // the poll's step
     }
     QVERIFY2(moved, "no screen followed game selection after the key sequence");
     QVERIFY2(!deadline.hasExpired(), "the screens did not settle after the key sequence");
@@ -1180,7 +1180,7 @@ void TestEndToEnd::sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice() {
     QString languages;
     waitForScreenAfter(games, &languages);
     focus(languages);
-    QTest::qWait(300);
+    QTest::qWait(300); // the launcher takes in its focus before it is stopped; it shows nothing when it has
     const auto pid = pid_t(m_tamo->processId());
     QCOMPARE(::kill(pid, SIGSTOP), 0);
     xdotool({"keydown", "KP_9"});
@@ -1193,6 +1193,7 @@ void TestEndToEnd::sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice() {
     QString home;
     QTRY_VERIFY_WITH_TIMEOUT(!(home = theVisibleWindow(ScreenTitle)).isEmpty() && home != backAtGames, StepTimeoutMs);
     // Home answers keypad 1 with game selection (game selection would try game 1, which this package lacks).
+    // The last release has reached home by now (X and the launcher say nothing when it has).
     QTest::qWait(300);
     pressKeypad(home, "KP_1");
     QString again;
@@ -1534,7 +1535,7 @@ void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
         QString held;
         while ((held = server.value("SELECT count(*) FROM tamo.answer")) != QString::number(expected) &&
                !deadline.hasExpired())
-            QTest::qWait(250);
+            QTest::qWait(250); // the poll's step: the server tells this client of no other client's rows
         return held;
     };
     const QString record = m_root->filePath("data/tamo/record.sqlite");

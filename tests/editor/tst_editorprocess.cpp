@@ -35,7 +35,10 @@ private slots:
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
     QString xdotool(const QStringList& args) const { return m_display.xdotool(args); }
-    // Presses keys (xdotool names) on whatever window has the keyboard focus.
+    // Presses keys (xdotool names) on whatever window has the keyboard focus. The editor is another
+    // process and says nothing when it has taken a key, and a key may open or close a window that the
+    // next key goes to (X sends a key to the window that has the focus when it is pressed): each key
+    // gets a moment of its own. The windows that keys open and close are waited for by the tests.
     void keys(const QStringList& names) {
         for (const QString& name : names) {
             xdotool({"key", "--delay", "50", name});
@@ -44,7 +47,7 @@ private:
     }
     void type(const QString& text) {
         xdotool({"type", "--delay", "50", text});
-        QTest::qWait(150);
+        QTest::qWait(150); // as after keys()
     }
     // The codes of text in the package's dictionary as saved.
     QStringList savedCodes(int game, const QString& text) const {

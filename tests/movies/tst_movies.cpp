@@ -72,6 +72,15 @@ QString lastArgs(const QSignalSpy& spy, const QString& command) {
     return {};
 }
 
+// The arguments of every command named `command`, in order.
+QStringList allArgs(const QSignalSpy& spy, const QString& command) {
+    QStringList out;
+    for (const auto& call : spy)
+        if (call.at(0).toString() == command)
+            out << call.at(1).toString();
+    return out;
+}
+
 // The keyboard picture of the code games, as the engines draw it: three rows of letter keys, the space bar
 // and Backspace. Each key is sampled at a blank spot near its right edge.
 struct PictureKey {
@@ -162,10 +171,14 @@ class TestMovies : public QObject {
         return player.screen()->grabWindow(0, at.x(), at.y(), player.width(), player.height()).toImage();
     }
 
-    static void shoot(swf& player, const QString& name) {
+    static void shoot(swf& player, const QString& name, int settleMs = 0) {
         const QString dir = qEnvironmentVariable("TAMO_MOVIE_SHOTS");
         if (dir.isEmpty())
             return;
+        // A picture for the eye after a key: Ruffle tells nobody when it has drawn the frames that
+        // follow, so the shot waits a few of them. Without shots nothing waits.
+        if (settleMs > 0)
+            QTest::qWait(settleMs);
         const QPoint at = player.mapToGlobal(QPoint(0, 0));
         player.screen()->grabWindow(0, at.x(), at.y(), player.width(), player.height()).save(dir + "/" + name + ".png");
     }
@@ -212,9 +225,9 @@ private slots:
     // line typed in full this way is complete (and ends by itself). The code being typed shows at the
     // field instead, where Ruffle's hidden text input (which the input method puts its candidate window
     // under) lies too. A click beside the field first must not take the typing away from it.
-    // It is the first movie played here, on the engine's first page: it reads the page's state again and
-    // again, and the engine hands a script's result back promptly only on the first page it made (on a
-    // page made later, as after the player's renewal, a result comes a tenth of a second late and more).
+    // It reads the page's state again and again. The engine hands a script's result back promptly only on
+    // the first page it made; on a page made later (after the player's renewal) a result comes a tenth of
+    // a second late and more, so each of those reads may take its time: the test need not play first.
     void inputMethodLettersStayOut() {
         const QString line = "我愛我的學校。";
         const QString folder = gameFolder(4, questionList({R"(<question time="120" qn=")" + line + R"("/>)"}));
@@ -244,14 +257,14 @@ private slots:
                 QInputMethodEvent preedit(QLatin1String(composing), {});
                 QApplication::sendEvent(target, &preedit);
             }
-            QTRY_COMPARE(pageValue(player, composingShown), QString("hq"));
+            QTRY_COMPARE_WITH_TIMEOUT(pageValue(player, composingShown), QString("hq"), 10000);
             if (c == line.at(0)) {
                 shoot(player, "game4-composing");
                 const QRect input = fieldOf(pageValue(player, hiddenInput)).adjusted(0, 0, 1, 1);
                 QVERIFY2(field.adjusted(-1, -1, 1, 1).contains(input), qPrintable(pageValue(player, hiddenInput)));
             }
             commitText(target, c);
-            QTRY_COMPARE(pageValue(player, composingShown), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(pageValue(player, composingShown), QString(), 10000);
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("6/6"), 10000);
         shoot(player, "game4-input-method");
@@ -406,8 +419,7 @@ private slots:
         QWidget* target = keyTarget(player);
         QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("INTRO"), 10000);
         QTest::keyClick(target, modeKey.at(0).toLatin1());
-        QTest::qWait(300);
-        shoot(player, "game2-" + QString(mode).replace(',', '-') + "-start");
+        shoot(player, "game2-" + QString(mode).replace(',', '-') + "-start", 300);
         QTest::keyClick(target, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "MODE"), mode, 10000);
 
@@ -418,7 +430,9 @@ private slots:
             QString typed;
             while (commandsOf(spy).count("SCORE") == scores) {
                 QVERIFY2(followed.size() < 12, qPrintable(followed));
-                QTest::qWait(250); // the picture is drawn on the movie's next frame
+                // The picture is drawn on the movie's next frame: a lit key, or none once the code is
+                // complete (which nothing else shows, so that case waits the whole quarter second).
+                (void)QTest::qWaitFor([&] { return keysIn(grab(player), Lit).size() == 1; }, 250);
                 const QImage shot = grab(player);
                 const QString lit = keysIn(shot, Lit);
                 if (lit.isEmpty() && typed != "" && !followed.endsWith('\b')) {
@@ -449,8 +463,13 @@ private slots:
                     QTest::keyClick(target, wrong);
                     typed += QChar(wrong);
                     QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "TYPED"), typed, 10000);
-                    QTest::qWait(200);
-                    const QImage flash = grab(player);
+                    QImage flash; // the frame that shows the flash
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            flash = grab(player);
+                            return !keysIn(flash, Wrong).isEmpty();
+                        },
+                        10000);
                     shoot(player, "game2-" + QString(mode).replace(',', '-') + "-wrong-key");
                     QCOMPARE(keysIn(flash, Wrong), QString(QChar(wrong).toUpper()));
                 }
@@ -529,10 +548,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "SCORE"), QString("%1/%1").arg(want0), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 10000);
         QTest::keyClick(target, Qt::Key_Return);
-        QTest::qWait(1000);
         QCOMPARE(lastArgs(spy, "SCORE"), QString("%1/%1").arg(want0));
         commitText(target, lines[1]);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(want), 10000);
+        // The movie takes its keys in order: had the Enter handed the untouched line in, a score would
+        // have come between the two lines' scores.
+        QCOMPARE(allArgs(spy, "SCORE"), QStringList({QString("%1/%1").arg(want0), QString("%1/%1").arg(want)}));
     }
 
     // A line hands itself in once its every character is in, also with a character too many, which shows
@@ -668,8 +689,7 @@ private slots:
             QTest::keyClick(keyTarget(player), Qt::Key_Return);
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 1500);
         } else {
-            QTest::qWait(300);
-            shoot(player, QString("game%1-note").arg(game));
+            shoot(player, QString("game%1-note").arg(game), 300);
             QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("2"), 10000);
             const qint64 noted = arrived.value("QUESTION") - arrived.value("SCORE");
             QVERIFY2(noted >= 2500, qPrintable(QString::number(noted)));

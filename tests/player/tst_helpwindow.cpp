@@ -91,7 +91,7 @@ void TestHelpWindow::showsPageAndStaysInItsFolder() {
     for (const char* id : {"out", "web"}) {
         window->view()->page()->runJavaScript(
             QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
-        QTest::qWait(500);
+        QTest::qWait(500); // time for a navigation to land, were it let through: a refusal shows nothing
         QCOMPARE(window->view()->url(), page);
         QCOMPARE(window->view()->title(), QStringLiteral("Tamo help"));
     }

@@ -194,7 +194,7 @@ private slots:
             const QString shots = qEnvironmentVariable("TAMO_PLAYER_SHOTS");
             shown.save(shots + "/opening-mapped.png");
             for (int i = 1; i <= 3; ++i) {
-                QTest::qWait(300);
+                QTest::qWait(300); // pictures for the eye, taken at set moments of the opening
                 onScreen(w).save(shots + QString("/opening-%1.png").arg(i * 300));
             }
         }
@@ -207,11 +207,12 @@ private slots:
         QPointer<frmOpening> w = openWith(commands({{"HELLO", ""}}));
         QVERIFY(w->cover());
         QSet<QByteArray> pictures;
-        for (int i = 0; i < 6; ++i) {
+        const auto picturesSeen = [&] {
             const QImage now = w->cover()->grab().toImage();
             pictures.insert(QByteArray(reinterpret_cast<const char*>(now.constBits()), now.sizeInBytes()));
-            QTest::qWait(120);
-        }
+            return pictures.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(picturesSeen() >= 3, 5000);
         QVERIFY2(pictures.size() >= 3, qPrintable(QString::number(pictures.size())));
         delete w;
     }
@@ -323,7 +324,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w && w->Timer1()->isActive(), 20000);
         QTRY_COMPARE(closed.size(), 1);
         QTRY_VERIFY(!w);
-        QTest::qWait(2300); // past the moment the timer would have fired
+        QTest::qWait(2300); // past the moment the timer would have fired: a timer that never fires shows nothing
         QCOMPARE(closed.size(), 1);
     }
 
@@ -396,7 +397,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
         QCOMPARE(closed.size(), 0);
         if (!qEnvironmentVariableIsEmpty("TAMO_PLAYER_SHOTS")) {
-            QTest::qWait(300);
+            QTest::qWait(300); // a picture for the eye: a few frames after the movie's first command
             w->screen()->grabWindow(0, 10, 20, 1024, 768).save(qEnvironmentVariable("TAMO_PLAYER_SHOTS") + "/game.png");
         }
         // The button follows the real cursor, as a person's click brings it there.
@@ -425,7 +426,7 @@ private slots:
         QVERIFY(xdotool({"click", "3"}));
         QTest::qWait(600); // longer than a double-click interval: the next click starts afresh
         QVERIFY(xdotool({"click", "--repeat", "2", "--delay", "80", "3"}));
-        QTest::qWait(600);
+        QTest::qWait(600); // again: the left click must not count as a third click of the double
         QVERIFY(xdotool({"click", "1"}));
         const QString right = QString::number(int(Qt::RightButton));
         const QString left = QString::number(int(Qt::LeftButton));
@@ -464,7 +465,7 @@ private slots:
             const QImage now = onScreen(game2);
             mostRed = std::max(mostRed, shareOf(now, red));
             shown = shareOf(now, blue) > 0.9;
-            QTest::qWait(15);
+            QTest::qWait(15); // every picture until game 2 shows is looked at, each about a frame apart
         }
         QVERIFY(shown);
         QCOMPARE(mostRed, 0.0);
@@ -517,7 +518,7 @@ private slots:
             w->show();
             QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 20000);
             QCOMPARE(heard.at(0).at(1).toString(), QString::number(game));
-            QTest::qWait(200);
+            QTest::qWait(200); // a second command would come soon after the first: its absence gives nothing to wait on
             QCOMPARE(heard.size(), 1);
             w->close();
             QTRY_VERIFY(!w);

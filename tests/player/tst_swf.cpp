@@ -344,7 +344,7 @@ private slots:
         two.show();
         QCOMPARE(two.view()->page(), page.data());
         QTRY_VERIFY_WITH_TIMEOUT(spyTwo.size() >= 1, 20000);
-        QTest::qWait(200);
+        QTest::qWait(200); // a stray command of the first movie would come soon: nothing to wait on
         for (const auto& call : spyTwo)
             QCOMPARE(call.at(1).toString(), QString("second"));
     }

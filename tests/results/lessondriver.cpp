@@ -4,6 +4,8 @@
 // input, one a line:
 //   answer ENTRY 1|0   records an answer (answer row and outbox row, as the launcher does) and nudges the
 //                      sender; replies "recorded" at once
+//   status             replies "connected" while the sender's last attempt reached the server, else
+//                      "down"
 //   quit               stops the sender as the launcher's exit does, replies "stopped", ends with 0
 #include "record/recordlocation.h"
 #include "results/sender.h"
@@ -36,6 +38,8 @@ int main(int argc, char* argv[]) {
                 return 1;
             sender.nudge();
             std::puts("recorded");
+        } else if (words.value(0) == QLatin1String("status")) {
+            std::puts(sender.progress().connected ? "connected" : "down");
         } else if (words.value(0) == QLatin1String("quit")) {
             sender.stop();
             std::puts("stopped");

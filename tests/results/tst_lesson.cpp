@@ -65,7 +65,8 @@ void TestLesson::serverGoesAwayMidLesson() {
     QVERIFY(m_cluster.stop());
     for (const char* entry : {"水", "火", "土", "竹", "戈"})
         QVERIFY(command(QByteArray("answer ") + entry + " 0", "recorded"));
-    QTest::qWait(3000);
+    // The server comes back only after the sender has met the outage.
+    QTRY_VERIFY_WITH_TIMEOUT(command("status", "down"), 20000);
     QVERIFY2(m_cluster.start(), qPrintable(m_cluster.lastError()));
     QCOMPARE(serverRows(lessonRows), QStringLiteral("4"));
     for (const char* entry : {"十", "大", "中"})

@@ -227,7 +227,7 @@ void TestSender::serverDownMidLessonThenBack() {
     for (int i = 0; i < 6; ++i) {
         QVERIFY(addAnswers(record, QStringLiteral("down%1-").arg(i), 1, &uids));
         sender.nudge();
-        QTest::qWait(50);
+        QTest::qWait(50); // answers come apart, as in a lesson: each nudge finds the sender further on
     }
     QTRY_VERIFY_WITH_TIMEOUT(!sender.progress().connected, Wait);
     QCOMPARE(record.waiting(), 6);
@@ -248,7 +248,7 @@ void TestSender::wrongPasswordKeepsTheOutbox() {
     sender.start(m_path, m_cluster.conninfo(PgCluster::Pupil, QStringLiteral("not-the-password")), quick());
     QTRY_VERIFY_WITH_TIMEOUT(
         sender.progress().lastError.toString().contains(QLatin1String("password authentication failed")), Wait);
-    QTest::qWait(500); // some retries
+    QTest::qWait(500); // some retries (100 ms apart): they leave no trace to wait on
     QCOMPARE(record.waiting(), 4);
     QCOMPARE(serverRows(), QStringLiteral("0"));
     QElapsedTimer timer;
@@ -286,7 +286,7 @@ void TestSender::hangingServerIsAbandoned() {
     QTRY_VERIFY_WITH_TIMEOUT(
         sender.progress().lastError.toString().contains(QLatin1String("no answer from the server")), Wait);
     QCOMPARE(record.waiting(), 3);
-    QTest::qWait(500);
+    QTest::qWait(500); // into the next attempt (100 ms on), which shows nothing while it waits
     // Leaving while the thread waits on the hanging server again does not wait for its deadline.
     QElapsedTimer timer;
     timer.start();

@@ -140,7 +140,7 @@ void TestExportWindow::oneExportPerShowing() {
     QVERIFY(!window.isVisible());
 
     // Shown again, it runs again, once, two seconds after this showing.
-    QTest::qWait(300);
+    QTest::qWait(300); // a stray run of the hidden window would show by now: none is nothing to wait on
     QCOMPARE(runs.size(), 1);
     window.showModal(nullptr);
     QCOMPARE(runs.size(), 2);

@@ -103,7 +103,7 @@ void TestHotButton::runStep(const QString& step) {
     else if (step == "releaseR")
         m_pointer->release(Qt::RightButton);
     else if (step == "wait")
-        QTest::qWait(60);
+        QTest::qWait(60); // the row's pause: the button's 10 ms timers tick meanwhile, as in a real pause
     else if (step == "disable")
         m_button->setEnabledState(false);
     else if (step.startsWith('='))

@@ -82,7 +82,7 @@ void TestDesktopOpener::opens() {
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         QTRY_COMPARE(given(), page.toUtf8());
-        QTest::qWait(300);
+        QTest::qWait(300); // time for a late failure report, were one coming: none is nothing to wait on
         QCOMPARE(failed, QList<QUrl>{});
     }
 }
