@@ -98,7 +98,7 @@ Run playOnce(const QString& path, int playOnMs, bool fromProcessStart = false) {
     playing.start();
     while (playing.elapsed() < playOnMs) {
         run.peakPssKb = std::max(run.peakPssKb, treePss());
-        QTest::qWait(100);
+        QTest::qWait(100); // memory is sampled every tenth of a second while the movie plays
     }
     return run;
 }
@@ -153,14 +153,17 @@ qint64 msToFirstPicture(const QString& program, const QStringList& args, const Q
             ms = clock.elapsed();
             break;
         }
-        QTest::qWait(5);
+        QTest::qWait(5); // the poll's step: the screen is looked at every few milliseconds
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished(5000);
     }
-    QTest::qWait(300);
+    // The next start is timed from a black screen again.
+    (void)QTest::qWaitFor(
+        [&] { return lit(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()) <= 0.05; },
+        5000);
     return ms;
 }
 
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
         playing.start();
         while (playing.elapsed() < 1500) {
             peak = std::max(peak, treePss(peer.pid()));
-            QTest::qWait(100);
+            QTest::qWait(100); // sampled as above
         }
         peerKb << peak;
         peer.stop();

@@ -66,7 +66,7 @@ QMap<QString, qint64> settledPss() {
         std::fprintf(stderr, "bench_soak: %d renderers still running\n", renderers());
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(200);
+        QTest::qWait(200); // the engine gives memory back on its own clock and tells nobody
     }
     return ProcessMemory::treePssByKind();
 }

@@ -458,14 +458,15 @@ double msToFirstPicture(const QString& program, const QProcessEnvironment& env) 
             ms = double(clock.nsecsElapsed()) / 1e6;
             break;
         }
-        QTest::qWait(5);
+        QTest::qWait(5); // the poll's step: the screen is looked at every few milliseconds
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished(5000);
     }
-    QTest::qWait(300);
+    // The next start is timed from a black screen again.
+    (void)QTest::qWaitFor([&] { return lit(grab()) <= 0.05; }, 5000);
     return ms;
 }
 
