@@ -275,7 +275,8 @@ const QString HiddenInputQuery = QStringLiteral(
     "if(!p||!p.shadowRoot)return '';var i=p.shadowRoot.getElementById('virtual-keyboard');if(!i)return '';"
     "var r=i.getBoundingClientRect();var c=document.getElementById('tamo-composing');"
     "return JSON.stringify({focused:document.hasFocus()&&p.shadowRoot.activeElement===i,"
-    "x:r.left,y:r.top,w:r.width,h:r.height,composing:c&&c.style.display!=='none'?c.textContent:''});})()");
+    "x:r.left,y:r.top,w:r.width,h:r.height,composing:c&&c.style.display!=='none'?c.textContent:'',"
+    "composed:c&&c.dataset.text||''});})()");
 } // namespace
 
 class TestInputMethod : public QObject {
@@ -874,10 +875,13 @@ void TestInputMethod::typingGoesOnToTheEnd() {
 
     // The result screen: the keyboard is off the text input, a code's letter composes nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
-    typeCode("a", QString());
-    QTest::qWait(800);
-    shoot("game5-result-after-a-letter");
-    QCOMPARE(hiddenInput().value("composing").toString(), QString());
+    for (const char* letter : {"a", "b"}) {
+        typeCode(QString::fromLatin1(letter), QString());
+        QTest::qWait(800);
+        QCOMPARE(hiddenInput().value("composed").toString(), QString());
+        QVERIFY(!hiddenInput().value("focused").toBool());
+    }
+    shoot("game5-result-after-letters");
     const int questions = countOf("QUESTION");
     m_display.xdotool({"key", "Return"});
     QTRY_COMPARE_WITH_TIMEOUT(countOf("QUESTION"), questions + 1, StepTimeoutMs);
@@ -907,9 +911,11 @@ void TestInputMethod::typingGoesOnToTheEnd() {
     QTRY_COMPARE_WITH_TIMEOUT(countOf("RESULT"), 2, StepTimeoutMs);
     QCOMPARE(lastArgs("RESULT"), QString("10/10"));
     QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
-    typeCode("a", QString());
-    QTest::qWait(800);
-    QCOMPARE(hiddenInput().value("composing").toString(), QString());
+    for (const char* letter : {"a", "b"}) {
+        typeCode(QString::fromLatin1(letter), QString());
+        QTest::qWait(800);
+        QCOMPARE(hiddenInput().value("composed").toString(), QString());
+    }
     m_display.xdotool({"key", "Escape"});
     QTRY_COMPARE_WITH_TIMEOUT(countOf("QUIT"), 1, StepTimeoutMs);
 }

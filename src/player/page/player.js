@@ -123,6 +123,17 @@
     let composingText = "";
     let placedAt = ""; // the field the hidden input was put in last ("x,y,width,height"), "" for none
 
+    // Nothing can be typed: the keyboard goes to the player itself, where keys still reach the movie
+    // but no input method composes (its candidate window would open at the window's corner and take
+    // the screen's Enter and Escape).
+    function leaveHiddenInput() {
+        const input = current ? hiddenInput(current.element) : null;
+        if (input && !current.field && current.element.shadowRoot.activeElement === input) {
+            input.blur();
+            current.element.focus({ preventScroll: true });
+        }
+    }
+
     // Puts the hidden input (and with it the input method's caret) and the composing text at the
     // caret of the movie's field.
     function placeAtField() {
@@ -140,13 +151,7 @@
             for (const name of ["pointer-events", "box-sizing", "padding", "border", "font-size"])
                 input.style.removeProperty(name);
             composing.style.display = "none";
-            // Nothing can be typed: the keyboard goes to the player itself, where keys still reach the
-            // movie but no input method composes (its candidate window would open at the window's
-            // corner and take the screen's Enter and Escape).
-            if (current.element.shadowRoot.activeElement === input) {
-                input.blur();
-                current.element.focus({ preventScroll: true });
-            }
+            leaveHiddenInput();
             return;
         }
         const m = stageToPage(current.element);
@@ -189,6 +194,8 @@
     // The host tells what the input method is composing ("" when nothing).
     window.tamoComposing = function (text) {
         composingText = String(text || "");
+        // What is being composed, also where it is not drawn (a developer's or a test's to read).
+        composing.dataset.text = composingText;
         if (!composing.parentNode)
             document.body.appendChild(composing);
         placeAtField();
@@ -260,6 +267,13 @@
         document.body.appendChild(element);
         current = { element: element, id: options.id, field: null };
         watchForFailure(element, options.id);
+        // Ruffle gives its hidden input the keyboard again on a key pressed in the player: where the
+        // movie has no field, it goes back at once.
+        if (element.shadowRoot) {
+            element.shadowRoot.addEventListener("focusin", function () {
+                setTimeout(leaveHiddenInput, 0);
+            });
+        }
         // The movie is on the screen a frame after Ruffle has it (its data loaded, or its start
         // done, whichever comes first): the host may then take away whatever it showed meanwhile.
         let drawnSent = false;
