@@ -258,6 +258,22 @@ LearningRecord::OpenResult LearningRecord::open(const QString& path, const QDate
     ::chmod(QFile::encodeName(path).constData(), 0600);
 
     result.status = d->setUp();
+    if (result.status.is(Status::Code::InvalidInput) && result.setAside.isEmpty()) {
+        // A record of this version whose tables are not what the version makes (one missing, say):
+        // its schema is damaged. Set aside like a damaged file, and what can be read taken over.
+        d->close();
+        const QString target = path + QLatin1String(".broken-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const Status reason = Status::corrupt(path, result.status.detail());
+        result.status = setAsideFiles(path, target);
+        if (!result.status.isOk())
+            return result;
+        OpenResult fresh = open(path, now);
+        fresh.setAside = target;
+        fresh.reason = reason;
+        if (fresh.status.isOk())
+            fresh.recovered = recoverInto(d->db.get(), target);
+        return fresh;
+    }
     if (!result.status.isOk()) {
         d->close();
         return result;

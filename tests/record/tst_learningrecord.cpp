@@ -266,6 +266,8 @@ void TestLearningRecord::unusableRecordIsSetAside_data() {
                                               << ".newer-" << false;
     QTest::newRow("a record with damaged pages") << "damaged"
                                                  << ".broken-" << true;
+    QTest::newRow("a record without its schedule table") << "schema"
+                                                         << ".broken-" << true;
 }
 
 // The old file goes aside whole, with one message that names it and where it went; play goes on with a
@@ -292,6 +294,8 @@ void TestLearningRecord::unusableRecordIsSetAside() {
         }
         if (kind == "newer") {
             QVERIFY(runSql(path, "PRAGMA user_version = 99"));
+        } else if (kind == "schema") {
+            QVERIFY(runSql(path, "DROP TABLE schedule"));
         } else {
             QByteArray bytes = TestFiles::readFile(path);
             QVERIFY(bytes.size() > 40000);
@@ -323,7 +327,7 @@ void TestLearningRecord::unusableRecordIsSetAside() {
     QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(aside.first()), qPrintable(text));
     const qint64 recovered = number(path, "SELECT count(*) FROM answer") - 1;
     if (recovers) {
-        QVERIFY2(recovered > 2000 && recovered < 3000, qPrintable(QString::number(recovered)));
+        QVERIFY2(recovered > 2000 && recovered <= 3000, qPrintable(QString::number(recovered)));
         QVERIFY2(text.contains(QString::number(recovered)), qPrintable(text));
         // The damaged file's outbox held every answer: so does the new one; a schedule for each entry met.
         QCOMPARE(number(path, "SELECT count(*) FROM outbox"), recovered + 1);
