@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Player {
 QStringList engineSwitches() {
     return {
@@ -27,7 +31,14 @@ QStringList engineSwitches() {
         QStringLiteral("--disable-extensions"),
         QStringLiteral("--disable-sync"),
         QStringLiteral("--disable-breakpad"),
-        QStringLiteral("--disable-features=Translate,MediaRouter,OptimizationHints,SpareRendererForSitePerProcess"),
+        // The sound service runs in the launcher's process rather than in one of its own: a process
+        // costs its own start and some 15 MB, and the movies' sounds play the same.
+        QStringLiteral("--disable-features=Translate,MediaRouter,OptimizationHints,SpareRendererForSitePerProcess,"
+                       "AudioServiceOutOfProcess"),
+        // Ruffle's WebAssembly (14 MB) is compiled function by function as the movie first calls each,
+        // not all of it up front: a typing game uses a small part of it, and the machine code of the
+        // rest took some 25 MB of every renderer.
+        QStringLiteral("--js-flags=--wasm-lazy-compilation"),
     };
 }
 
@@ -48,8 +59,29 @@ void setEngineSwitches() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.toLocal8Bit());
 }
 
+void setMemoryReturn() {
+#ifdef __GLIBC__
+    // The C library raises its thresholds for giving freed memory back as the program frees large
+    // blocks, up to 32 and 64 MB: after Ruffle's 14 MB of WebAssembly had been fetched and compiled, the
+    // renderer kept some 60 MB its compiler threads had freed, and the launcher's process too. Fixed
+    // thresholds keep them from rising. The helper processes take them from the environment.
+    constexpr int Threshold = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, Threshold);
+    mallopt(M_TRIM_THRESHOLD, Threshold);
+    QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+    if (!tunables.contains("glibc.malloc.trim_threshold") && !tunables.contains("glibc.malloc.mmap_threshold")) {
+        if (!tunables.isEmpty())
+            tunables += ':';
+        tunables += "glibc.malloc.trim_threshold=" + QByteArray::number(Threshold) +
+                    ":glibc.malloc.mmap_threshold=" + QByteArray::number(Threshold);
+        qputenv("GLIBC_TUNABLES", tunables);
+    }
+#endif
+}
+
 void registerScheme() {
     setEngineSwitches();
+    setMemoryReturn();
     QWebEngineUrlScheme scheme(MovieSchemeHandler::Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Secure and CORS-enabled: Chromium otherwise refuses the WebAssembly and the workers.

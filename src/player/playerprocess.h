@@ -5,8 +5,8 @@
 #include <QStringList>
 
 namespace Player {
-// Must run before the QApplication exists: registers the URL scheme movies are served from and
-// sets the engine's switches (setEngineSwitches).
+// Must run before the QApplication exists: registers the URL scheme movies are served from, sets
+// the engine's switches (setEngineSwitches) and how memory goes back (setMemoryReturn).
 void registerScheme();
 // The launcher's Chromium switches, all in one place. They leave the web engine without any
 // network, whatever a movie's script does (no request, WebRTC connection or name lookup reaches
@@ -16,6 +16,9 @@ QStringList engineSwitches();
 // Adds engineSwitches() to QTWEBENGINE_CHROMIUM_FLAGS, after any given there; only effective
 // before the engine starts.
 void setEngineSwitches();
+// Keeps the C library giving freed memory back to the system at once, in this process and in the web
+// engine's helper processes started after it; only effective before the engine starts.
+void setMemoryReturn();
 // Prepares a warm page now (after the QApplication exists), so the first movie starts sooner.
 void warmUp();
 // A spare page is ready and Ruffle compiled in it: the next player starts its movie at once.

@@ -75,7 +75,17 @@
         return makeResponse(result, abs.href);
     };
     function makeResponse(result, href) {
-        const response = new Response(result.body.slice(0), {
+        // A body made from the bytes themselves would be a copy of them (a second copy of Ruffle's 14 MB
+        // of WebAssembly, until the next garbage collection); a stream hands them over as they are, and
+        // leaves the kept ones untouched.
+        const bytes = new Uint8Array(result.body);
+        const body = new ReadableStream({
+            start(controller) {
+                controller.enqueue(bytes);
+                controller.close();
+            },
+        });
+        const response = new Response(body, {
             status: result.status,
             headers: { "Content-Type": result.type },
         });
