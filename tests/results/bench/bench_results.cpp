@@ -377,7 +377,10 @@ int recordFetch(PgCluster& cluster) {
 }
 
 int serverReport(PgCluster& cluster) {
-    // A year of a thousand pupils: 10,000 answers each, made by the server itself.
+    // A year of a thousand pupils: 10,000 answers each, made by the server itself, in a table of its
+    // own (whatever the lab's figures left in it is no part of this year).
+    if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
+        return fail(cluster.lastError());
     QElapsedTimer clock;
     clock.start();
     if (!cluster.psql(QStringLiteral(R"sql(
@@ -535,16 +538,23 @@ int main(int argc, char* argv[]) {
     PgCluster cluster;
     if (!cluster.create() || !cluster.init())
         return fail(cluster.lastError());
-    // All by default; one when named.
+    // All by default; one when named. A part that fails says so and the others still run; the
+    // exit status is that of the first one that failed.
     const QString only = app.arguments().value(1);
-    if (only.isEmpty() || only == QLatin1String("lab-send"))
-        if (int code = labSend(cluster))
-            return code;
-    if (only.isEmpty() || only == QLatin1String("lab-send-own-logins"))
-        if (int code = labSendOwnLogins(cluster))
-            return code;
-    if (only.isEmpty() || only == QLatin1String("record-fetch"))
-        if (int code = recordFetch(cluster))
-            return code;
-    return only.isEmpty() || only == QLatin1String("server-report") ? serverReport(cluster) : 0;
+    const QList<QPair<QString, int (*)(PgCluster&)>> parts = {
+        {QStringLiteral("lab-send"), labSend},
+        {QStringLiteral("lab-send-own-logins"), labSendOwnLogins},
+        {QStringLiteral("record-fetch"), recordFetch},
+        {QStringLiteral("server-report"), serverReport},
+    };
+    int status = 0;
+    for (const auto& [name, part] : parts) {
+        if (!only.isEmpty() && only != name)
+            continue;
+        if (const int code = part(cluster)) {
+            fail(QStringLiteral("no %1 figures: that part failed").arg(name));
+            status = status ? status : code;
+        }
+    }
+    return status;
 }
