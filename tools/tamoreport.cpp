@@ -101,8 +101,10 @@ Status parseArguments(const QStringList& arguments, ReportOptions* options) {
     if (parser.isSet(game)) {
         bool ok = false;
         options->filter.game = parser.value(game).toInt(&ok);
-        if (!ok || options->filter.game < 1 || options->filter.game > 5) {
-            return wrongCall(tr("--game 要 1 至 5，不是「%1」").arg(parser.value(game)));
+        if (!ok || !content::isGame(options->filter.game)) {
+            return wrongCall(
+                tr("--game 要 %1 至 %2，不是「%3」")
+                    .arg(QString::number(content::FirstGame), QString::number(content::LastGame), parser.value(game)));
         }
     }
     if (parser.isSet(csv))
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
             if (const record::RecordSummary* found = byAccount.value(pupil.account))
                 summary = *found;
             else
-                summary.pupil.games = QList<record::Figures>(5);
+                summary.pupil.games = QList<record::Figures>(content::GameCount);
             summary.pupil.account = pupil.account;
             summary.pupil.className = pupil.className;
             if (!pupil.name.isEmpty())

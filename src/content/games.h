@@ -62,6 +62,7 @@ inline constexpr std::array<GameInfo, 5> Games = {{
      nullptr, nullptr, 0, 10, SpeedUnit::CharactersPerMinute},
 }};
 
+inline constexpr int GameCount = int(Games.size()); // numbered FirstGame to LastGame, with no gap
 inline constexpr int FirstGame = Games.front().number;
 inline constexpr int LastGame = Games.back().number;
 

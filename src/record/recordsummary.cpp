@@ -118,7 +118,7 @@ void countCharacters(const QString& line, const QString& wrong, QHash<QString, E
 
 bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QString* error) {
     PupilReport& pupil = summary->pupil;
-    pupil.games = QList<Figures>(5);
+    pupil.games = QList<Figures>(content::GameCount);
 
     // The pupil's names.
     Statement meta = prepare(db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')", error);
@@ -146,7 +146,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
         return false;
     bindFilter(rows.get(), filter);
     std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
-    std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[5];
+    std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[content::GameCount]; // by game - 1
     QMap<int, QHash<QString, EntrySums>> characters; // the games that type lines, by game
     std::string lastDay;                             // answers come in time order: a day's rows follow one another
     qint64 lastWeek = 0, first = 0, last = 0;
@@ -155,7 +155,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* r = rows.get();
         const int game = sqlite3_column_int(r, 0);
-        if (game < 1 || game > 5)
+        if (!content::isGame(game))
             continue;
         const std::string_view day(reinterpret_cast<const char*>(sqlite3_column_text(r, 1)),
                                    size_t(sqlite3_column_bytes(r, 1)));
@@ -197,7 +197,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
         pupil.firstDay = QDate::fromJulianDay(first);
         pupil.lastDay = QDate::fromJulianDay(last);
     }
-    for (int g = 0; g < 5; ++g)
+    for (int g = 0; g < content::GameCount; ++g)
         for (const auto& [entry, sums] : entries[g])
             if (sums.misses > 0)
                 summary->missed.append(
@@ -331,8 +331,8 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
         // A record that states another account keeps its mark in the joined pupil.
         if (p.statedAccount.isEmpty() || p.statedAccount == p.account)
             p.statedAccount = s.pupil.statedAccount;
-        p.games.resize(5);
-        for (int g = 0; g < 5; ++g)
+        p.games.resize(content::GameCount);
+        for (int g = 0; g < content::GameCount; ++g)
             add(p.games[g], s.pupil.games.value(g));
         QMap<QPair<int, QDate>, Figures> weeks;
         for (const QList<WeekFigures>* list : {&std::as_const(p.weeks), &s.pupil.weeks})

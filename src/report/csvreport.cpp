@@ -1,5 +1,6 @@
 #include "report/csvreport.h"
 
+#include "content/games.h"
 #include "report/recordowner.h"
 #include "report/reportfigures.h"
 
@@ -43,7 +44,7 @@ QByteArray csvReport(const record::ClassReport& report) {
                                 tr("最後一天"), tr("將來日期的回答"), tr("紀錄上寫的帳戶"), tr("未經核實的回答")};
     out += header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const record::PupilReport& pupil : report.pupils) {
-        for (int game = 1; game <= 5; ++game) {
+        for (int game = content::FirstGame; game <= content::LastGame; ++game) {
             if (report.game != 0 && game != report.game)
                 continue;
             const record::Figures f = pupil.games.value(game - 1);

@@ -262,7 +262,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
     h += QStringLiteral("<section id=\"class\">\n<h2>%1</h2>\n").arg(tr("全班"));
     h += QStringLiteral("<table>\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>\n")
              .arg(tr("遊戲"), tr("玩過的學生"), tr("回合"), tr("準確度"), tr("速度"));
-    for (int game = 1; game <= 5; ++game) {
+    for (int game = content::FirstGame; game <= content::LastGame; ++game) {
         if (report.game != 0 && game != report.game)
             continue;
         record::Figures total;
@@ -298,7 +298,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
     h += QStringLiteral("<section id=\"pupils\">\n<h2>%1</h2>\n<table>\n<tr><th>%2</th><th>%3</th><th>%4</th>"
                         "<th>%5</th><th>%6</th>")
              .arg(tr("每位學生"), tr("班別"), tr("帳戶"), tr("姓名"), tr("回合"), tr("準確度"));
-    for (int game = 1; game <= 5; ++game)
+    for (int game = content::FirstGame; game <= content::LastGame; ++game)
         if (!content::isGame(report.game) || game == report.game)
             h += QStringLiteral("<th>%1</th>").arg(esc(gameName(game)));
     h += QStringLiteral("<th>%1</th><th>%2</th><th>%3</th></tr>\n").arg(tr("每週回合"), tr("最後練習"), tr("注意"));
@@ -310,7 +310,7 @@ QByteArray htmlReport(const record::ClassReport& report, const HtmlOptions& opti
                             "<td class=\"n\">%4</td><td class=\"n\">%5</td>")
                  .arg(esc(pupil.account), cut(pupil.className, NameLength), cut(pupil.name, NameLength),
                       QString::number(total.rounds), percent(accuracy(total)), cut(pupil.account, NameLength));
-        for (int game = 1; game <= 5; ++game)
+        for (int game = content::FirstGame; game <= content::LastGame; ++game)
             if (!content::isGame(report.game) || game == report.game) {
                 const record::Figures f = pupil.games.value(game - 1);
                 h += QStringLiteral("<td class=\"n\" title=\"%1\">%2</td>")

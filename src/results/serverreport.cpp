@@ -1,5 +1,6 @@
 #include "results/serverreport.h"
 
+#include "content/games.h"
 #include "results/pgconnection.h"
 
 #include <QHash>
@@ -101,7 +102,7 @@ Status readServerReport(const QString& conninfo, const ServerReportQuery& query,
         if (found == index.constEnd()) {
             record::PupilReport added;
             added.account = account;
-            added.games.resize(5);
+            added.games.resize(content::GameCount);
             out.pupils.append(added);
             found = index.insert(account, out.pupils.size() - 1);
         }
@@ -123,7 +124,7 @@ Status readServerReport(const QString& conninfo, const ServerReportQuery& query,
                 {game, QString::fromUtf8(row[4]), row[5].toLongLong() - row[6].toLongLong(), row[5].toLongLong()});
             continue;
         }
-        if (game < 1 || game > 5)
+        if (!content::isGame(game))
             continue;
         record::PupilReport& p = pupil(QString::fromUtf8(row[1]));
         if (kind == PerGame) {

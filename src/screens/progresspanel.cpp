@@ -185,14 +185,14 @@ QString speedText(int game, const record::Figures& f) {
 ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ProgressPanel"));
     setAttribute(Qt::WA_TransparentForMouseEvents); // clicks on it drag the screen as on any background
-    m_pupil.games = QList<record::Figures>(5);
+    m_pupil.games = QList<record::Figures>(content::GameCount);
     updateDescription();
 }
 
 void ProgressPanel::setRecord(const record::RecordSummary& summary, const QList<PractiseCharacter>& characters,
                               QDate today, bool unreadable) {
     m_pupil = summary.pupil;
-    m_pupil.games.resize(5);
+    m_pupil.games.resize(content::GameCount);
     m_characters = characters;
     m_today = today;
     m_unreadable = unreadable;
@@ -211,7 +211,7 @@ void ProgressPanel::showGame(int game) {
 
 int ProgressPanel::mostPlayedGame() const {
     int best = 2;
-    for (int g = 1; g <= 5; ++g)
+    for (int g = content::FirstGame; g <= content::LastGame; ++g)
         if (m_pupil.games[g - 1].rounds > m_pupil.games[best - 1].rounds)
             best = g;
     return best;
