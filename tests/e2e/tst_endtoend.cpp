@@ -268,6 +268,40 @@ bool removeAccount(const QString& name) {
     return ::getpwnam(QFile::encodeName(name).constData()) == nullptr;
 }
 
+// The windows the X server maps on a display from the watch's making on, as the server tells them (a
+// look at the visible windows now and then misses one that shows and goes between two looks).
+class MapWatch {
+public:
+    explicit MapWatch(const QString& display) : m_display(XOpenDisplay(display.toLatin1().constData())) {
+        if (!m_display)
+            return;
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~MapWatch() {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    bool ok() const { return m_display != nullptr; }
+    // The windows mapped since the last call, as xdotool names them.
+    QStringList mapped() {
+        QStringList ids;
+        while (m_display && XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapNotify)
+                ids << QString::number(event.xmap.window);
+        }
+        return ids;
+    }
+
+private:
+    Display* m_display;
+};
+
 // Takes the test accounts' lock: at once (wait = false) or within a minute; the lock's descriptor, or
 // -1 when another run holds it.
 int lockTestAccounts(bool wait) {
@@ -1130,6 +1164,8 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
     if (!startAtGameSelection(&games))
         return;
     focus(games);
+    MapWatch maps(m_display.name());
+    QVERIFY(maps.ok());
     const auto pid = pid_t(m_tamo->processId());
     if (stopped)
         QCOMPARE(::kill(pid, SIGSTOP), 0);
@@ -1140,16 +1176,17 @@ void TestEndToEnd::quickKeysAcrossHandOversLeadWhereTheySay() {
     // Each hand-over shows the next screen before the last one closes, and a screen that still waits to
     // close is shown again rather than made anew: on a busy machine the sequence can end on the very
     // window it started from. So the launcher has taken the keys once a screen other than the first has
-    // shown (language selection is always a new window), and has settled once one screen has stayed the
-    // only one shown for a second (a glimpse of a screen in between would let keypad 4 race keys in
-    // flight).
+    // shown (language selection is always a new window; the X server tells of its mapping, however short
+    // it was), and has settled once one screen has stayed the only one shown for a second (a glimpse of a
+    // screen in between would let keypad 4 race keys in flight).
     QDeadlineTimer deadline(StepTimeoutMs);
     bool moved = false;
     QString shown;
     QElapsedTimer shownFor;
     while (!deadline.hasExpired()) {
         const QStringList now = visibleWindows(ScreenTitle);
-        moved = moved || std::any_of(now.cbegin(), now.cend(), [&](const QString& id) { return id != games; });
+        const QStringList seen = now + maps.mapped();
+        moved = moved || std::any_of(seen.cbegin(), seen.cend(), [&](const QString& id) { return id != games; });
         const QString one = now.size() == 1 ? now.first() : QString();
         if (one.isEmpty() || one != shown)
             shownFor.start();
