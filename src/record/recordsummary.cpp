@@ -52,21 +52,9 @@ void bindFilter(sqlite3_stmt* s, const SummaryFilter& filter) {
         sqlite3_bind_text(s, 4, filter.package.toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
 
-Statement prepare(sqlite3* db, const QByteArray& sql, QString* error) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(s);
-        return nullptr;
-    }
-    return Statement(s);
-}
-
-bool failed(sqlite3* db, int step, QString* error) {
-    if (step == SQLITE_DONE)
-        return false;
-    *error = QString::fromUtf8(sqlite3_errmsg(db));
-    return true;
+// The end of a statement's rows as a status: OK when they all were read.
+Status endOf(sqlite3* db, int step) {
+    return step == SQLITE_DONE ? Status::ok() : Sqlite::statusOf(step, QString(), db);
 }
 
 QString accountFromFileName(const QString& path) {
@@ -116,14 +104,15 @@ void countCharacters(const QString& line, const QString& wrong, QHash<QString, E
     }
 }
 
-bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QString* error) {
+Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
     PupilReport& pupil = summary->pupil;
     pupil.games = QList<Figures>(content::GameCount);
 
     // The pupil's names.
-    Statement meta = prepare(db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')", error);
+    Status status;
+    Statement meta = Sqlite::prepare(db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')", &status);
     if (!meta)
-        return false;
+        return status;
     int step;
     while ((step = sqlite3_step(meta.get())) == SQLITE_ROW) {
         const QString value = columnText(meta.get(), 1);
@@ -135,15 +124,15 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             pupil.name = value;
         }
     }
-    if (failed(db, step, error))
-        return false;
+    TAMO_RETURN_IF_ERROR(endOf(db, step));
 
     // One pass over the answers in table order, summed here: cheaper than SQLite's GROUP BY, which
     // sorts (or walks an index and looks each row up) once per grouping.
     const QByteArray where = whereOf(filter);
-    Statement rows = prepare(db, "SELECT game, day, entry, correct, seconds, chars, wrong FROM answer " + where, error);
+    const QByteArray sql = "SELECT game, day, entry, correct, seconds, chars, wrong FROM answer " + where;
+    Statement rows = Sqlite::prepare(db, sql.constData(), &status);
     if (!rows)
-        return false;
+        return status;
     bindFilter(rows.get(), filter);
     std::map<std::pair<int, qint64>, Figures> weeks; // (game, the Monday's Julian day)
     std::unordered_map<std::string, EntrySums, StringHash, std::equal_to<>> entries[content::GameCount]; // by game - 1
@@ -189,8 +178,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
         if (content::typesLines(game))
             countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game]);
     }
-    if (failed(db, step, error))
-        return false;
+    TAMO_RETURN_IF_ERROR(endOf(db, step));
     for (const auto& [key, figures] : weeks)
         pupil.weeks.append({key.first, QDate::fromJulianDay(key.second), figures});
     if (first != 0) {
@@ -208,7 +196,7 @@ bool read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, QStr
             if (c->misses > 0)
                 summary->missedCharacters.append({g.key(), c.key(), c->misses, c->rounds});
     std::sort(summary->missedCharacters.begin(), summary->missedCharacters.end(), missedFirst);
-    return true;
+    return Status::ok();
 }
 
 } // namespace
@@ -247,10 +235,10 @@ Status summariseFile(const QString& path, const SummaryFilter& filter, RecordSum
                              QStringLiteral("a learning record of a newer version of Tamo"));
     if (state != SchemaState::Current && state != SchemaState::Older)
         return Status::corrupt(QString(), QStringLiteral("not a Tamo learning record"));
-    QString words;
-    if (!read(db.get(), filter, summary, &words))
-        return Status::ioError(QString(), words);
-    return Status::ok();
+    // A record whose rows cannot be read (damaged pages among them) is said as a file that cannot be read,
+    // not as one that is no record.
+    const Status rows = read(db.get(), filter, summary);
+    return rows.isOk() ? rows : Status::ioError(QString(), rows.detail());
 }
 
 // A record whose write-ahead log lies beside it in a folder this reader cannot write (a read-only copy, a
