@@ -138,7 +138,9 @@
     // the screen's Enter and Escape).
     function leaveHiddenInput() {
         const input = current ? hiddenInput(current.element) : null;
-        if (input && !current.field && current.element.shadowRoot.activeElement === input) {
+        // Only once the movie has said that nothing can be typed: a movie that never tells where its field
+        // is (an older game, the player's own test movie) may still take composed text there.
+        if (input && current.toldField && !current.field && current.element.shadowRoot.activeElement === input) {
             input.blur();
             current.element.focus({ preventScroll: true });
         }
@@ -275,7 +277,7 @@
         const element = window.RufflePlayer.newest().createPlayer();
         element.tabIndex = 0;
         document.body.appendChild(element);
-        current = { element: element, id: options.id, field: null };
+        current = { element: element, id: options.id, field: null, toldField: false };
         watchForFailure(element, options.id);
         // Ruffle gives its hidden input the keyboard again on a key pressed in the player: where the
         // movie has no field, it goes back at once.
@@ -302,6 +304,7 @@
         api.addFSCommandHandler(function (command, args) {
             if (String(command) === "FIELD" && current && current.element === element) {
                 const hadField = current.field !== null;
+                current.toldField = true;
                 current.field = parseField(args);
                 placeAtField();
                 if (current.field && !hadField && document.hasFocus())
