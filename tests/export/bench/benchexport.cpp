@@ -206,7 +206,8 @@ void benchExport(const QString& root) {
         random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
         writeFile(app + QStringLiteral("data/game4/data/d%1/f%2.bin").arg(i / 100).arg(i), block);
     }
-    writeFile(app + QStringLiteral("data/game4/typing04.swf"), QByteArray(20 * 1024, 'S'));
+    // An engine movie of 20 KB; the export takes only what begins as a Flash movie does.
+    writeFile(app + QStringLiteral("data/game4/typing04.swf"), "FWS" + QByteArray(20 * 1024 - 3, 'S'));
     QByteArray lines("\xEF\xBB\xBF\r\n");
     for (int i = 0; i < 200; ++i)
         lines += "f" + QByteArray::number(i) + "\t" + QByteArray(30, 'q') + QByteArray::number(i) + "\r\n";
