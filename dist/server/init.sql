@@ -21,3 +21,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 2) AS tamo_step \g
 \if :tamo_step
 \ir 002-pupils.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 3) AS tamo_step \gset
+\if :tamo_step
+\ir 003-live.sql
+\endif

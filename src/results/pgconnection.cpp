@@ -108,6 +108,33 @@ Status PgConnection::encryptPassword(const QByteArray& password, const QByteArra
     return Status::ok();
 }
 
+Status PgConnection::waitForNotifications(milliseconds timeout, QList<QByteArray>* channels) {
+    channels->clear();
+    if (!isOpen())
+        return fail(Status::Code::Unavailable, QStringLiteral("not connected"));
+    const auto deadline = Clock::now() + timeout;
+    const auto take = [&] {
+        while (PGnotify* note = PQnotifies(m_conn)) {
+            channels->append(QByteArray(note->relname));
+            PQfreemem(note);
+        }
+    };
+    for (;;) {
+        if (!PQconsumeInput(m_conn))
+            return lost();
+        take();
+        if (!channels->isEmpty())
+            return Status::ok();
+        const Wait wait = waitFor(false, deadline);
+        if (wait == Wait::TimedOut)
+            return Status::ok();
+        if (wait == Wait::Woken)
+            return fail(Status::Code::Cancelled, QStringLiteral("woken"));
+        if (wait == Wait::Failed)
+            return lost();
+    }
+}
+
 Status PgConnection::lost() {
     const Status failed = fail(Status::Code::Unavailable, QString::fromUtf8(PQerrorMessage(m_conn)));
     close();

@@ -63,6 +63,12 @@ public:
     Status copyIn(const QByteArray& sql, const QByteArray& data, std::chrono::milliseconds timeout,
                   qint64* rows = nullptr);
 
+    // Waits until the server sends a notification of a channel this connection LISTENs to, at most
+    // timeout; *channels gets the channel of every notification waiting then (several that came together
+    // are taken at once). OK with none when the time ran out; Cancelled when woken; Unavailable when the
+    // connection is lost (it is then closed).
+    Status waitForNotifications(std::chrono::milliseconds timeout, QList<QByteArray>* channels);
+
     // The password's SCRAM-SHA-256 hash, as the server keeps it (asked for by name: libpq would otherwise
     // ask the server for its setting with a blocking query), made here so that the password itself never
     // reaches the server or its logs. Fails when not open.

@@ -12,40 +12,6 @@
 
 namespace progress {
 
-int starsFor(const record::Figures& figures) {
-    if (figures.rounds <= 0)
-        return 0;
-    const double a = report::accuracy(figures);
-    return a >= 90 ? 3 : a >= 75 ? 2 : 1;
-}
-
-QString levelFor(qint64 rounds) {
-    if (rounds < 20)
-        return ProgressPanel::tr("初學者");
-    if (rounds < 100)
-        return ProgressPanel::tr("小學徒");
-    if (rounds < 300)
-        return ProgressPanel::tr("小能手");
-    if (rounds < 1000)
-        return ProgressPanel::tr("打字高手");
-    return ProgressPanel::tr("打字大師");
-}
-
-QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count) {
-    const QDate last = record::weekOf(today);
-    QList<record::WeekFigures> out;
-    for (int i = count - 1; i >= 0; --i)
-        out.append({game, last.addDays(-7 * i), {}});
-    for (const record::WeekFigures& w : pupil.weeks) {
-        if (w.game != game)
-            continue;
-        const qint64 back = w.week.daysTo(last) / 7;
-        if (back >= 0 && back < count)
-            out[count - 1 - back].figures = w.figures;
-    }
-    return out;
-}
-
 QString game1Key(const QString& entry) {
     const QString name = entry.section(QLatin1Char('/'), -1);
     const QChar key = name.size() >= 2 ? name.at(1).toUpper() : QChar();

@@ -8,6 +8,7 @@
 //
 // The figures' words come from report::reportfigures, as in the teacher's report.
 #include "record/recordsummary.h"
+#include "report/progressfigures.h"
 
 #include <QDate>
 #include <QList>
@@ -25,20 +26,6 @@ struct PractiseCharacter {
 };
 
 namespace progress {
-
-// Weeks in the panel's chart.
-inline constexpr int ChartWeeks = 8;
-
-// Stars for a game's figures: 0 without rounds, else 3 from 90 % right, 2 from 75 %, else 1.
-int starsFor(const record::Figures& figures);
-
-// The level a number of rounds reaches: 初學者 (under 20), 小學徒 (under 100), 小能手 (under 300),
-// 打字高手 (under 1000), 打字大師.
-QString levelFor(qint64 rounds);
-
-// The game's figures of the count weeks ending with today's, oldest first (a week without answers has
-// none).
-QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count = ChartWeeks);
 
 // The characters to practise most: the radicals of the keys missed in game 1 (with their key as the
 // code), the characters of the entries missed in games 2 and 3 (a phrase's misses counting for each of

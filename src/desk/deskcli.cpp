@@ -1,0 +1,163 @@
+#include "desk/deskcli.h"
+
+#include "desk/deskdata.h"
+#include "desk/deskpdf.h"
+#include "desk/deskxlsx.h"
+#include "report/csvreport.h"
+#include "report/reportoutput.h"
+#include "results/serversetting.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace desk {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("tamo-teacher", text);
+}
+
+void say(const QString& line) {
+    std::fprintf(stderr, "tamo-teacher: %s\n", line.toUtf8().constData());
+}
+
+// One CSV of several classes: the first class's heading row, then every class's rows.
+QByteArray csvOf(const QList<ClassData>& classes) {
+    QByteArray out;
+    for (const ClassData& data : classes) {
+        record::ClassReport report = data.report;
+        for (record::PupilReport& p : report.pupils)
+            p.className = data.className;
+        QByteArray part = report::csvReport(report);
+        if (!out.isEmpty()) {
+            const qsizetype end = part.indexOf("\r\n");
+            part = end < 0 ? QByteArray() : part.mid(end + 2);
+        }
+        out += part;
+    }
+    return out;
+}
+
+} // namespace
+
+bool isExportCall(const QStringList& arguments) {
+    for (const QString& a : arguments)
+        if (a == u"--pdf" || a == u"--xlsx" || a == u"--csv" || a.startsWith(u"--pdf=") || a.startsWith(u"--xlsx=") ||
+            a.startsWith(u"--csv="))
+            return true;
+    return false;
+}
+
+QString packageServer() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& ini : {dir + QStringLiteral("/tamo.ini"), dir + QStringLiteral("/../lib/tamo/tamo.ini")})
+        if (QFileInfo::exists(ini))
+            return results::serverSetting(ini);
+    return {};
+}
+
+int runExport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器"), QStringLiteral("CONNINFO"));
+    const QCommandLineOption records(QStringLiteral("records"), tr("學習紀錄的資料夾"), QStringLiteral("FOLDER"));
+    const QCommandLineOption classList(QStringLiteral("class-list"), tr("班級名單"), QStringLiteral("FILE"));
+    const QCommandLineOption className(QStringLiteral("class"), tr("班別"), QStringLiteral("NAME"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), tr("PDF 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"), tr("試算表 (.xlsx)"), QStringLiteral("FILE"));
+    const QCommandLineOption csv(QStringLiteral("csv"), tr("CSV 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"), tr("開始日期"), QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), tr("結束日期"), QStringLiteral("DATE"));
+    parser.addOptions({server, records, classList, className, pdf, xlsx, csv, from, to});
+    if (!parser.parse(arguments)) {
+        say(parser.errorText());
+        return 2;
+    }
+    QDate fromDay, toDay;
+    for (const auto& [option, day] : {std::pair{&from, &fromDay}, std::pair{&to, &toDay}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *day = QDate::fromString(parser.value(*option), Qt::ISODate);
+        if (!day->isValid()) {
+            say(tr("--%1 要一個日期 YYYY-MM-DD，不是「%2」").arg(option->names().first(), parser.value(*option)));
+            return 2;
+        }
+    }
+    if (parser.isSet(server) == parser.isSet(records)) {
+        say(tr("要 --server 連線字串，或 --records 資料夾（只要一個）"));
+        return 2;
+    }
+    QStringList outputs;
+    for (const QCommandLineOption* o : {&pdf, &xlsx, &csv})
+        if (parser.isSet(*o))
+            outputs << parser.value(*o);
+    QStringList inputs;
+    if (parser.isSet(classList))
+        inputs << parser.value(classList);
+    if (const Status allowed = report::checkOutputs(outputs, inputs); !allowed) {
+        say(report::describe(allowed));
+        return 2;
+    }
+    const QStringList wanted = parser.values(className);
+    int problems = 0;
+    QList<ClassData> classes;
+    if (parser.isSet(server)) {
+        const QString conninfo = parser.value(server);
+        QList<RosterEntry> roster;
+        if (const Status read = readRoster(conninfo, &roster); !read) {
+            say(tr("成績伺服器：無法讀取（%1）").arg(read.detail()));
+            return 1;
+        }
+        QStringList names = wanted;
+        if (names.isEmpty())
+            for (const RosterEntry& e : std::as_const(roster))
+                if (!names.contains(e.className))
+                    names << e.className;
+        for (const QString& name : std::as_const(names)) {
+            ClassData data;
+            if (const Status read = readServerClass(conninfo, name, roster, fromDay, toDay, &data); !read) {
+                say(tr("%1 班：%2").arg(name, read.detail()));
+                ++problems;
+                continue;
+            }
+            classes << data;
+        }
+    } else {
+        QList<RosterEntry> listed;
+        if (parser.isSet(classList)) {
+            if (const Status read = readClassList(parser.value(classList), &listed); !read) {
+                say(tr("%1：%2").arg(read.context(), read.detail()));
+                return 1;
+            }
+        }
+        QStringList lines;
+        if (const Status read = readRecordClasses(parser.value(records), listed, fromDay, toDay, &classes, &lines);
+            !read) {
+            say(tr("%1：%2").arg(read.context(), read.detail()));
+            return 1;
+        }
+        for (const QString& line : std::as_const(lines))
+            say(line);
+        problems += int(lines.size());
+        if (!wanted.isEmpty())
+            classes.removeIf([&](const ClassData& c) { return !wanted.contains(c.className); });
+    }
+    const auto written = [&](const Status& status) {
+        if (!status) {
+            say(report::describe(status));
+            ++problems;
+        }
+    };
+    if (parser.isSet(pdf))
+        written(writePdf(parser.value(pdf), classes));
+    if (parser.isSet(xlsx))
+        written(writeXlsx(parser.value(xlsx), classes));
+    if (parser.isSet(csv))
+        written(report::writeOutput(parser.value(csv), csvOf(classes)));
+    return problems ? 1 : 0;
+}
+
+} // namespace desk

@@ -1,0 +1,114 @@
+#pragma once
+// What the teacher's desk shows, gathered from the school's results server (with the teacher's own login,
+// through the views tamo.class_pupil and tamo.class_answer, which give only the classes the teacher
+// teaches) or from the learning records of a folder. Each class is a record::ClassReport as tamo-report
+// makes it, with the pupils' class numbers, each pupil's most missed entries, and the class's hardest
+// entries with how many pupils missed each. The per-pupil figures (stars, level) are those of the pupil's
+// own progress screen (report/progressfigures.h). Qt Core only.
+#include "record/classreport.h"
+#include "services/status.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace desk {
+
+// A pupil of the roster (or of a class list).
+struct RosterEntry {
+    QString account;
+    QString className;
+    int number = -1; // -1: none
+    QString name;
+};
+
+// An entry the class misses most, with how many of its pupils missed it at least once.
+struct HardEntry {
+    int game = 0;
+    QString entry;
+    qint64 misses = 0;
+    qint64 rounds = 0; // the rounds of the pupils who missed it
+    int pupils = 0;
+};
+
+// One class as the desk shows it.
+struct ClassData {
+    QString className;
+    record::ClassReport report;                             // the pupils in class-number order
+    QHash<QString, int> numbers;                            // account -> class number
+    QHash<QString, QList<record::MissedEntry>> pupilMissed; // account -> most missed first (games 2 to 4)
+    QList<HardEntry> hardest;                               // most missed first (games 2 to 4)
+    QDate today;
+};
+
+// A pupil's line of the class page.
+struct PupilRow {
+    QString account, name;
+    int number = -1;
+    qint64 rounds = 0;
+    double accuracy = -1; // per cent, -1: no rounds
+    int game = 2;         // the game the pupil played most (its speed, stars and level are shown)
+    double speed = -1;    // in report::speedUnit(game)
+    double seconds = 0;   // time practised
+    QDate lastDay;
+    QList<double> trend;    // accuracy of each of the last four weeks, oldest first (-1: no answers that week)
+    double trendChange = 0; // last week with answers less the first one, in points
+    int stars = 0;
+    QString level;
+};
+
+// The game a pupil played most (most rounds; game 2 when none), as the progress screen opens on.
+int mostPlayedGame(const record::PupilReport& pupil);
+PupilRow pupilRow(const ClassData& data, const record::PupilReport& pupil);
+QList<PupilRow> pupilRows(const ClassData& data);
+// The trend as a line of little bars (▁▂▃▄▅▆▇█, a dot for a week without answers).
+QString trendText(const QList<double>& trend);
+
+// The teacher's classes: the roster rows the login may read, by class and number.
+Status readRoster(const QString& conninfo, QList<RosterEntry>* roster,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// The class's figures from the server, for the days from..to (null: no bound), its pupils from roster.
+Status readServerClass(const QString& conninfo, const QString& className, const QList<RosterEntry>& roster, QDate from,
+                       QDate to, ClassData* data, std::chrono::milliseconds timeout = std::chrono::minutes(5));
+
+// Reads a class list as tamo-report takes it (one account a line, then optionally the name; "[NAME]"
+// starts class NAME; "#" a comment; UTF-8 with or without a byte-order mark). Fails naming the file.
+Status readClassList(const QString& path, QList<RosterEntry>* pupils);
+// The classes of the records in folder (every "*.sqlite" at any depth, read with its -wal beside it): with
+// a class list, its classes and pupils in its order; without, one class of every record's pupil, named as
+// the folder. *problems: a line for each record that could not be read or is not on the list.
+Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classList, QDate from, QDate to,
+                         QList<ClassData>* classes, QStringList* problems);
+
+// A pupil with answers today, as "the lab now" shows them: the game of their last answer and how it goes.
+struct LabRow {
+    QString account, name, className, host;
+    int number = -1;
+    int game = 0;
+    qint64 rounds = 0, correct = 0; // today, in that game
+    double lastReceived = 0;        // the server's time of their last answer (seconds since 1970)
+};
+struct LabNow {
+    QList<LabRow> pupils;  // by class and number
+    double serverTime = 0; // the server's clock when read (seconds since 1970)
+};
+// The answers given today (this computer's day, by the answers' own time) that the login may read, grouped
+// per pupil and game; $1 the time zone.
+QByteArray labNowStatement();
+// A lab computer and its last answer.
+struct HostRow {
+    QString host;
+    double lastReceived = 0;
+    qint64 answers = 0;
+};
+// Every lab computer (host) of the classes the login reads, the one whose last answer is oldest first;
+// *serverTime: the server's clock.
+Status readHosts(const QString& conninfo, QList<HostRow>* hosts, double* serverTime,
+                 std::chrono::milliseconds timeout = std::chrono::minutes(1));
+
+} // namespace desk
