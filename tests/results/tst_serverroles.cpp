@@ -103,7 +103,7 @@ void TestServerRoles::setUpRunsAgainHarmlessly() {
     const QString rows = m_cluster.value("SELECT count(*) FROM tamo.answer");
     QVERIFY(m_cluster.psql(QStringLiteral("\\i %1/dist/server/init.sql").arg(qEnvironmentVariable("TAMO_SOURCE_DIR"))));
     QCOMPARE(m_cluster.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"),
-             QStringLiteral("1,2"));
+             QStringLiteral("1,2,3"));
     QCOMPARE(m_cluster.value("SELECT count(*) FROM tamo.answer"), rows);
     // A resend of a known answer is taken and changes nothing.
     QCOMPARE(m_cluster.value(QString::fromLatin1(Insert).arg(QLatin1String(Uid)) + " ON CONFLICT DO NOTHING; "
