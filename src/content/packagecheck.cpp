@@ -1,6 +1,7 @@
 #include "content/packagecheck.h"
 
 #include "content/games.h"
+#include "content/namedlists.h"
 #include "content/poemtext.h"
 #include "services/regularfile.h"
 
@@ -35,8 +36,8 @@ private:
     QList<Problem>& m_out;
 };
 
-QString entryWhere(int game, int index) {
-    return listPath(game) + QLatin1Char(':') + QString::number(index + 1);
+QString entryWhere(const QString& list, int index) {
+    return list + QLatin1Char(':') + QString::number(index + 1);
 }
 
 // A file of the game the launcher copies but cannot read fails the copy, and with it the export.
@@ -230,12 +231,13 @@ void checkLeftOverCodes(const PackageMaterial& c, Collector& out, int game, cons
         out.warning(dictionaryPath(game), tr("「%1」已不在清單上，字典裡卻還有它的輸入碼").arg(text), game, -1, text);
 }
 
-void checkList(const PackageMaterial& c, Collector& out, int game) {
-    const QString where = listPath(game);
-    const TextFile& file = c.listFile(game);
-    const QStringList& lines = c.lines(game);
+// One list of game: where (package-relative) is the file, read as file; lines are its lines now (asRead:
+// as read). The texts of its usable lines are added to texts (text -> its first line). Only the first
+// list's problems name their entry by index (the editor's lines of the game).
+void checkListLines(const PackageMaterial& c, Collector& out, int game, const QString& where, const TextFile& file,
+                    const QStringList& lines, bool asRead, QHash<QString, int>& texts) {
+    const bool first = where == listPath(game);
     const GameInfo& g = *gameInfo(game);
-    const bool asRead = lines == c.saved().lines.value(game);
     if (asRead && !file.exists) {
         if (!c.leadsOutside(where))
             out.error(where, tr("找不到遊戲 %1 的題目檔，無法匯出這個遊戲").arg(game), game);
@@ -251,7 +253,7 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
         const Entry entry = parseLine(lines.at(i));
         // Where a problem is, made only for an entry that has one.
         const auto warn = [&](const QString& what) {
-            out.warning(entryWhere(game, i), what, game, i, entry.hasTab ? entry.text : lines.at(i));
+            out.warning(entryWhere(where, i), what, game, first ? i : -1, entry.hasTab ? entry.text : lines.at(i));
         };
         switch (lineFault(entry)) {
         case LineFault::NoTab:
@@ -295,8 +297,42 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
     if (usable < QuestionsPerExport)
         out.error(where, tr("只有 %1 個可用的項目，遊戲 %2 至少要 %3 個").arg(usable).arg(game).arg(QuestionsPerExport),
                   game);
-    if (g.dictionary)
-        checkLeftOverCodes(c, out, game, firstOfText);
+    for (auto it = firstOfText.cbegin(); it != firstOfText.cend(); ++it)
+        texts.insert(it.key(), it.value());
+}
+
+// Every list of game: its first list as it is now, each further list as it lies in the package, and the
+// index's names of them.
+void checkList(const PackageMaterial& c, Collector& out, int game) {
+    QHash<QString, int> texts;
+    const QStringList& lines = c.lines(game);
+    checkListLines(c, out, game, listPath(game), c.listFile(game), lines, lines == c.saved().lines.value(game), texts);
+    const ListIndex index = readListIndex(c.folder());
+    const QString name = index.mainName.value(game);
+    if (!name.isEmpty() && !isListName(name))
+        out.warning(ListIndexPath,
+                    tr("「%1」不能當清單的名稱（不能有 / \\ * ? 或控制字元，不能以 . 開頭，最多 %2 個字）")
+                        .arg(name, QString::number(MaxListName)),
+                    game);
+    for (const NamedList& list : gameLists(c.folder(), game)) {
+        if (list.path == listPath(game))
+            continue;
+        const TextFile file = readTextFile(c.path(list.path));
+        checkListLines(c, out, game, list.path, file, linesOf(file.text), true, texts);
+    }
+    if (gameInfo(game)->dictionary)
+        checkLeftOverCodes(c, out, game, texts);
+}
+
+// The index's default of game: a name that is no list of the game leaves the package's first list (game
+// 5: a poem at random) as the one practised.
+void checkDefault(const PackageMaterial& c, Collector& out, int game) {
+    const QString name = readListIndex(c.folder()).defaultName.value(game);
+    if (!name.isEmpty() && findList(c.folder(), game, name).path.isEmpty())
+        out.warning(ListIndexPath,
+                    tr("預設的清單「%1」不在遊戲 %2 裡，沒有功課時會練習%3")
+                        .arg(name, QString::number(game), hasList(game) ? listPath(game) : tr("隨機選出的一篇文章")),
+                    game);
 }
 
 void checkDictionary(const PackageMaterial& c, Collector& out, int game) {
@@ -406,6 +442,8 @@ QList<Problem> checkGame(const PackageMaterial& c, int game) {
         checkList(c, out, game);
     if (g->material == Material::Texts)
         checkGame5(c, out);
+    if (g->material == Material::List || g->material == Material::Texts)
+        checkDefault(c, out, game);
     return problems;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/clssqldb.h"
 #include "content/games.h"
+#include "content/namedlists.h"
 #include "content/packagepath.h"
 #include "content/textfile.h"
 #include "export/exportprogress.h"
@@ -71,7 +72,10 @@ bool LauncherContext::LoadGameData(int game) {
         return LoadGame1Files(content::packageFiles(contentRoot(), content::Game1Folder, QString()), nullptr);
     case content::Material::List: {
         // A list linked out of the package is missing (content/packagepath.h).
-        const QString path = contentRoot() + content::listPath(game);
+        const QString chosen = m_lists.value(game);
+        const QString relative = chosen.isEmpty() ? content::defaultList(contentRoot(), game).path
+                                                  : content::findList(contentRoot(), game, chosen).path;
+        const QString path = contentRoot() + (relative.isEmpty() ? content::namedListPath(game, chosen) : relative);
         const content::TextFile file =
             content::isInsidePackage(contentRoot(), path) ? content::readTextFile(path) : content::TextFile();
         if (!file.exists) {
@@ -100,8 +104,20 @@ bool LauncherContext::LoadGameData(int game) {
         }
         // Every text is read: one the launcher cannot read refuses the export, an empty or overlong one is
         // never chosen.
+        // A poem chosen by name (homework, or the package's default) is the only one drawn from.
+        const QString chosen = m_lists.value(game);
+        const QString poem = chosen.isEmpty() ? content::defaultList(contentRoot(), game).path
+                                              : content::findList(contentRoot(), game, chosen).path;
+        if (!chosen.isEmpty() && poem.isEmpty()) {
+            showCritical(translated("Cannot find game%1 data: %2 not found.")
+                             .arg(game)
+                             .arg(QDir::toNativeSeparators(contentRoot() + content::namedListPath(game, chosen))));
+            return false;
+        }
         QStringList numbers;
         for (int i = 0; i < names.size(); ++i) {
+            if (!poem.isEmpty() && content::Game5Folder + names.at(i) != poem)
+                continue;
             const content::TextFile file = content::readTextFile(folder + names.at(i));
             if (refusesFile(folder + names.at(i), file))
                 return false;
@@ -118,6 +134,13 @@ bool LauncherContext::LoadGameData(int game) {
     }
     }
     return false;
+}
+
+void LauncherContext::setPractisedList(int game, const QString& name) {
+    if (name.isEmpty())
+        m_lists.remove(game);
+    else
+        m_lists.insert(game, name);
 }
 
 QList<content::Entry>* LauncherContext::itemsOf(int game) {

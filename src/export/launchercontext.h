@@ -15,6 +15,7 @@
 #include "services/appcontext.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -45,7 +46,12 @@ public:
     // message naming the file or folder and returns false (the table keeps its content) when the
     // material is missing, when a list or text cannot be read or is not UTF-8 (naming the line), or when
     // game 5 has no usable text. Any other game number returns false without a message.
+    // Games 2 to 5 read the list (the poem) that setPractisedList chose, else the package's default list
+    // (content/namedlists.h): a chosen list the package lacks is missing, with the missing-list message.
     bool LoadGameData(int game);
+    // The named list of game that its loads read from now on ("" for the package's default).
+    void setPractisedList(int game, const QString& name);
+    QString practisedList(int game) const { return m_lists.value(game); }
     // Game 1's load from a listing already taken (names in ascending order), one progress step per
     // entry when progress is given. Shows the game-1 message, naming the folder, and returns false for
     // fewer than twenty usable pictures.
@@ -74,4 +80,5 @@ private:
     static bool refusesFile(const QString& path, const content::TextFile& file);
     struct Dictionary;
     std::unique_ptr<Dictionary> m_dictionaries[2];
+    QMap<int, QString> m_lists; // game -> the list chosen by name
 };

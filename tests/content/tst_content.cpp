@@ -8,6 +8,7 @@
 #include "content/contentwords.h"
 #include "content/dictionaryfile.h"
 #include "content/games.h"
+#include "content/namedlists.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "content/packagepath.h"
@@ -60,6 +61,8 @@ private slots:
     void phraseCodesInTheirCharactersForm_data();
     void phraseCodesInTheirCharactersForm();
     void cleanPackageHasNoProblem();
+    void namedListsOfAPackage_data();
+    void namedListsOfAPackage();
     void checkerRules_data();
     void checkerRules();
     void editsAreCheckedBeforeSaving();
@@ -657,6 +660,58 @@ void TestPackageLib::cleanPackageHasNoProblem() {
     QCOMPARE(lines, QStringList());
 }
 
+// The lists a package holds of a game and its default, from its files and its index; a package of named
+// lists that are all fine has no problem (a text only a further list holds keeps its codes).
+void TestPackageLib::namedListsOfAPackage_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QStringList>("files"); // package-relative, each written with the game's clean lines
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("defaultName");
+    QTest::newRow("one list, no index") << 2 << QStringList{} << QByteArray() << QStringList{"game2"} << "game2";
+    QTest::newRow("further lists in name order, first list named")
+        << 2 << QStringList{u"data/GameData/game2/第二課.txt"_qs, u"data/GameData/game2/中秋節.txt"_qs}
+        << QByteArray("[game2]\r\nname=第一課\r\ndefault=中秋節\r\n")
+        << QStringList{u"第一課"_qs, u"中秋節"_qs, u"第二課"_qs} << u"中秋節"_qs;
+    QTest::newRow("files that name no list are none")
+        << 3 << QStringList{"data/GameData/game3/.hidden.txt", "data/GameData/game3/x.TXT", "data/GameData/game3/y.txt"}
+        << QByteArray() << QStringList{"game3", "y"} << "game3";
+    QTest::newRow("a further list of the first list's name is the first")
+        << 4 << QStringList{u"data/GameData/game4/甲.txt"_qs} << QByteArray("[game4]\r\nname=甲\r\n")
+        << QStringList{u"甲"_qs} << u"甲"_qs;
+    QTest::newRow("poems by file name, a default")
+        << 5 << QStringList{u"data/GameData/game5/春曉.txt"_qs} << QByteArray("[game5]\r\ndefault=春曉\r\n")
+        << QStringList{"01-poem", u"春曉"_qs} << u"春曉"_qs;
+}
+
+void TestPackageLib::namedListsOfAPackage() {
+    QFETCH(int, game);
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, index);
+    QFETCH(QStringList, names);
+    QFETCH(QString, defaultName);
+    QStringList clean = game == 2 ? fixture::game2Lines() : game == 3 ? fixture::game3Lines() : fixture::game4Lines();
+    std::reverse(clean.begin(), clean.end());
+    for (const QString& file : files)
+        QVERIFY(TestFiles::writeFile(pkg(file), game == 5
+                                                    ? fixture::Bom + u"春曉\r\n春眠不覺曉，處處聞啼鳥。"_qs.toUtf8()
+                                                    : fixture::listBytes(clean)));
+    if (!index.isEmpty())
+        QVERIFY(TestFiles::writeFile(pkg(content::ListIndexPath), index));
+    QStringList found;
+    for (const content::NamedList& list : content::gameLists(pkg(), game))
+        found << list.name;
+    QCOMPARE(found, names);
+    QCOMPARE(content::defaultList(pkg(), game).name, defaultName);
+    PackageContent content;
+    QString error;
+    QVERIFY(succeeded(content.open(pkg()), error));
+    QStringList lines;
+    for (const content::Problem& p : content::checkPackage(content))
+        lines << p.line();
+    QCOMPARE(lines, QStringList());
+}
+
 // One change to the clean package (a file written, removed or replaced by a folder) and a problem it
 // must bring: its severity, where and a piece of what.
 void TestPackageLib::checkerRules_data() {
@@ -744,6 +799,28 @@ void TestPackageLib::checkerRules_data() {
         << "warning"
         << "data/GameData/game2.txt:21"
         << "一個字";
+    // Every list of a game is checked, and the index's default must name one of them.
+    QTest::newRow("further list too short") << u"data/GameData/game4/中秋節.txt"_qs << fixture::listBytes(lines19)
+                                            << "error" << u"data/GameData/game4/中秋節.txt"_qs << "只有 19 個";
+    QTest::newRow("further list character without code")
+        << u"data/GameData/game2/第一課.txt"_qs
+        << fixture::listBytes(fixture::game2Lines() << QStringLiteral("c001\t森")) << "warning"
+        << u"data/GameData/game2/第一課.txt:21"_qs << "森";
+    QTest::newRow("further list not UTF-8")
+        << u"data/GameData/game3/第二課.txt"_qs << QByteArray("\xEF\xBB\xBF\r\na\t\xFF\xFE\r\n") << "error"
+        << u"data/GameData/game3/第二課.txt"_qs << "UTF-8";
+    QTest::newRow("default names no list")
+        << "data/GameData/lists.ini" << QByteArray("[game2]\r\ndefault=第九課\r\n") << "warning"
+        << "data/GameData/lists.ini"
+        << "第九課";
+    QTest::newRow("default names no poem")
+        << "data/GameData/lists.ini" << QByteArray("[game5]\r\ndefault=春曉\r\n") << "warning"
+        << "data/GameData/lists.ini"
+        << "春曉";
+    QTest::newRow("first list's name unusable")
+        << "data/GameData/lists.ini" << QByteArray("[game3]\r\nname=../x\r\n") << "warning"
+        << "data/GameData/lists.ini"
+        << "../x";
     QTest::newRow("entry listed twice") << "data/GameData/game4.txt"
                                         << fixture::listBytes(fixture::game4Lines()
                                                               << QStringLiteral("s21\t第3句：今天天氣很好。"))

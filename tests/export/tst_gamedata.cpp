@@ -3,6 +3,7 @@
 #include "services/message.h"
 #include "support/launcherfixture.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestGameData : public QObject {
@@ -18,6 +19,8 @@ private slots:
     void game1NeedsTwentyFiles_data();
     void game1NeedsTwentyFiles();
     void game5CountsTextFiles();
+    void namedListIsLoaded_data();
+    void namedListIsLoaded();
     void unknownGameIsRefusedSilently_data();
     void unknownGameIsRefusedSilently();
 };
@@ -192,6 +195,72 @@ void TestGameData::game5CountsTextFiles() {
     QVERIFY(!package.context.LoadGameData(5));
     QCOMPARE(recorder.texts(),
              QStringList{"Cannot find game5 data: " + package.app + "data/GameData/game5/ holds no text file (.txt)."});
+}
+
+// Which list a load reads: the chosen one, else the index's default, else gameN.txt (game 5: a chosen or
+// default poem alone, else every poem). "@" in message stands for the package folder.
+void TestGameData::namedListIsLoaded_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QByteArray>("index"); // data/GameData/lists.ini; empty: none
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("records"); // game 5: Game5Numbers
+    QTest::addColumn<QString>("message");     // "" when the load succeeds
+    const QByteArray none;
+    QTest::newRow("one-list package, no index") << 2 << none << "" << QStringList{"m1|main"} << "";
+    QTest::newRow("index names the first list's name only")
+        << 2 << QByteArray("[game2]\r\nname=第一課\r\n") << "" << QStringList{"m1|main"} << "";
+    QTest::newRow("first list chosen by its name")
+        << 2 << QByteArray("[game2]\r\nname=第一課\r\n") << u"第一課"_qs << QStringList{"m1|main"} << "";
+    QTest::newRow("default list of the index")
+        << 2 << QByteArray("[game2]\r\ndefault=第三課\r\n") << "" << QStringList{"t1|three"} << "";
+    QTest::newRow("chosen list over the default")
+        << 2 << QByteArray("[game2]\r\ndefault=第三課\r\n") << u"中秋節"_qs << QStringList{"f1|moon"} << "";
+    QTest::newRow("default that names no list: the first list")
+        << 2 << QByteArray("[game2]\r\ndefault=第九課\r\n") << "" << QStringList{"m1|main"} << "";
+    QTest::newRow("other game's section is not this game's")
+        << 2 << QByteArray("[game3]\r\ndefault=第三課\r\n") << "" << QStringList{"m1|main"} << "";
+    QTest::newRow("chosen list missing") << 2 << none << u"第九課"_qs << QStringList{}
+                                         << u"Cannot find game2 data: @data/GameData/game2/第九課.txt not found."_qs;
+    QTest::newRow("game 4 further list") << 4 << none << u"中秋節"_qs << QStringList{"f1|moon"} << "";
+    QTest::newRow("every poem without a default") << 5 << none << "" << QStringList{"1", "2", "3"} << "";
+    QTest::newRow("default poem alone") << 5 << QByteArray("[game5]\r\ndefault=靜夜思\r\n") << "" << QStringList{"3"}
+                                        << "";
+    QTest::newRow("chosen poem alone") << 5 << none << u"春曉"_qs << QStringList{"2"} << "";
+    QTest::newRow("chosen poem missing") << 5 << none << u"登鸛雀樓"_qs << QStringList{}
+                                         << u"Cannot find game5 data: @data/GameData/game5/登鸛雀樓.txt not found."_qs;
+}
+
+void TestGameData::namedListIsLoaded() {
+    QFETCH(int, game);
+    QFETCH(QByteArray, index);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, records);
+    QFETCH(QString, message);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    const QByteArray bom("\xEF\xBB\xBF\r\n");
+    const QString folder = QStringLiteral("data/GameData/game%1").arg(game);
+    if (game == 5) {
+        QDir(package.app + folder).removeRecursively();
+        QVERIFY(package.write(folder + u"/a.txt"_qs, "a"));
+        QVERIFY(package.write(folder + u"/春曉.txt"_qs, "b"));
+        QVERIFY(package.write(folder + u"/靜夜思.txt"_qs, "c"));
+    } else {
+        QVERIFY(package.write(folder + u".txt"_qs, bom + "m1\tmain\r\n"));
+        QVERIFY(package.write(folder + u"/第三課.txt"_qs, bom + "t1\tthree\r\n"));
+        QVERIFY(package.write(folder + u"/中秋節.txt"_qs, bom + "f1\tmoon\r\n"));
+    }
+    if (!index.isEmpty())
+        QVERIFY(package.write(u"data/GameData/lists.ini"_qs, index));
+    package.context.setPractisedList(game, chosen);
+    QCOMPARE(package.context.LoadGameData(game), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(game == 5 ? package.context.Game5Numbers : ::records(package.context.items(game)), records);
+        QVERIFY(recorder.messages.isEmpty());
+    } else {
+        QCOMPARE(recorder.texts(), QStringList{QString(message).replace(u"@"_qs, package.app)});
+    }
 }
 
 void TestGameData::unknownGameIsRefusedSilently_data() {
