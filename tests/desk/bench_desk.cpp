@@ -27,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void line(const char* name, double value, const char* unit, double baseline) {
-    std::printf("%s: %.1f %s | BASELINE: %.1f %s | ratio %.2f\n", name, value, unit, baseline, unit, value / baseline);
+    std::printf("%s: %.2f %s | BASELINE: %.2f %s | ratio %.2f\n", name, value, unit, baseline, unit, value / baseline);
     std::fflush(stdout);
 }
 
@@ -98,14 +98,14 @@ INSERT INTO tamo.pupil(account, class, number, name) SELECT 'big' || i, 'big', i
 FROM generate_series(1, %2) i;
 INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, wrong)
 SELECT md5(i::text)::uuid, 'big' || (1 + i % %2), '', 'lab-' || (i % 40), '/opt/tamo', 1 + i % 5,
-       chr(19968 + (i * 7919) % 800), now() - make_interval(secs => (i % 20000000)), i % 7 <> 0, 2.5, 1 + i % 3, ''
+       chr(19968 + ((i::bigint * 7919) % 800)::int), now() - make_interval(secs => (i % 20000000)), i % 7 <> 0, 2.5, 1 + i % 3, ''
 FROM generate_series(1, %1) i;
 ANALYZE tamo.answer;
 )sql")
                             .arg(answers)
                             .arg(pupils);
     if (!cluster.psql(sql)) {
-        std::fprintf(stderr, "cannot fill the cluster: %s\n", cluster.output().constData());
+        std::fprintf(stderr, "cannot fill the cluster: %s\n", qPrintable(cluster.lastError()));
         return false;
     }
     QList<desk::RosterEntry> roster;

@@ -278,9 +278,10 @@ void TestDesk::exportsFromTheServer() {
     const QString fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {pdf}));
     QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("WenQuanYi\\S*\\s+CID TrueType\\s+Identity-H\\s+yes"))),
              qPrintable(fonts));
-    // As pictures: A4 pages with ink on them.
-    const QString prefix = m_dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf, prefix});
+    // As pictures: A4 pages with ink on them (kept beside the window's pictures, to be looked at).
+    QVERIFY(QDir().mkpath(QStringLiteral(TAMO_SHOTS_DIR)));
+    const QString prefix = QStringLiteral(TAMO_SHOTS_DIR "/report");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, prefix});
     const QImage first(prefix + QStringLiteral("-1.png"));
     QVERIFY(!first.isNull());
     QVERIFY(qAbs(double(first.height()) / first.width() - 297.0 / 210.0) < 0.02);
