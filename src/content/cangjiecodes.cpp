@@ -63,7 +63,12 @@ QString& CangjieCodes::tablePath() {
 }
 
 QStringList CangjieCodes::characterCodes(const QString& character) const {
-    QStringList own = m_ownCodes(character).filter(QRegularExpression(QStringLiteral("^[a-z]+$")));
+    // The package's own codes that are plain Cangjie (lower-case letters only), checked by hand: the checker
+    // asks this for every character of every phrase.
+    QStringList own = m_ownCodes(character);
+    own.removeIf([](const QString& code) {
+        return code.isEmpty() || std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c < u'a' || c > u'z'; });
+    });
     if (!own.isEmpty())
         return own;
     return cangjieTable(tablePath()).value(character);

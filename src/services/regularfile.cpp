@@ -104,6 +104,37 @@ Status open(const QString& path, QFile& file) {
 
 Status read(const QString& path, QByteArray& bytes, qint64 maxBytes) {
     bytes.clear();
+#ifndef Q_OS_WIN
+    // The head of a file (the checker looks at every sound's and picture's first bytes): read with the
+    // descriptor alone, the same checks as open() without a QFile's set-up and buffer.
+    if (maxBytes >= 0 && maxBytes <= 4096) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st;
+        if (::stat(name.constData(), &st) != 0)
+            return failure(path, errno);
+        if (!S_ISREG(st.st_mode))
+            return Status::notAFile(native(path), kindOfMode(st.st_mode));
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return failure(path, errno);
+        char head[4096];
+        ssize_t got = -1;
+        int error = 0;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            got = ::pread(fd, head, size_t(maxBytes), 0);
+            error = errno;
+        } else {
+            error = errno;
+        }
+        ::close(fd);
+        if (!S_ISREG(st.st_mode))
+            return Status::notAFile(native(path), kindOfMode(st.st_mode));
+        if (got < 0)
+            return failure(path, error);
+        bytes = QByteArray(head, qsizetype(got));
+        return Status::ok();
+    }
+#endif
     QFile file;
     TAMO_RETURN_IF_ERROR(open(path, file));
     bytes = maxBytes >= 0 ? file.read(maxBytes) : file.readAll();
