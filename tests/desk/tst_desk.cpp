@@ -11,9 +11,11 @@
 #include "support/pgcluster.h"
 #include "support/recordfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -73,6 +76,7 @@ private slots:
     void exportsFromTheServer();
     void exportsFromRecords();
     void screenshots();
+    void passwordAskedOnceAndKept();
 
 private:
     QString teacher() const { return m_cluster.conninfo(Teacher, TeacherPassword); }
@@ -385,6 +389,42 @@ void TestDesk::screenshots() {
         const QImage shot = window.grab().toImage();
         QVERIFY(shot.save(QStringLiteral(TAMO_SHOTS_DIR "/desk-%1.png").arg(i + 1)));
     }
+}
+
+void TestDesk::passwordAskedOnceAndKept() {
+    // The package's setting names no user and no password: the teacher's own login, whose password the
+    // desk asks for (a wrong one again) and keeps in the teacher's own password file.
+    const QString passwords = m_dir.filePath(QStringLiteral("pgpass"));
+    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+    const QString conninfo =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=tamo user=%2").arg(m_cluster.port()).arg(Teacher);
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            dialog->setTextValue(asked == 1 ? QStringLiteral("wrong") : TeacherPassword);
+            dialog->accept();
+        }
+    });
+    answer.start();
+    {
+        desk::DeskWindow window(conninfo, {});
+        QVERIFY(window.load());
+        QCOMPARE(asked, 2);
+        QCOMPARE(window.classModel()->rowCount(), 3);
+    }
+    QVERIFY(!(QFile::permissions(passwords) &
+              (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+    QFile file(passwords);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(":" + Teacher.toUtf8() + ":" + TeacherPassword.toUtf8()));
+    // The next start asks nothing.
+    desk::DeskWindow again(conninfo, {});
+    QVERIFY(again.load());
+    QCOMPARE(asked, 2);
+    qunsetenv("PGPASSFILE");
 }
 
 QTEST_MAIN(TestDesk)
