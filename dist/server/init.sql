@@ -26,3 +26,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 3) AS tamo_step \g
 \if :tamo_step
 \ir 003-live.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 4) AS tamo_step \gset
+\if :tamo_step
+\ir 004-mistakes.sql
+\endif

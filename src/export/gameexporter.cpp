@@ -282,7 +282,7 @@ bool GameExporter::ExportGame(int game, const QString& lang) {
         return false;
     }
     bool result = false;
-    m_written = ExportedGame{game, record::packageIdentity(m_context.AppPath), {}, {}};
+    m_written = ExportedGame{game, record::packageIdentity(m_context.AppPath), {}, {}, {}};
     switch (game) {
     case 1:
         result = ExportGame1(F);
@@ -538,6 +538,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         keys << entry.text;
     QList<content::Entry> chosen;
     m_written.entryOf.clear();
+    m_written.codesOf.clear();
     for (const qsizetype i : chooseEntries(game, keys, kQuestions)) {
         chosen << table.at(i);
         m_written.entryOf.insert(asRead(table.at(i).text), table.at(i).text);
@@ -580,6 +581,7 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         QString codes;
         if (!m_context.LookupCodes(dictionary, text, codes))
             return false;
+        m_written.codesOf.insert(asRead(text), codes.split(QLatin1Char('|'), Qt::SkipEmptyParts));
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
                      QStringLiteral("\" ans=\"") + escaped(codes) + QStringLiteral("\" audio=\"content/") +
                      escaped(soundName) + QStringLiteral("\" />");

@@ -53,8 +53,9 @@ public:
     struct ExportedGame {
         int game = 0;
         QString package;
-        QHash<QString, QString> entryOf; // question as read -> entry
-        QString onlyEntry;               // game 5: the text's file name, whatever the line
+        QHash<QString, QString> entryOf;     // question as read -> entry
+        QString onlyEntry;                   // game 5: the text's file name, whatever the line
+        QHash<QString, QStringList> codesOf; // games 2 and 3: question as read -> its codes, as the file gives them
         QString entry(const QString& question) const { return entryOf.value(question, onlyEntry); }
     };
     // The export into folder F (as ExportGame made it, ending in '/'), or null; the latest exports are kept.

@@ -19,6 +19,8 @@ struct Answer {
     QString mode;         // "cangjie", "quick" or "" (a game without codes)
     bool hints = false;   // the code hints were on
     QString host;         // the computer's name
+    QString typed;        // games 2 and 3: the code typed when the round ended, lower case ("" for others)
+    QString mistake;      // games 2 and 3, a wrong answer: its kind in record::mistakeText's form (mistake.h)
     bool operator==(const Answer&) const = default;
 };
 

@@ -26,6 +26,8 @@ std::optional<ReportedAnswer> parseAnswerCommand(const QString& args) {
     if (answer.mode != QLatin1String("cangjie") && answer.mode != QLatin1String("quick"))
         answer.mode.clear();
     answer.hints = value("hints") == QLatin1String("1");
+    answer.typed = value("typed");
+    answer.timedOut = value("timeout") == QLatin1String("1");
     return answer;
 }
 

@@ -9,6 +9,8 @@
 //   wrong    the wrong keys or characters typed, as typed (may be empty)
 //   mode     "cangjie", "quick" or empty
 //   hints    1 the code hints were on, else 0
+//   typed    the code games: the code typed when the round ended (may be empty)
+//   timeout  1 the round ended because the time ran out, else 0 (or absent)
 //
 // e.g. "q=%E6%97%A5&ok=0&seconds=4.2&chars=1&wrong=ab&mode=cangjie&hints=1". Unknown keys are ignored, so
 // a later movie may say more.
@@ -25,6 +27,8 @@ struct ReportedAnswer {
     QString wrong;
     QString mode;
     bool hints = false;
+    QString typed;
+    bool timedOut = false;
     bool operator==(const ReportedAnswer&) const = default;
 };
 

@@ -37,7 +37,7 @@ struct AnswerField {
     AnswerMember member;
 };
 
-inline constexpr std::array<AnswerField, 12> AnswerFields{{
+inline constexpr std::array<AnswerField, 14> AnswerFields{{
     {"uid", "TEXT", "uuid", &Answer::uid},
     {"package", "TEXT", "text", &Answer::package},
     {"game", "INTEGER", "smallint", &Answer::game},
@@ -50,6 +50,8 @@ inline constexpr std::array<AnswerField, 12> AnswerFields{{
     {"mode", "TEXT", "text", &Answer::mode},
     {"hints", "INTEGER", "boolean", &Answer::hints},
     {"host", "TEXT", "text", &Answer::host},
+    {"typed", "TEXT", "text", &Answer::typed},
+    {"mistake", "TEXT", "text", &Answer::mistake},
 }};
 
 // The fields' names joined by ", ", each after prefix (a table's alias such as "a.").

@@ -70,8 +70,15 @@ CREATE TABLE refused(
 );
 )sql";
 
+// Version 4: the code games' typed code and the kind of a wrong one (record/mistake.h); answers recorded
+// before have neither.
+constexpr const char* Version4 = R"sql(
+ALTER TABLE answer ADD COLUMN typed TEXT NOT NULL DEFAULT '';
+ALTER TABLE answer ADD COLUMN mistake TEXT NOT NULL DEFAULT '';
+)sql";
+
 // Each version's step from the one before, in order: Steps[n] brings a record of version n to n + 1.
-constexpr const char* Steps[] = {Version1, Version2, Version3};
+constexpr const char* Steps[] = {Version1, Version2, Version3, Version4};
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
 // The first column of sql's first row as a number (0 for no row).

@@ -22,7 +22,7 @@ struct sqlite3;
 
 namespace record {
 
-inline constexpr int SchemaVersion = 3;
+inline constexpr int SchemaVersion = 4;
 inline constexpr int ApplicationId = 0x54616D6F; // "Tamo"
 
 enum class SchemaState {

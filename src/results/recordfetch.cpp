@@ -26,6 +26,8 @@ record::Answer answerOf(const QList<QByteArray>& row) {
     a.mode = QString::fromUtf8(row[9]);
     a.hints = row[10] == "t";
     a.host = QString::fromUtf8(row[11]);
+    a.typed = QString::fromUtf8(row[13]);
+    a.mistake = QString::fromUtf8(row[14]);
     return a;
 }
 
@@ -45,7 +47,8 @@ Status fetchOwnAnswers(PgConnection& server, const QString& recordPath, std::chr
         const QByteArray sql =
             "SELECT uid, package, game, entry, (extract(epoch FROM answered_at) * 1000)::bigint, correct, seconds, "
             "chars, wrong, mode, hints, host, "
-            "to_char(received_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"') FROM tamo.my_answer "
+            "to_char(received_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), typed, mistake "
+            "FROM tamo.my_answer "
             "WHERE (received_at, uid) > ($1::timestamptz - CASE WHEN $3::boolean THEN interval '" +
             QByteArray(Overlap) + "' ELSE interval '0' END, $2::uuid) ORDER BY received_at, uid LIMIT " +
             QByteArray::number(batch);

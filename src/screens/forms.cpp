@@ -6,6 +6,7 @@
 #include "export/window/frmexporting.h"
 #include "player/frmshowswf.h"
 #include "record/answercommand.h"
+#include "record/mistake.h"
 #include "record/recorder.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
@@ -55,6 +56,12 @@ public slots:
         answer.mode = reported->mode;
         answer.hints = reported->hints;
         answer.host = QSysInfo::machineHostName();
+        if (m_game.game == 2 || m_game.game == 3) {
+            answer.typed = reported->typed.toLower();
+            if (!answer.correct)
+                answer.mistake = record::mistakeText(record::classifyMistake(
+                    reported->typed, m_game.codesOf.value(reported->question), answer.mode, reported->timedOut));
+        }
         m_recorder.record(answer);
     }
     void modeChosen(const QString& args) {

@@ -46,8 +46,9 @@ QByteArray poemFile(const QString& graphic, const QString& text) {
 
 using TestFiles::writeFile;
 
-// The ANSWER commands of a game as "question|ok|chars|wrong|mode|hints" (the seconds only checked to be a
-// time the round can have taken), or a line saying what could not be read.
+// The ANSWER commands of a game as "question|ok|chars|wrong|mode|hints", the code games' with "|typed|timeout"
+// after (the seconds only checked to be a time the round can have taken), or a line saying what could not
+// be read.
 QStringList answersOf(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& call : spy) {
@@ -59,7 +60,8 @@ QStringList answersOf(const QSignalSpy& spy) {
         else
             out << QStringList{a->question, a->correct ? "1" : "0", QString::number(a->chars), a->wrong,
                                a->mode,     a->hints ? "1" : "0"}
-                       .join('|');
+                           .join('|') +
+                       (a->mode.isEmpty() ? QString() : '|' + a->typed + '|' + (a->timedOut ? "1" : "0"));
     }
     return out;
 }
@@ -292,19 +294,23 @@ private slots:
             << "2/4"
             << QStringList{"content/kA-ri.png|1|1|||0", "content/kB-yue.png|0|1|X||0", "content/kD-mu.png|1|1|||0",
                            "content/kA-ri.png|0|1|||0"};
-        QTest::newRow("game 2: any code of several, typed with corrections; a wrong code given up with Enter")
+        QTest::newRow("game 2: any code of several, typed with corrections; a wrong code given up with Enter; "
+                      "the time running out")
             << 2
             << questionList({R"(<question time="30" qn="日" ans="a" audio="content/" />)",
                              R"(<question time="30" qn="&amp;" ans="hqi|ab" audio="content/" />)",
-                             R"(<question time="30" qn="我" ans="hqi" audio="content/" />)"})
-            << QStringList{"A", "x\bab", "hq\r"} << QStringList{"", "", ""} << QStringList{"1/1", "2/2", "2/3"} << "2/3"
-            << QStringList{u"日|1|1||cangjie|1"_qs, "&|1|1|x|cangjie|1", u"我|0|1|hq|cangjie|1"_qs};
+                             R"(<question time="30" qn="我" ans="hqi" audio="content/" />)",
+                             R"(<question time="1" qn="月" ans="b" audio="content/" />)"})
+            << QStringList{"A", "x\bab", "hq\r", ""} << QStringList{"", "", "", ""}
+            << QStringList{"1/1", "2/2", "2/3", "2/4"} << "2/4"
+            << QStringList{u"日|1|1||cangjie|1|a|0"_qs, "&|1|1|x|cangjie|1|ab|0", u"我|0|1|hq|cangjie|1|hq|0"_qs,
+                           u"月|0|1||cangjie|1||1"_qs};
         QTest::newRow("game 3: a question without a code does not count")
             << 3
             << questionList({R"(<question time="30" qn="我們" ans="hihqo|hior" audio="content/" />)",
                              R"(<question time="30" qn="某某" ans="" audio="content/" />)"})
             << QStringList{"hior", "\r"} << QStringList{"", ""} << QStringList{"1/1", "1/1"} << "1/1"
-            << QStringList{u"我們|1|2||cangjie|1"_qs};
+            << QStringList{u"我們|1|2||cangjie|1|hior|0"_qs};
         QTest::newRow("game 3: a phrase typed as in an input method, a space between the characters' codes")
             << 3
             << questionList({R"(<question time="30" qn="學校" ans="hbnd dyck|hbnd dyk" audio="content/" />)",
@@ -312,7 +318,8 @@ private slots:
                              R"(<question time="30" qn="朋友" ans="bb ke" audio="content/" />)"})
             << QStringList{"hbnd dyk", "hbnddyck\r", "bb x\bke"} << QStringList{"", "", ""}
             << QStringList{"1/1", "1/2", "2/3"} << "2/3"
-            << QStringList{u"學校|1|2||cangjie|1"_qs, u"學校|0|2|dyck|cangjie|1"_qs, u"朋友|1|2|x|cangjie|1"_qs};
+            << QStringList{u"學校|1|2||cangjie|1|hbnd dyk|0"_qs, u"學校|0|2|dyck|cangjie|1|hbnddyck|0"_qs,
+                           u"朋友|1|2|x|cangjie|1|bb ke|0"_qs};
         QTest::newRow("game 4: characters that match score, punctuation aside")
             << 4 << questionList({R"(<question time="120" qn="我愛我的學校。"/>)"}) << QStringList{"\r"}
             << QStringList{"我愛學校"} << QStringList{"4/6"} << "4/6" << QStringList{u"我愛我的學校。|0|6|我的||0"_qs};
@@ -510,10 +517,10 @@ private slots:
         QTest::keyClick(keyTarget(player), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "MODE"), mode, 10000);
         QTest::keyClick(keyTarget(player), 'a');
-        QTRY_COMPARE_WITH_TIMEOUT(
-            answersOf(spy),
-            QStringList{u"日|1|1||%1|%2"_qs.arg(mode.section(',', 0, 0), mode.endsWith(",hints") ? u"1"_qs : u"0"_qs)},
-            10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answersOf(spy),
+                                  QStringList{u"日|1|1||%1|%2|a|0"_qs.arg(mode.section(',', 0, 0),
+                                                                          mode.endsWith(",hints") ? u"1"_qs : u"0"_qs)},
+                                  10000);
     }
 
     // A line typed in full goes by itself and the next one follows; an Enter pressed then (the pupil

@@ -73,6 +73,8 @@ void TestAnswerFields::answerComesBackAsWritten_data() {
     every.wrong = QStringLiteral("a\"b\\c,{}\t\n NULL");
     every.mode = QStringLiteral("quick");
     every.hints = true;
+    every.typed = QStringLiteral("hbnd dyk");
+    every.mistake = QStringLiteral("key:ps,ab");
     QTest::newRow("every field set") << every;
 }
 

@@ -172,12 +172,16 @@ void TestLearningRecord::answerCommandIsRead_data() {
     QTest::addColumn<std::optional<ReportedAnswer>>("expected");
     QTest::newRow("a missed character, UTF-8 escapes")
         << "q=%E6%97%A5&ok=0&seconds=4.25&chars=1&wrong=ab&mode=cangjie&hints=1"
-        << std::optional(ReportedAnswer{u"日"_qs, false, 4.25, 1, "ab", "cangjie", true});
+        << std::optional(ReportedAnswer{u"日"_qs, false, 4.25, 1, "ab", "cangjie", true, "", false});
     QTest::newRow("a sentence with spaces and markup, an unknown key")
         << "q=a+%26+b%3D%22c%22&ok=1&seconds=12&chars=3&wrong=&mode=&hints=0&later=1"
-        << std::optional(ReportedAnswer{"a & b=\"c\"", true, 12, 3, "", "", false});
+        << std::optional(ReportedAnswer{"a & b=\"c\"", true, 12, 3, "", "", false, "", false});
+    QTest::newRow("a code game's typed code, out of time")
+        << "q=%E5%AD%B8%E6%A0%A1&ok=0&seconds=9&chars=2&wrong=k&mode=cangjie&hints=0&typed=hbnd+dyk&timeout=1"
+        << std::optional(ReportedAnswer{u"學校"_qs, false, 9, 2, "k", "cangjie", false, "hbnd dyk", true});
     QTest::newRow("an unknown mode is none")
-        << "q=x&ok=1&seconds=1&chars=1&mode=wubi" << std::optional(ReportedAnswer{"x", true, 1, 1, "", "", false});
+        << "q=x&ok=1&seconds=1&chars=1&mode=wubi"
+        << std::optional(ReportedAnswer{"x", true, 1, 1, "", "", false, "", false});
     QTest::newRow("no question") << "ok=1&seconds=1&chars=1" << std::optional<ReportedAnswer>();
     QTest::newRow("ok neither 1 nor 0") << "q=x&ok=yes&seconds=1&chars=1" << std::optional<ReportedAnswer>();
     QTest::newRow("seconds not a number") << "q=x&ok=1&seconds=NaN&chars=1" << std::optional<ReportedAnswer>();
@@ -237,6 +241,7 @@ void TestLearningRecord::olderRecordIsBroughtUpToDate() {
         QVERIFY(r.add(answer(u"月"_qs, true)).isOk());
     }
     QVERIFY(runSql(path, "CREATE INDEX schedule_due ON schedule(package, game, due); DROP TABLE refused; "
+                         "ALTER TABLE answer DROP COLUMN typed; ALTER TABLE answer DROP COLUMN mistake; "
                          "PRAGMA user_version = 1;"));
 
     record::LearningRecord r;
@@ -246,6 +251,7 @@ void TestLearningRecord::olderRecordIsBroughtUpToDate() {
     QCOMPARE(number(path, "PRAGMA user_version"), qint64(record::SchemaVersion));
     QCOMPARE(number(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'schedule_due'"), 0);
     QCOMPARE(number(path, "SELECT count(*) FROM answer JOIN outbox ON outbox.answer = answer.id"), 2);
+    QCOMPARE(number(path, "SELECT count(*) FROM answer WHERE typed = '' AND mistake = ''"), 2);
     const auto schedules = r.schedules("/usr/lib/tamo", 2);
     QCOMPARE(schedules.size(), 2);
     QCOMPARE(schedules.value(u"日"_qs).due, answer("", false).answeredAt.toMSecsSinceEpoch());

@@ -24,6 +24,7 @@ private slots:
     void rights();
     void setUpRunsAgainHarmlessly();
     void answerFieldsMatchTheServer();
+    void answersOfAnEarlierStepAreKept();
 
 private:
     PgCluster m_cluster;
@@ -103,7 +104,7 @@ void TestServerRoles::setUpRunsAgainHarmlessly() {
     const QString rows = m_cluster.value("SELECT count(*) FROM tamo.answer");
     QVERIFY(m_cluster.psql(QStringLiteral("\\i %1/dist/server/init.sql").arg(qEnvironmentVariable("TAMO_SOURCE_DIR"))));
     QCOMPARE(m_cluster.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"),
-             QStringLiteral("1,2,3"));
+             QStringLiteral("1,2,3,4"));
     QCOMPARE(m_cluster.value("SELECT count(*) FROM tamo.answer"), rows);
     // A resend of a known answer is taken and changes nothing.
     QCOMPARE(m_cluster.value(QString::fromLatin1(Insert).arg(QLatin1String(Uid)) + " ON CONFLICT DO NOTHING; "
@@ -136,6 +137,29 @@ void TestServerRoles::answerFieldsMatchTheServer() {
                             .arg(PgCluster::Pupil))
                  .split(QLatin1Char('\n')),
              expected);
+}
+
+// A server set up before the answers said their typed code and mistake takes the step in place: its
+// answers stay, with neither, and the pupils' and teachers' views show the new columns.
+void TestServerRoles::answersOfAnEarlierStepAreKept() {
+    const QString db = QStringLiteral("tamo_earlier");
+    const QString server = qEnvironmentVariable("TAMO_SOURCE_DIR") + QStringLiteral("/dist/server/");
+    QVERIFY(m_cluster.psql(QStringLiteral("CREATE DATABASE ") + db, QStringLiteral("postgres")));
+    QVERIFY(m_cluster.psql(QStringLiteral("CREATE SCHEMA tamo; CREATE TABLE tamo.migration(version integer PRIMARY "
+                                          "KEY, applied_at timestamptz NOT NULL DEFAULT now())"),
+                           db));
+    QVERIFY(m_cluster.psql(QStringLiteral("\\i ") + server + QStringLiteral("001-answers.sql"), db));
+    QVERIFY(m_cluster.psql(QStringLiteral("\\i ") + server + QStringLiteral("002-pupils.sql"), db));
+    QVERIFY(m_cluster.psql(QString::fromLatin1(Insert).arg(QLatin1String(Uid)), db));
+    QVERIFY(m_cluster.psql(QStringLiteral("\\i ") + server + QStringLiteral("init.sql"), db));
+    const auto value = [&](const char* query) {
+        return m_cluster.psql(QString::fromLatin1(query), db) ? QString::fromUtf8(m_cluster.output()).trimmed()
+                                                              : QStringLiteral("<error>");
+    };
+    QCOMPARE(value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"), u"1,2,3,4"_qs);
+    QCOMPARE(value("SELECT count(*) || '|' || max(typed) || '|' || max(mistake) FROM tamo.answer"), u"1||"_qs);
+    QCOMPARE(value("SELECT count(typed) + count(mistake) FROM tamo.class_answer"), u"2"_qs);
+    QCOMPARE(value("SELECT count(typed) + count(mistake) FROM tamo.my_answer"), u"0"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestServerRoles)

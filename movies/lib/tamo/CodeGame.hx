@@ -19,6 +19,7 @@ import flash.ui.Keyboard;
 class CodeGame extends Game {
     var codes:Array<String> = [];
     var typed = "";
+    var timedOut = false;
     var typedText:TextField;
     var longest = 0;
     var sound = "";
@@ -145,6 +146,7 @@ class CodeGame extends Game {
         for (c in codes)
             longest = Std.int(Math.max(longest, c.length));
         typed = "";
+        timedOut = false;
         var showHints = hints && codes.length > 0;
 
         var g = layer.graphics;
@@ -267,9 +269,15 @@ class CodeGame extends Game {
     }
 
     override function timeUp():Void {
+        timedOut = true;
         if (wrong == "")
             wrong = typed;
         super.timeUp();
+    }
+
+    /** The code as typed when the round ended, and whether the time ran out, for the kind of a mistake. **/
+    override function answerDetailsOf():Array<Array<String>> {
+        return [["typed", typed.toLowerCase()], ["timeout", timedOut ? "1" : "0"]];
     }
 
     override function answerOf(i:Int):String {

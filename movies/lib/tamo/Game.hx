@@ -37,7 +37,8 @@ enum State {
 
     "ANSWER" after each round that had an answer (args URL-query encoded: q the question as the file gives it,
     ok 1 or 0, seconds, chars the characters of the question, wrong the wrong keys or characters, mode and
-    hints of the code games): the launcher records it in the pupil's learning record. A game says what it
+    hints of the code games, then what answerDetailsOf() adds: the code games' typed code and timeout 1 when
+    the time ran out): the launcher records it in the pupil's learning record. A game says what it
     asked and what went wrong through questionOf(), charsOf() and `wrong` (set before settle()).
 
     The note after a wrong or missing answer (「時間到！ 答案…」) stays MISS_NOTE_MS, long enough for a young
@@ -122,6 +123,11 @@ class Game extends Sprite {
 
     function hintsOf():Bool {
         return false;
+    }
+
+    /** More of the round's ANSWER for a game that has more to say (key and value pairs). **/
+    function answerDetailsOf():Array<Array<String>> {
+        return [];
     }
 
     function introKey(e:KeyboardEvent):Void {}
@@ -257,7 +263,7 @@ class Game extends Sprite {
                 ["wrong", wrong],
                 ["mode", modeOf()],
                 ["hints", hintsOf() ? "1" : "0"]
-            ]));
+            ].concat(answerDetailsOf())));
         var g = overlay.graphics;
         Ui.panel(g, 112, 652, 800, 66, good ? 0xE3F6E6 : 0xFDE6E3, 0.97, good ? Ui.GOOD : Ui.BAD);
         overlay.addChild(Ui.centered(note, 30, good ? Ui.GOOD : Ui.BAD, 112, 662, 800, true));
