@@ -62,6 +62,8 @@ QList<HardEntry> hardestOf(const QHash<QString, QList<record::MissedEntry>>& pup
             return a.misses > b.misses;
         if (a.pupils != b.pupils)
             return a.pupils > b.pupils;
+        if (a.rounds != b.rounds)
+            return a.rounds > b.rounds;
         return a.game != b.game ? a.game < b.game : a.entry < b.entry;
     });
     if (out.size() > limit)

@@ -42,7 +42,7 @@ struct ClassData {
     record::ClassReport report;                             // the pupils in class-number order
     QHash<QString, int> numbers;                            // account -> class number
     QHash<QString, QList<record::MissedEntry>> pupilMissed; // account -> most missed first (games 2 to 4)
-    QList<HardEntry> hardest;                               // most missed first (games 2 to 4)
+    QList<HardEntry> hardest; // most missed first, then missed by most pupils, then most rounds (games 2 to 4)
     QDate today;
 };
 

@@ -36,16 +36,30 @@ QDate date(const QByteArray& text) {
 }
 
 record::Figures figures(const QList<QByteArray>& row) {
-    return {row[5].toLongLong(), row[6].toLongLong(), row[7].toDouble(), row[8].toLongLong()};
+    return {row[5].toLongLong(), row[6].toLongLong(),  row[7].toDouble(),
+            row[8].toLongLong(), row[13].toLongLong(), row[14].toLongLong()};
+}
+
+// The games that score each character of a line (record::figuresOf), as an SQL list: "4,5".
+QByteArray lineGames() {
+    QByteArrayList games;
+    for (int game = 1; game <= 5; ++game)
+        if (content::typesLines(game))
+            games << QByteArray::number(game);
+    return games.isEmpty() ? QByteArrayLiteral("0") : games.join(',');
 }
 
 } // namespace
 
 QByteArray serverReportStatement() {
-    return R"sql(
+    QByteArray sql = R"sql(
 WITH base AS (
     SELECT account, name, game, entry, correct, seconds::float8 AS seconds, chars, verified,
-           (answered_at AT TIME ZONE $5)::date AS day
+           (answered_at AT TIME ZONE $5)::date AS day,
+           -- What the game scored, as record::figuresOf: a right round, or each right character of a line.
+           CASE WHEN game NOT IN (@LINES@) THEN correct::int WHEN correct THEN chars
+                ELSE greatest(0, least(chars - 1, chars - length(coalesce(wrong, '')))) END AS points,
+           CASE WHEN game IN (@LINES@) THEN chars ELSE 1 END AS possible
     FROM tamo.class_answer
     WHERE ($1::text[] IS NULL OR account = ANY ($1::text[]))
       AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $5)
@@ -56,17 +70,20 @@ WITH base AS (
            date_trunc('week', day)::date AS week, entry,
            count(*) AS rounds, count(*) FILTER (WHERE correct) AS correct, sum(seconds) AS seconds,
            sum(chars) AS chars, min(day) AS first_day, max(day) AS last_day, max(name) AS name,
-           count(*) FILTER (WHERE NOT verified) AS unverified
+           count(*) FILTER (WHERE NOT verified) AS unverified, sum(points) AS points, sum(possible) AS possible
     FROM base
     GROUP BY GROUPING SETS ((account, game), (account, game, date_trunc('week', day)), (game, entry))
 )
-SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified
+SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified,
+       points, possible
 FROM sums WHERE kind <> 6
 UNION ALL
-(SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified
+(SELECT kind, account, game, week, entry, rounds, correct, seconds, chars, first_day, last_day, name, unverified,
+        points, possible
  FROM sums WHERE kind = 6 AND rounds > correct AND game BETWEEN $7::int AND $8::int
  ORDER BY rounds - correct DESC, rounds DESC, game, entry LIMIT $6::int)
 )sql";
+    return sql.replace("@LINES@", lineGames());
 }
 
 Status readServerReport(const QString& conninfo, const ServerReportQuery& query, record::ClassReport* report,

@@ -6,6 +6,7 @@
 #include "desk/deskdata.h"
 #include "desk/deskwindow.h"
 #include "desk/labwatch.h"
+#include "record/recordsummary.h"
 #include "report/progressfigures.h"
 #include "results/roster.h"
 #include "support/pgcluster.h"
@@ -96,8 +97,8 @@ void TestDesk::initTestCase() {
     QVERIFY(results::applyRoster(m_cluster.superConninfo(), &roster, {}, &changes).isOk());
     QVERIFY(results::addTeacher(m_cluster.superConninfo(), Teacher, {QStringLiteral("4A")}).isOk());
     QVERIFY(m_cluster.psql(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(Teacher, TeacherPassword)));
-    // amy: 10 rounds of game 2, 9 right; 月 missed once. ben: 4 of game 2, 2 right (月 and 星 missed), and 3
-    // of game 4. cat: none. dan (4B): answers the teacher may not see.
+    // amy: 10 rounds of game 2, 9 right; 月 missed once. ben: 4 of game 2, 2 right (月 and 星 missed), and 4
+    // lines of game 4, one with a character missed. cat: none. dan (4B): answers the teacher may not see.
     QVERIFY2(m_cluster.psql(QStringLiteral(R"sql(
 INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered_at, correct, seconds, chars, wrong)
 SELECT md5(random()::text)::uuid, a, '', h, '/opt/tamo', g, e, now() - make_interval(days => d), c, s, ch, w FROM (VALUES
@@ -109,7 +110,7 @@ SELECT md5(random()::text)::uuid, a, '', h, '/opt/tamo', g, e, now() - make_inte
  ('ben', 'lab-02', 2, '月', 1, false, 5.0, 1, 'B'), ('ben', 'lab-02', 2, '星', 1, false, 5.0, 1, 'A'),
  ('ben', 'lab-02', 2, '日', 1, true, 3.0, 1, ''), ('ben', 'lab-02', 2, '日', 1, true, 3.0, 1, ''),
  ('ben', 'lab-02', 4, '天地人', 1, true, 20.0, 3, ''), ('ben', 'lab-02', 4, '天地人', 1, true, 20.0, 3, ''),
- ('ben', 'lab-02', 4, '天地人', 1, true, 20.0, 3, ''),
+ ('ben', 'lab-02', 4, '天地人', 1, true, 20.0, 3, ''), ('ben', 'lab-02', 4, '天地人', 2, false, 20.0, 3, '天'),
  ('dan', 'lab-09', 2, '月', 1, false, 5.0, 1, 'B')
 ) AS v(a, h, g, e, d, c, s, ch, w)
 )sql")),
@@ -141,8 +142,14 @@ void TestDesk::classPage() {
     QCOMPARE(rows[0].stars, 3);
     QCOMPARE(rows[0].stars, progress::starsFor(data.report.pupils[0].games[1]));
     QCOMPARE(rows[0].level, progress::levelFor(10));
-    QCOMPARE(rows[1].rounds, 7);
+    QCOMPARE(rows[1].rounds, 8);
     QCOMPARE(rows[1].game, 2);
+    // Game 4 scores each character of a line as the pupil's own record does: 11 of 12.
+    record::Figures lines;
+    for (bool right : {true, true, true, false})
+        lines += record::figuresOf(4, right, 20, 3, right ? QString() : QStringLiteral("天"));
+    QCOMPARE(data.report.pupils[1].games[3], lines);
+    QCOMPARE(lines.points, 11);
     QCOMPARE(rows[1].stars, 1); // 2 of 4 right
     QCOMPARE(rows[2].rounds, 0);
     QCOMPARE(rows[2].accuracy, -1.0);
@@ -154,10 +161,11 @@ void TestDesk::classPage() {
     QCOMPARE(data.hardest[0].entry, u"月"_qs);
     QCOMPARE(data.hardest[0].misses, 2);
     QCOMPARE(data.hardest[0].pupils, 2);
-    QCOMPARE(data.hardest.size(), 2);
-    QCOMPARE(data.hardest[1].entry, u"星"_qs);
-    QCOMPARE(data.hardest[1].pupils, 1);
-    QCOMPARE(data.pupilMissed.value(QStringLiteral("ben")).size(), 2);
+    QCOMPARE(data.hardest.size(), 3);
+    QCOMPARE(data.hardest[1].entry, u"天地人"_qs); // missed once in more rounds than 星
+    QCOMPARE(data.hardest[2].entry, u"星"_qs);
+    QCOMPARE(data.hardest[2].pupils, 1);
+    QCOMPARE(data.pupilMissed.value(QStringLiteral("ben")).size(), 3);
 
     // A date range: only the last three days.
     QVERIFY(desk::readServerClass(teacher(), QStringLiteral("4A"), roster, QDate::currentDate().addDays(-3),
@@ -183,7 +191,7 @@ void TestDesk::windowShowsTheClass() {
     QCOMPARE(model->item(2, 1)->text(), u"陳美美"_qs);
     window.showPupil(QStringLiteral("ben"));
     auto* missed = window.findChild<QTableWidget*>(QStringLiteral("pupilMissed"));
-    QCOMPARE(missed->rowCount(), 2);
+    QCOMPARE(missed->rowCount(), 3);
     auto* hardest = window.findChild<QTableWidget*>(QStringLiteral("hardestTable"));
     QCOMPARE(hardest->item(0, 0)->text(), u"月"_qs);
     QCOMPARE(hardest->item(0, 3)->text(), u"2"_qs);
@@ -249,7 +257,7 @@ void TestDesk::computersThatStopped() {
     QCOMPARE(names, (QStringList{u"lab-02"_qs, u"lab-03"_qs, u"lab-01"_qs}));
     QVERIFY(serverTime - hosts[0].lastReceived > 86400);
     QVERIFY(serverTime - hosts[1].lastReceived < 86400);
-    QCOMPARE(hosts[0].answers, 7);
+    QCOMPARE(hosts[0].answers, 8);
 }
 
 void TestDesk::exportsFromTheServer() {
