@@ -306,7 +306,9 @@ private:
     void verifyHiddenInputIn(const QRect& field);
     void typeCode(const QString& code, const QString& commitKey);
     void moveKeyboardAwayAndBack(const QString& player);
-    void shoot(const QString& name) const;
+    // A picture of the screen for the eye, when TAMO_IM_SHOTS names a folder, after settleMs: IBus
+    // and Ruffle say nothing when they have drawn. Without shots nothing waits.
+    void shoot(const QString& name, int settleMs = 0) const;
     bool engineTakesKeys(QDBusConnection& bus);
     bool engineReady();
     void stopInputMethod();
@@ -668,10 +670,12 @@ bool TestInputMethod::engineTakesKeys(QDBusConnection& bus) {
     return taken;
 }
 
-void TestInputMethod::shoot(const QString& name) const {
+void TestInputMethod::shoot(const QString& name, int settleMs) const {
     const QString dir = qEnvironmentVariable("TAMO_IM_SHOTS");
     if (dir.isEmpty())
         return;
+    if (settleMs > 0)
+        QTest::qWait(settleMs);
     Display* display = XOpenDisplay(m_display.name().toLatin1().constData());
     if (!display)
         return;
@@ -762,8 +766,7 @@ void TestInputMethod::typesCangjieThroughIbus() {
             // shows at the field, and the input method's caret is in the field.
             QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("composing").toString().isEmpty(), StepTimeoutMs);
             verifyHiddenInputIn(field1);
-            QTest::qWait(500); // the candidate window is drawn by IBus, which says nothing when it is
-            shoot(QStringLiteral("game%1-composing").arg(game));
+            shoot(QStringLiteral("game%1-composing").arg(game), 500);
         }
         m_display.xdotool({"key", commitKey});
         QTest::qWait(200); // as in typeCode(): the next code must not overtake the commit
@@ -834,7 +837,7 @@ void TestInputMethod::setEngine(const QString& engine) {
             return QString::fromLocal8Bit(asked.readAllStandardOutput()).trimmed();
         }(),
         engine, StepTimeoutMs);
-    QTest::qWait(500);
+    QTest::qWait(500); // the focused input context takes the new engine over D-Bus a moment later, unseen
 }
 
 // A poem of characters that are their code's first candidate, typed on as a pupil does: the next line's
@@ -861,13 +864,12 @@ void TestInputMethod::typingGoesOnToTheEnd() {
     QTRY_COMPARE_WITH_TIMEOUT(lastArgs("QUESTION"), QString("1"), StartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_devTools.connectTo(m_debugPort, "player.html", HiddenInputQuery), StepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(hiddenInput().value("focused").toBool(), StepTimeoutMs);
-    QTest::qWait(1000);
+    QTest::qWait(1000); // the input method hears of the text input a moment later, unseen (as above)
     for (const auto& [character, code] : lines[0])
         typeCode(code, "space");
     typeCode(lines[1][0].second, "space");
     QTRY_COMPARE_WITH_TIMEOUT(lastArgs("QUESTION"), QString("2"), StepTimeoutMs);
-    QTest::qWait(500);
-    shoot("game5-typed-on");
+    shoot("game5-typed-on", 500);
     for (const auto& [character, code] : lines[1].mid(1))
         typeCode(code, "space");
     QTRY_COMPARE_WITH_TIMEOUT(lastArgs("RESULT"), QString("10/10"), StepTimeoutMs);
@@ -877,7 +879,7 @@ void TestInputMethod::typingGoesOnToTheEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
     for (const char* letter : {"a", "b"}) {
         typeCode(QString::fromLatin1(letter), QString());
-        QTest::qWait(800);
+        QTest::qWait(800); // a letter that composes nothing shows nothing to wait for
         QCOMPARE(hiddenInput().value("composed").toString(), QString());
         QVERIFY(!hiddenInput().value("focused").toBool());
     }
@@ -889,7 +891,7 @@ void TestInputMethod::typingGoesOnToTheEnd() {
 
     // The replay: a code ended with Enter gives its letters, which the line refuses: the note says why.
     QTRY_VERIFY_WITH_TIMEOUT(hiddenInput().value("focused").toBool(), StepTimeoutMs);
-    QTest::qWait(1000);
+    QTest::qWait(1000); // as above: the input method hears of the text input a moment later
     QCOMPARE(countOf("NOTICE"), 0);
     typeCode("a", "Return");
     QTRY_COMPARE_WITH_TIMEOUT(countOf("NOTICE"), 1, StepTimeoutMs);
@@ -899,8 +901,7 @@ void TestInputMethod::typingGoesOnToTheEnd() {
     setEngine("xkb:us::eng");
     typeCode("b", QString());
     QTRY_COMPARE_WITH_TIMEOUT(countOf("NOTICE"), 2, StepTimeoutMs);
-    QTest::qWait(500);
-    shoot("game5-input-method-off");
+    shoot("game5-input-method-off", 500);
     setEngine("table:cangjie5");
 
     // The rest of the poem, and on the last result screen the first Escape leaves the game.
@@ -913,7 +914,7 @@ void TestInputMethod::typingGoesOnToTheEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(!hiddenInput().value("focused").toBool(), StepTimeoutMs);
     for (const char* letter : {"a", "b"}) {
         typeCode(QString::fromLatin1(letter), QString());
-        QTest::qWait(800);
+        QTest::qWait(800); // as on the first result screen
         QCOMPARE(hiddenInput().value("composed").toString(), QString());
     }
     m_display.xdotool({"key", "Escape"});

@@ -601,7 +601,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
         for (const QString& text : std::as_const(committed)) {
             commitText(target, text);
-            QTest::qWait(150);
+            QTest::qWait(150); // a pupil's pace: the next text comes while the last line's note still shows
         }
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), result, 10000);
         QCOMPARE(answersOf(spy), answers);

@@ -467,7 +467,7 @@ void TestSender::refusedAnswersWaitUntilTheServerTakesThem() {
              qPrintable(summary.refused[0].message));
     QCOMPARE(summary.refused[0].answers, 3);
     // Not offered again at once: a second later each was refused once.
-    QTest::qWait(1000);
+    QTest::qWait(1000); // an offer made again at once would show by now: none is nothing to wait for
     QCOMPARE(sender.progress().refused, 3);
     QCOMPARE(record.count("SELECT sum(tries) FROM refused"), 3);
     // The rule dropped: the answers arrive, each once, and leave the refused ones.
@@ -512,7 +512,7 @@ void TestSender::unusableSettingIsSaidOnce() {
     QVERIFY2(text.contains(ini) && text.contains(QLatin1String("[Results] Server")) && text.contains(why),
              qPrintable(text));
     QVERIFY(text.size() < 1000);
-    QTest::qWait(300);
+    QTest::qWait(300); // a second message, were one coming, would follow at once: none is nothing to wait for
     QCOMPARE(messages.messages.size(), 1);
     // The answers wait in the record, and go once the setting is put right.
     QCOMPARE(record.waiting(), 2);

@@ -429,7 +429,7 @@ void TestTamo::unusableServerSettingIsSaidOnce() {
     // It plays on, and says it no more.
     QTRY_VERIFY_WITH_TIMEOUT(!xdotool(display, {"search", "--onlyvisible", "--name", "^Tamo$"}).trimmed().isEmpty(),
                              HomeTimeoutMs);
-    QTest::qWait(1000);
+    QTest::qWait(1000); // a message said again would come by now: none is nothing to wait for
     QCOMPARE(messages().count('\n'), 1);
     QCOMPARE(tamo->state(), QProcess::Running);
 }
