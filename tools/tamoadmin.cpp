@@ -5,8 +5,14 @@
 //                                          the pupils made by this import get generated passwords, written
 //                                          to FILE (a new file, readable by its owner only)
 //   teacher LOGIN CLASS...                 lets the teacher's login read those classes
+//   assign --class CLASS --game N --list NAME --from DATE --to DATE [--target TARGET]
+//                                          gives the class homework: list NAME of game N (2 to 4; a poem of
+//                                          game 5) from DATE to DATE (YYYY-MM-DD), with TARGET entries:N
+//                                          (every entry right N times; entries:1 when none is given) or
+//                                          rounds:N:P (N rounds at P %)
 // Exit codes: 2 for a wrong call, 1 when the file or the server refused (nothing is then changed), 0 when
 // done. What was changed goes to the standard output, each problem to the standard error.
+#include "results/assignment.h"
 #include "results/roster.h"
 
 #include <QCommandLineParser>
@@ -104,6 +110,19 @@ int teacher(const QString& server, const QStringList& arguments) {
     return 0;
 }
 
+int assign(const QString& server, results::Assignment assignment) {
+    const Status status = results::addAssignment(server, &assignment);
+    if (!status.isOk()) {
+        say(status.message());
+        return 1;
+    }
+    out(tr("功課 %1：%2 班，遊戲 %3「%4」，%5 至 %6，%7")
+            .arg(QString::number(assignment.id), assignment.className, QString::number(assignment.game),
+                 assignment.list, assignment.from.toString(Qt::ISODate), assignment.to.toString(Qt::ISODate),
+                 results::describeTarget(assignment.target)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -119,24 +138,52 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(tr("學校成績伺服器的設定：\n"
                                         "  roster [--passwords FILE] 名單.csv   按學校的名單（班別、學號、帳戶、姓名）"
                                         "建立或更新班別和學生的登入帳戶\n"
-                                        "  teacher 帳戶 班別...                讓老師看這些班的成績"));
+                                        "  teacher 帳戶 班別...                讓老師看這些班的成績\n"
+                                        "  assign --class 班別 --game 遊戲 --list 清單 --from 日期 --to 日期 "
+                                        "[--target 目標]\n"
+                                        "                                      給這一班功課（目標：entries:N 每一項"
+                                        "答對 N 次，rounds:N:P 練習 N 回、每回答對 P%）"));
     parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器（libpq 連線字串）"),
                                     QStringLiteral("CONNINFO"));
     const QCommandLineOption passwords(QStringLiteral("passwords"), tr("為新學生產生密碼，寫到這個新檔案"),
                                        QStringLiteral("FILE"));
-    parser.addOptions({server, passwords});
-    parser.addPositionalArgument(QStringLiteral("command"), tr("roster 或 teacher"));
+    const QCommandLineOption className(QStringLiteral("class"), tr("功課的班別"), QStringLiteral("CLASS"));
+    const QCommandLineOption game(QStringLiteral("game"), tr("功課的遊戲（2 至 5）"), QStringLiteral("N"));
+    const QCommandLineOption list(QStringLiteral("list"), tr("功課的清單（遊戲 5：文章）"), QStringLiteral("NAME"));
+    const QCommandLineOption from(QStringLiteral("from"), tr("功課開始的日期（YYYY-MM-DD）"), QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), tr("功課結束的日期（YYYY-MM-DD）"), QStringLiteral("DATE"));
+    const QCommandLineOption target(QStringLiteral("target"), tr("功課的目標：entries:N 或 rounds:N:P"),
+                                    QStringLiteral("TARGET"));
+    parser.addOptions({server, passwords, className, game, list, from, to, target});
+    parser.addPositionalArgument(QStringLiteral("command"), tr("roster、teacher 或 assign"));
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
     const bool rosterCall = command == QLatin1String("roster") && arguments.size() == 2;
     const bool teacherCall = command == QLatin1String("teacher") && arguments.size() >= 3;
-    if (!parser.isSet(server) || !(rosterCall || teacherCall) || (teacherCall && parser.isSet(passwords))) {
+    const bool assignCall = command == QLatin1String("assign") && arguments.size() == 1;
+    const bool assignOptions = parser.isSet(className) || parser.isSet(game) || parser.isSet(list) ||
+                               parser.isSet(from) || parser.isSet(to) || parser.isSet(target);
+    results::Assignment homework;
+    bool gameNumber = false;
+    homework.className = parser.value(className);
+    homework.game = parser.value(game).toInt(&gameNumber);
+    homework.list = parser.value(list);
+    homework.from = QDate::fromString(parser.value(from), Qt::ISODate);
+    homework.to = QDate::fromString(parser.value(to), Qt::ISODate);
+    const bool assignValid = gameNumber && !homework.className.isEmpty() && !homework.list.isEmpty() &&
+                             homework.from.isValid() && homework.to.isValid() &&
+                             (!parser.isSet(target) || results::parseTarget(parser.value(target), &homework.target));
+    if (!parser.isSet(server) || !(rosterCall || teacherCall || assignCall) ||
+        (teacherCall && parser.isSet(passwords)) || (assignCall && (parser.isSet(passwords) || !assignValid)) ||
+        (!assignCall && assignOptions)) {
         say(tr("用法不對。請看 tamo-admin --help"));
         return 2;
     }
+    if (assignCall)
+        return assign(parser.value(server), homework);
     if (rosterCall)
         return roster(parser.value(server), arguments[1], parser.value(passwords));
     return teacher(parser.value(server), arguments.mid(1));

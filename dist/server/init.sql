@@ -31,3 +31,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 4) AS tamo_step \g
 \if :tamo_step
 \ir 004-mistakes.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 5) AS tamo_step \gset
+\if :tamo_step
+\ir 005-homework.sql
+\endif

@@ -1,6 +1,7 @@
 #include "results/sender.h"
 
 #include "record/answerfields.h"
+#include "results/assignment.h"
 #include "results/outbox.h"
 #include "results/pgconnection.h"
 #include "results/recordfetch.h"
@@ -358,9 +359,14 @@ void Sender::run(std::shared_ptr<Shared> shared) {
                         break;
                     continue;
                 }
-                if (status)
+                if (status) {
                     shared->reportFetch(fetched);
-                else
+                    // The homework of the pupil's class comes on the same round (assignment.h).
+                    QList<Assignment> homework;
+                    bool available = false;
+                    if (fetchAssignments(server, options.statementTimeout, &homework, &available) && available)
+                        storeAssignments(shared->recordPath, homework);
+                } else
                     shared->report(true, 0, status);
             }
             nextFetch = Clock::now() + options.fetchEvery;

@@ -4,6 +4,7 @@
 #include "results/pgconnection.h"
 #include "support/pgcluster.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -14,6 +15,15 @@ constexpr const char* Insert =
     "VALUES ('%1', 'pupil01', 'lab-01', '/opt/tamo', 2, '日', now(), true, 1.5, 1)";
 constexpr const char* Uid = "0123456789abcdef0123456789abcdef";
 constexpr const char* Denied = "42501"; // insufficient_privilege
+
+// The numbers of the set-up's steps, from the files of dist/server/ ("1", "2" …).
+QStringList numberedSteps() {
+    QStringList steps;
+    for (const QString& file : QDir(qEnvironmentVariable("TAMO_SOURCE_DIR") + QStringLiteral("/dist/server"))
+                                   .entryList({QStringLiteral("[0-9][0-9][0-9]-*.sql")}, QDir::Files, QDir::Name))
+        steps << QString::number(file.left(3).toInt());
+    return steps;
+}
 } // namespace
 
 class TestServerRoles : public QObject {
@@ -103,8 +113,11 @@ void TestServerRoles::rights() {
 void TestServerRoles::setUpRunsAgainHarmlessly() {
     const QString rows = m_cluster.value("SELECT count(*) FROM tamo.answer");
     QVERIFY(m_cluster.psql(QStringLiteral("\\i %1/dist/server/init.sql").arg(qEnvironmentVariable("TAMO_SOURCE_DIR"))));
+    // Every numbered step of the folder, once.
+    const QStringList steps = numberedSteps();
+    QVERIFY(steps.size() >= 4);
     QCOMPARE(m_cluster.value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"),
-             QStringLiteral("1,2,3,4"));
+             steps.join(QLatin1Char(',')));
     QCOMPARE(m_cluster.value("SELECT count(*) FROM tamo.answer"), rows);
     // A resend of a known answer is taken and changes nothing.
     QCOMPARE(m_cluster.value(QString::fromLatin1(Insert).arg(QLatin1String(Uid)) + " ON CONFLICT DO NOTHING; "
@@ -156,7 +169,8 @@ void TestServerRoles::answersOfAnEarlierStepAreKept() {
         return m_cluster.psql(QString::fromLatin1(query), db) ? QString::fromUtf8(m_cluster.output()).trimmed()
                                                               : QStringLiteral("<error>");
     };
-    QCOMPARE(value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"), u"1,2,3,4"_qs);
+    QCOMPARE(value("SELECT string_agg(version::text, ',' ORDER BY version) FROM tamo.migration"),
+             numberedSteps().join(QLatin1Char(',')));
     QCOMPARE(value("SELECT count(*) || '|' || max(typed) || '|' || max(mistake) FROM tamo.answer"), u"1||"_qs);
     QCOMPARE(value("SELECT count(typed) + count(mistake) FROM tamo.class_answer"), u"2"_qs);
     QCOMPARE(value("SELECT count(typed) + count(mistake) FROM tamo.my_answer"), u"0"_qs);
