@@ -58,7 +58,7 @@ ListIndex readListIndex(const QString& root) {
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (game == 0 || eq < 0)
+        if (!isGame(game) || eq < 0) // outside a game's section
             continue;
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();

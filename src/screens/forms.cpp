@@ -56,7 +56,8 @@ public slots:
         answer.mode = reported->mode;
         answer.hints = reported->hints;
         answer.host = QSysInfo::machineHostName();
-        if (m_game.game == 2 || m_game.game == 3) {
+        // The games that type codes keep what was typed and the kind of a wrong code.
+        if (content::hasDictionary(m_game.game)) {
             answer.typed = reported->typed.toLower();
             if (!answer.correct)
                 answer.mistake = record::mistakeText(record::classifyMistake(
