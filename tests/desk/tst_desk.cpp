@@ -4,6 +4,7 @@
 // command line read back (PDF with pdftotext, pdffonts and pdftoppm; the .xlsx from its XML), the same from
 // a folder of records, and every page of the window at 1024 × 768.
 #include "desk/deskdata.h"
+#include "desk/deskpdf.h"
 #include "desk/deskwindow.h"
 #include "desk/labwatch.h"
 #include "record/recordsummary.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputDialog>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -78,6 +80,8 @@ private slots:
     void exportsFromRecords();
     void screenshots();
     void passwordAskedOnceAndKept();
+    void pagesBreakWithoutOrphans_data();
+    void pagesBreakWithoutOrphans();
 
 private:
     QString teacher() const { return m_cluster.conninfo(Teacher, TeacherPassword); }
@@ -433,6 +437,55 @@ void TestDesk::passwordAskedOnceAndKept() {
     QVERIFY(again.load());
     QCOMPARE(asked, 2);
     qunsetenv("PGPASSFILE");
+}
+
+void TestDesk::pagesBreakWithoutOrphans_data() {
+    QTest::addColumn<int>("pupils");
+    // Around the number of lines an A4 page holds (about 47), so that the table and the next heading meet the page's
+    // foot at every line.
+    for (int pupils = 40; pupils <= 60; ++pupils)
+        QTest::addRow("%d pupils", pupils) << pupils;
+}
+
+void TestDesk::pagesBreakWithoutOrphans() {
+    QFETCH(int, pupils);
+    desk::ClassData data;
+    data.className = QStringLiteral("6Z");
+    data.today = QDate::currentDate();
+    for (int i = 1; i <= pupils; ++i) {
+        record::PupilReport p;
+        p.account = QStringLiteral("p%1").arg(i);
+        p.name = QStringLiteral("學生%1").arg(i, 2, 10, QLatin1Char('0'));
+        p.games = QList<record::Figures>(5);
+        p.games[1] = {10, 9, 20, 10, 9, 10};
+        data.report.pupils << p;
+        data.numbers.insert(p.account, i);
+    }
+    data.hardest = {{2, QStringLiteral("鬱"), 9, 9, 3}, {2, QStringLiteral("龜"), 5, 5, 2}};
+    const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        desk::drawReport(&writer, {data}, false);
+    }
+    const int pages = pdfPages(pdf);
+    QVERIFY(pages >= 1);
+    int pupilsSeen = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfPage(pdf, page);
+        int rows = 0;
+        for (auto it = QRegularExpression(QStringLiteral("學生\\d\\d")).globalMatch(text); it.hasNext(); it.next())
+            ++rows;
+        pupilsSeen += rows;
+        // Every page with pupils has the table's heading; no heading stands without its lines.
+        if (rows)
+            QVERIFY2(text.contains(u"學號"), qPrintable(text));
+        if (text.contains(u"全班最常錯的字詞"))
+            QVERIFY2(text.contains(u"鬱"), qPrintable(text));
+        const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+        QVERIFY2(!lines.last().contains(u"學號") && !lines.last().contains(u"全班最常錯的字詞"), qPrintable(text));
+    }
+    QCOMPARE(pupilsSeen, pupils);
 }
 
 QTEST_MAIN(TestDesk)
