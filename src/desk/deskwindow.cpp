@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,8 +30,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace desk {
 
@@ -117,6 +121,22 @@ QStandardItem* item(const QString& text, double sortValue) {
     i->setData(sortValue, Qt::UserRole);
     i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return i;
+}
+
+// Runs read on a thread of its own while the window goes on drawing (its controls held meanwhile), and
+// gives its status: a slow or hanging server never freezes the desk.
+Status aside(QWidget* window, const std::function<Status()>& read) {
+    Status result;
+    QEventLoop loop;
+    QThread* thread = QThread::create([&] { result = read(); });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    window->setEnabled(false);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
+    window->setEnabled(true);
+    return result;
 }
 
 QString clockText(double secondsSinceEpoch) {
@@ -289,7 +309,7 @@ bool DeskWindow::load() {
         // The teacher's own login; a password asked once when the server wants one.
         for (int tries = 0;; ++tries) {
             results::PgConnection probe;
-            const Status opened = probe.open(m_conninfo, std::chrono::seconds(10));
+            const Status opened = aside(this, [&] { return probe.open(m_conninfo, std::chrono::seconds(10)); });
             if (opened)
                 break;
             if (probe.password() == results::PgConnection::Password::Fine || tries >= 3 ||
@@ -298,7 +318,7 @@ bool DeskWindow::load() {
                 return false;
             }
         }
-        if (const Status read = readRoster(m_conninfo, &m_roster); !read) {
+        if (const Status read = aside(this, [this] { return readRoster(m_conninfo, &m_roster); }); !read) {
             m_source->setText(tr("無法讀取班級名單：%1").arg(read.detail()));
             return false;
         }
@@ -327,7 +347,9 @@ bool DeskWindow::load() {
                 return false;
             }
         QStringList problems;
-        if (const Status read = readRecordClasses(m_folder, listed, fromDay(), toDay(), &m_folderClasses, &problems);
+        const QDate from = fromDay(), to = toDay();
+        if (const Status read =
+                aside(this, [&] { return readRecordClasses(m_folder, listed, from, to, &m_folderClasses, &problems); });
             !read) {
             m_source->setText(tr("無法讀取 %1：%2").arg(m_folder, read.detail()));
             return false;
@@ -355,7 +377,12 @@ void DeskWindow::showClass(const QString& className) {
                 m_class = c;
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const Status read = readServerClass(m_conninfo, className, m_roster, fromDay(), toDay(), &m_class);
+        const QDate from = fromDay(), to = toDay();
+        ClassData fresh;
+        const Status read =
+            aside(this, [&] { return readServerClass(m_conninfo, className, m_roster, from, to, &fresh); });
+        if (read)
+            m_class = std::move(fresh);
         QApplication::restoreOverrideCursor();
         if (!read) {
             m_source->setText(tr("無法讀取 %1 班：%2").arg(className, read.detail()));
@@ -491,7 +518,7 @@ void DeskWindow::markLab() {
 void DeskWindow::fillHosts() {
     QList<HostRow> hosts;
     double serverTime = 0;
-    if (const Status read = readHosts(m_conninfo, &hosts, &serverTime); !read) {
+    if (const Status read = aside(this, [&] { return readHosts(m_conninfo, &hosts, &serverTime); }); !read) {
         m_hostState->setText(tr("無法讀取：%1").arg(read.detail()));
         return;
     }

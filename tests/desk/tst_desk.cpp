@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,7 @@ private slots:
     void exportsFromRecords();
     void screenshots();
     void passwordAskedOnceAndKept();
+    void hangingServerFreezesNothing();
     void pagesBreakWithoutOrphans_data();
     void pagesBreakWithoutOrphans();
 
@@ -437,6 +440,28 @@ void TestDesk::passwordAskedOnceAndKept() {
     QVERIFY(again.load());
     QCOMPARE(asked, 2);
     qunsetenv("PGPASSFILE");
+}
+
+void TestDesk::hangingServerFreezesNothing() {
+    // A server that takes the connection and never answers: the desk gives up after its time-out, and its
+    // window goes on drawing meanwhile.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    desk::DeskWindow window(QStringLiteral("host=127.0.0.1 port=%1 dbname=tamo user=%2 password=x connect_timeout=0")
+                                .arg(silent.serverPort())
+                                .arg(Teacher),
+                            {});
+    int ticks = 0;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, this, [&] { ++ticks; });
+    clock.start(100);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(!window.load());
+    QVERIFY(took.elapsed() >= 9000);
+    QVERIFY2(ticks >= 50, qPrintable(QString::number(ticks)));
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("source"))->text().startsWith(u"無法連接"));
+    QVERIFY(window.isEnabled());
 }
 
 void TestDesk::pagesBreakWithoutOrphans_data() {
