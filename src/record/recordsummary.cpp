@@ -104,7 +104,8 @@ void countCharacters(const QString& line, const QString& wrong, QHash<QString, E
     }
 }
 
-Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
+// typedCodes: the record keeps the code games' typed codes and mistakes (a record of version 4 or later).
+Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bool typedCodes) {
     PupilReport& pupil = summary->pupil;
     pupil.games = QList<Figures>(content::GameCount);
 
@@ -129,7 +130,9 @@ Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
     // One pass over the answers in table order, summed here: cheaper than SQLite's GROUP BY, which
     // sorts (or walks an index and looks each row up) once per grouping.
     const QByteArray where = whereOf(filter);
-    const QByteArray sql = "SELECT game, day, entry, correct, seconds, chars, wrong FROM answer " + where;
+    const QByteArray typed = typedCodes ? "typed, mistake" : "'', ''";
+    const QByteArray sql =
+        "SELECT game, day, entry, correct, seconds, chars, wrong, " + typed + " FROM answer " + where;
     Statement rows = Sqlite::prepare(db, sql.constData(), &status);
     if (!rows)
         return status;
@@ -175,6 +178,8 @@ Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
             it = byEntry.emplace(std::string(entry), EntrySums{}).first;
         ++it->second.rounds;
         it->second.misses += correct ? 0 : 1;
+        if (game == 2 || game == 3)
+            summary->keys.add(correct, columnText(r, 7), columnText(r, 8));
         if (content::typesLines(game))
             countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game]);
     }
@@ -237,7 +242,12 @@ Status summariseFile(const QString& path, const SummaryFilter& filter, RecordSum
         return Status::corrupt(QString(), QStringLiteral("not a Tamo learning record"));
     // A record whose rows cannot be read (damaged pages among them) is said as a file that cannot be read,
     // not as one that is no record.
-    const Status rows = read(db.get(), filter, summary);
+    int version = 0;
+    Status asked;
+    if (Statement v = Sqlite::prepare(db.get(), "PRAGMA user_version", &asked);
+        v && sqlite3_step(v.get()) == SQLITE_ROW)
+        version = sqlite3_column_int(v.get(), 0);
+    const Status rows = read(db.get(), filter, summary, version >= 4);
     return rows.isOk() ? rows : Status::ioError(QString(), rows.detail());
 }
 
@@ -322,6 +332,7 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
         p.games.resize(content::GameCount);
         for (int g = 0; g < content::GameCount; ++g)
             add(p.games[g], s.pupil.games.value(g));
+        into.keys += s.keys;
         QMap<QPair<int, QDate>, Figures> weeks;
         for (const QList<WeekFigures>* list : {&std::as_const(p.weeks), &s.pupil.weeks})
             for (const WeekFigures& w : *list)

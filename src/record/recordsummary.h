@@ -5,6 +5,7 @@
 // of many answers costs one pass over it; nothing in the file is changed, even when it is another
 // version's.
 #include "record/classreport.h"
+#include "record/keymastery.h"
 #include "services/status.h"
 
 #include <QDate>
@@ -29,6 +30,9 @@ struct RecordSummary {
     // Games 4 and 5: each character of a line the pupil missed at least once (entry: the character;
     // rounds: the answers whose line has it), in the order of missed.
     QList<MissedEntry> missedCharacters;
+    // Each Cangjie key's radical, from the answers of games 2 and 3 (empty for a record older than the
+    // typed codes).
+    KeyMastery keys;
 };
 
 // The figures of one answer: one round, its time and characters, and its points out of possible as the

@@ -2,6 +2,7 @@
 
 #include "content/games.h"
 #include "report/reportfigures.h"
+#include "screens/keymasterypicture.h"
 
 #include <QHash>
 #include <QPainter>
@@ -159,6 +160,7 @@ void ProgressPanel::setRecord(const record::RecordSummary& summary, const QList<
                               QDate today, bool unreadable) {
     m_pupil = summary.pupil;
     m_pupil.games.resize(content::GameCount);
+    m_keys = summary.keys;
     m_characters = characters;
     m_today = today;
     m_unreadable = unreadable;
@@ -207,6 +209,9 @@ void ProgressPanel::updateDescription() {
             chars << (c.code.isEmpty() ? c.character : c.character + QLatin1Char(' ') + c.code);
         text += QLatin1Char('\n') + tr("最要練習的字：%1").arg(chars.join(tr("，")));
     }
+    if (!isEmptyState() && (m_game == 2 || m_game == 3))
+        for (const QString& confusion : progress::confusionTexts(m_keys))
+            text += QLatin1Char('\n') + confusion;
     setAccessibleName(tr("我的進度"));
     setAccessibleDescription(text);
 }
@@ -291,7 +296,12 @@ void ProgressPanel::paintGame(QPainter& p) {
         p.drawText(tile.adjusted(4, 26, -4, -4), Qt::AlignCenter, values[i]);
     }
 
-    paintChart(p, QRectF(24, 158, 524, 304));
+    if ((m_game == 2 || m_game == 3) && !m_keys.isEmpty()) {
+        paintChart(p, QRectF(24, 158, 524, 160));
+        progress::paintKeyMastery(p, QRectF(24, 326, 524, 136), m_keys);
+    } else {
+        paintChart(p, QRectF(24, 158, 524, 304));
+    }
     paintCharacters(p, QRectF(574, 14, 290, 450));
 }
 

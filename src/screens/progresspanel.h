@@ -2,7 +2,8 @@
 // ProgressPanel: the body of the pupil's progress screen, drawn with QPainter from the pupil's record
 // summary. For the game shown: rounds played, accuracy and speed, stars and a level a child
 // understands, and a chart of the last eight weeks (accuracy as bars, speed as a line); beside it the
-// ten characters to practise most with their Cangjie codes and the radicals of the code's letters. A
+// ten characters to practise most with their Cangjie codes and the radicals of the code's letters; for
+// the code games (2 and 3) under a shorter chart the keyboard of the radicals' mastery. A
 // record without answers shows a friendly empty state instead. The same words are the panel's
 // accessible description, so screen readers (and tests) get what it shows.
 //
@@ -80,6 +81,7 @@ private:
     void updateDescription();
 
     record::PupilReport m_pupil;
+    record::KeyMastery m_keys; // games 2 and 3: each key's radical (keymasterypicture.h)
     QList<PractiseCharacter> m_characters;
     QDate m_today;
     bool m_unreadable = false;

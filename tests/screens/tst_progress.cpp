@@ -9,6 +9,7 @@
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
+#include "screens/keymasterypicture.h"
 #include "screens/progresspanel.h"
 #include "services/message.h"
 #include "support/packagefixture.h"
@@ -41,6 +42,7 @@ private slots:
     void shows();
     void starsAndLevels_data();
     void starsAndLevels();
+    void keyLevels();
 
 private:
     // Presses and releases a key on the X display, to the window that has the keyboard.
@@ -118,17 +120,18 @@ void TestProgress::writeRecord(const QList<Row>& rows) {
     QVERIFY2(RecordFixture::write(record::recordPath(), "chan", "陳大文", placed, &error), qPrintable(error));
 }
 
-// Answers of the last weeks: game 2 most (明 missed most, then 日), a phrase of game 3, a key of game 1
-// missed twice, two lines of game 4 (one with two characters wrong) and one of game 5 (one wrong).
+// Answers of the last weeks: game 2 most (明 missed most, then 日, each for a wrong key in place of 日 A), a
+// phrase of game 3, a key of game 1 missed twice, two lines of game 4 (one with two characters wrong) and
+// one of game 5 (one wrong).
 QList<Row> recentRows() {
     const QDate today = QDate::currentDate();
     QList<Row> rows;
     for (int week = 0; week < 5; ++week)
         for (int i = 0; i < 6; ++i)
-            rows.append({2, "火", today.addDays(-7 * week), true, 1.5 + week * 0.5, 1});
-    rows.append(QList<Row>(3, {2, "明", today, false, 4, 1}));
-    rows.append(QList<Row>(2, {2, "日", today.addDays(-8), false, 3, 1}));
-    rows.append({3, "日月", today.addDays(-1), false, 6, 2});
+            rows.append({2, "火", today.addDays(-7 * week), true, 1.5 + week * 0.5, 1, Row().package, "", "f"});
+    rows.append(QList<Row>(3, {2, "明", today, false, 4, 1, Row().package, "p", "pb", "key:pa"}));
+    rows.append(QList<Row>(2, {2, "日", today.addDays(-8), false, 3, 1, Row().package, "s", "s", "key:sa"}));
+    rows.append({3, "日月", today.addDays(-1), false, 6, 2, Row().package, "b", "ba", "order"});
     rows.append(QList<Row>(2, {1, "content/kP-xin.png", today, false, 3, 1}));
     rows.append({4, "我愛我的學校。", today, true, 30, 6});
     rows.append({4, "今天天氣很好。", today, false, 30, 6, Row().package, "很好"});
@@ -152,12 +155,17 @@ void TestProgress::realKeys() {
     QCOMPARE(progress->pos(), QPoint(100, 60));
     QVERIFY(QTest::qWaitForWindowExposed(progress));
     QCOMPARE(progress->panel()->shownGame(), 2); // the game played most
+    // The keys the pupil mixed, most often first, under the keyboard of the radicals.
+    QVERIFY2(progress->panel()->accessibleDescription().endsWith(
+                 "\n你常把 日 A 打成 心 P（3 次）\n你常把 日 A 打成 尸 S（2 次）"),
+             qPrintable(progress->panel()->accessibleDescription()));
     screenshot(progress, "progress-game2");
     key(progress, "KP_4");
     QTRY_COMPARE(progress->panel()->shownGame(), 4);
     QCOMPARE(progress->panel()->summaryText(),
              QString("句子試煉場：打了 2 句，準確度 83%，速度 12.0 字/分鐘，★★☆，初學者"));
     QCOMPARE(progress->frame("Tab4Frame")->isEnabled(), true); // unlocked after the key
+    QVERIFY(!progress->panel()->accessibleDescription().contains("你常把"));
     screenshot(progress, "progress-game4");
     key(progress, "3"); // the main row's digit as well
     QTRY_COMPARE(progress->panel()->shownGame(), 3);
@@ -236,6 +244,28 @@ void TestProgress::starsAndLevels() {
     QCOMPARE(progress::starsFor({rounds, correct, 1, 1}), stars);
     QCOMPARE(progress::levelFor(rounds), level);
     QCOMPARE(progress::cangjieRadicals("hbnd dyck"), QString("竹月弓木木卜金大"));
+}
+
+// A key's colour from the share typed right where it was needed: from 90 % good, from 70 % learning, else
+// weak; a key never needed, and Z (no radical of its own), unseen.
+void TestProgress::keyLevels() {
+    record::KeyMastery m;
+    for (int i = 0; i < 9; ++i)
+        m.add(true, "s", "");
+    m.add(false, "p", "key:ps");
+    for (int i = 0; i < 7; ++i)
+        m.add(true, "q", "");
+    for (int i = 0; i < 3; ++i)
+        m.add(false, "w", "key:wq");
+    m.add(false, "x", "key:xh");
+    m.add(true, "zz", "");
+    QCOMPARE(progress::keyLevel(m, 's'), progress::KeyLevel::Good);     // 9 of 10
+    QCOMPARE(progress::keyLevel(m, 'Q'), progress::KeyLevel::Learning); // 7 of 10
+    QCOMPARE(progress::keyLevel(m, 'h'), progress::KeyLevel::Weak);     // 0 of 1
+    QCOMPARE(progress::keyLevel(m, 'x'), progress::KeyLevel::Unseen);   // typed, never needed
+    QCOMPARE(progress::keyLevel(m, 'z'), progress::KeyLevel::Unseen);
+    QCOMPARE(progress::confusionTexts(m), (QStringList{"你常把 手 Q 打成 田 W（3 次）", "你常把 竹 H 打成 難 X（1 次）",
+                                                       "你常把 尸 S 打成 心 P（1 次）"}));
 }
 
 // The test's own display is started before the application connects to one.

@@ -7,6 +7,7 @@
 #include "export/window/frmexporting.h"
 #include "record/packageidentity.h"
 #include "record/recorder.h"
+#include "record/recordsummary.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
@@ -94,6 +95,7 @@ private slots:
     void helpOpensPage();
     void helpPageMissing();
     void answersOfAGameGoIntoTheRecord();
+    void codeGameAnswersKeepTheirMistake();
 
 private:
     ScreenBase* visibleScreen() const;
@@ -705,6 +707,45 @@ void TestScreens::answersOfAGameGoIntoTheRecord() {
     QCOMPARE(recorder.answerCounts(id, 4), (QHash<QString, qint64>{{"a & b", 1}}));
     QCOMPARE(recorder.schedules(id, 4).value("a & b").reps, 0);
     QCOMPARE(recorder.meta("pref.game4.mode"), QString());
+    delete player;
+}
+
+// A wrong code of game 2 is held against the codes its export wrote: a wrong key is kept as the pair and
+// counts against the key needed; a right code counts for each of its keys.
+void TestScreens::codeGameAnswersKeepTheirMistake() {
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(fixture::makePackage(package.app));
+    QTemporaryDir data;
+    record::Recorder recorder(data.filePath("record.sqlite"));
+    Forms forms(package.context);
+    forms.setRecorder(&recorder);
+    forms.setPlayerFactory([](const QString& movie) { return new AnsweringPlayer(movie); });
+    forms.exporter().setHandoff(&forms.playerHandoff());
+    QVERIFY(forms.exporter().ExportGame(2, QString()));
+    auto* player = qobject_cast<AnsweringPlayer*>(forms.player());
+    QVERIFY(player);
+    const GameExporter::ExportedGame* game = forms.exporter().exported(package.work + "game001/");
+    QVERIFY(game && game->codesOf.size() >= 2);
+    const QList<QString> asked = game->codesOf.keys();
+    const QString code = game->codesOf.value(asked[0]).value(0).toLower();
+    QVERIFY(!code.isEmpty());
+    const QChar typedKey = code[0] == u'p' ? u's' : u'p';
+    const QString typed = typedKey + code.mid(1);
+    const auto args = [](const QString& question, bool ok, const QString& typed, bool timeout) {
+        return QStringLiteral("q=%1&ok=%2&seconds=3&chars=1&wrong=&mode=cangjie&hints=1&typed=%3&timeout=%4")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(question)), QString::number(int(ok)), typed,
+                 QString::number(int(timeout)));
+    };
+    emit player->answered(args(asked[0], false, typed, false));
+    emit player->answered(args(asked[0], true, code, false));
+    emit player->answered(args(asked[1], false, "", true));
+    recorder.flush();
+    record::RecordSummary summary;
+    QVERIFY(record::summariseRecord(data.filePath("record.sqlite"), {}, &summary).isOk());
+    QCOMPARE(summary.pupil.games.at(1).rounds, 3);
+    QCOMPARE(summary.keys.topConfusions(-1), (QList<record::Confusion>{{code[0], typedKey, 1}}));
+    QCOMPARE(summary.keys.key(code[0]).right, code.count(code[0]));
     delete player;
 }
 

@@ -22,7 +22,9 @@ struct Row {
     double seconds = 2;
     int chars = 1;
     QString package = QStringLiteral("pkg");
-    QString wrong; // the round's wrong keys or characters
+    QString wrong;   // the round's wrong keys or characters
+    QString typed;   // games 2 and 3: the code typed
+    QString mistake; // games 2 and 3: a wrong answer's kind (record/mistake.h)
 };
 
 // Writes a record at path (replacing none: the file must not exist) for account with these rows.
@@ -60,7 +62,8 @@ inline bool write(const QString& path, const QString& account, const QString& na
         if (sqlite3_prepare_v2(
                 db,
                 "INSERT INTO answer(uid, package, game, entry, day, answered_at, correct, seconds, "
-                "chars, wrong, mode, host) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'cangjie', 'pc')",
+                "chars, wrong, mode, host, typed, mistake) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                "'cangjie', 'pc', ?11, ?12)",
                 -1, &insert, nullptr) != SQLITE_OK)
             return fail("prepare");
         qint64 n = 0;
@@ -78,6 +81,8 @@ inline bool write(const QString& path, const QString& account, const QString& na
             sqlite3_bind_double(insert, 8, row.seconds);
             sqlite3_bind_int(insert, 9, row.chars);
             sqlite3_bind_text(insert, 10, row.wrong.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 11, row.typed.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 12, row.mistake.toUtf8().constData(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(insert) != SQLITE_DONE) {
                 sqlite3_finalize(insert);
                 return fail("insert");
