@@ -1,5 +1,7 @@
 #include "record/answerfields.h"
 
+#include "sqlite/sqlite.h"
+
 #include <sqlite3.h>
 
 #include <type_traits>
@@ -9,16 +11,6 @@ namespace {
 
 // Whether a member pointer of type M points at a T.
 template <typename M, typename T> constexpr bool Holds = std::is_same_v<M, T Answer::*>;
-
-void bindText(sqlite3_stmt* statement, int index, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* statement, int column) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column)) : QString();
-}
 
 } // namespace
 
@@ -48,7 +40,7 @@ void bindAnswer(sqlite3_stmt* statement, const Answer& answer) {
             [&](auto member) {
                 const auto& value = answer.*member;
                 if constexpr (Holds<decltype(member), QString>)
-                    bindText(statement, index, value);
+                    Sqlite::bindText(statement, index, value);
                 else if constexpr (Holds<decltype(member), QDateTime>)
                     sqlite3_bind_int64(statement, index, value.toMSecsSinceEpoch());
                 else if constexpr (Holds<decltype(member), double>)
@@ -58,7 +50,7 @@ void bindAnswer(sqlite3_stmt* statement, const Answer& answer) {
             },
             field.member);
     }
-    bindText(statement, index + 1, answer.answeredAt.toLocalTime().date().toString(Qt::ISODate));
+    Sqlite::bindText(statement, index + 1, answer.answeredAt.toLocalTime().date().toString(Qt::ISODate));
 }
 
 Answer readAnswer(sqlite3_stmt* statement, int first) {
@@ -69,7 +61,7 @@ Answer readAnswer(sqlite3_stmt* statement, int first) {
             [&](auto member) {
                 auto& value = answer.*member;
                 if constexpr (Holds<decltype(member), QString>)
-                    value = columnText(statement, column);
+                    value = Sqlite::columnText(statement, column);
                 else if constexpr (Holds<decltype(member), QDateTime>)
                     value = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
                 else if constexpr (Holds<decltype(member), double>)

@@ -2,6 +2,7 @@
 
 #include "record/answerfields.h"
 #include "record/schedule.h"
+#include "sqlite/sqlite.h"
 
 #include <QFile>
 #include <set>
@@ -14,25 +15,11 @@
 namespace record {
 namespace {
 
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using Db = Sqlite::Connection;
+using Sqlite::Statement;
 
 Status failure(sqlite3* db, const QString& path) {
-    const int code = sqlite3_errcode(db) & 0xff;
-    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return Status::busy(path, detail);
-    if (code == SQLITE_FULL)
-        return Status::noSpace(path, detail);
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-        return Status::corrupt(path, detail);
-    return Status::ioError(path, detail);
+    return Sqlite::statusOf(sqlite3_errcode(db), path, db);
 }
 
 Status connect(const QString& path, std::chrono::milliseconds busyWait, Db* db) {
@@ -48,19 +35,14 @@ Status connect(const QString& path, std::chrono::milliseconds busyWait, Db* db) 
 }
 
 Statement prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    return Statement(s);
+    return Sqlite::prepare(db, sql);
 }
 
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void bindText(sqlite3_stmt* s, int index, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using Sqlite::bindText;
 
 using EntryKey = std::tuple<QString, int, QString>; // package, game, entry
 
@@ -167,7 +149,7 @@ QString recordMeta(const QString& path, const QString& key) {
     bindText(select.get(), 1, key);
     if (sqlite3_step(select.get()) != SQLITE_ROW)
         return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)));
+    return Sqlite::columnText(select.get(), 0);
 }
 
 Status setRecordMeta(const QString& path, const QString& key, const QString& value) {

@@ -135,9 +135,18 @@ Status createOrUpgrade(sqlite3* db) {
         return status.isOk() ? Status::corrupt(QString(), QStringLiteral("not a learning record of this version"))
                              : status;
     TAMO_RETURN_IF_ERROR(execSql(db, "BEGIN IMMEDIATE"));
+    // Looked at again under the write lock: another launcher of the pupil (at another computer, with the
+    // record in a shared home folder) may have made or upgraded the record while this one waited for it.
+    const SchemaState locked = inspect(db, &status);
+    if (status.isOk() && locked == SchemaState::Current) {
+        execSql(db, "ROLLBACK");
+        return status;
+    }
+    if (status.isOk() && locked != SchemaState::Empty && locked != SchemaState::Older)
+        status = Status::corrupt(QString(), QStringLiteral("not a learning record of this version"));
     // Each version's step from the one before; an empty file takes them all.
     int version = 0;
-    if (state == SchemaState::Older)
+    if (status.isOk() && locked == SchemaState::Older)
         status = pragmaInt(db, "PRAGMA user_version", &version);
     for (int step = version; status.isOk() && step < SchemaVersion; ++step)
         status = execSql(db, Steps[step]);

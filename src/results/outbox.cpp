@@ -2,6 +2,7 @@
 
 #include "record/answerfields.h"
 #include "record/recordschema.h"
+#include "sqlite/sqlite.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -15,30 +16,11 @@
 namespace results {
 namespace {
 
-QString text(sqlite3_stmt* statement, int column) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column)) : QString();
-}
-
 QString loginName() {
     if (const passwd* entry = ::getpwuid(::geteuid()))
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
 }
-
-// One prepared statement, finalized with its owner.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return m_statement != nullptr; }
-    sqlite3_stmt* get() const { return m_statement; }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
 
 // Opens path with flags; the failure in SQLite's words.
 Status openFile(const QString& path, int flags, sqlite3** db) {
@@ -87,7 +69,7 @@ Status Outbox::open(const QString& path) {
     sqlite3_stmt* mode = nullptr;
     const bool wal = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
                      sqlite3_step(mode) == SQLITE_ROW &&
-                     text(mode, 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+                     Sqlite::columnText(mode, 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     sqlite3_finalize(mode);
     if (wal)
         sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -99,12 +81,13 @@ Status Outbox::open(const QString& path) {
     }
     m_account = loginName();
     m_name.clear();
-    Statement meta(m_db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')");
-    while (meta.ok() && sqlite3_step(meta.get()) == SQLITE_ROW) {
-        const QString value = text(meta.get(), 1);
+    const Sqlite::Statement meta =
+        Sqlite::prepare(m_db, "SELECT key, value FROM meta WHERE key IN ('account', 'name')");
+    while (bool(meta) && sqlite3_step(meta.get()) == SQLITE_ROW) {
+        const QString value = Sqlite::columnText(meta.get(), 1);
         if (value.isEmpty())
             continue;
-        if (text(meta.get(), 0) == QLatin1String("account"))
+        if (Sqlite::columnText(meta.get(), 0) == QLatin1String("account"))
             m_account = value;
         else
             m_name = value;
@@ -118,8 +101,8 @@ Status Outbox::take(int limit, QList<OutgoingAnswer>* answers) {
         return fail(QStringLiteral("no record open"));
     const QByteArray select = "SELECT a.id, " + record::answerColumns("a.") +
                               " FROM outbox o JOIN answer a ON a.id = o.answer ORDER BY o.answer LIMIT ?";
-    Statement statement(m_db, select.constData());
-    if (!statement.ok())
+    const Sqlite::Statement statement = Sqlite::prepare(m_db, select.constData());
+    if (!statement)
         return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
     sqlite3_bind_int(statement.get(), 1, limit);
     const QString thisHost = QSysInfo::machineHostName();
@@ -145,11 +128,11 @@ Status Outbox::remove(const QList<qint64>& ids) {
     TAMO_RETURN_IF_ERROR(exec("BEGIN IMMEDIATE"));
     bool ok = true;
     {
-        Statement outbox(m_db, "DELETE FROM outbox WHERE answer = ?");
-        Statement refused(m_db, "DELETE FROM refused WHERE answer = ?");
-        ok = outbox.ok() && refused.ok();
+        const Sqlite::Statement outbox = Sqlite::prepare(m_db, "DELETE FROM outbox WHERE answer = ?");
+        const Sqlite::Statement refused = Sqlite::prepare(m_db, "DELETE FROM refused WHERE answer = ?");
+        ok = bool(outbox) && bool(refused);
         for (qint64 id : ids) {
-            for (const Statement* statement : {&outbox, &refused}) {
+            for (const Sqlite::Statement* statement : {&outbox, &refused}) {
                 if (!ok)
                     break;
                 sqlite3_bind_int64(statement->get(), 1, id);
@@ -171,11 +154,12 @@ Status Outbox::refuse(qint64 id, const QByteArray& sqlState, const QString& mess
     TAMO_RETURN_IF_ERROR(exec("BEGIN IMMEDIATE"));
     bool ok;
     {
-        Statement keep(m_db, "INSERT INTO refused(answer, sqlstate, message, first_at, last_at, tries) "
-                             "VALUES(?1, ?2, ?3, ?4, ?4, 1) ON CONFLICT(answer) DO UPDATE SET sqlstate = ?2, "
-                             "message = ?3, last_at = ?4, tries = tries + 1");
-        Statement leave(m_db, "DELETE FROM outbox WHERE answer = ?1");
-        ok = keep.ok() && leave.ok();
+        const Sqlite::Statement keep =
+            Sqlite::prepare(m_db, "INSERT INTO refused(answer, sqlstate, message, first_at, last_at, tries) "
+                                  "VALUES(?1, ?2, ?3, ?4, ?4, 1) ON CONFLICT(answer) DO UPDATE SET sqlstate = ?2, "
+                                  "message = ?3, last_at = ?4, tries = tries + 1");
+        const Sqlite::Statement leave = Sqlite::prepare(m_db, "DELETE FROM outbox WHERE answer = ?1");
+        ok = bool(keep) && bool(leave);
         if (ok) {
             const QByteArray words = message.toUtf8();
             sqlite3_bind_int64(keep.get(), 1, id);
@@ -222,21 +206,24 @@ Status readOutboxSummary(const QString& path, OutboxSummary* summary) {
     if (state != record::SchemaState::Current && state != record::SchemaState::Older)
         return Status::corrupt(path, QStringLiteral("not a learning record of this version"));
     const bool hasRefused = [db] {
-        Statement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'refused'");
-        return table.ok() && sqlite3_step(table.get()) == SQLITE_ROW;
+        const Sqlite::Statement table =
+            Sqlite::prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'refused'");
+        return bool(table) && sqlite3_step(table.get()) == SQLITE_ROW;
     }();
-    Statement waiting(db, hasRefused ? "SELECT count(*) FROM outbox WHERE answer NOT IN (SELECT answer FROM refused)"
-                                     : "SELECT count(*) FROM outbox");
-    if (!waiting.ok() || sqlite3_step(waiting.get()) != SQLITE_ROW)
+    const Sqlite::Statement waiting =
+        Sqlite::prepare(db, hasRefused ? "SELECT count(*) FROM outbox WHERE answer NOT IN (SELECT answer FROM refused)"
+                                       : "SELECT count(*) FROM outbox");
+    if (!waiting || sqlite3_step(waiting.get()) != SQLITE_ROW)
         return Status::ioError(path, QString::fromUtf8(sqlite3_errmsg(db)));
     summary->waiting = sqlite3_column_int64(waiting.get(), 0);
     if (!hasRefused)
         return Status::ok();
-    Statement kinds(db, "SELECT sqlstate, message, count(*), min(first_at), max(last_at) FROM refused "
-                        "GROUP BY sqlstate, message ORDER BY count(*) DESC, sqlstate, message");
+    const Sqlite::Statement kinds =
+        Sqlite::prepare(db, "SELECT sqlstate, message, count(*), min(first_at), max(last_at) FROM refused "
+                            "GROUP BY sqlstate, message ORDER BY count(*) DESC, sqlstate, message");
     int step = SQLITE_ERROR;
-    while (kinds.ok() && (step = sqlite3_step(kinds.get())) == SQLITE_ROW)
-        summary->refused.append({text(kinds.get(), 0).toLatin1(), text(kinds.get(), 1),
+    while (bool(kinds) && (step = sqlite3_step(kinds.get())) == SQLITE_ROW)
+        summary->refused.append({Sqlite::columnText(kinds.get(), 0).toLatin1(), Sqlite::columnText(kinds.get(), 1),
                                  sqlite3_column_int64(kinds.get(), 2),
                                  QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(kinds.get(), 3)),
                                  QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(kinds.get(), 4))});

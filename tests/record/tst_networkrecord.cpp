@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,9 +25,14 @@ const char* const WriterSwitch = "--write-answers";
 // waiting its turn while the other computer holds the file.
 int writeAnswers(const QString& path, const QString& seat, int count) {
     record::LearningRecord record;
-    for (int tries = 0; !record.open(path).status.isOk(); ++tries) {
-        if (tries > 200)
+    for (int tries = 0;; ++tries) {
+        const record::LearningRecord::OpenResult opened = record.open(path);
+        if (opened.status.isOk() && opened.setAside.isEmpty())
+            break;
+        if (!opened.setAside.isEmpty() || tries > 200) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(seat), qPrintable(opened.status.toString()));
             return 1;
+        }
         QThread::msleep(20);
     }
     for (int i = 0; i < count; ++i) {
@@ -45,8 +51,10 @@ int writeAnswers(const QString& path, const QString& seat, int count) {
             QThread::msleep(5);
             added = record.add(a);
         }
-        if (!added.isOk())
+        if (!added.isOk()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(seat), qPrintable(added.toString()));
             return 1;
+        }
     }
     return record.close().isOk() ? 0 : 1;
 }
