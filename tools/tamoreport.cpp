@@ -24,6 +24,7 @@
 // answers dated after today, which count in no figure.
 #include "content/games.h"
 #include "record/recordsummary.h"
+#include "report/classlist.h"
 #include "report/csvreport.h"
 #include "report/htmlreport.h"
 #include "report/recordowner.h"
@@ -33,12 +34,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -164,49 +162,13 @@ QStringList recordFiles(const QStringList& inputs, int* problems) {
     return files;
 }
 
-struct ListedPupil {
-    QString account, name, className;
-};
+using report::ListedPupil;
 
-bool readClassList(const QString& path, QList<ListedPupil>* pupils) {
-    // A FIFO or a device would block the report or never end: only a regular file is a class list.
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
-        say(tr("%1：不是一般的檔案，無法讀取班級名單").arg(path));
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        say(tr("%1：無法讀取班級名單（%2）").arg(path, file.errorString()));
-        return false;
-    }
-    QString className;
-    int lineNumber = 0;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        ++lineNumber;
-        QString line = in.readLine();
-        if (lineNumber == 1 && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        line = line.section(QLatin1Char('#'), 0, 0).trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            className = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype space = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        ListedPupil pupil;
-        pupil.account = space < 0 ? line : line.left(space);
-        pupil.name = space < 0 ? QString() : line.mid(space).trimmed();
-        pupil.className = className;
-        pupils->append(pupil);
-    }
-    if (pupils->isEmpty()) {
-        say(tr("%1：班級名單裏沒有學生").arg(path));
-        return false;
-    }
-    return true;
+bool readListedPupils(const QString& path, QList<ListedPupil>* pupils) {
+    const Status read = report::readClassList(path, pupils);
+    if (!read)
+        say(read.detail());
+    return read.isOk();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -251,7 +213,7 @@ int main(int argc, char** argv) {
     options.filter.today = QDate::currentDate();
     int problems = 0;
     QList<ListedPupil> listed;
-    if (!options.classList.isEmpty() && !readClassList(options.classList, &listed))
+    if (!options.classList.isEmpty() && !readListedPupils(options.classList, &listed))
         ++problems;
 
     if (!options.server.isEmpty()) {

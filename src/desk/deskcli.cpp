@@ -129,7 +129,7 @@ int runExport(const QStringList& arguments) {
         QList<RosterEntry> listed;
         if (parser.isSet(classList)) {
             if (const Status read = readClassList(parser.value(classList), &listed); !read) {
-                say(tr("%1：%2").arg(read.context(), read.detail()));
+                say(read.detail());
                 return 1;
             }
         }

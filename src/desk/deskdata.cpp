@@ -2,6 +2,7 @@
 
 #include "content/games.h"
 #include "record/recordsummary.h"
+#include "report/classlist.h"
 #include "report/progressfigures.h"
 #include "report/recordowner.h"
 #include "report/reportfigures.h"
@@ -10,11 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -104,13 +102,7 @@ PupilRow pupilRow(const ClassData& data, const record::PupilReport& pupil) {
     row.stars = progress::starsFor(played);
     row.level = progress::levelFor(played.rounds);
     // The trend: every game's answers of each of the last four weeks.
-    const QDate last = record::weekOf(data.today.isValid() ? data.today : QDate::currentDate());
-    QList<record::Figures> weeks(4);
-    for (const record::WeekFigures& w : pupil.weeks) {
-        const qint64 back = w.week.daysTo(last) / 7;
-        if (back >= 0 && back < 4)
-            weeks[3 - back] += w.figures;
-    }
+    const QList<record::Figures> weeks = weeksOf(pupil, data.today.isValid() ? data.today : QDate::currentDate(), 4);
     double first = -1, latest = -1;
     for (const record::Figures& f : weeks) {
         const double a = report::accuracy(f);
@@ -123,6 +115,17 @@ PupilRow pupilRow(const ClassData& data, const record::PupilReport& pupil) {
     }
     row.trendChange = first >= 0 ? latest - first : 0;
     return row;
+}
+
+QList<record::Figures> weeksOf(const record::PupilReport& pupil, QDate today, int count) {
+    const QDate last = record::weekOf(today);
+    QList<record::Figures> weeks(count);
+    for (const record::WeekFigures& w : pupil.weeks) {
+        const qint64 back = w.week.daysTo(last) / 7;
+        if (back >= 0 && back < count)
+            weeks[count - 1 - back] += w.figures;
+    }
+    return weeks;
 }
 
 QList<PupilRow> pupilRows(const ClassData& data) {
@@ -202,41 +205,11 @@ HAVING count(*) FILTER (WHERE NOT correct) > 0
 }
 
 Status readClassList(const QString& path, QList<RosterEntry>* pupils) {
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
-        return Status::error(Status::Code::NotAFile, path, tr("不是一般的檔案"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Status::error(Status::Code::NotFound, path, file.errorString());
-    QString className;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    bool first = true;
+    QList<report::ListedPupil> listed;
+    TAMO_RETURN_IF_ERROR(report::readClassList(path, &listed));
     pupils->clear();
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (first && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        first = false;
-        line = line.section(QLatin1Char('#'), 0, 0).trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            className = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype space = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        RosterEntry e;
-        e.account = space < 0 ? line : line.left(space);
-        e.name = space < 0 ? QString() : line.mid(space).trimmed();
-        e.className = className;
-        // Pupils are numbered in the order of the list, within their class.
-        e.number = int(std::count_if(pupils->cbegin(), pupils->cend(),
-                                     [&](const RosterEntry& p) { return p.className == className; })) +
-                   1;
-        pupils->append(e);
-    }
-    if (pupils->isEmpty())
-        return Status::invalid(path, tr("班級名單裏沒有學生"));
+    for (const report::ListedPupil& p : std::as_const(listed))
+        pupils->append({p.account, p.className, p.number, p.name});
     return Status::ok();
 }
 

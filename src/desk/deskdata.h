@@ -66,6 +66,8 @@ struct PupilRow {
 int mostPlayedGame(const record::PupilReport& pupil);
 PupilRow pupilRow(const ClassData& data, const record::PupilReport& pupil);
 QList<PupilRow> pupilRows(const ClassData& data);
+// Every game's figures of each of the count weeks ending with today's, oldest first (the pupil's chart).
+QList<record::Figures> weeksOf(const record::PupilReport& pupil, QDate today, int count);
 // The trend as a line of little bars (▁▂▃▄▅▆▇█, a dot for a week without answers).
 QString trendText(const QList<double>& trend);
 
@@ -76,8 +78,7 @@ Status readRoster(const QString& conninfo, QList<RosterEntry>* roster,
 Status readServerClass(const QString& conninfo, const QString& className, const QList<RosterEntry>& roster, QDate from,
                        QDate to, ClassData* data, std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
-// Reads a class list as tamo-report takes it (one account a line, then optionally the name; "[NAME]"
-// starts class NAME; "#" a comment; UTF-8 with or without a byte-order mark). Fails naming the file.
+// Reads a class list as tamo-report takes it (report/classlist.h); a failure's detail is the line to say.
 Status readClassList(const QString& path, QList<RosterEntry>* pupils);
 // The classes of the records in folder (every "*.sqlite" at any depth, read with its -wal beside it): with
 // a class list, its classes and pupils in its order; without, one class of every record's pupil, named as

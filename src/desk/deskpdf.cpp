@@ -197,12 +197,7 @@ void drawChart(Pages& pages, const record::PupilReport& pupil, QDate today) {
     pages.ensure(h + pages.mm(12));
     QPainter& p = pages.painter();
     const QDate last = record::weekOf(today);
-    QList<record::Figures> weeks(progress::ChartWeeks);
-    for (const record::WeekFigures& w : pupil.weeks) {
-        const qint64 back = w.week.daysTo(last) / 7;
-        if (back >= 0 && back < progress::ChartWeeks)
-            weeks[progress::ChartWeeks - 1 - back] += w.figures;
-    }
+    const QList<record::Figures> weeks = weeksOf(pupil, today, progress::ChartWeeks);
     const double top = pages.y(), base = top + h;
     const double slot = pages.width() / progress::ChartWeeks;
     p.setPen(QColor(0xbb, 0xbb, 0xbb));

@@ -54,12 +54,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), Qt::white);
         const QDate last = record::weekOf(m_today);
-        QList<record::Figures> weeks(progress::ChartWeeks);
-        for (const record::WeekFigures& w : m_pupil.weeks) {
-            const qint64 back = w.week.daysTo(last) / 7;
-            if (back >= 0 && back < progress::ChartWeeks)
-                weeks[progress::ChartWeeks - 1 - back] += w.figures;
-        }
+        const QList<record::Figures> weeks = weeksOf(m_pupil, m_today, progress::ChartWeeks);
         const double slot = width() / double(progress::ChartWeeks);
         const double base = height() - 40;
         p.setPen(QColor(0xbb, 0xbb, 0xbb));
@@ -343,7 +338,7 @@ bool DeskWindow::load() {
         QList<RosterEntry> listed;
         if (!m_classListPath.isEmpty())
             if (const Status read = readClassList(m_classListPath, &listed); !read) {
-                m_source->setText(tr("無法讀取班級名單：%1").arg(read.detail()));
+                m_source->setText(read.detail());
                 return false;
             }
         QStringList problems;
