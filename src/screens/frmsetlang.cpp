@@ -2,6 +2,7 @@
 
 #include "export/window/frmexporting.h"
 #include "screens/forms.h"
+#include "screens/frmmain.h"
 #include "screens/frmsetgame.h"
 #include "widgets/artwork.h"
 
@@ -65,7 +66,11 @@ QPoint frmSetLang::exportPanelCentre() const {
 }
 
 void frmSetLang::SwitchScreen(const QString& command) {
-    if (command.toUpper() == QLatin1String("BACK"))
+    if (command.toUpper() == QLatin1String("BACK") && !forms().exportParameters().pList.isEmpty()) {
+        // Homework came here from the home screen, and goes back there.
+        forms().exportParameters().pList.clear();
+        handOver(forms().frmMain());
+    } else if (command.toUpper() == QLatin1String("BACK"))
         handOver(forms().frmSetGame());
     else
         closeForHandOver();

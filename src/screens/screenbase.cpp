@@ -297,7 +297,8 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
     if (m_mouseHeld || (m_exports && m_exportBusy) || m_pendingKey != 0)
         return;
     const auto it = m_keys.constFind(code);
-    if (it == m_keys.constEnd())
+    // A button the screen does not show now (a homework card without homework) has no key.
+    if (it == m_keys.constEnd() || !it->button->isVisibleTo(this))
         return;
     m_pendingKey = code;
     m_pendingScanCode = event->nativeScanCode();
@@ -388,11 +389,18 @@ void ScreenBase::onExit() {
 void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set) {
     const QPoint at = clampToDisplay(pos(), size(), displayGeometry());
     m_exportBusy = true;
-    set(forms().exportParameters());
+    Forms& launcher = forms();
+    ExportParameters& parameters = launcher.exportParameters();
+    set(parameters);
+    // Homework plays its list; the next export plays the package's default again.
+    const int game = parameters.pGame;
+    launcher.context().setPractisedList(game, parameters.pList);
 
-    QPointer<frmExporting> exporting = forms().frmExporting();
+    QPointer<frmExporting> exporting = launcher.frmExporting();
     QPointer<ScreenBase> self(this);
     exporting->showModal(this, exportPanelCentre());
+    launcher.context().setPractisedList(game, QString());
+    parameters.pList.clear();
     if (!self)
         return;
     if (forms().exportParameters().pReturn) {

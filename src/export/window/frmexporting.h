@@ -24,6 +24,7 @@ class QProgressBar;
 struct ExportParameters {
     int pGame = 0; // 1 to 5
     QString pLang; // "CANT", "MAND" or "" (no sound); games 2 and 3 only
+    QString pList; // the named list (game 5: poem) to practise, "" for the package's default
     bool pReturn = false;
 };
 
