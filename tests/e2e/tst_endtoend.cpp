@@ -348,6 +348,7 @@ private slots:
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
     void answersReachTheResultsServerThroughItsOutage();
+    void homeworkReachesThePupilsLauncher();
     void recordIsWholeInItsFileOnEveryWayOut_data();
     void recordIsWholeInItsFileOnEveryWayOut();
 
@@ -1531,6 +1532,73 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
 // and in the end, with the launcher still running, the server has every answer of the pupil's record
 // exactly once, with the record's account, computer and package, and the record's outbox is empty. The
 // pupil is told nothing of it.
+// Homework given with tamo-admin reaches the pupil's launcher, signed in as the pupil: the sender
+// brings it into the record, home shows it on keypad 4, and its export asks only the assigned list's
+// sentences (the package's default list holds others).
+void TestEndToEnd::homeworkReachesThePupilsLauncher() {
+    if (!PgCluster::available())
+        QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
+    PgCluster server;
+    QVERIFY2(server.create(), qPrintable(server.lastError()));
+    QVERIFY2(server.init(), qPrintable(server.lastError()));
+    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.class VALUES ('4A'); CREATE ROLE amy LOGIN PASSWORD "
+                                       "'amy-pw' IN ROLE tamo_pupil; INSERT INTO tamo.pupil(account, class) VALUES "
+                                       "('amy', '4A')")));
+    QProcess admin;
+    const QDate today = QDate::currentDate();
+    admin.start(QStringLiteral(TAMO_ADMIN_TOOL),
+                {"assign", "--server", server.superConninfo(), "--class", "4A", "--game", "4", "--list",
+                 QStringLiteral("中秋節"), "--from", today.toString(Qt::ISODate), "--to",
+                 today.addDays(3).toString(Qt::ISODate), "--target", "rounds:2:90"});
+    QVERIFY(admin.waitForFinished(60000));
+    QCOMPARE(admin.exitCode(), 0);
+
+    makePackage(true);
+    QStringList moon;
+    QByteArray list("\xEF\xBB\xBF\r\n");
+    for (int i = 1; i <= 20; ++i) {
+        moon << QStringLiteral("中秋節第%1句：月亮又大又圓。").arg(i);
+        list += QStringLiteral("m%1\t%2\r\n").arg(i).arg(moon.last()).toUtf8();
+    }
+    QVERIFY(writeFile(m_package + QStringLiteral("data/GameData/game4/中秋節.txt"), list));
+    QVERIFY(
+        writeFile(m_package + "tamo.ini", "[Results]\nServer=\"" + server.conninfo("amy", "amy-pw").toUtf8() + "\"\n"));
+    QString home;
+    reachHome(&home);
+    if (QTest::currentTestFailed())
+        return;
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    QTRY_VERIFY_WITH_TIMEOUT(recordRows(record, "SELECT value FROM meta WHERE key = 'assignments'")
+                                 .join(QString())
+                                 .contains(moon.first().left(3)),
+                             StartTimeoutMs);
+    // Home reads the record every few seconds: keypad 4 plays the homework once its card is there.
+    QString player;
+    const QDeadlineTimer deadline(StepTimeoutMs);
+    while ((player = theVisibleWindow(PlayerTitle)).isEmpty() && !deadline.hasExpired()) {
+        pressKeypad(home, "KP_4");
+        QTest::qWait(1000); // the card's next look at the record, or the export's start
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(PlayerTitle)).isEmpty(), StartTimeoutMs);
+    quitGameByClicking(player, MovieArea);
+    if (QTest::currentTestFailed())
+        return;
+    QString back;
+    QTRY_VERIFY_WITH_TIMEOUT(!(back = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(back);
+    if (QTest::currentTestFailed())
+        return;
+    static const QRegularExpression question(QStringLiteral("<question [^>]*qn=\"([^\"]*)\""));
+    QStringList asked;
+    for (auto it = question.globalMatch(QString::fromUtf8(readFile(workspace() + "game001/data/typing.xml")));
+         it.hasNext();)
+        asked << it.next().captured(1);
+    asked.sort();
+    moon.sort();
+    QCOMPARE(asked, moon);
+    QCOMPARE(messages(), QByteArray());
+}
+
 void TestEndToEnd::answersReachTheResultsServerThroughItsOutage() {
     if (!PgCluster::available())
         QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
