@@ -16,6 +16,12 @@
 //       with all its codes, and every phrase of game 3 with its codes as typed in a Cangjie input method (each
 //       character's full code, a space between characters, one line per combination of the characters'
 //       codes). Fails when a character of game 2 or of a game 3 phrase has no code.
+//   tamo-packgen path <cangjie5.db> <game2 source> <game3 source> <output>
+//       The lesson path of games 2 and 3 (data/GameData/path.txt): first the 24 characters whose code is one
+//       key, then game 2's other characters by the length of their code (two keys, three, four and five),
+//       then game 3's phrases, two characters before longer ones. Within a group the table's frequency
+//       column orders them (the most frequent first), and then the list's own order, which goes from the
+//       everyday to the rarer; groups are cut into lessons of even size, at most PathLessonSize entries.
 
 #include <QColor>
 #include <QDir>
@@ -450,13 +456,108 @@ int makeDictInput(const QString& cangjie, const QString& game2, const QString& g
     return 0;
 }
 
+constexpr int PathLessonSize = 12;
+
+struct PathLesson {
+    QString name;
+    int game;
+    QString codes;
+    int seconds;
+    QStringList entries;
+};
+
+// The shortest code of ordinary use (not a stand-in starting with X) and its frequency; an empty code when
+// the character has none.
+CodeRow plainCode(const CodeTable& table, const QString& character) {
+    CodeRow best{QString(), 0};
+    for (const CodeRow& row : table.value(character)) {
+        if (!isLetterCode(row.code) || row.code.startsWith(QLatin1Char('x')))
+            continue;
+        if (best.code.isEmpty() || row.code.size() < best.code.size())
+            best = row;
+    }
+    return best;
+}
+
+void appendLessons(QList<PathLesson>& lessons, const QString& title, int game, const QString& codes, int seconds,
+                   const QStringList& entries) {
+    // As few lessons as the size allows, of even sizes.
+    const qsizetype count = (entries.size() + PathLessonSize - 1) / PathLessonSize;
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype from = entries.size() * k / count, to = entries.size() * (k + 1) / count;
+        const QString name = QStringLiteral("第%1課 %2").arg(lessons.size() + 1).arg(title);
+        lessons.append({name, game, codes, seconds, entries.mid(from, to - from)});
+    }
+}
+
+int makePath(const QString& cangjie, const QString& game2, const QString& game3, const QString& output) {
+    CodeTable table;
+    QStringList order;
+    QString error;
+    QList<Record> characters, phrases;
+    if (!readCangjie(cangjie, table, order, error) || !readRecords(game2, characters, error) ||
+        !readRecords(game3, phrases, error))
+        return fail(error);
+    const QStringList oneKey = QStringLiteral("日 月 金 木 水 火 土 竹 戈 十 大 中 一 弓 人 心 手 口 尸 廿 山 女 田 卜")
+                                   .split(QLatin1Char(' '));
+    QStringList texts;
+    for (const Record& r : std::as_const(characters))
+        texts << r.text;
+    QStringList problems;
+    for (const QString& c : oneKey)
+        if (!texts.contains(c) || plainCode(table, c).code.size() != 1)
+            problems << QStringLiteral("%1 is not a one-key character of game 2").arg(c);
+    if (!problems.isEmpty())
+        return fail(problems.join(QStringLiteral("\ntamo-packgen: ")));
+
+    // Stable sort by frequency keeps the list's order among equals.
+    auto byFrequency = [&](QStringList group) {
+        std::stable_sort(group.begin(), group.end(), [&](const QString& a, const QString& b) {
+            return plainCode(table, a).freq > plainCode(table, b).freq;
+        });
+        return group;
+    };
+    QList<PathLesson> lessons;
+    lessons.append({QStringLiteral("第1課 二十四個單鍵字"), 2, QStringLiteral("1"), 4, oneKey});
+    const struct {
+        int low, high, seconds;
+        const char* title;
+    } groups[] = {{2, 2, 5, "兩碼字"}, {3, 3, 6, "三碼字"}, {4, 5, 8, "四碼和五碼字"}};
+    for (const auto& g : groups) {
+        QStringList group;
+        for (const QString& c : std::as_const(texts)) {
+            const qsizetype length = plainCode(table, c).code.size();
+            if (!oneKey.contains(c) && length >= g.low && length <= g.high)
+                group << c;
+        }
+        const QString codes = g.low == g.high ? QString::number(g.low) : QStringLiteral("%1-%2").arg(g.low).arg(g.high);
+        appendLessons(lessons, QString::fromUtf8(g.title), 2, codes, g.seconds, byFrequency(group));
+    }
+    QStringList twoCharacter, longer;
+    for (const Record& r : std::as_const(phrases))
+        (r.text.toUcs4().size() == 2 ? twoCharacter : longer) << r.text;
+    appendLessons(lessons, QStringLiteral("兩字詞"), 3, QString(), 6, twoCharacter);
+    appendLessons(lessons, QStringLiteral("三字和四字詞"), 3, QString(), 6, longer);
+
+    QByteArray text = "# The lesson path of games 2 and 3, written by tamo-packgen from the Cangjie 5 table.\n";
+    for (const PathLesson& l : std::as_const(lessons)) {
+        text += "\n[" + l.name.toUtf8() + "]\nGame=" + QByteArray::number(l.game) + '\n';
+        if (!l.codes.isEmpty())
+            text += "Codes=" + l.codes.toUtf8() + '\n';
+        text += "Accuracy=90\nSeconds=" + QByteArray::number(l.seconds) +
+                "\nAnswers=20\nEntries=" + l.entries.join(QLatin1Char(' ')).toUtf8() + '\n';
+    }
+    return writeFile(output, text, error) ? 0 : fail(error);
+}
+
 void usage() {
     std::fputs("usage: tamo-packgen records <source.txt> <output.txt>\n"
                "       tamo-packgen poems <source folder> <output folder>\n"
                "       tamo-packgen cards <output folder>\n"
                "       tamo-packgen background <output.png>\n"
                "       tamo-packgen dictinput <cangjie5.db> <game2 source> <game3 source> <char output> "
-               "<phrase output>\n",
+               "<phrase output>\n"
+               "       tamo-packgen path <cangjie5.db> <game2 source> <game3 source> <output>\n",
                stderr);
 }
 
@@ -492,6 +593,8 @@ int main(int argc, char* argv[]) {
         return makeBackground(args.at(1));
     if (command == QLatin1String("dictinput") && args.size() == 6)
         return makeDictInput(args.at(1), args.at(2), args.at(3), args.at(4), args.at(5));
+    if (command == QLatin1String("path") && args.size() == 5)
+        return makePath(args.at(1), args.at(2), args.at(3), args.at(4));
     usage();
     return 2;
 }

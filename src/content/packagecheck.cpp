@@ -1,6 +1,7 @@
 #include "content/packagecheck.h"
 
 #include "content/games.h"
+#include "content/lessonpath.h"
 #include "content/namedlists.h"
 #include "content/poemtext.h"
 #include "services/regularfile.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace content {
 namespace {
@@ -426,6 +430,55 @@ QList<Problem> checkSettings(const PackageMaterial& c) {
     return problems;
 }
 
+// The lessons of the path that are game's (and, with the character game, the lines of the path file that
+// could not be read and the lessons of games that cannot have one).
+void checkPath(const PackageMaterial& c, Collector& out, int game) {
+    const LessonPath path = readLessonPath(c.folder());
+    if (game == characterGame()) {
+        for (const PathProblem& p : path.problems)
+            out.warning(entryWhere(PathFile, p.line - 1), tr("這一行課程設定無法使用：%1").arg(p.what), game);
+        for (const Lesson& l : path.lessons)
+            if (!hasList(l.game) || !hasDictionary(l.game))
+                out.error(PathFile,
+                          tr("課程「%1」的遊戲 %2 不能有課程（只有遊戲 2 和 3 可以）").arg(l.name).arg(l.game), game);
+    }
+    QSet<QString> texts, seen;
+    for (const QString& line : c.lines(game))
+        if (const Entry entry = parseLine(line); lineFault(entry) == LineFault::None)
+            texts.insert(entry.text);
+    for (const Lesson& l : path.ofGame(game)) {
+        if (l.entries.isEmpty())
+            out.error(PathFile, tr("課程「%1」沒有題目").arg(l.name), game);
+        if (l.accuracy < 50)
+            out.warning(PathFile, tr("課程「%1」的目標只要答對 %2%，太低了").arg(l.name).arg(l.accuracy), game);
+        if (l.seconds > c.practiceOnDisk().seconds.value(game))
+            out.warning(PathFile, tr("課程「%1」每字 %2 秒的目標比遊戲每題的時間還長").arg(l.name).arg(l.seconds),
+                        game);
+        for (const QString& e : l.entries) {
+            if (!texts.contains(e)) {
+                // The export passes over it; the lesson is the smaller for it.
+                out.warning(PathFile,
+                            tr("課程「%1」的「%2」不在遊戲 %3 的題目清單裡，不會出題").arg(l.name, e).arg(game), game);
+                continue;
+            }
+            if (seen.contains(e))
+                out.warning(PathFile, tr("「%1」在課程「%2」之前已經出現過").arg(e, l.name), game);
+            seen.insert(e);
+            if (l.minCodes == 0 || listText(game) != ListText::Character)
+                continue;
+            const QStringList codes = c.codes(game, e);
+            const bool fits = std::any_of(codes.cbegin(), codes.cend(), [&](const QString& k) {
+                return k.size() >= l.minCodes && k.size() <= l.maxCodes;
+            });
+            if (!fits)
+                out.warning(
+                    PathFile,
+                    tr("課程「%1」的「%2」沒有這一課說的碼長（%3）").arg(l.name, e, codes.join(QLatin1Char(' '))),
+                    game);
+        }
+    }
+}
+
 QList<Problem> checkGame(const PackageMaterial& c, int game) {
     QList<Problem> problems;
     const GameInfo* g = gameInfo(game);
@@ -440,6 +493,8 @@ QList<Problem> checkGame(const PackageMaterial& c, int game) {
         checkDictionary(c, out, game);
     if (g->material == Material::List)
         checkList(c, out, game);
+    if (g->material == Material::List && g->dictionary)
+        checkPath(c, out, game);
     if (g->material == Material::Texts)
         checkGame5(c, out);
     if (g->material == Material::List || g->material == Material::Texts)

@@ -99,6 +99,8 @@ PracticeSettings practiceSettingsOf(const QByteArray& iniText) {
             continue;
         if (line.name.compare(QLatin1String("Choice"), Qt::CaseInsensitive) == 0)
             settings.adaptive = line.value.compare(QLatin1String("random"), Qt::CaseInsensitive) != 0;
+        if (line.name.compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0)
+            settings.path = line.value.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
         for (const GameInfo& g : Games) {
             const int game = g.number;
             if (line.name.compare(secondsKey(game), Qt::CaseInsensitive) != 0)

@@ -6,6 +6,8 @@
 //   [Practice]
 //   Choice=adaptive    questions from the pupil's learning record (also for a missing or unknown value);
 //                      Choice=random: twenty random questions, exactly as without a record
+//   Path=on            adaptive questions of games 2 and 3 follow the package's lessons (content/lessonpath.h):
+//                      the open lessons only, mostly the current one; Path=off: over the whole list
 //   Game1Seconds=3     game 1: seconds per picture
 //   Game2Seconds=10    game 2: seconds per character
 //   Game3Seconds=15    game 3: seconds per phrase
@@ -39,6 +41,7 @@ struct SettingProblem {
 
 struct PracticeSettings {
     bool adaptive = true; // Choice=
+    bool path = true;     // Path=
     GameSeconds seconds = defaultSeconds();
     QList<SettingProblem> problems;
 };

@@ -3,11 +3,13 @@
 #include "content/clssqldb.h"
 #include "content/gameformat.h"
 #include "content/games.h"
+#include "content/lessonpath.h"
 #include "content/packagepath.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
 #include "export/questionchoice.h"
 #include "record/packageidentity.h"
+#include "record/pathchoice.h"
 #include "record/practicechoice.h"
 #include "record/recorder.h"
 #include "services/appcontext.h"
@@ -230,8 +232,16 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     m_written.game = game;
     if (m_written.package.isEmpty())
         m_written.package = record::packageIdentity(m_context.AppPath);
-    if (m_recorder && content::practiceSettings(m_context.contentRoot()).adaptive) {
-        // Texts are chosen one at a time, the least practised first; a list's entries by their schedules.
+    const content::PracticeSettings settings = content::practiceSettings(m_context.contentRoot());
+    if (m_recorder && settings.adaptive) {
+        // Texts are chosen one at a time, the least practised first; a list's entries by their schedules,
+        // along the lesson path when the package has lessons of the game.
+        if (settings.path && content::hasList(game)) {
+            const QList<content::Lesson> lessons =
+                record::lessonsOf(keys, content::readLessonPath(m_context.contentRoot()).ofGame(game));
+            if (!lessons.isEmpty())
+                return choosePathEntries(game, keys, lessons, count);
+        }
         if (content::gameInfo(game)->material == content::Material::Texts) {
             const QHash<QString, qint64> counts = m_recorder->answerCounts(m_written.package, game);
             if (!counts.isEmpty())
@@ -244,6 +254,20 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     }
     // The same draws as choosing from the entries themselves: the permutation depends on the size alone.
     return ChooseQuestions(all, count, m_random);
+}
+
+QList<qsizetype> GameExporter::choosePathEntries(int game, const QStringList& keys,
+                                                 const QList<content::Lesson>& lessons, qsizetype count) {
+    int current = 0;
+    while (current < lessons.size()) {
+        const content::Lesson& lesson = lessons.at(current);
+        if (!record::lessonDone(lesson,
+                                m_recorder->recentAnswers(m_written.package, game, lesson.entries, lesson.answers)))
+            break;
+        ++current;
+    }
+    return record::choosePath(keys, lessons, current, m_recorder->schedules(m_written.package, game), count,
+                              m_recorder->now().toMSecsSinceEpoch(), m_random);
 }
 
 void GameExporter::seedRandom(quint64 seed) {

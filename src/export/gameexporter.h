@@ -13,6 +13,7 @@
 // (exported()), so the answers the game reports can be recorded against the entries. Everything runs on the GUI thread;
 // StepProgress lets pending events run between steps. Failures are reported by the bool results and by
 // messages through Msg::ShowMessage; nothing here opens a window.
+#include "content/lessonpath.h"
 #include "export/exportprogress.h"
 #include "export/launchercontext.h"
 #include "export/moviehandoff.h"
@@ -84,6 +85,10 @@ public:
 private:
     // Indices into keys (the entries of game by their record key) for a question file of count questions.
     QList<qsizetype> chooseEntries(int game, const QStringList& keys, qsizetype count);
+    // The choice along the lessons (of the game's list, record/pathchoice.h): the current lesson is the first
+    // whose target the record's latest answers do not reach.
+    QList<qsizetype> choosePathEntries(int game, const QStringList& keys, const QList<content::Lesson>& lessons,
+                                       qsizetype count);
     bool writeGame23Xml(int game, const QString& dir, const QString& lang);
     bool writeQuestionList(const QString& dir, const QStringList& questionLines, const QString& gameAttributes = {});
     bool copyDataAndMovie(int game, const QString& F);

@@ -353,6 +353,33 @@ QHash<QString, qint64> LearningRecord::answerCounts(const QString& package, int 
     return out;
 }
 
+QHash<QString, QList<RecentAnswer>> LearningRecord::recentAnswers(const QString& package, int game,
+                                                                  const QStringList& entries, int perEntry) {
+    QHash<QString, QList<RecentAnswer>> out;
+    if (!d->db)
+        return out;
+    // One seek of the entry index per entry: the cost follows the lesson's size, not the record's.
+    const Sqlite::Statement s = Sqlite::prepare(d->db.get(), "SELECT correct, seconds, chars, answered_at FROM answer "
+                                                             "WHERE package = ?1 AND game = ?2 AND entry = ?3 "
+                                                             "ORDER BY answered_at DESC LIMIT ?4");
+    if (!s)
+        return out;
+    for (const QString& entry : entries) {
+        sqlite3_reset(s.get());
+        bindText(s.get(), 1, package);
+        sqlite3_bind_int(s.get(), 2, game);
+        bindText(s.get(), 3, entry);
+        sqlite3_bind_int(s.get(), 4, perEntry);
+        QList<RecentAnswer> answers;
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+            answers.append({sqlite3_column_int(s.get(), 0) != 0, sqlite3_column_double(s.get(), 1),
+                            sqlite3_column_int(s.get(), 2), sqlite3_column_int64(s.get(), 3)});
+        if (!answers.isEmpty())
+            out.insert(entry, answers);
+    }
+    return out;
+}
+
 QString LearningRecord::meta(const QString& key) {
     if (!d->db)
         return {};

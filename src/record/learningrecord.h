@@ -19,6 +19,7 @@
 // nothing. meta "account", "name" (the pupil's full name from the system, when it knows one) and
 // "created" are filled on open.
 #include "record/answer.h"
+#include "record/pathchoice.h"
 #include "record/schedule.h"
 #include "services/status.h"
 
@@ -62,6 +63,9 @@ public:
     QHash<QString, Schedule> schedules(const QString& package, int game);
     // How many answers each entry of the package's game has.
     QHash<QString, qint64> answerCounts(const QString& package, int game);
+    // The latest answers (at most perEntry each, newest first) of each of entries that has any.
+    QHash<QString, QList<RecentAnswer>> recentAnswers(const QString& package, int game, const QStringList& entries,
+                                                      int perEntry);
 
     // meta's value of key (empty when missing), and setting it (false on failure).
     QString meta(const QString& key);

@@ -310,6 +310,11 @@ QHash<QString, qint64> Recorder::answerCounts(const QString& package, int game) 
     return onWorker([&] { return m_worker->record().answerCounts(package, game); });
 }
 
+QHash<QString, QList<RecentAnswer>> Recorder::recentAnswers(const QString& package, int game,
+                                                            const QStringList& entries, int perEntry) {
+    return onWorker([&] { return m_worker->record().recentAnswers(package, game, entries, perEntry); });
+}
+
 QString Recorder::meta(const QString& key) {
     return onWorker([&] { return m_worker->record().meta(key); });
 }

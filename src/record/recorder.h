@@ -14,6 +14,7 @@
 // record then (a lock held on) are kept beside it in "<record>-waiting" and go in at the next start.
 // GUI thread only, apart from its own thread.
 #include "record/answer.h"
+#include "record/pathchoice.h"
 #include "record/schedule.h"
 
 #include <QDateTime>
@@ -44,6 +45,8 @@ public:
 
     QHash<QString, Schedule> schedules(const QString& package, int game);
     QHash<QString, qint64> answerCounts(const QString& package, int game);
+    QHash<QString, QList<RecentAnswer>> recentAnswers(const QString& package, int game, const QStringList& entries,
+                                                      int perEntry);
     QString meta(const QString& key);
     // How many answers wait for the record to take them.
     int waiting();

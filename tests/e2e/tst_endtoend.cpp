@@ -11,6 +11,7 @@
 #include "support/testswf.h"
 #include "support/xdisplay.h"
 
+#include "content/lessonpath.h"
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "content/soundmaker.h"
@@ -347,6 +348,7 @@ private slots:
     void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
+    void gameTwoStartsWithTheOneKeyLesson();
     void answersReachTheResultsServerThroughItsOutage();
     void homeworkReachesThePupilsLauncher();
     void recordIsWholeInItsFileOnEveryWayOut_data();
@@ -1271,6 +1273,8 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
                                     QStringLiteral("炎"), QStringLiteral("圭")};
     const QStringList codes = {"ddd", "aaa", "rrr", "fff", "gg"};
     content.lines(2) = content.lines(2).mid(0, 15);
+    // The sample lessons name characters the shortened list no longer has.
+    QVERIFY(QFile::remove(m_package + content::PathFile));
     QDir scratch(m_root->filePath("sounds"));
     QVERIFY(scratch.mkpath("."));
     for (int i = 0; i < 5; ++i) {
@@ -1474,6 +1478,28 @@ void TestEndToEnd::answerGameTwoRound(const QList<QPair<QString, QString>>& ques
 // A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
 // answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
 // starts in the mode the pupil chose.
+// A pupil with an empty record starts the sample path at its first lesson: game 2's first twenty questions
+// are characters typed with one key.
+void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
+    copySampleGameTwo();
+    const QString path = content::PathFile;
+    QVERIFY(QFile::copy(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + path, m_package + path));
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    QString player;
+    QList<QPair<QString, QString>> questions;
+    openGameTwo(games, 1, &player, &questions);
+    if (QTest::currentTestFailed())
+        return;
+    for (const auto& [character, code] : std::as_const(questions))
+        QVERIFY2(code.size() == 1, qPrintable(character + " " + code));
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QCOMPARE(messages(), QByteArray());
+}
+
 void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
     copySampleGameTwo();
     QString games;
