@@ -38,7 +38,7 @@ QStringList changedOnDisk(const PackageMaterial& m) {
     QStringList changed;
     for (const GameInfo& g : Games) {
         const int game = g.number;
-        const QString file = m.path(listPath(game));
+        const QString file = m.path(m.editedListPath(game));
         if (listChanged(m, game) && differsFromRead(m.folder(), file, m.listFile(game)))
             changed << file;
     }
@@ -67,7 +67,7 @@ QStringList unfaithfulFiles(const PackageMaterial& m) {
     };
     for (const GameInfo& g : Games)
         if (listChanged(m, g.number))
-            check(m.path(listPath(g.number)), m.listFile(g.number));
+            check(m.path(m.editedListPath(g.number)), m.listFile(g.number));
     for (const Poem& poem : std::as_const(m.edits().poems))
         if (!poem.originalName.isEmpty() && poem.text != poem.file.text)
             check(m.path(Game5Folder + poem.originalName), poem.file);
@@ -79,7 +79,7 @@ QStringList outsideTargets(const PackageMaterial& m) {
     QStringList targets;
     for (const GameInfo& g : Games)
         if (listChanged(m, g.number))
-            targets << listPath(g.number);
+            targets << m.editedListPath(g.number);
     QSet<QString> poemNames;
     for (const Poem& poem : std::as_const(edits.poems)) {
         poemNames.insert(poem.fileName);

@@ -240,7 +240,7 @@ void checkLeftOverCodes(const PackageMaterial& c, Collector& out, int game, cons
 // list's problems name their entry by index (the editor's lines of the game).
 void checkListLines(const PackageMaterial& c, Collector& out, int game, const QString& where, const TextFile& file,
                     const QStringList& lines, bool asRead, QHash<QString, int>& texts) {
-    const bool first = where == listPath(game);
+    const bool first = where == c.editedListPath(game);
     const GameInfo& g = *gameInfo(game);
     if (asRead && !file.exists) {
         if (!c.leadsOutside(where))
@@ -310,7 +310,8 @@ void checkListLines(const PackageMaterial& c, Collector& out, int game, const QS
 void checkList(const PackageMaterial& c, Collector& out, int game) {
     QHash<QString, int> texts;
     const QStringList& lines = c.lines(game);
-    checkListLines(c, out, game, listPath(game), c.listFile(game), lines, lines == c.saved().lines.value(game), texts);
+    checkListLines(c, out, game, c.editedListPath(game), c.listFile(game), lines, lines == c.saved().lines.value(game),
+                   texts);
     const ListIndex index = readListIndex(c.folder());
     const QString name = index.mainName.value(game);
     if (!name.isEmpty() && !isListName(name))
@@ -319,7 +320,7 @@ void checkList(const PackageMaterial& c, Collector& out, int game) {
                         .arg(name, QString::number(MaxListName)),
                     game);
     for (const NamedList& list : gameLists(c.folder(), game)) {
-        if (list.path == listPath(game))
+        if (list.path == c.editedListPath(game))
             continue;
         const TextFile file = readTextFile(c.path(list.path));
         checkListLines(c, out, game, list.path, file, linesOf(file.text), true, texts);

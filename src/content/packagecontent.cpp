@@ -3,6 +3,8 @@
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
 #include "content/games.h"
+#include "content/namedlists.h"
+#include "content/packagepath.h"
 #include "content/schoolfolder.h"
 #include "services/atomicfile.h"
 #include "services/regularfile.h"
@@ -73,7 +75,7 @@ Status PackageContent::writable() const {
                           path(Game5Folder)};
     for (const GameInfo& g : Games)
         if (g.listFile)
-            places << path(listPath(g.number));
+            places << path(editedListPath(g.number));
     for (const GameInfo& g : Games) {
         if (g.dictionary)
             places << path(dictionaryPath(g.number));
@@ -120,6 +122,90 @@ Status PackageContent::save(bool overwriteChanged) {
         shareWithEveryone(school);
     TAMO_RETURN_IF_ERROR(written);
     removeLeftovers();
+    return open(packageFolder());
+}
+
+QString PackageContent::editedListName(int game) const {
+    for (const NamedList& list : gameLists(m_folder, game))
+        if (list.path == editedListPath(game))
+            return list.name;
+    return mainListName(readListIndex(m_folder), game);
+}
+
+Status PackageContent::prepareListChange() {
+    if (isModified())
+        return Status::busy(QCoreApplication::translate("content::PackageContent", "清單"),
+                            QCoreApplication::translate("content::PackageContent", "請先儲存修改"));
+    TAMO_RETURN_IF_ERROR(writable());
+    const QString school = schoolFolder();
+    if (!school.isEmpty() && m_folder != school) {
+        TAMO_RETURN_IF_ERROR(makeSchoolFolder(packageFolder(), school));
+        m_folder = school;
+        m_iniPath = m_folder + QStringLiteral("tamo.ini");
+        shareWithEveryone(school);
+    }
+    return {};
+}
+
+Status PackageContent::openList(int game, const QString& name) {
+    if (isModified())
+        return Status::busy(name, QCoreApplication::translate("content::PackageContent", "請先儲存修改"));
+    const NamedList list = findList(m_folder, game, name);
+    if (list.path.isEmpty())
+        return Status::notFound(name);
+    if (list.path == listPath(game))
+        m_listPaths.remove(game);
+    else
+        m_listPaths.insert(game, list.path);
+    return open(packageFolder());
+}
+
+Status PackageContent::addList(int game, const QString& name) {
+    if (!hasList(game) || !isListName(name))
+        return Status::invalid(name, QCoreApplication::translate("content::PackageContent", "不能當清單的名稱"));
+    TAMO_RETURN_IF_ERROR(prepareListChange());
+    if (!findList(m_folder, game, name).path.isEmpty())
+        return Status::invalid(name, QCoreApplication::translate("content::PackageContent", "已經有這個清單"));
+    const QString relative = namedListPath(game, name);
+    if (!isInsidePackage(m_folder, path(relative)))
+        return Status::error(Status::Code::OutsideRoot, relative);
+    TAMO_RETURN_IF_ERROR(writeAtomically(path(relative), linesBytes({}, newFileForm())));
+    m_listPaths.insert(game, relative);
+    return open(packageFolder());
+}
+
+Status PackageContent::renameList(int game, const QString& name) {
+    if (!hasList(game) || !isListName(name))
+        return Status::invalid(name, QCoreApplication::translate("content::PackageContent", "不能當清單的名稱"));
+    TAMO_RETURN_IF_ERROR(prepareListChange());
+    const QString old = editedListName(game);
+    if (old == name)
+        return {};
+    if (!findList(m_folder, game, name).path.isEmpty())
+        return Status::invalid(name, QCoreApplication::translate("content::PackageContent", "已經有這個清單"));
+    ListIndex index = readListIndex(m_folder);
+    if (editedListPath(game) == listPath(game)) {
+        index.mainName[game] = name;
+    } else {
+        const QString to = namedListPath(game, name);
+        if (!isInsidePackage(m_folder, path(to)) || !isInsidePackage(m_folder, path(editedListPath(game))))
+            return Status::error(Status::Code::OutsideRoot, to);
+        TAMO_RETURN_IF_ERROR(renameFile(path(editedListPath(game)), path(to)));
+        m_listPaths.insert(game, to);
+    }
+    if (index.defaultName.value(game) == old)
+        index.defaultName[game] = name;
+    TAMO_RETURN_IF_ERROR(writeListIndex(m_folder, index));
+    return open(packageFolder());
+}
+
+Status PackageContent::setDefaultList(int game, const QString& name) {
+    TAMO_RETURN_IF_ERROR(prepareListChange());
+    if (findList(m_folder, game, name).path.isEmpty())
+        return Status::notFound(name);
+    ListIndex index = readListIndex(m_folder);
+    index.defaultName[game] = name;
+    TAMO_RETURN_IF_ERROR(writeListIndex(m_folder, index));
     return open(packageFolder());
 }
 
@@ -173,7 +259,7 @@ Status PackageContent::saveLists() const {
         const QByteArray bytes = linesBytes(lines(game), form);
         if (file.readable && bytes == file.original)
             continue;
-        TAMO_RETURN_IF_ERROR(writeAtomically(path(listPath(game)), bytes));
+        TAMO_RETURN_IF_ERROR(writeAtomically(path(editedListPath(game)), bytes));
     }
     return {};
 }

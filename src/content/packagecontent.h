@@ -49,7 +49,24 @@ public:
     // then reads the package afresh.
     Status save(bool overwriteChanged = false);
 
+    // Named lists (content/namedlists.h) of a game with lists. Each is done on the files at once (no
+    // undoable change) and then reads the package afresh; each is refused (Busy) while anything is
+    // unsaved, and as a save is when the material may not be written. The first of them on an installed
+    // package makes its school folder, as a first save does. Failures name the list or file.
+    // The list the pages edit from now on (lines(), listFile(), save()).
+    Status openList(int game, const QString& name);
+    // A new, empty list called name, which is then the one edited.
+    Status addList(int game, const QString& name);
+    // Renames the list edited now (the first list: its name in the index; a further list: its file).
+    Status renameList(int game, const QString& name);
+    // Makes the list called name the one the launcher practises without homework.
+    Status setDefaultList(int game, const QString& name);
+    // The name of the list edited now.
+    QString editedListName(int game) const;
+
 private:
+    // What every list operation checks and does first (see openList).
+    Status prepareListChange();
     // Why nothing may be saved now; OK when a save may go ahead.
     Status refusal(bool overwriteChanged) const;
     void removeLeftovers() const;

@@ -1,5 +1,7 @@
 #include "content/packagematerial.h"
 
+#include "content/packagepath.h"
+
 #include "content/games.h"
 #include "services/contentroot.h"
 
@@ -41,11 +43,18 @@ void PackageMaterial::readLists() {
     for (const GameInfo& g : Games) {
         if (g.material != Material::List)
             continue;
-        const QString list = listPath(g.number);
-        const TextFile& file = m_lists[g.number] =
-            m_links.inside(g.number, list) ? readTextFile(path(list)) : TextFile();
+        // A further list chosen before that is gone (renamed or removed elsewhere): the first list again.
+        if (m_listPaths.contains(g.number) && !isFileInPackage(m_folder, path(m_listPaths.value(g.number))))
+            m_listPaths.remove(g.number);
+        const QString list = editedListPath(g.number);
+        const bool inside = list == listPath(g.number) ? m_links.inside(g.number, list) : true;
+        const TextFile& file = m_lists[g.number] = inside ? readTextFile(path(list)) : TextFile();
         m_saved.lines[g.number] = linesOf(file.text);
     }
+}
+
+QString PackageMaterial::editedListPath(int game) const {
+    return m_listPaths.value(game, listPath(game));
 }
 
 const TextFile& PackageMaterial::listFile(int game) const {

@@ -47,6 +47,9 @@ public:
     // The school folder the package names ("" when none): the content root once a save has made it.
     QString schoolFolder() const { return m_school; }
 
+    // The list of a game with lists that lines() and listFile() hold (content/namedlists.h): gameN.txt
+    // unless PackageContent::openList chose another; package-relative.
+    QString editedListPath(int game) const;
     // The material as read and as changed so far (the same until something is changed).
     const TextFile& listFile(int game) const; // an empty TextFile for a game without a list
     const Edits& saved() const { return m_saved; }
@@ -93,6 +96,7 @@ public:
 protected:
     // What PackageContent changes and writes.
     Edits m_edits;
+    QMap<int, QString> m_listPaths; // game -> the list edited, when not gameN.txt
     QString m_folder;
     QString m_iniPath;
     PackageDictionaries m_dicts;

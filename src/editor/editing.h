@@ -17,6 +17,10 @@ public:
     // makes no step. The pages of the games the change touched show it, and those games are checked again.
     virtual void change(const QString& description, const std::function<void(content::Edits&)>& mutate,
                         int mergeId = -1) = 0;
+    // Changes the package's named lists on the files (content::PackageContent's list operations): no
+    // undoable change. Refused, the user told why, while anything is unsaved; after it every page shows
+    // the package anew and it is checked again. False when it did not happen.
+    virtual bool changeLists(const std::function<Status(content::PackageContent&)>& operation) = 0;
     // A folder that lives as long as the session, for sounds made or imported before they are saved.
     virtual QString scratchFolder() const = 0;
     // Shows text to the user: a warning unless another icon is given.

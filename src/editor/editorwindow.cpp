@@ -199,6 +199,25 @@ void EditorWindow::change(const QString& description, const std::function<void(c
     showChanges(before);
 }
 
+bool EditorWindow::changeLists(const std::function<Status(content::PackageContent&)>& operation) {
+    if (m_readOnly)
+        return false;
+    if (m_content.isModified()) {
+        tell(tr("請先儲存修改（Ctrl+S），再換清單。"));
+        return false;
+    }
+    const Status done = operation(m_content);
+    // What the files hold now is what the pages show: the undo history ends as at a save.
+    m_undo->clear();
+    showTitle();
+    refresh();
+    if (!done) {
+        tell(tr("清單沒有改動：%1").arg(content::describe(done)));
+        return false;
+    }
+    return true;
+}
+
 void EditorWindow::apply(const content::Edits& edits) {
     const content::Edits before = m_content.edits();
     m_content.setEdits(edits);

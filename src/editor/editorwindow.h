@@ -48,6 +48,7 @@ public:
 
     void change(const QString& description, const std::function<void(content::Edits&)>& mutate,
                 int mergeId = -1) override;
+    bool changeLists(const std::function<Status(content::PackageContent&)>& operation) override;
     // Shows the material as it is now on every page and checks the whole package again.
     void refresh();
     // Saves; shows why when it cannot. A file changed on disk since it was read (another program, another

@@ -1,6 +1,7 @@
 #include "editor/listpage.h"
 
 #include "content/games.h"
+#include "content/namedlists.h"
 #include "content/soundmaker.h"
 #include "editor/editing.h"
 #include "editor/pageaction.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -44,6 +46,25 @@ ListPage::ListPage(Editing& editing, int game, QWidget* parent) : QWidget(parent
     auto* layout = new QVBoxLayout(this);
     auto makeAction = [this](QHBoxLayout* row, const QString& text, const QKeySequence& key,
                              const std::function<void()>& slot) { addPageAction(this, row, text, key, slot); };
+    // The game's named lists: which one the table shows, a new one, its name, the default.
+    auto* lists = new QHBoxLayout;
+    auto* listLabel = new QLabel(tr("清單(&L)："), this);
+    m_listChoice = new QComboBox(this);
+    m_listChoice->setAccessibleName(tr("遊戲 %1 的清單").arg(game));
+    m_listChoice->setMinimumContentsLength(16);
+    m_listChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    listLabel->setBuddy(m_listChoice);
+    lists->addWidget(listLabel);
+    lists->addWidget(m_listChoice);
+    connect(m_listChoice, &QComboBox::activated, this, [this](int index) {
+        if (!showList(m_listChoice->itemData(index).toString()))
+            showLists();
+    });
+    makeAction(lists, tr("新增清單…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { askNewList(); });
+    makeAction(lists, tr("清單改名…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { askRenameList(); });
+    makeAction(lists, tr("設為預設清單"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { makeDefault(); });
+    lists->addStretch();
+    layout->addLayout(lists);
     auto* first = new QHBoxLayout;
     makeAction(first, tr("新增"), QKeySequence(Qt::Key_Insert), [this] { addEntry(); });
     makeAction(first, tr("刪除"), QKeySequence(Qt::Key_Delete), [this] { removeSelected(); });
@@ -102,6 +123,60 @@ ListPage::~ListPage() = default;
 
 void ListPage::reload() {
     m_model->reload();
+    showLists();
+}
+
+void ListPage::showLists() {
+    const content::PackageContent& c = m_editing.content();
+    const QString shown = c.editedListName(m_game);
+    const QString def = content::defaultList(c.folder(), m_game).name;
+    m_listChoice->clear();
+    for (const content::NamedList& list : content::gameLists(c.folder(), m_game)) {
+        m_listChoice->addItem(list.name == def ? tr("%1（預設）").arg(list.name) : list.name, list.name);
+        if (list.name == shown)
+            m_listChoice->setCurrentIndex(m_listChoice->count() - 1);
+    }
+    if (m_listChoice->findData(shown) < 0) { // a first list not made yet
+        m_listChoice->addItem(shown, shown);
+        m_listChoice->setCurrentIndex(m_listChoice->count() - 1);
+    }
+}
+
+bool ListPage::showList(const QString& name) {
+    if (name == m_editing.content().editedListName(m_game))
+        return true;
+    return m_editing.changeLists([&](content::PackageContent& c) { return c.openList(m_game, name); });
+}
+
+bool ListPage::addList(const QString& name) {
+    return m_editing.changeLists([&](content::PackageContent& c) { return c.addList(m_game, name); });
+}
+
+bool ListPage::renameList(const QString& name) {
+    return m_editing.changeLists([&](content::PackageContent& c) { return c.renameList(m_game, name); });
+}
+
+bool ListPage::makeDefault() {
+    const QString name = m_editing.content().editedListName(m_game);
+    return m_editing.changeLists([&](content::PackageContent& c) { return c.setDefaultList(m_game, name); });
+}
+
+void ListPage::askNewList() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("新增清單"), tr("新清單的名稱（例如「第三課」、「中秋節」）："),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .trimmed();
+    if (ok && !name.isEmpty())
+        addList(name);
+}
+
+void ListPage::askRenameList() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("清單改名"), tr("清單的新名稱："), QLineEdit::Normal,
+                                               m_editing.content().editedListName(m_game), &ok)
+                             .trimmed();
+    if (ok && !name.isEmpty())
+        renameList(name);
 }
 
 void ListPage::select(int row) {

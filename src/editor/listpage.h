@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -27,8 +28,15 @@ public:
     int game() const { return m_game; }
     QTableView* table() const { return m_table; }
     ListModel* model() const { return m_model; }
-    // Shows the list as the content holds it now (after a change of this game).
+    // Shows the list as the content holds it now (after a change of this game), and the game's lists.
     void reload();
+    // The game's named lists (content/namedlists.h): the one shown, and making, renaming and choosing
+    // the default one. Each goes through Editing::changeLists (save first). False when it did not happen.
+    QComboBox* listChoice() const { return m_listChoice; }
+    bool showList(const QString& name);
+    bool addList(const QString& name);
+    bool renameList(const QString& name);
+    bool makeDefault();
     void select(int row);
     QList<int> selectedRows() const;
 
@@ -75,6 +83,9 @@ signals:
     void allMissingSoundsAsked();
 
 private:
+    void showLists();
+    void askNewList();
+    void askRenameList();
     void askCodes();
     void askImport();
     void askRecording(content::Language language);
@@ -87,6 +98,7 @@ private:
     ListModel* m_model;
     QTableView* m_table;
     QWidget* m_progressRow;
+    QComboBox* m_listChoice = nullptr;
     QLabel* m_progressLabel;
     QProgressBar* m_progress;
     QPushButton* m_cancel;

@@ -5,6 +5,7 @@
 #include "support/packagefixture.h"
 #include "support/statuswords.h"
 
+#include "content/namedlists.h"
 #include "content/soundmaker.h"
 #include "editor/editorwindow.h"
 #include "editor/listpage.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,10 @@ private slots:
     void practiceTimesAreSetAndSaved();
     void poemsAreListedAndNamedByTitle();
     void ctrlGMakesTheSoundsOfBothLists();
+    void namedListsAreKept_data();
+    void namedListsAreKept();
+    void listChangesWaitForASave_data();
+    void listChangesWaitForASave();
 
 private:
     QString pkg(const QString& relative = QString()) const { return m_dir->path() + "/pkg/" + relative; }
@@ -793,6 +799,89 @@ void TestEditor::ctrlGMakesTheSoundsOfBothLists() {
     press(focused(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(m_messages->messages.last().text, QStringLiteral("已產生 0 個聲音檔（儲存時寫入套件）。"));
     QCOMPARE(m_messages->messages.last().icon, MsgIcon::Information);
+}
+
+// A teacher's lessons on each list page: a new list filled and saved into its own file, the first list
+// left as it was, the new one made the default and renamed (the default follows), and the choice of
+// lists shown with the default marked.
+void TestEditor::namedListsAreKept_data() {
+    QTest::addColumn<int>("game");
+    QTest::newRow("game 2") << 2;
+    QTest::newRow("game 3") << 3;
+    QTest::newRow("game 4") << 4;
+}
+
+void TestEditor::namedListsAreKept() {
+    QFETCH(int, game);
+    editor::ListPage* page = m_window->listPage(game);
+    const QString first = QStringLiteral("data/GameData/game%1.txt").arg(game);
+    const QByteArray firstBytes = TestFiles::readFile(pkg(first));
+    const QStringList firstLines = m_window->content().lines(game);
+    QVERIFY(page->addList(u"第三課"_qs));
+    QCOMPARE(m_window->content().lines(game), QStringList());
+    QCOMPARE(page->listChoice()->currentData().toString(), u"第三課"_qs);
+    // The first list's twenty entries with their sounds, in the other order.
+    QStringList reversed;
+    for (const QString& line : firstLines)
+        reversed.prepend(line);
+    page->addLines(reversed.join('\n'), true);
+    QCOMPARE(m_window->content().lines(game).size(), 20);
+    QVERIFY(m_window->save());
+    const QString lesson = QStringLiteral("data/GameData/game%1/第三課.txt").arg(game);
+    QCOMPARE(content::linesOf(QString::fromUtf8(TestFiles::readFile(pkg(lesson)).mid(5))).size(), 20);
+    QCOMPARE(TestFiles::readFile(pkg(first)), firstBytes);
+    QVERIFY(page->makeDefault());
+    QVERIFY(page->renameList(u"第四課"_qs));
+    QVERIFY(!QFileInfo::exists(pkg(lesson)));
+    QVERIFY(QFileInfo::exists(pkg(QStringLiteral("data/GameData/game%1/第四課.txt").arg(game))));
+    QCOMPARE(content::defaultList(pkg(), game).name, u"第四課"_qs);
+    // The first list again, named: the choice shows both, the default marked.
+    QVERIFY(page->showList(QStringLiteral("game%1").arg(game)));
+    QCOMPARE(m_window->content().lines(game), firstLines);
+    QVERIFY(page->renameList(u"第一課"_qs));
+    QStringList shown;
+    for (int i = 0; i < page->listChoice()->count(); ++i)
+        shown << page->listChoice()->itemText(i);
+    QCOMPARE(shown, (QStringList{u"第一課"_qs, u"第四課（預設）"_qs}));
+    // With TAMO_SCREENSHOT_DIR set, the page is saved there to be looked at.
+    if (const QString folder = qEnvironmentVariable("TAMO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        m_window->pages()->setCurrentWidget(page);
+        QVERIFY(QDir().mkpath(folder) &&
+                m_window->grab().save(folder + QStringLiteral("/editor-lists-game%1.png").arg(game)));
+    }
+    QCOMPARE(TestFiles::readFile(pkg(first)), firstBytes);
+    // Every list is checked, and these are fine.
+    QStringList problems;
+    for (const content::Problem& p : m_window->problems())
+        if (p.game == game)
+            problems << p.line();
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+// What a list operation refuses, telling the teacher why, with nothing changed on disk.
+void TestEditor::listChangesWaitForASave_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an unsaved change") << true << u"第二課"_qs << u"請先儲存"_qs;
+    QTest::newRow("a name with a slash") << false << "a/b" << u"不能當清單的名稱"_qs;
+    QTest::newRow("a name of the first list") << false << "game2" << u"已經有這個清單"_qs;
+    QTest::newRow("a name ending in .txt") << false << "x.txt" << u"不能當清單的名稱"_qs;
+}
+
+void TestEditor::listChangesWaitForASave() {
+    QFETCH(bool, unsaved);
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    const QStringList before = TestFiles::tree(pkg());
+    if (unsaved)
+        m_window->listPage(2)->addLines(u"c099\t森"_qs, false);
+    QVERIFY(!m_window->listPage(2)->addList(name));
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().first().contains(said), qPrintable(m_messages->texts().first()));
+    QCOMPARE(TestFiles::tree(pkg()), before);
+    QCOMPARE(m_window->content().isModified(), unsaved);
 }
 
 QTEST_MAIN(TestEditor)
