@@ -1255,7 +1255,7 @@ void TestEndToEnd::materialWrittenByTheEditorLibraryIsExported() {
     QVERIFY(QFile::copy(built + "tamo.ini", m_package + "tamo.ini"));
     // Movies of the test's own: the opening ends at once, the games quit on a click.
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
-    for (const QString game : {QStringLiteral("2"), QStringLiteral("4")}) {
+    for (const QString& game : {QStringLiteral("2"), QStringLiteral("4")}) {
         QFile::remove(m_package + "data/game" + game + "/typing0" + game + ".swf");
         QVERIFY(writeFile(m_package + "data/game" + game + "/typing0" + game + ".swf", quittingGameMovie()));
     }

@@ -134,7 +134,7 @@ private:
         if (!TestFiles::writeFile(bin + "/espeak-ng", "#!/bin/sh\nprintf 'RIFF stand-in speech'\n") ||
             !TestFiles::writeFile(bin + "/lame", "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n"))
             return nullptr;
-        for (const QString tool : {QStringLiteral("espeak-ng"), QStringLiteral("lame")})
+        for (const QString& tool : {QStringLiteral("espeak-ng"), QStringLiteral("lame")})
             QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return std::make_unique<EnvGuard>("PATH", (bin + ":").toLocal8Bit() + qgetenv("PATH"));
     }

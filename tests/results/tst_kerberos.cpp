@@ -56,7 +56,7 @@ void TestKerberos::initTestCase() {
     QVERIFY2(m_kdc.start(), qPrintable(m_kdc.lastError()));
     const QString keytab = m_kdc.path(QStringLiteral("server.keytab"));
     QVERIFY2(m_kdc.addPrincipal(QStringLiteral("postgres/localhost"), keytab), qPrintable(m_kdc.lastError()));
-    for (const QString pupil : {QStringLiteral("amy"), QStringLiteral("ben")}) {
+    for (const QString& pupil : {QStringLiteral("amy"), QStringLiteral("ben")}) {
         const QString own = m_kdc.path(pupil + QStringLiteral(".keytab"));
         QVERIFY2(m_kdc.addPrincipal(pupil, own), qPrintable(m_kdc.lastError()));
         QVERIFY2(m_kdc.ticket(pupil, own, m_kdc.path(pupil + QStringLiteral(".cc"))), qPrintable(m_kdc.lastError()));

@@ -222,7 +222,7 @@ void TestModFso::deleteFolder() {
     Msg::AnswerHook recorder;
     QCOMPARE(DeleteFolder_FSO(m_root + path), result);
     QStringList remaining;
-    for (const QString candidate :
+    for (const QString& candidate :
          {QStringLiteral("keep.txt"), QStringLiteral("tree"), QStringLiteral("rotree"), QStringLiteral("rotree/ro.txt"),
           QStringLiteral("rotree/sub"), QStringLiteral("rotree/d.txt")})
         if (QFileInfo::exists(m_root + candidate))
@@ -357,7 +357,7 @@ void TestModFso::copyFolder() {
     QVERIFY(QFile::link(m_root + "src/a.txt", m_root + "src/sub/link.txt"));
 
     QVERIFY(CopyFolder_FSO(m_root + "src", m_root + "dst"));
-    for (const QString name :
+    for (const QString& name :
          {QStringLiteral("a.txt"), QStringLiteral("sub/b.txt"), QStringLiteral("sub/deeper/c.txt")})
         QCOMPARE(TestFiles::readFile(m_root + "dst/" + name), ("src/" + name).toUtf8());
     QCOMPARE(TestFiles::readFile(m_root + "dst/sub/link.txt"), QByteArray("src/a.txt"));

@@ -181,7 +181,7 @@ void TestReadWriteFile::writeFailure() {
     QVERIFY(TestFiles::makeTree(m_root, {"ro.txt", "rw.txt", "folder/"}));
     QVERIFY(TestFiles::makeReadOnly(m_root + "ro.txt"));
     QString errorText;
-    for (const QString mode : {QStringLiteral("W"), QStringLiteral("A")}) {
+    for (const QString& mode : {QStringLiteral("W"), QStringLiteral("A")}) {
         QVERIFY(!WriteTextFile("new", m_root + path, mode, charset, errorText));
         QCOMPARE(errorText, error.contains("%1") ? error.arg(m_root + path) : error);
     }

@@ -99,7 +99,7 @@ inline QStringList game4Lines() {
     ok = ok && TestFiles::writeFile(folder + "data/GameData/game2.txt", listBytes(game2Lines()));
     ok = ok && TestFiles::writeFile(folder + "data/GameData/game3.txt", listBytes(game3Lines()));
     ok = ok && TestFiles::writeFile(folder + "data/GameData/game4.txt", listBytes(game4Lines()));
-    for (const QString lang : {QStringLiteral("cant"), QStringLiteral("mand")}) {
+    for (const QString& lang : {QStringLiteral("cant"), QStringLiteral("mand")}) {
         for (int i = 1; i <= 20; ++i) {
             const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
             ok = ok && TestFiles::writeFile(folder + QStringLiteral("data/GameData/game2_%1/c%2.mp3").arg(lang, number),
