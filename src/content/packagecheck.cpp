@@ -440,8 +440,10 @@ void checkPath(const PackageMaterial& c, Collector& out, int game) {
             out.warning(entryWhere(PathFile, p.line - 1), tr("這一行課程設定無法使用：%1").arg(p.what), game);
         for (const Lesson& l : path.lessons)
             if (!hasList(l.game) || !hasDictionary(l.game))
-                out.error(PathFile,
-                          tr("課程「%1」的遊戲 %2 不能有課程（只有遊戲 2 和 3 可以）").arg(l.name).arg(l.game), game);
+                out.warning(
+                    PathFile,
+                    tr("課程「%1」的遊戲 %2 不能有課程（只有遊戲 2 和 3 可以），不會用到").arg(l.name).arg(l.game),
+                    game);
     }
     QSet<QString> texts, seen;
     for (const QString& line : c.lines(game))
@@ -449,7 +451,7 @@ void checkPath(const PackageMaterial& c, Collector& out, int game) {
             texts.insert(entry.text);
     for (const Lesson& l : path.ofGame(game)) {
         if (l.entries.isEmpty())
-            out.error(PathFile, tr("課程「%1」沒有題目").arg(l.name), game);
+            out.warning(PathFile, tr("課程「%1」沒有題目，會被略過").arg(l.name), game);
         if (l.accuracy < 50)
             out.warning(PathFile, tr("課程「%1」的目標只要答對 %2%，太低了").arg(l.name).arg(l.accuracy), game);
         if (l.seconds > c.practiceOnDisk().seconds.value(game))

@@ -236,7 +236,7 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     if (m_recorder && settings.adaptive) {
         // Texts are chosen one at a time, the least practised first; a list's entries by their schedules,
         // along the lesson path when the package has lessons of the game.
-        if (settings.path && content::hasList(game)) {
+        if (settings.path && content::hasList(game) && content::hasDictionary(game)) {
             const QList<content::Lesson> lessons =
                 record::lessonsOf(keys, content::readLessonPath(m_context.contentRoot()).ofGame(game));
             if (!lessons.isEmpty())
@@ -258,14 +258,9 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
 
 QList<qsizetype> GameExporter::choosePathEntries(int game, const QStringList& keys,
                                                  const QList<content::Lesson>& lessons, qsizetype count) {
-    int current = 0;
-    while (current < lessons.size()) {
-        const content::Lesson& lesson = lessons.at(current);
-        if (!record::lessonDone(lesson,
-                                m_recorder->recentAnswers(m_written.package, game, lesson.entries, lesson.answers)))
-            break;
-        ++current;
-    }
+    const int current = record::currentLesson(lessons, [&](const content::Lesson& lesson) {
+        return m_recorder->recentAnswers(m_written.package, game, lesson.entries, lesson.answers);
+    });
     return record::choosePath(keys, lessons, current, m_recorder->schedules(m_written.package, game), count,
                               m_recorder->now().toMSecsSinceEpoch(), m_random);
 }

@@ -53,6 +53,14 @@ bool lessonDone(const content::Lesson& lesson, const QHash<QString, QList<Recent
     return right * 100 >= lesson.accuracy * int(all.size()) && right > 0 && seconds <= lesson.seconds * chars;
 }
 
+int currentLesson(const QList<content::Lesson>& lessons,
+                  const std::function<QHash<QString, QList<RecentAnswer>>(const content::Lesson&)>& answersOf) {
+    int current = 0;
+    while (current < lessons.size() && lessonDone(lessons.at(current), answersOf(lessons.at(current))))
+        ++current;
+    return current;
+}
+
 QList<content::Lesson> lessonsOf(const QStringList& entries, const QList<content::Lesson>& lessons) {
     const QSet<QString> known(entries.cbegin(), entries.cend());
     QList<content::Lesson> out;

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <functional>
+
 namespace record {
 
 // One answer as the lesson target looks at it.
@@ -27,6 +29,12 @@ struct RecentAnswer {
 // least lesson.accuracy per cent right, the right ones taking at most lesson.seconds per character on
 // average.
 bool lessonDone(const content::Lesson& lesson, const QHash<QString, QList<RecentAnswer>>& answers);
+
+// The current lesson: the index of the first of lessons that is not done (lessons.size() when all are),
+// answersOf giving each lesson's latest answers (at most lesson.answers per entry), asked in order and
+// only up to that lesson.
+int currentLesson(const QList<content::Lesson>& lessons,
+                  const std::function<QHash<QString, QList<RecentAnswer>>(const content::Lesson&)>& answersOf);
 
 // lessons with only the entries that are among entries (the game's list), the empty lessons left out.
 QList<content::Lesson> lessonsOf(const QStringList& entries, const QList<content::Lesson>& lessons);

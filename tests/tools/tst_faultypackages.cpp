@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -273,6 +274,17 @@ void TestFaultyPackages::exportAndCheckAgree_data() {
                QFile::setPermissions(p.app + Pictures + "kZ-locked.png", QFileDevice::WriteOwner);
     }) << false << u"無法讀取 @"_qs + Pictures + "kZ-locked.png"
                                         << "error: " + Pictures + "kZ-locked.png" << u"無法讀取"_qs << "";
+    // The lesson path: a lesson the export cannot follow as written is followed without what it cannot use.
+    const QString path = QStringLiteral("data/GameData/path.txt");
+    const QList<std::array<QString, 4>> lessons = {
+        {"entry not in the list", u"[第1課]\nGame=2\nEntries=日 明\n"_qs, u"「明」不在"_qs, ""},
+        {"code longer than the lesson says", u"[第1課]\nGame=2\nCodes=2\nEntries=日 月\n"_qs, u"碼長"_qs, ""},
+        {"lesson of game 4", u"[第1課]\nGame=4\nEntries=日\n"_qs, u"只有遊戲 2 和 3"_qs, ""},
+        {"lesson without entries", u"[第1課]\nGame=2\n"_qs, u"沒有題目"_qs, ""},
+        {"unknown key", u"[第1課]\nGame=2\nColour=red\nEntries=日\n"_qs, "Colour", ":3"}};
+    for (const auto& [name, text, what, line] : lessons)
+        QTest::addRow("lesson path: %s", qPrintable(name)) << 2 << write(path, text.toUtf8()) << true << ""
+                                                           << "warning: " + path + line << what << "";
     // Dictionaries that open but give no code: the export is refused naming the file.
     QTest::newRow("empty phrase dictionary")
         << 3 << Breakage([](const FixturePackage& p) { return p.writeDictionary("data/jex_phrase.db", "Phrase", {}); })

@@ -8,7 +8,11 @@
 //   choose-twenty      the schedules of a 10,000-entry game read from a record of 100,000 answers and the
 //                      twenty chosen (choosePractice); baseline: one query over the same answers through
 //                      their index, the twenty entries missed most
+//   choose-twenty-path the same with the lesson path on: fifty lessons of twenty entries, the first 49 done,
+//                      so each lesson's latest answers are read (currentLesson), then the schedules and
+//                      choosePath; baseline: the same query
 #include "record/learningrecord.h"
+#include "record/pathchoice.h"
 #include "record/practicechoice.h"
 #include "record/recorder.h"
 #include "record/recordschema.h"
@@ -111,7 +115,8 @@ struct PlainDb {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // An argument names the one figure to measure (record-answer, record-answer-gui, choose-twenty).
+    // An argument names the one figure to measure (record-answer, record-answer-gui, choose-twenty,
+    // choose-twenty-path).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     QTemporaryDir scratch;
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
         std::sort(us.begin(), us.end());
         report("record-answer-gui", us.at(us.size() / 2), 1e6 / 60, "us");
     }
-    if (wanted("choose-twenty")) {
+    if (wanted("choose-twenty") || wanted("choose-twenty-path")) {
         // choose-twenty: 10,000 entries, 100,000 answers over three months.
         constexpr int Entries = 10000;
         constexpr int Answers = 100000;
@@ -174,19 +179,38 @@ int main(int argc, char** argv) {
                            -1, &query, nullptr);
         bind(query, 1, Package);
         QRandomGenerator random(1);
-        const QList<double> ms = medianMs(15, {[&] {
-                                                   const auto schedules = r.schedules(Package, 2);
-                                                   g_sink +=
-                                                       record::choosePractice(keys, schedules, 20, now, random).size();
-                                               },
-                                               [&] {
-                                                   sqlite3_reset(query);
-                                                   while (sqlite3_step(query) == SQLITE_ROW)
-                                                       g_sink += sqlite3_column_bytes(query, 0);
-                                               }});
+        auto baseline = [&] {
+            sqlite3_reset(query);
+            while (sqlite3_step(query) == SQLITE_ROW)
+                g_sink += sqlite3_column_bytes(query, 0);
+        };
+        if (wanted("choose-twenty")) {
+            const QList<double> ms =
+                medianMs(15, {[&] {
+                                  const auto schedules = r.schedules(Package, 2);
+                                  g_sink += record::choosePractice(keys, schedules, 20, now, random).size();
+                              },
+                              baseline});
+            report("choose-twenty", ms[0], ms[1], "ms");
+        }
+        if (wanted("choose-twenty-path")) {
+            QList<content::Lesson> lessons;
+            for (int l = 0; l < 50; ++l)
+                lessons.append({QStringLiteral("L%1").arg(l), 2, 0, 0, l < 49 ? 50 : 100, 9, 20, keys.mid(l * 20, 20)});
+            const QList<double> ms = medianMs(
+                15, {[&] {
+                         const int current = record::currentLesson(lessons, [&](const content::Lesson& lesson) {
+                             return r.recentAnswers(Package, 2, lesson.entries, lesson.answers);
+                         });
+                         const auto schedules = r.schedules(Package, 2);
+                         g_sink +=
+                             current + record::choosePath(keys, lessons, current, schedules, 20, now, random).size();
+                     },
+                     baseline});
+            report("choose-twenty-path", ms[0], ms[1], "ms");
+        }
         sqlite3_finalize(query);
         sqlite3_close(db);
-        report("choose-twenty", ms[0], ms[1], "ms");
     }
     return g_sink == 42 ? 1 : 0;
 }
