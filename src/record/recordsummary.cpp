@@ -178,7 +178,7 @@ Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bo
             it = byEntry.emplace(std::string(entry), EntrySums{}).first;
         ++it->second.rounds;
         it->second.misses += correct ? 0 : 1;
-        if (game == 2 || game == 3)
+        if (content::hasDictionary(game)) // the code games: their answers are typed Cangjie codes
             summary->keys.add(correct, columnText(r, 7), columnText(r, 8));
         if (content::typesLines(game))
             countCharacters(QString::fromUtf8(entry.data(), qsizetype(entry.size())), wrong, characters[game]);

@@ -43,9 +43,9 @@ record::Figures figures(const QList<QByteArray>& row) {
 // The games that score each character of a line (record::figuresOf), as an SQL list: "4,5".
 QByteArray lineGames() {
     QByteArrayList games;
-    for (int game = 1; game <= 5; ++game)
-        if (content::typesLines(game))
-            games << QByteArray::number(game);
+    for (const content::GameInfo& game : content::Games)
+        if (content::typesLines(game.number))
+            games << QByteArray::number(game.number);
     return games.isEmpty() ? QByteArrayLiteral("0") : games.join(',');
 }
 

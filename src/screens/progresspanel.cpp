@@ -209,7 +209,7 @@ void ProgressPanel::updateDescription() {
             chars << (c.code.isEmpty() ? c.character : c.character + QLatin1Char(' ') + c.code);
         text += QLatin1Char('\n') + tr("最要練習的字：%1").arg(chars.join(tr("，")));
     }
-    if (!isEmptyState() && (m_game == 2 || m_game == 3))
+    if (!isEmptyState() && content::hasDictionary(m_game))
         for (const QString& confusion : progress::confusionTexts(m_keys))
             text += QLatin1Char('\n') + confusion;
     setAccessibleName(tr("我的進度"));
@@ -296,7 +296,7 @@ void ProgressPanel::paintGame(QPainter& p) {
         p.drawText(tile.adjusted(4, 26, -4, -4), Qt::AlignCenter, values[i]);
     }
 
-    if ((m_game == 2 || m_game == 3) && !m_keys.isEmpty()) {
+    if (content::hasDictionary(m_game) && !m_keys.isEmpty()) {
         paintChart(p, QRectF(24, 158, 524, 160));
         progress::paintKeyMastery(p, QRectF(24, 326, 524, 136), m_keys);
     } else {
