@@ -194,6 +194,19 @@ HAVING count(*) FILTER (WHERE NOT correct) > 0
     for (const QList<QByteArray>& r : std::as_const(rows.rows))
         out.pupilMissed[QString::fromUtf8(r[0])].append(
             {r[1].toInt(), QString::fromUtf8(r[2]), r[3].toLongLong(), r[4].toLongLong()});
+    // Each pupil's Cangjie keys, from the typed codes of the code games (answers of earlier versions have
+    // none and are left out, as on the pupil's own progress screen).
+    results::PgRows typed;
+    TAMO_RETURN_IF_ERROR(server.exec(R"sql(
+SELECT account, correct, typed, mistake FROM tamo.class_answer
+WHERE class = $1 AND typed <> ''
+  AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $4)
+  AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $4)
+)sql",
+                                     {className.toUtf8(), dateParameter(from), dateParameter(to), zoneParameter()},
+                                     timeout, &typed));
+    for (const QList<QByteArray>& r : std::as_const(typed.rows))
+        out.pupilKeys[QString::fromUtf8(r[0])].add(r[1] == "t", QString::fromUtf8(r[2]), QString::fromUtf8(r[3]));
     out.hardest = hardestOf(out.pupilMissed, HardestLimit);
     for (QList<record::MissedEntry>& missed : out.pupilMissed) {
         std::sort(missed.begin(), missed.end(), missedFirst);
@@ -283,6 +296,8 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
             if (!e.name.isEmpty())
                 summary.pupil.name = e.name;
             data.numbers.insert(e.account, e.number);
+            if (!summary.keys.isEmpty())
+                data.pupilKeys.insert(e.account, summary.keys);
             if (!summary.missed.isEmpty()) {
                 QList<record::MissedEntry> missed = summary.missed;
                 std::sort(missed.begin(), missed.end(), missedFirst);

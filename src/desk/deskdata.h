@@ -6,6 +6,7 @@
 // entries with how many pupils missed each. The per-pupil figures (stars, level) are those of the pupil's
 // own progress screen (report/progressfigures.h). Qt Core only.
 #include "record/classreport.h"
+#include "record/keymastery.h"
 #include "services/status.h"
 
 #include <QDate>
@@ -43,6 +44,7 @@ struct ClassData {
     QHash<QString, int> numbers;                            // account -> class number
     QHash<QString, QList<record::MissedEntry>> pupilMissed; // account -> most missed first (games 2 to 4)
     QList<HardEntry> hardest; // most missed first, then missed by most pupils, then most rounds (games 2 to 4)
+    QHash<QString, record::KeyMastery> pupilKeys; // account -> each Cangjie key's radical (the code games)
     QDate today;
 };
 

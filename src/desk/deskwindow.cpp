@@ -237,6 +237,10 @@ void DeskWindow::buildPages() {
     m_pupilMissed =
         makeTable(pupilPage, QStringLiteral("pupilMissed"), {tr("字詞"), tr("遊戲"), tr("錯了幾次"), tr("答了幾次")});
     pupilLayout->addWidget(m_pupilMissed, 1);
+    m_pupilKeys = new QLabel(pupilPage);
+    m_pupilKeys->setObjectName(QStringLiteral("pupilKeys"));
+    m_pupilKeys->setWordWrap(true);
+    pupilLayout->addWidget(m_pupilKeys);
     connect(m_pupilChoice, &QComboBox::activated, this, [this] { fillPupil(); });
     m_pages->addTab(pupilPage, tr("學生"));
 
@@ -429,6 +433,15 @@ void DeskWindow::showPupil(const QString& account) {
     fillPupil();
 }
 
+// The three confusions of Cangjie keys that cost the pupil most, in the teacher's words.
+QString DeskWindow::confusionsText(const record::KeyMastery& keys) {
+    QStringList lines;
+    for (const record::Confusion& c : keys.topConfusions(3))
+        lines << tr("把 %1 打成 %2（%3 次）")
+                     .arg(record::keyName(c.right), record::keyName(c.typed), QString::number(c.times));
+    return tr("最常混淆的倉頡字根：%1").arg(lines.isEmpty() ? tr("沒有") : lines.join(tr("；")));
+}
+
 void DeskWindow::fillPupil() {
     const QString account = m_pupilChoice->currentData().toString();
     m_pupilMissed->setRowCount(0);
@@ -443,6 +456,7 @@ void DeskWindow::fillPupil() {
                      report::gameName(r.game), speedText(r.game, r.speed), starsText(r.stars))
                 .arg(r.rounds ? r.level : QString()));
         m_chart->setPupil(p, m_class.today);
+        m_pupilKeys->setText(confusionsText(m_class.pupilKeys.value(account)));
         const QList<record::MissedEntry> missed = m_class.pupilMissed.value(account);
         m_pupilMissed->setRowCount(int(missed.size()));
         for (int i = 0; i < missed.size(); ++i) {

@@ -53,6 +53,7 @@ private:
     bool askPassword(bool refused);
     void fillClass();
     void fillPupil();
+    static QString confusionsText(const record::KeyMastery& keys);
     void fillHardest();
     void showLab(const LabNow& now);
     void markLab();
@@ -80,6 +81,7 @@ private:
     QLabel* m_pupilFigures = nullptr;
     WeekChart* m_chart = nullptr;
     QTableWidget* m_pupilMissed = nullptr;
+    QLabel* m_pupilKeys = nullptr; // the Cangjie keys the pupil confuses most
     QTableWidget* m_hardest = nullptr;
     QTableWidget* m_labTable = nullptr;
     QLabel* m_labState = nullptr;

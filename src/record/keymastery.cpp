@@ -5,6 +5,21 @@
 #include <algorithm>
 
 namespace record {
+
+QString cangjieRadicals(const QString& code) {
+    static const QString Radicals = QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重");
+    QString out;
+    for (const QChar c : code) {
+        const int i = c.toUpper().unicode() - 'A';
+        if (i >= 0 && i < 26)
+            out += Radicals.at(i);
+    }
+    return out;
+}
+
+QString keyName(QChar key) {
+    return cangjieRadicals(QString(key)) + QLatin1Char(' ') + key.toUpper();
+}
 namespace {
 
 // The index of a letter a to z (either case), or -1.

@@ -30,6 +30,12 @@ struct Confusion {
     bool operator==(const Confusion&) const = default;
 };
 
+// The radicals of a code's letters A to Z (either case), 日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重;
+// anything else is left out.
+QString cangjieRadicals(const QString& code);
+// A key as a pupil or a teacher reads it: its radical and its letter, "尸 S".
+QString keyName(QChar key);
+
 class KeyMastery {
 public:
     // Counts one answer of a code game: right or not, its typed code and its mistake's stored form.

@@ -23,10 +23,7 @@ QFont font(double pixels, bool bold = false) {
 const QColor Ink(40, 60, 100);
 const QColor SoftInk(100, 115, 140);
 
-// A key as the pupil sees it: "尸 S".
-QString keyName(QChar key) {
-    return cangjieRadicals(QString(key)) + QLatin1Char(' ') + key.toUpper();
-}
+using record::keyName;
 
 } // namespace
 

@@ -92,14 +92,7 @@ QList<PractiseCharacter> charactersToPractise(const record::RecordSummary& summa
 }
 
 QString cangjieRadicals(const QString& code) {
-    static const QString Radicals = QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜重");
-    QString out;
-    for (const QChar c : code) {
-        const int i = c.toUpper().unicode() - 'A';
-        if (i >= 0 && i < 26)
-            out += Radicals.at(i);
-    }
-    return out;
+    return record::cangjieRadicals(code);
 }
 
 } // namespace progress

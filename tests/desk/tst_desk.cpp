@@ -85,6 +85,7 @@ private slots:
     void hangingServerFreezesNothing();
     void pagesBreakWithoutOrphans_data();
     void pagesBreakWithoutOrphans();
+    void pupilsConfusedKeys();
 
 private:
     QString teacher() const { return m_cluster.conninfo(Teacher, TeacherPassword); }
@@ -511,6 +512,32 @@ void TestDesk::pagesBreakWithoutOrphans() {
         QVERIFY2(!lines.last().contains(u"學號") && !lines.last().contains(u"全班最常錯的字詞"), qPrintable(text));
     }
     QCOMPARE(pupilsSeen, pupils);
+}
+
+// The Cangjie keys a pupil confuses, from the codes typed in the code games: cat typed 心 P for 尸 S twice.
+void TestDesk::pupilsConfusedKeys() {
+    QVERIFY(m_cluster.psql(QStringLiteral(R"sql(
+INSERT INTO tamo.answer(uid, account, host, package, game, entry, answered_at, correct, seconds, chars, wrong, typed,
+                        mistake)
+SELECT md5(random()::text)::uuid, 'cat', 'lab-03', '/opt/tamo', 2, '馬', now(), c, 2, 1, w, t, m FROM (VALUES
+ (false, 'P', 'pqsf', 'key:ps'), (false, 'P', 'pqsf', 'key:ps'), (true, '', 'sqsf', '')) AS v(c, w, t, m)
+)sql")));
+    QList<desk::RosterEntry> roster;
+    QVERIFY(desk::readRoster(teacher(), &roster).isOk());
+    desk::ClassData data;
+    QVERIFY(desk::readServerClass(teacher(), QStringLiteral("4A"), roster, {}, {}, &data).isOk());
+    const QList<record::Confusion> confused = data.pupilKeys.value(QStringLiteral("cat")).topConfusions(3);
+    QCOMPARE(confused.size(), 1);
+    QCOMPARE(confused[0].right, QChar(u's'));
+    QCOMPARE(confused[0].typed, QChar(u'p'));
+    QCOMPARE(confused[0].times, 2);
+    desk::DeskWindow window(teacher(), {});
+    QVERIFY(window.load());
+    window.showPupil(QStringLiteral("cat"));
+    const QString keys = window.findChild<QLabel*>(QStringLiteral("pupilKeys"))->text();
+    QVERIFY2(keys.contains(u"把 尸 S 打成 心 P（2 次）"_qs), qPrintable(keys));
+    window.showPupil(QStringLiteral("amy"));
+    QVERIFY2(window.findChild<QLabel*>(QStringLiteral("pupilKeys"))->text().endsWith(u"沒有"_qs), qPrintable(keys));
 }
 
 QTEST_MAIN(TestDesk)
