@@ -1,6 +1,7 @@
 #include "editor/editorwindow.h"
 
 #include "content/contentwords.h"
+#include "content/lessonpath.h"
 #include "editor/gamekind.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -63,6 +65,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     m_pages->setAccessibleName(tr("遊戲頁面"));
     for (const content::GameInfo& g : content::Games)
         addPage(g);
+    m_lessons = new QTreeWidget(this);
+    m_lessons->setAccessibleName(tr("課程（只能看，改課程請改 data/GameData/path.txt）"));
+    m_lessons->setHeaderLabels({tr("課程"), tr("遊戲"), tr("碼長"), tr("目標"), tr("題目")});
+    m_lessons->setRootIsDecorated(false);
+    m_pages->addTab(m_lessons, tr("課程"));
     // A page chosen (Alt+1 to Alt+5, or its tab) takes the keyboard focus, so that its keys work at once.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (QWidget* page = m_pages->currentWidget())
@@ -253,7 +260,23 @@ void EditorWindow::showChanges(const content::Edits& before) {
     refreshGames(games);
 }
 
+// The package's lesson path, shown as it is on disk (the editor does not change it).
+void EditorWindow::showLessons() {
+    m_lessons->clear();
+    for (const content::Lesson& l : content::readLessonPath(m_content.folder()).lessons) {
+        const QString codes = l.minCodes == 0            ? QString()
+                              : l.minCodes == l.maxCodes ? QString::number(l.minCodes)
+                                                         : QStringLiteral("%1–%2").arg(l.minCodes).arg(l.maxCodes);
+        const QString target = tr("%1% 答對，每字 %2 秒內（最近 %3 題）").arg(l.accuracy).arg(l.seconds).arg(l.answers);
+        new QTreeWidgetItem(m_lessons, {l.name, QString::number(l.game), codes, target,
+                                        tr("%1 個：%2").arg(l.entries.size()).arg(l.entries.join(QLatin1Char(' ')))});
+    }
+    for (int c = 0; c < 4; ++c)
+        m_lessons->resizeColumnToContents(c);
+}
+
 void EditorWindow::refresh() {
+    showLessons();
     m_problemsByGame[0] = content::checkSettings(m_content);
     QList<int> games;
     for (const content::GameInfo& g : content::Games)

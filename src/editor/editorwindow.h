@@ -21,6 +21,7 @@
 
 class QLabel;
 class QLockFile;
+class QTreeWidget;
 class QPushButton;
 class QListWidget;
 class QTabWidget;
@@ -103,6 +104,7 @@ private:
     // Shows and checks again the games whose material differs from before.
     void showChanges(const content::Edits& before);
     void refreshGames(const QList<int>& games);
+    void showLessons();
     void showProblems();
     bool askAboutUnsaved();
     void setReadOnly(bool readOnly);
@@ -112,7 +114,8 @@ private:
     QUndoStack* m_undo;
     QTemporaryDir m_scratch;
     QTabWidget* m_pages;
-    QMap<int, ListPage*> m_lists; // game -> its list's page
+    QTreeWidget* m_lessons = nullptr; // the lesson path, shown only
+    QMap<int, ListPage*> m_lists;     // game -> its list's page
     PicturesPage* m_pictures = nullptr;
     PoemsPage* m_poems = nullptr;
     QListWidget* m_problems;

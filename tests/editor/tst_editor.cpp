@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include <functional>
@@ -69,6 +70,7 @@ private slots:
     void cleanup();
 
     void listIsEditedWithKeys();
+    void lessonPathIsShown();
     void codesAreTypedIntoTheirColumn();
     void teacherReplacesGame4AddsCharactersAndAPicture();
     void problemLeadsToItsEntry();
@@ -157,6 +159,22 @@ private:
     std::optional<Msg::AnswerHook> m_messages; // no box opens: each message is recorded
 };
 
+// The package's lessons are shown on their own page, one row each, as the file has them.
+void TestEditor::lessonPathIsShown() {
+    QVERIFY(TestFiles::writeFile(
+        pkg() + "/data/GameData/path.txt",
+        QStringLiteral("[第1課 一鍵字]\nGame=2\nCodes=1\nEntries=日 月\n\n[第2課 詞]\nGame=3\nEntries=日月\n")
+            .toUtf8()));
+    QVERIFY(m_window->openPackage(pkg()));
+    auto* lessons = m_window->pages()->findChild<QTreeWidget*>();
+    QVERIFY(lessons);
+    QCOMPARE(lessons->topLevelItemCount(), 2);
+    QCOMPARE(lessons->topLevelItem(0)->text(0), QStringLiteral("第1課 一鍵字"));
+    QCOMPARE(lessons->topLevelItem(0)->text(2), "1");
+    QVERIFY(lessons->topLevelItem(0)->text(4).contains(QStringLiteral("日 月")));
+    QCOMPARE(lessons->topLevelItem(1)->text(1), "3");
+}
+
 void TestEditor::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(fixture::makePackage(pkg()));
@@ -188,12 +206,12 @@ void TestEditor::renameRefusesWhatTheGameCannotUse_data() {
     QTest::newRow("?") << "kA-a?b.png" << false;
     QTest::newRow("%41") << "kA-%41.png" << false;
     QTest::newRow("line feed") << "kA-a\nb.png" << false;
-    QTest::newRow("emoji key") << u"k\U0001F600-a.png"_qs << false;
+    QTest::newRow("emoji key") << QStringLiteral("k\U0001F600-a.png") << false;
     QTest::newRow("one character") << "a.png" << false;
     QTest::newRow("not a PNG name") << "kA-card.jpg" << false;
     QTest::newRow("plain name") << "kQ-moon.png" << true;
-    QTest::newRow("Chinese name, letter second") << u"月Q-moon.png"_qs << true;
-    QTest::newRow("emoji first, letter second") << u"\U0001F600Q-moon.png"_qs << true;
+    QTest::newRow("Chinese name, letter second") << QStringLiteral("月Q-moon.png") << true;
+    QTest::newRow("emoji first, letter second") << QStringLiteral("\U0001F600Q-moon.png") << true;
 }
 
 void TestEditor::renameRefusesWhatTheGameCannotUse() {
@@ -817,9 +835,9 @@ void TestEditor::namedListsAreKept() {
     const QString first = QStringLiteral("data/GameData/game%1.txt").arg(game);
     const QByteArray firstBytes = TestFiles::readFile(pkg(first));
     const QStringList firstLines = m_window->content().lines(game);
-    QVERIFY(page->addList(u"第三課"_qs));
+    QVERIFY(page->addList(QStringLiteral("第三課")));
     QCOMPARE(m_window->content().lines(game), QStringList());
-    QCOMPARE(page->listChoice()->currentData().toString(), u"第三課"_qs);
+    QCOMPARE(page->listChoice()->currentData().toString(), QStringLiteral("第三課"));
     // The first list's twenty entries with their sounds, in the other order.
     QStringList reversed;
     for (const QString& line : firstLines)
@@ -831,18 +849,18 @@ void TestEditor::namedListsAreKept() {
     QCOMPARE(content::linesOf(QString::fromUtf8(TestFiles::readFile(pkg(lesson)).mid(5))).size(), 20);
     QCOMPARE(TestFiles::readFile(pkg(first)), firstBytes);
     QVERIFY(page->makeDefault());
-    QVERIFY(page->renameList(u"第四課"_qs));
+    QVERIFY(page->renameList(QStringLiteral("第四課")));
     QVERIFY(!QFileInfo::exists(pkg(lesson)));
     QVERIFY(QFileInfo::exists(pkg(QStringLiteral("data/GameData/game%1/第四課.txt").arg(game))));
-    QCOMPARE(content::defaultList(pkg(), game).name, u"第四課"_qs);
+    QCOMPARE(content::defaultList(pkg(), game).name, QStringLiteral("第四課"));
     // The first list again, named: the choice shows both, the default marked.
     QVERIFY(page->showList(QStringLiteral("game%1").arg(game)));
     QCOMPARE(m_window->content().lines(game), firstLines);
-    QVERIFY(page->renameList(u"第一課"_qs));
+    QVERIFY(page->renameList(QStringLiteral("第一課")));
     QStringList shown;
     for (int i = 0; i < page->listChoice()->count(); ++i)
         shown << page->listChoice()->itemText(i);
-    QCOMPARE(shown, (QStringList{u"第一課"_qs, u"第四課（預設）"_qs}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("第一課"), QStringLiteral("第四課（預設）")}));
     // With TAMO_SCREENSHOT_DIR set, the page is saved there to be looked at.
     if (const QString folder = qEnvironmentVariable("TAMO_SCREENSHOT_DIR"); !folder.isEmpty()) {
         m_window->pages()->setCurrentWidget(page);
@@ -864,10 +882,10 @@ void TestEditor::listChangesWaitForASave_data() {
     QTest::addColumn<bool>("unsaved");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("said");
-    QTest::newRow("an unsaved change") << true << u"第二課"_qs << u"請先儲存"_qs;
-    QTest::newRow("a name with a slash") << false << "a/b" << u"不能當清單的名稱"_qs;
-    QTest::newRow("a name of the first list") << false << "game2" << u"已經有這個清單"_qs;
-    QTest::newRow("a name ending in .txt") << false << "x.txt" << u"不能當清單的名稱"_qs;
+    QTest::newRow("an unsaved change") << true << QStringLiteral("第二課") << QStringLiteral("請先儲存");
+    QTest::newRow("a name with a slash") << false << "a/b" << QStringLiteral("不能當清單的名稱");
+    QTest::newRow("a name of the first list") << false << "game2" << QStringLiteral("已經有這個清單");
+    QTest::newRow("a name ending in .txt") << false << "x.txt" << QStringLiteral("不能當清單的名稱");
 }
 
 void TestEditor::listChangesWaitForASave() {
@@ -876,7 +894,7 @@ void TestEditor::listChangesWaitForASave() {
     QFETCH(QString, said);
     const QStringList before = TestFiles::tree(pkg());
     if (unsaved)
-        m_window->listPage(2)->addLines(u"c099\t森"_qs, false);
+        m_window->listPage(2)->addLines(QStringLiteral("c099\t森"), false);
     QVERIFY(!m_window->listPage(2)->addList(name));
     QCOMPARE(m_messages->texts().size(), 1);
     QVERIFY2(m_messages->texts().first().contains(said), qPrintable(m_messages->texts().first()));
