@@ -4,6 +4,7 @@
 #include "content/gameformat.h"
 #include "content/games.h"
 #include "content/lessonpath.h"
+#include "content/namedlists.h"
 #include "content/packagepath.h"
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
@@ -236,7 +237,11 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     if (m_recorder && settings.adaptive) {
         // Texts are chosen one at a time, the least practised first; a list's entries by their schedules,
         // along the lesson path when the package has lessons of the game.
-        if (settings.path && content::hasList(game) && content::hasDictionary(game)) {
+        // The lessons are made of the game's own list: a homework list or another default list is
+        // practised as a whole.
+        const bool ownList = m_context.practisedList(game).isEmpty() &&
+                             content::defaultList(m_context.contentRoot(), game).path == content::listPath(game);
+        if (settings.path && ownList && content::hasList(game) && content::hasDictionary(game)) {
             const QList<content::Lesson> lessons =
                 record::lessonsOf(keys, content::readLessonPath(m_context.contentRoot()).ofGame(game));
             if (!lessons.isEmpty())
