@@ -129,7 +129,15 @@ void frmMain::startHomework(int index) {
     if (content::speaks(a.game)) {
         // The language first, as for any speaking game; its back key comes home again.
         parameters.pList = a.list;
-        forms().frmSetLang()->SetPic(a.game == 2 ? 1 : 2);
+        // The language screen's picture of a speaking game: its place among the games that speak (1, 2,
+        // …), as game selection's buttons give it.
+        int picture = 0;
+        for (const content::GameInfo& g : content::Games) {
+            picture += g.speaks ? 1 : 0;
+            if (g.number == a.game)
+                break;
+        }
+        forms().frmSetLang()->SetPic(picture);
         handOver(forms().frmSetLang());
         return;
     }
