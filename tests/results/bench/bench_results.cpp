@@ -141,27 +141,58 @@ bool sendAll(const QStringList& paths, const QString& conninfo, std::vector<std:
     }
 }
 
+QString pupilOf(int computer) {
+    return QStringLiteral("pupil%1").arg(computer, 3, 10, QLatin1Char('0'));
+}
+
+// A lesson of LessonAnswers answers for each computer of the lab.
+QList<QList<record::Answer>> labLessons() {
+    QList<QList<record::Answer>> lab;
+    for (int c = 0; c < Computers; ++c) {
+        QList<record::Answer> lesson;
+        for (int i = 0; i < LessonAnswers; ++i)
+            lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
+        lab << lesson;
+    }
+    return lab;
+}
+
+// A lesson under way: each computer's lesson waits in its record at once and the senders (connected,
+// each with its first answer sent) are nudged together; *ms until the server has them all.
+bool sendLessonsAtOnce(const QStringList& paths, const QList<QList<record::Answer>>& lab,
+                       std::vector<std::unique_ptr<results::Sender>>* senders, double* ms) {
+    for (int c = 0; c < Computers; ++c) {
+        OutboxFixture record(paths[c], pupilOf(c));
+        if (!record.add(lab[c])) {
+            fail(QStringLiteral("cannot write %1").arg(paths[c]));
+            return false;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& sender : *senders)
+        sender->nudge();
+    if (!sendAll(paths, QString(), senders, qint64(Computers) * (LessonAnswers + 1)))
+        return false;
+    *ms = double(clock.nsecsElapsed()) / 1e6;
+    return true;
+}
+
 int labSend(PgCluster& cluster) {
     QTemporaryDir dir;
     QList<double> warm, ours, copies, labCopies, connects;
     for (int round = 0; round < 3; ++round) {
         if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
             return fail(cluster.lastError());
-        QList<QList<record::Answer>> lab;
+        const QList<QList<record::Answer>> lab = labLessons();
         QStringList paths;
-        for (int c = 0; c < Computers; ++c) {
-            QList<record::Answer> lesson;
-            for (int i = 0; i < LessonAnswers; ++i)
-                lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
-            lab << lesson;
-        }
         // A lesson under way: every launcher has sent its pupil's first answer and holds its connection;
         // then the lesson's answers wait in every record and the senders are nudged together.
         {
             QStringList warmPaths;
             for (int c = 0; c < Computers; ++c) {
                 const QString path = dir.filePath(QStringLiteral("w%1-%2.sqlite").arg(round).arg(c));
-                OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+                OutboxFixture record(path, pupilOf(c));
                 if (!record.add(OutboxFixture::answer(QStringLiteral("first"))))
                     return fail(QStringLiteral("cannot write %1").arg(path));
                 warmPaths << path;
@@ -169,18 +200,10 @@ int labSend(PgCluster& cluster) {
             std::vector<std::unique_ptr<results::Sender>> senders;
             if (!sendAll(warmPaths, cluster.pupilConninfo(), &senders, Computers))
                 return 1;
-            for (int c = 0; c < Computers; ++c) {
-                OutboxFixture record(warmPaths[c], QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
-                if (!record.add(lab[c]))
-                    return fail(QStringLiteral("cannot write %1").arg(warmPaths[c]));
-            }
-            QElapsedTimer clock;
-            clock.start();
-            for (const auto& sender : senders)
-                sender->nudge();
-            if (!sendAll(warmPaths, cluster.pupilConninfo(), &senders, qint64(Computers) * (LessonAnswers + 1)))
+            double ms = 0;
+            if (!sendLessonsAtOnce(warmPaths, lab, &senders, &ms))
                 return 1;
-            warm << double(clock.nsecsElapsed()) / 1e6;
+            warm << ms;
         }
         if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer")) !=
             QString::number(Computers * (LessonAnswers + 1)))
@@ -190,7 +213,7 @@ int labSend(PgCluster& cluster) {
         // The same lab starting with the lessons waiting.
         for (int c = 0; c < Computers; ++c) {
             const QString path = dir.filePath(QStringLiteral("r%1-%2.sqlite").arg(round).arg(c));
-            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            OutboxFixture record(path, pupilOf(c));
             if (!record.add(lab[c]))
                 return fail(QStringLiteral("cannot write %1").arg(path));
             paths << path;
@@ -270,7 +293,7 @@ bool makePupilLogins(PgCluster& cluster) {
 }
 
 QString ownConninfo(const PgCluster& cluster, int c) {
-    const QString login = QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0'));
+    const QString login = pupilOf(c);
     return cluster.conninfo(login, QStringLiteral("pw-") + login);
 }
 
@@ -282,16 +305,12 @@ int labSendOwnLogins(PgCluster& cluster) {
     for (int round = 0; round < 3; ++round) {
         if (!cluster.psql(QStringLiteral("TRUNCATE tamo.answer")))
             return fail(cluster.lastError());
-        QList<QList<record::Answer>> lab;
+        const QList<QList<record::Answer>> lab = labLessons();
         QStringList paths;
         std::vector<std::unique_ptr<results::Sender>> senders;
         for (int c = 0; c < Computers; ++c) {
-            QList<record::Answer> lesson;
-            for (int i = 0; i < LessonAnswers; ++i)
-                lesson << OutboxFixture::answer(QStringLiteral("e%1").arg(i % 120), i % 5 != 0);
-            lab << lesson;
             const QString path = dir.filePath(QStringLiteral("o%1-%2.sqlite").arg(round).arg(c));
-            OutboxFixture record(path, QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
+            OutboxFixture record(path, pupilOf(c));
             if (!record.add(OutboxFixture::answer(QStringLiteral("first"))))
                 return fail(QStringLiteral("cannot write %1").arg(path));
             paths << path;
@@ -303,18 +322,10 @@ int labSendOwnLogins(PgCluster& cluster) {
         }
         if (!sendAll(paths, QString(), &senders, Computers))
             return 1;
-        for (int c = 0; c < Computers; ++c) {
-            OutboxFixture record(paths[c], QStringLiteral("pupil%1").arg(c, 3, 10, QLatin1Char('0')));
-            if (!record.add(lab[c]))
-                return fail(QStringLiteral("cannot write %1").arg(paths[c]));
-        }
-        QElapsedTimer clock;
-        clock.start();
-        for (const auto& sender : senders)
-            sender->nudge();
-        if (!sendAll(paths, QString(), &senders, qint64(Computers) * (LessonAnswers + 1)))
+        double sent = 0;
+        if (!sendLessonsAtOnce(paths, lab, &senders, &sent))
             return 1;
-        ours << double(clock.nsecsElapsed()) / 1e6;
+        ours << sent;
         if (cluster.value(QStringLiteral("SELECT count(*) FROM tamo.answer WHERE verified")) !=
             QString::number(Computers * (LessonAnswers + 1)))
             return fail(QStringLiteral("the server does not have every answer once, verified"));
