@@ -658,12 +658,16 @@ void TestEndToEnd::reachHome(QString* home) {
     if (QTest::currentTestFailed())
         return;
 
+    // This launcher's windows: one of a launcher ended just before on the same display may still be
+    // mapped for a moment.
+    const qint64 pid = m_tamo->processId();
     QString opening;
-    QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle)).isEmpty(), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(opening = theVisibleWindow(ScreenTitle, pid)).isEmpty(), StartTimeoutMs);
     QCOMPARE(position(opening), Centred);
 
     // The opening movie ends (the fixture's at once); two seconds later home takes its place.
-    QTRY_VERIFY_WITH_TIMEOUT(!(*home = theVisibleWindow(ScreenTitle)).isEmpty() && *home != opening, StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(*home = theVisibleWindow(ScreenTitle, pid)).isEmpty() && *home != opening,
+                             StartTimeoutMs);
     QCOMPARE(position(*home), Centred);
     QVERIFY(!visibleWindows(ScreenTitle).contains(opening));
 }

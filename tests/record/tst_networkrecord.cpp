@@ -117,6 +117,14 @@ void TestNetworkRecord::twoComputersLoseNothing() {
     constexpr int PerSeat = 150;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAMO_RECORD_JOURNAL"), QStringLiteral("delete"));
+    // The pupil has played before: the record is there when both computers start.
+    qputenv("TAMO_RECORD_JOURNAL", "delete");
+    {
+        record::LearningRecord first;
+        QVERIFY(first.open(path).status.isOk());
+        QVERIFY(first.close().isOk());
+    }
+    qunsetenv("TAMO_RECORD_JOURNAL");
     QProcess seat5, seat12;
     for (QProcess* seat : {&seat5, &seat12}) {
         seat->setProcessEnvironment(env);
