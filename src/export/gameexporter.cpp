@@ -1,6 +1,7 @@
 #include "export/gameexporter.h"
 
 #include "content/clssqldb.h"
+#include "content/decomposition.h"
 #include "content/gameformat.h"
 #include "content/games.h"
 #include "content/lessonpath.h"
@@ -581,6 +582,14 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     step();
     const QString time = secondsOf(m_context.contentRoot(), game);
     const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
+    // How each character breaks into the code the game shows first, for its hints; a package without the
+    // file (or with one it cannot read) plays with the radicals of the code's letters alone.
+    content::DecompositionFile decomposition;
+    const QString decompositionPath = m_context.contentRoot() + content::DecompositionPath;
+    if (content::isFileInPackage(m_context.contentRoot(), decompositionPath)) {
+        if (const Status status = decomposition.load(decompositionPath); !status)
+            qWarning("%s", qPrintable(status.toString()));
+    }
     QStringList lines;
     QStringList missingSounds;
     QStringList notSounds; // there, but no MP3 sound the game can play
@@ -605,10 +614,15 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
         QString codes;
         if (!m_context.LookupCodes(dictionary, text, codes))
             return false;
-        m_written.codesOf.insert(asRead(text), codes.split(QLatin1Char('|'), Qt::SkipEmptyParts));
+        const QStringList alternatives = codes.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        m_written.codesOf.insert(asRead(text), alternatives);
+        const QString parts =
+            alternatives.isEmpty() ? QString() : content::questionParts(decomposition, text, alternatives.first());
         lines << QStringLiteral("       <question time=\"") + time + QStringLiteral("\" qn=\"") + escaped(text) +
                      QStringLiteral("\" ans=\"") + escaped(codes) + QStringLiteral("\" audio=\"content/") +
-                     escaped(soundName) + QStringLiteral("\" />");
+                     escaped(soundName) +
+                     (parts.isEmpty() ? QString() : QStringLiteral("\" parts=\"") + escaped(parts)) +
+                     QStringLiteral("\" />");
         step();
     }
     // The game plays without the missing sounds and those that are no MP3 sound; they are said in one

@@ -45,6 +45,8 @@ private slots:
     void game23_data();
     void game23();
     void game2WithoutLanguageCopiesNothing();
+    void partsOfTheFirstCode_data();
+    void partsOfTheFirstCode();
     void soundNameCannotLeaveItsFolder_data();
     void soundNameCannotLeaveItsFolder();
     void game4TakesTwentyOfMore();
@@ -224,6 +226,67 @@ void TestQuestionFiles::game2WithoutLanguageCopiesNothing() {
     QCOMPARE(TestFiles::readFile(dir + "typing.xml"), questionList(lines));
     QVERIFY(QDir(dir + "content").isEmpty());
     QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestQuestionFiles::partsOfTheFirstCode_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QByteArray>("decomp"); // the package's data/GameData/decomp.txt; empty: none
+    QTest::addColumn<QStringList>("parts"); // "question=parts" of the questions that carry parts
+    const QByteArray file = u"明\tab\t日a 月b\n晴\taqmb\t日a 青qmb\n晴\txamb\t日a 月b\n天\tmk\t一m 大k\n"_qs.toUtf8();
+    QTest::newRow("game 2: the code shown first") << 2 << file << QStringList{u"明=日A+月B"_qs, u"晴=日A+青QMB"_qs};
+    QTest::newRow("game 3: one item per character")
+        << 3 << file << QStringList{u"明天=日A+月B 一M+大K"_qs, u"明白=日A+月B -"_qs, u"白天=- 一M+大K"_qs};
+    QTest::newRow("no file: the question file as before") << 2 << QByteArray() << QStringList();
+    QTest::newRow("a damaged file: the question file as before")
+        << 3 << QByteArray("not a breakdown\n") << QStringList();
+}
+
+void TestQuestionFiles::partsOfTheFirstCode() {
+    QFETCH(int, game);
+    QFETCH(QByteArray, decomp);
+    QFETCH(QStringList, parts);
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook recorder;
+    QVERIFY(package.writeKey());
+    // 晴's first code is the one the game shows and the hint explains; its stand-in code comes second.
+    if (game == 2)
+        QVERIFY(package.writeDictionary("data/jex_char.db", "Char",
+                                        {{u"明"_qs, "AB"}, {u"晴"_qs, "AQMB"}, {u"晴"_qs, "XAMB"}, {u"白"_qs, "HA"}}));
+    else
+        QVERIFY(package.writeDictionary("data/jex_phrase.db", "Phrase",
+                                        {{u"明天"_qs, "AB MK"}, {u"明白"_qs, "AB HA"}, {u"白天"_qs, "HA MK"}}));
+    if (!decomp.isEmpty())
+        QVERIFY(package.write("data/GameData/decomp.txt", decomp));
+    QStringList records = numbered("s%1|t%1", 17);
+    if (game == 2)
+        records << u"s17|明"_qs << u"s18|晴"_qs << u"s19|白"_qs;
+    else
+        records << u"s17|明天"_qs << u"s18|明白"_qs << u"s19|白天"_qs;
+    (game == 2 ? package.context.Game2Items : package.context.Game3Items) = entries(records);
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+
+    GameExporter exporter(package.context);
+    exporter.seedRandom(kSeed);
+    QVERIFY(package.context.OpenDictionary(LauncherContext::DictionaryMode(game - 1)));
+    QVERIFY(game == 2 ? exporter.WriteGame2Xml(dir, QString()) : exporter.WriteGame3Xml(dir, QString()));
+
+    QXmlStreamReader xml(TestFiles::readFile(dir + "typing.xml"));
+    QStringList found;
+    int questions = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("question")) {
+            ++questions;
+            if (xml.attributes().hasAttribute("parts"))
+                found << xml.attributes().value("qn").toString() + "=" + xml.attributes().value("parts").toString();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(questions, 20);
+    found.sort();
+    parts.sort();
+    QCOMPARE(found, parts);
 }
 
 void TestQuestionFiles::soundNameCannotLeaveItsFolder_data() {

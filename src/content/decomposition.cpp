@@ -1,0 +1,216 @@
+#include "content/decomposition.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace content {
+
+namespace {
+
+bool isLetters(const QString& code) {
+    return !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+// The forms a part's full code may take inside a character, the most usual first: the whole code, the
+// head's first and last letter, the body's first, second and last, the first letter alone, the first two,
+// the first three.
+QStringList shortenings(const QString& code) {
+    const qsizetype n = code.size();
+    QStringList forms{code};
+    auto add = [&forms](const QString& form) {
+        if (!forms.contains(form))
+            forms << form;
+    };
+    if (n >= 2)
+        add(code.left(1) + code.back());
+    if (n >= 3)
+        add(code.left(2) + code.back());
+    add(code.left(1));
+    if (n >= 3)
+        add(code.left(2));
+    if (n >= 4)
+        add(code.left(3));
+    return forms;
+}
+
+// How many times a repeating split ("ra(丰)": twice across, "r3tr(歹)": three in a triangle) has its part.
+int repeats(const QString& type) {
+    if (type.startsWith(QLatin1String("r3")))
+        return 3;
+    if (type.startsWith(QLatin1String("r4")))
+        return 4;
+    if (type == QLatin1String("ra") || type == QLatin1String("rd"))
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+QString formatBreakdown(const Breakdown& parts) {
+    QStringList out;
+    for (const CodePart& part : parts)
+        out << part.shape + part.code;
+    return out.join(QLatin1Char(' '));
+}
+
+Breakdown parseBreakdown(const QString& text) {
+    Breakdown parts;
+    static const QRegularExpression kPart(QStringLiteral("^(.*[^a-z])([a-z]+)$"));
+    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = kPart.match(item);
+        if (!m.hasMatch())
+            return {};
+        parts.append({m.captured(1), m.captured(2)});
+    }
+    return parts;
+}
+
+QString displayBreakdown(const Breakdown& parts) {
+    QStringList out;
+    for (const CodePart& part : parts)
+        out << part.shape + part.code.toUpper();
+    return out.join(QLatin1Char('+'));
+}
+
+QString questionParts(const DecompositionFile& file, const QString& text, const QString& code) {
+    const QList<uint> characters = text.toUcs4();
+    const QStringList codes = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (characters.size() != codes.size())
+        return {};
+    QStringList items;
+    bool any = false;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters.at(i)), 1);
+        const Breakdown parts = file.find(character, codes.at(i));
+        any = any || !parts.isEmpty();
+        items << (parts.isEmpty() ? QStringLiteral("-") : displayBreakdown(parts));
+    }
+    return any ? items.join(QLatin1Char(' ')) : QString();
+}
+
+Decomposition::Decomposition(Splits splits, CodesOf codesOf)
+    : m_splits(std::move(splits)), m_codesOf(std::move(codesOf)) {}
+
+Decomposition::Splits Decomposition::parseCjkDecomp(const QString& text) {
+    Splits splits;
+    static const QRegularExpression kLine(QStringLiteral("^([^:]+):([a-z0-9/]+)\\(([^)]*)\\)$"));
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = kLine.match(line.trimmed());
+        if (!m.hasMatch())
+            continue;
+        QStringList parts = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (parts.size() == 1) {
+            const int times = repeats(m.captured(2));
+            if (times == 0)
+                continue; // a variant, a reflection, a component of its own: no split
+            parts = QStringList(times, parts.front());
+        }
+        if (parts.size() < 2)
+            continue;
+        splits[m.captured(1)].append(parts);
+    }
+    return splits;
+}
+
+const QHash<QString, QStringList>& Decomposition::auxiliaryShapes() {
+    // The shapes Cangjie codes as a part differently from the character they come from.
+    static const QHash<QString, QStringList> kShapes{
+        {QStringLiteral("亻"), {QStringLiteral("o")}},  {QStringLiteral("氵"), {QStringLiteral("e")}},
+        {QStringLiteral("扌"), {QStringLiteral("q")}},  {QStringLiteral("忄"), {QStringLiteral("p")}},
+        {QStringLiteral("艹"), {QStringLiteral("t")}},  {QStringLiteral("龷"), {QStringLiteral("t")}},
+        {QStringLiteral("辶"), {QStringLiteral("y")}},  {QStringLiteral("宀"), {QStringLiteral("j")}},
+        {QStringLiteral("冖"), {QStringLiteral("b")}},  {QStringLiteral("灬"), {QStringLiteral("f")}},
+        {QStringLiteral("⺮"), {QStringLiteral("h")}},  {QStringLiteral("⻗"), {QStringLiteral("mb")}},
+        {QStringLiteral("攵"), {QStringLiteral("ok")}}, {QStringLiteral("罒"), {QStringLiteral("wl")}},
+        {QStringLiteral("覀"), {QStringLiteral("mw")}}, {QStringLiteral("龶"), {QStringLiteral("qm")}},
+        {QStringLiteral("⺌"), {QStringLiteral("f")}},  {QStringLiteral("⺍"), {QStringLiteral("f")}},
+        {QStringLiteral("⺼"), {QStringLiteral("b")}},  {QStringLiteral("爫"), {QStringLiteral("b")}},
+        {QStringLiteral("耂"), {QStringLiteral("jk")}}, {QStringLiteral("⻊"), {QStringLiteral("rm")}},
+        {QStringLiteral("𧾷"), {QStringLiteral("rm")}}, {QStringLiteral("飠"), {QStringLiteral("oi")}},
+        {QStringLiteral("𤣩"), {QStringLiteral("mg")}}, {QStringLiteral("⺊"), {QStringLiteral("y")}},
+    };
+    return kShapes;
+}
+
+QStringList Decomposition::shapeCodes(const QString& shape) const {
+    QStringList codes = auxiliaryShapes().value(shape);
+    for (const QString& code : m_codesOf(shape)) {
+        // Codes starting with X are the table's stand-ins for shapes hard to decompose, not a part's code.
+        if (!isLetters(code) || code.startsWith(QLatin1Char('x')))
+            continue;
+        for (const QString& form : shortenings(code)) {
+            if (!codes.contains(form))
+                codes << form;
+        }
+    }
+    return codes;
+}
+
+bool Decomposition::match(QStringList pending, const QString& code, qsizetype at, int splitsLeft,
+                          Breakdown& out) const {
+    if (pending.isEmpty())
+        return at == code.size();
+    if (code.size() - at < pending.size()) // every part gives at least one letter
+        return false;
+    const QString shape = pending.takeFirst();
+    for (const QString& form : shapeCodes(shape)) {
+        if (QStringView(code).mid(at).startsWith(form)) {
+            out.append({shape, form});
+            if (match(pending, code, at + form.size(), splitsLeft, out))
+                return true;
+            out.removeLast();
+        }
+    }
+    if (splitsLeft > 0) {
+        for (const QStringList& parts : m_splits.value(shape)) {
+            if (match(parts + pending, code, at, splitsLeft - 1, out))
+                return true;
+        }
+    }
+    return false;
+}
+
+Breakdown Decomposition::explain(const QString& character, const QString& code) const {
+    const QString wanted = code.toLower();
+    if (!isLetters(wanted))
+        return {};
+    // A character typed with one key is that key's shape itself: 日 is 日 a.
+    if (wanted.size() == 1)
+        return {{character, wanted}};
+    // The breakdown with the fewest further splits wins: 謝 is 言 + 射 before 言 + 身 + 寸.
+    for (int depth = 0; depth <= 3; ++depth) {
+        for (const QStringList& parts : m_splits.value(character)) {
+            Breakdown out;
+            if (match(parts, wanted, 0, depth, out))
+                return out;
+        }
+    }
+    return {};
+}
+
+Status DecompositionFile::load(const QString& path) {
+    m_lines.clear();
+    QFile file(path);
+    if (!file.exists())
+        return Status::notFound(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::ioError(path, file.errorString());
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).trimmed().split(QLatin1Char('\t'));
+        if (fields.size() != 3 || !isLetters(fields.at(1)) || parseBreakdown(fields.at(2)).isEmpty()) {
+            m_lines.clear();
+            return Status::corrupt(path, QStringLiteral("line %1 is not a breakdown").arg(i + 1));
+        }
+        m_lines.insert(fields.at(0) + QLatin1Char('\t') + fields.at(1), fields.at(2));
+    }
+    return Status::ok();
+}
+
+Breakdown DecompositionFile::find(const QString& character, const QString& code) const {
+    return parseBreakdown(m_lines.value(character + QLatin1Char('\t') + code.toLower()));
+}
+
+} // namespace content
