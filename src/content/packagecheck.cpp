@@ -428,6 +428,17 @@ QList<Problem> checkSettings(const PackageMaterial& c) {
         out.error(QStringLiteral("tamo.ini"), tr("讀不到字典的鑰匙：%1").arg(c.keyError()));
     for (const SettingProblem& p : c.practiceOnDisk().problems)
         out.warning(QStringLiteral("tamo.ini"), p.what);
+    // The levels: values that cannot be used, and lessons more than the path has (such a band asks them all).
+    const LevelSettings levels = levelSettings(c.folder());
+    for (const SettingProblem& p : levels.problems)
+        out.warning(QStringLiteral("tamo.ini"), p.what);
+    const LessonPath path = readLessonPath(c.folder());
+    const int lessons = int(path.ofGame(2).size() + path.ofGame(3).size());
+    for (const LevelBand& b : levels.bands)
+        if (lessons > 0 && b.lessons > lessons)
+            out.warning(
+                QStringLiteral("tamo.ini"),
+                tr("[Levels] 「%1」要完成 %2 課，課程只有 %3 課：要全部完成").arg(b.name).arg(b.lessons).arg(lessons));
     return problems;
 }
 

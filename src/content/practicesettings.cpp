@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 namespace content {
 namespace {
@@ -176,6 +177,120 @@ Status writePracticeSeconds(const QString& packageRoot, const GameSeconds& secon
     if (QFileInfo::exists(path))
         TAMO_RETURN_IF_ERROR(RegularFile::read(path, text));
     return AtomicFile::write(path, withPracticeSeconds(text, seconds));
+}
+
+namespace {
+
+bool isGroup(const IniLine& line, const char* name) {
+    return line.kind == IniLine::Group && line.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The band number and the figure a [Levels] key names: "Level3" (figure empty), "Level3Speed",
+// "Level3Lessons"; 0 when it names none.
+int levelKey(const QString& key, QString* figure) {
+    static const QRegularExpression pattern(QStringLiteral("^Level(\\d{1,3})(Speed|Lessons)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(key);
+    if (!m.hasMatch())
+        return 0;
+    *figure = m.captured(2).toLower();
+    return m.captured(1).toInt();
+}
+
+// A whole number from 0 to max, or -1.
+int wholeUpTo(const QString& value, int max) {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok && n >= 0 && n <= max ? n : -1;
+}
+
+} // namespace
+
+QList<LevelBand> defaultLevelBands() {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("ProgressPanel", text); };
+    return {{tr("初學者"), 0, 0},
+            {tr("小學徒"), 5, 1},
+            {tr("小能手"), 10, 3},
+            {tr("打字高手"), 20, 6},
+            {tr("打字大師"), 35, 10}};
+}
+
+LevelSettings levelSettingsOf(const QByteArray& iniText) {
+    LevelSettings settings;
+    QMap<int, LevelBand> bands;
+    QMap<int, bool> named;
+    bool crlf = false;
+    bool inGroup = false;
+    for (const QByteArray& raw : splitLines(iniText, crlf)) {
+        const IniLine line = parseLine(raw);
+        if (line.kind == IniLine::Group) {
+            inGroup = isGroup(line, "Levels");
+            continue;
+        }
+        if (!inGroup || line.kind != IniLine::Key)
+            continue;
+        const auto problem = [&](const QString& what) { settings.problems.append({line.name, line.value, what}); };
+        if (line.name.compare(QLatin1String("Accuracy"), Qt::CaseInsensitive) == 0) {
+            const int a = wholeUpTo(line.value, 100);
+            if (a >= 50)
+                settings.accuracy = a;
+            else
+                problem(tr("[Levels] %1=%2 不是 50 至 100 之間的整數，用預設的 95%").arg(line.name, line.value));
+            continue;
+        }
+        QString figure;
+        const int n = levelKey(line.name, &figure);
+        if (n < 1 || n > MaxLevels) {
+            problem(tr("[Levels] 不認識 %1，略過").arg(line.name));
+            continue;
+        }
+        LevelBand& band = bands[n];
+        if (figure.isEmpty()) {
+            band.name = line.value;
+            named[n] = !line.value.isEmpty();
+            if (line.value.isEmpty())
+                problem(tr("[Levels] %1 沒有名稱，略過").arg(line.name));
+            continue;
+        }
+        const int max = figure == QLatin1String("speed") ? MaxLevelSpeed : MaxLevelLessons;
+        const int v = wholeUpTo(line.value, max);
+        if (v < 0) {
+            problem(tr("[Levels] %1=%2 不是 0 至 %3 之間的整數，略過").arg(line.name, line.value).arg(max));
+            continue;
+        }
+        (figure == QLatin1String("speed") ? band.speed : band.lessons) = v;
+    }
+    LevelBand before;
+    for (auto it = bands.cbegin(); it != bands.cend(); ++it) {
+        if (!named.value(it.key())) {
+            if (!named.contains(it.key())) // an empty name was said as it came
+                settings.problems.append({QStringLiteral("Level%1").arg(it.key()), QString(),
+                                          tr("[Levels] 第 %1 級沒有 Level%1= 名稱，它的門檻略過").arg(it.key())});
+            continue;
+        }
+        LevelBand band = *it;
+        if (settings.bands.isEmpty() && (band.speed || band.lessons)) {
+            settings.problems.append({QStringLiteral("Level%1").arg(it.key()), band.name,
+                                      tr("[Levels] 第一級「%1」是每個學生的起點，它的門檻不用").arg(band.name)});
+            band.speed = band.lessons = 0;
+        } else if (!settings.bands.isEmpty() && (band.speed < before.speed || band.lessons < before.lessons)) {
+            settings.problems.append({QStringLiteral("Level%1").arg(it.key()), band.name,
+                                      tr("[Levels] 「%1」的門檻比前一級「%2」還低，略過").arg(band.name, before.name)});
+            continue;
+        }
+        settings.bands.append(band);
+        before = band;
+    }
+    if (settings.bands.isEmpty())
+        settings.bands = defaultLevelBands();
+    return settings;
+}
+
+LevelSettings levelSettings(const QString& packageRoot) {
+    QByteArray text;
+    if (!RegularFile::read(QDir(packageRoot).filePath(IniName), text))
+        return levelSettingsOf({});
+    return levelSettingsOf(text);
 }
 
 } // namespace content

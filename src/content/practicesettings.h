@@ -66,4 +66,41 @@ QByteArray withPracticeSeconds(const QByteArray& iniText, const GameSeconds& sec
 // The failure names the file.
 Status writePracticeSeconds(const QString& packageRoot, const GameSeconds& seconds);
 
+// The levels a pupil's skill reaches: the [Levels] group of tamo.ini, the bands from the first (every
+// pupil's start) up. A band is reached with both its speed and its lessons:
+//
+//   [Levels]
+//   Accuracy=95        a week of game 4 or 5 shows a speed when at least this percentage was right
+//   Level1=初學者
+//   Level2=小學徒
+//   Level2Speed=5      characters per minute in games 4 and 5 (the best such week)
+//   Level2Lessons=1    lessons of games 2 and 3 done along the lesson path
+//   ...
+//
+// Any LevelN key replaces the default bands whole; the bands go by N (1 to MaxLevels). A missing
+// LevelNSpeed or LevelNLessons asks nothing of that figure. A value that cannot be used (not a number,
+// out of range, thresholds of the first band, a threshold without its LevelN, an unknown key) is left out
+// with a problem; so is a band that asks less than the one before it.
+inline constexpr int MaxLevels = 20;
+inline constexpr int MaxLevelSpeed = 999;
+inline constexpr int MaxLevelLessons = 999;
+
+struct LevelBand {
+    QString name;
+    int speed = 0;   // characters per minute
+    int lessons = 0; // lessons done
+    bool operator==(const LevelBand&) const = default;
+};
+
+struct LevelSettings {
+    int accuracy = 95;
+    QList<LevelBand> bands; // never empty
+    QList<SettingProblem> problems;
+};
+
+// 初學者, 小學徒 (5 characters a minute, 1 lesson), 小能手 (10, 3), 打字高手 (20, 6), 打字大師 (35, 10).
+QList<LevelBand> defaultLevelBands();
+LevelSettings levelSettingsOf(const QByteArray& iniText);
+LevelSettings levelSettings(const QString& packageRoot);
+
 } // namespace content

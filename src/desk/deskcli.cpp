@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -51,12 +52,17 @@ bool isExportCall(const QStringList& arguments) {
     return false;
 }
 
-QString packageServer() {
+QString packageFolder() {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& ini : {dir + QStringLiteral("/tamo.ini"), dir + QStringLiteral("/../lib/tamo/tamo.ini")})
-        if (QFileInfo::exists(ini))
-            return results::serverSetting(ini);
+    for (const QString& folder : {dir, dir + QStringLiteral("/../lib/tamo")})
+        if (QFileInfo::exists(folder + QStringLiteral("/tamo.ini")))
+            return QDir::cleanPath(folder);
     return {};
+}
+
+QString packageServer() {
+    const QString folder = packageFolder();
+    return folder.isEmpty() ? QString() : results::serverSetting(folder + QStringLiteral("/tamo.ini"));
 }
 
 int runExport(const QStringList& arguments) {
@@ -102,6 +108,7 @@ int runExport(const QStringList& arguments) {
         return 2;
     }
     const QStringList wanted = parser.values(className);
+    const progress::LevelScale scale = progress::levelScale(packageFolder());
     int problems = 0;
     QList<ClassData> classes;
     if (parser.isSet(server)) {
@@ -123,6 +130,7 @@ int runExport(const QStringList& arguments) {
                 ++problems;
                 continue;
             }
+            data.scale = scale;
             classes << data;
         }
     } else {
@@ -134,7 +142,8 @@ int runExport(const QStringList& arguments) {
             }
         }
         QStringList lines;
-        if (const Status read = readRecordClasses(parser.value(records), listed, fromDay, toDay, &classes, &lines);
+        if (const Status read =
+                readRecordClasses(parser.value(records), listed, fromDay, toDay, &classes, &lines, scale);
             !read) {
             say(tr("%1：%2").arg(read.context(), read.detail()));
             return 1;

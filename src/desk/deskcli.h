@@ -14,7 +14,10 @@ namespace desk {
 bool isExportCall(const QStringList& arguments);
 int runExport(const QStringList& arguments);
 
-// The server of the package's tamo.ini: beside the program, or in ../lib/tamo/ of it ("" when none).
+// The package folder the desk belongs to: the one of tamo.ini beside the program, or ../lib/tamo/ of it
+// ("" when none).
+QString packageFolder();
+// The server of the package's tamo.ini ("" when none).
 QString packageServer();
 
 } // namespace desk

@@ -100,7 +100,9 @@ PupilRow pupilRow(const ClassData& data, const record::PupilReport& pupil) {
     const record::Figures& played = pupil.games.value(row.game - 1);
     row.speed = report::speed(row.game, played);
     row.stars = progress::starsFor(played);
-    row.level = progress::levelFor(played.rounds);
+    row.skill = progress::skillOf(pupil, data.pupilLessons.value(pupil.account), data.scale);
+    row.band = progress::bandOf(row.skill, data.scale);
+    row.level = data.scale.settings.bands.at(row.band).name;
     // The trend: every game's answers of each of the last four weeks.
     const QList<record::Figures> weeks = weeksOf(pupil, data.today.isValid() ? data.today : QDate::currentDate(), 4);
     double first = -1, latest = -1;
@@ -227,7 +229,7 @@ Status readClassList(const QString& path, QList<RosterEntry>* pupils) {
 }
 
 Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classList, QDate from, QDate to,
-                         QList<ClassData>* classes, QStringList* problems) {
+                         QList<ClassData>* classes, QStringList* problems, const progress::LevelScale& scale) {
     if (!QFileInfo(folder).isDir())
         return Status::error(Status::Code::NotFound, folder, tr("沒有這個資料夾"));
     QStringList files;
@@ -240,6 +242,7 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
     filter.from = from;
     filter.to = to;
     filter.today = QDate::currentDate();
+    filter.lessons = scale.lessons;
     QList<record::RecordSummary> summaries;
     for (const QString& path : std::as_const(files)) {
         record::RecordSummary summary;
@@ -280,6 +283,7 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
         ClassData data;
         data.className = className;
         data.today = filter.today;
+        data.scale = scale;
         QList<record::RecordSummary> ordered;
         QSet<QString> seen;
         for (const RosterEntry& e : std::as_const(listed)) {
@@ -298,6 +302,8 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
             data.numbers.insert(e.account, e.number);
             if (!summary.keys.isEmpty())
                 data.pupilKeys.insert(e.account, summary.keys);
+            if (!summary.lessonsDone.isEmpty())
+                data.pupilLessons.insert(e.account, summary.lessonsDone);
             if (!summary.missed.isEmpty()) {
                 QList<record::MissedEntry> missed = summary.missed;
                 std::sort(missed.begin(), missed.end(), missedFirst);

@@ -7,12 +7,14 @@
 // own progress screen (report/progressfigures.h). Qt Core only.
 #include "record/classreport.h"
 #include "record/keymastery.h"
+#include "report/progressfigures.h"
 #include "services/status.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,8 @@ struct ClassData {
     QList<HardEntry> hardest; // most missed first, then missed by most pupils, then most rounds (games 2 to 4)
     QHash<QString, record::KeyMastery> pupilKeys; // account -> each Cangjie key's radical (the code games)
     QDate today;
+    progress::LevelScale scale;                  // the bands the pupils' levels are measured against
+    QHash<QString, QMap<int, int>> pupilLessons; // account -> game -> lessons done (none known: 0)
 };
 
 // A pupil's line of the class page.
@@ -61,7 +65,9 @@ struct PupilRow {
     QList<double> trend;    // accuracy of each of the last four weeks, oldest first (-1: no answers that week)
     double trendChange = 0; // last week with answers less the first one, in points
     int stars = 0;
-    QString level;
+    progress::Skill skill; // the pupil's, over every game
+    int band = 0;          // index into the scale's bands
+    QString level;         // its name
 };
 
 // The game a pupil played most (most rounds; game 2 when none), as the progress screen opens on.
@@ -84,9 +90,10 @@ Status readServerClass(const QString& conninfo, const QString& className, const 
 Status readClassList(const QString& path, QList<RosterEntry>* pupils);
 // The classes of the records in folder (every "*.sqlite" at any depth, read with its -wal beside it): with
 // a class list, its classes and pupils in its order; without, one class of every record's pupil, named as
-// the folder. *problems: a line for each record that could not be read or is not on the list.
+// the folder. *problems: a line for each record that could not be read or is not on the list. The pupils'
+// lessons done are counted along scale's lessons.
 Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classList, QDate from, QDate to,
-                         QList<ClassData>* classes, QStringList* problems);
+                         QList<ClassData>* classes, QStringList* problems, const progress::LevelScale& scale = {});
 
 // A pupil with answers today, as "the lab now" shows them: the game of their last answer and how it goes.
 struct LabRow {

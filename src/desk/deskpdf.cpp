@@ -226,14 +226,13 @@ void drawPupilPage(Pages& pages, const ClassData& data, const record::PupilRepor
     drawTitle(pages,
               tr("%1　（%2 班 %3 號）")
                   .arg(pupil.name.isEmpty() ? pupil.account : pupil.name, data.className, numberText(row.number)),
-              tr("日期：%1　　總回合 %2　　準確度 %3　　練習時間 %4　　最後練習 %5")
+              tr("日期：%1　　總回合 %2　　準確度 %3　　練習時間 %4　　最後練習 %5　　等級 %6")
                   .arg(rangeText(data.report), QString::number(row.rounds), accuracyText(row.accuracy),
-                       durationText(row.seconds), row.lastDay.toString(Qt::ISODate)));
+                       durationText(row.seconds), row.lastDay.toString(Qt::ISODate), row.level));
     drawSection(pages, tr("各個遊戲"), pages.lineHeight(font(9)) * 4);
-    const Table table{
-        {tr("遊戲"), tr("回合"), tr("準確度"), tr("速度"), tr("練習時間"), tr("星星"), tr("等級")},
-        {0.22, 0.1, 0.12, 0.17, 0.13, 0.11, 0.15},
-        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}};
+    const Table table{{tr("遊戲"), tr("回合"), tr("準確度"), tr("速度"), tr("練習時間"), tr("星星")},
+                      {0.27, 0.12, 0.14, 0.2, 0.15, 0.12},
+                      {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft}};
     QList<QStringList> rows;
     for (int g = 1; g <= 5; ++g) {
         const record::Figures& f = pupil.games.value(g - 1);
@@ -244,8 +243,7 @@ void drawPupilPage(Pages& pages, const ClassData& data, const record::PupilRepor
                             accuracyText(report::accuracy(f)),
                             speedText(g, report::speed(g, f)),
                             durationText(f.seconds),
-                            starsText(progress::starsFor(f)),
-                            progress::levelFor(f.rounds)};
+                            starsText(progress::starsFor(f))};
     }
     if (rows.isEmpty()) {
         pages.text(0, pages.width(), font(9), tr("這段日子沒有練習。"));

@@ -1,5 +1,6 @@
 #include "desk/deskwindow.h"
 
+#include "desk/deskcli.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
 #include "desk/labwatch.h"
@@ -347,8 +348,11 @@ bool DeskWindow::load() {
             }
         QStringList problems;
         const QDate from = fromDay(), to = toDay();
-        if (const Status read =
-                aside(this, [&] { return readRecordClasses(m_folder, listed, from, to, &m_folderClasses, &problems); });
+        if (const Status read = aside(this,
+                                      [&] {
+                                          return readRecordClasses(m_folder, listed, from, to, &m_folderClasses,
+                                                                   &problems, progress::levelScale(packageFolder()));
+                                      });
             !read) {
             m_source->setText(tr("無法讀取 %1：%2").arg(m_folder, read.detail()));
             return false;
@@ -380,6 +384,7 @@ void DeskWindow::showClass(const QString& className) {
         ClassData fresh;
         const Status read =
             aside(this, [&] { return readServerClass(m_conninfo, className, m_roster, from, to, &fresh); });
+        fresh.scale = progress::levelScale(packageFolder());
         if (read)
             m_class = std::move(fresh);
         QApplication::restoreOverrideCursor();
@@ -413,7 +418,7 @@ void DeskWindow::fillClass() {
                                                              : QString()),
                                     r.trendChange);
         trend->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        QStandardItem* level = item(r.rounds ? r.level : QString(), double(r.rounds));
+        QStandardItem* level = item(r.rounds ? r.level : QString(), double(r.band));
         level->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QStandardItem* stars = item(starsText(r.stars), r.stars);
         stars->setForeground(QColor(0xd0, 0x90, 0x00));

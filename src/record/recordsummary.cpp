@@ -1,6 +1,7 @@
 #include "record/recordsummary.h"
 
 #include "content/games.h"
+#include "record/pathplacement.h"
 #include "record/recordschema.h"
 #include "sqlite/sqlite.h"
 
@@ -104,6 +105,66 @@ void countCharacters(const QString& line, const QString& wrong, QHash<QString, E
     }
 }
 
+// Where the placement round or a teacher put the pupil on game's path (the record's meta), or none.
+PathPlacement placementOf(sqlite3* db, int game) {
+    const Statement s = Sqlite::prepare(db, "SELECT value FROM meta WHERE key = ?1");
+    if (!s)
+        return {};
+    const QByteArray key = placementKey(game).toUtf8();
+    sqlite3_bind_text(s.get(), 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(s.get()) == SQLITE_ROW ? parsePlacement(columnText(s.get(), 0)) : PathPlacement{};
+}
+
+// Each game's lessons done along filter.lessons (those the placement round or a teacher placed past among them), the
+// latest answers of each entry taken as the export's path choice takes them (one seek of the entry index per entry,
+// only up to the first lesson not done).
+Status countLessonsDone(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
+    if (filter.lessons.isEmpty())
+        return Status::ok();
+    Status status;
+    const Statement s = Sqlite::prepare(db,
+                                        "SELECT correct, seconds, chars, answered_at FROM answer "
+                                        "WHERE game = ?1 AND entry = ?2 AND (?3 IS NULL OR package = ?3) "
+                                        "ORDER BY answered_at DESC LIMIT ?4",
+                                        &status);
+    if (!s)
+        return status;
+    const QByteArray package = filter.package.toUtf8();
+    QMap<int, QList<content::Lesson>> byGame;
+    for (const content::Lesson& lesson : filter.lessons)
+        byGame[lesson.game] << lesson;
+    for (auto g = byGame.cbegin(); g != byGame.cend(); ++g) {
+        const int game = g.key();
+        summary->lessonsDone[game] =
+            pathProgress(
+                *g,
+                [&](const content::Lesson& lesson) {
+                    QHash<QString, QList<RecentAnswer>> out;
+                    for (const QString& entry : lesson.entries) {
+                        sqlite3_reset(s.get());
+                        sqlite3_bind_int(s.get(), 1, game);
+                        const QByteArray text = entry.toUtf8();
+                        sqlite3_bind_text(s.get(), 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                        if (filter.package.isEmpty())
+                            sqlite3_bind_null(s.get(), 3);
+                        else
+                            sqlite3_bind_text(s.get(), 3, package.constData(), int(package.size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_int(s.get(), 4, lesson.answers);
+                        QList<RecentAnswer> answers;
+                        while (sqlite3_step(s.get()) == SQLITE_ROW)
+                            answers.append({sqlite3_column_int(s.get(), 0) != 0, sqlite3_column_double(s.get(), 1),
+                                            sqlite3_column_int(s.get(), 2), sqlite3_column_int64(s.get(), 3)});
+                        if (!answers.isEmpty())
+                            out.insert(entry, answers);
+                    }
+                    return out;
+                },
+                placementOf(db, game))
+                .reached;
+    }
+    return Status::ok();
+}
+
 // typedCodes: the record keeps the code games' typed codes and mistakes (a record of version 4 or later).
 Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bool typedCodes) {
     PupilReport& pupil = summary->pupil;
@@ -201,7 +262,7 @@ Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bo
             if (c->misses > 0)
                 summary->missedCharacters.append({g.key(), c.key(), c->misses, c->rounds});
     std::sort(summary->missedCharacters.begin(), summary->missedCharacters.end(), missedFirst);
-    return Status::ok();
+    return countLessonsDone(db, filter, summary);
 }
 
 } // namespace
@@ -333,6 +394,8 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
         for (int g = 0; g < content::GameCount; ++g)
             add(p.games[g], s.pupil.games.value(g));
         into.keys += s.keys;
+        for (auto it = s.lessonsDone.cbegin(); it != s.lessonsDone.cend(); ++it)
+            into.lessonsDone[it.key()] = std::max(into.lessonsDone.value(it.key()), it.value());
         QMap<QPair<int, QDate>, Figures> weeks;
         for (const QList<WeekFigures>* list : {&std::as_const(p.weeks), &s.pupil.weeks})
             for (const WeekFigures& w : *list)

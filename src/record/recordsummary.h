@@ -4,12 +4,14 @@
 // joined into one record::ClassReport. The sums are made by SQLite over the answer table, so a record
 // of many answers costs one pass over it; nothing in the file is changed, even when it is another
 // version's.
+#include "content/lessonpath.h"
 #include "record/classreport.h"
 #include "record/keymastery.h"
 #include "services/status.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace record {
@@ -20,6 +22,9 @@ struct SummaryFilter {
     int game = 0;    // 1 to 5, or 0 for every game
     QString package; // the package's identity, or empty for every package
     QDate today;     // answers after this day are set apart (PupilReport::futureAnswers); null: none are
+    // The lesson path whose lessons done are counted (RecordSummary::lessonsDone), from every answer of
+    // the package whatever the days; empty: none are.
+    QList<content::Lesson> lessons;
 };
 
 // What one record file holds for a report.
@@ -33,6 +38,9 @@ struct RecordSummary {
     // Each Cangjie key's radical, from the answers of games 2 and 3 (empty for a record older than the
     // typed codes).
     KeyMastery keys;
+    // Game (2, 3) -> the lessons along filter.lessons done before the one the pupil has reached
+    // (record/pathplacement.h: by the answers, or placed past), for each game that has lessons there.
+    QMap<int, int> lessonsDone;
 };
 
 // The figures of one answer: one round, its time and characters, and its points out of possible as the
@@ -59,7 +67,7 @@ ClassReport joinSummaries(const QList<RecordSummary>& summaries, const SummaryFi
 
 // The summaries with those of one account joined into one, in the order accounts first come: a pupil's
 // records from several computers make one pupil (games, weeks and missed entries summed; the first
-// record's name unless it has none).
+// record's name unless it has none; each game's lessons done the most of them).
 QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries);
 
 // Sums of one pupil's figures over the games (every game's rounds, right answers, time, characters).

@@ -2,7 +2,9 @@
 
 #include "report/reportfigures.h"
 
-#include <QCoreApplication>
+#include "content/games.h"
+
+#include <algorithm>
 
 namespace progress {
 
@@ -13,17 +15,43 @@ int starsFor(const record::Figures& figures) {
     return a >= 90 ? 3 : a >= 75 ? 2 : 1;
 }
 
-QString levelFor(qint64 rounds) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("ProgressPanel", text); };
-    if (rounds < 20)
-        return tr("初學者");
-    if (rounds < 100)
-        return tr("小學徒");
-    if (rounds < 300)
-        return tr("小能手");
-    if (rounds < 1000)
-        return tr("打字高手");
-    return tr("打字大師");
+LevelScale levelScale(const QString& packageRoot) {
+    LevelScale scale;
+    scale.settings = content::levelSettings(packageRoot);
+    const content::LessonPath path = content::readLessonPath(packageRoot);
+    for (const int game : {2, 3})
+        scale.lessons += path.ofGame(game);
+    return scale;
+}
+
+Skill skillOf(const record::PupilReport& pupil, const QMap<int, int>& lessonsDone, const LevelScale& scale) {
+    Skill skill;
+    for (const record::WeekFigures& w : pupil.weeks) {
+        if (!content::typesLines(w.game) || w.figures.chars < LevelWeekCharacters)
+            continue;
+        if (report::accuracy(w.figures) < scale.settings.accuracy)
+            continue;
+        skill.speed = std::max(skill.speed, report::speed(w.game, w.figures));
+    }
+    for (const int done : lessonsDone)
+        skill.lessons += done;
+    return skill;
+}
+
+int bandOf(const Skill& skill, const LevelScale& scale) {
+    const int pathLessons = int(scale.lessons.size());
+    int band = 0;
+    for (int i = 1; i < scale.settings.bands.size(); ++i) {
+        const content::LevelBand& b = scale.settings.bands.at(i);
+        const int lessons = std::min(b.lessons, pathLessons);
+        if (skill.speed + 1e-9 >= b.speed && skill.lessons >= lessons)
+            band = i;
+    }
+    return band;
+}
+
+QString levelFor(const Skill& skill, const LevelScale& scale) {
+    return scale.settings.bands.at(bandOf(skill, scale)).name;
 }
 
 QList<record::WeekFigures> lastWeeks(const record::PupilReport& pupil, int game, QDate today, int count) {

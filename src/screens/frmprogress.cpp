@@ -89,6 +89,8 @@ void frmProgress::loadRecord() {
     // school's, another edition) sees here the progress of what this one teaches.
     record::SummaryFilter filter;
     filter.package = record::packageIdentity(context.AppPath);
+    const progress::LevelScale scale = progress::levelScale(context.contentRoot());
+    filter.lessons = scale.lessons;
     if (exists)
         read = record::summariseRecord(path, filter, &summary);
     QList<PractiseCharacter> characters = progress::charactersToPractise(summary);
@@ -106,5 +108,6 @@ void frmProgress::loadRecord() {
             c.radicals = progress::cangjieRadicals(c.code);
         }
     }
+    m_panel->setLevelScale(scale);
     m_panel->setRecord(summary, characters, QDate::currentDate(), exists && !read.isOk());
 }

@@ -157,6 +157,7 @@ void ProgressPanel::setRecord(const record::RecordSummary& summary, const QList<
     m_characters = characters;
     m_today = today;
     m_unreadable = unreadable;
+    m_skill = progress::skillOf(summary.pupil, summary.lessonsDone, m_scale);
     m_game = mostPlayedGame();
     updateDescription();
     update();
@@ -178,6 +179,10 @@ int ProgressPanel::mostPlayedGame() const {
     return best;
 }
 
+QString ProgressPanel::level() const {
+    return progress::levelFor(m_skill, m_scale);
+}
+
 bool ProgressPanel::isEmptyState() const {
     return record::totalOf(m_pupil).rounds == 0;
 }
@@ -191,7 +196,7 @@ QString ProgressPanel::summaryText() const {
     return tr("%1：%2，準確度 %3%，速度 %4，%5，%6")
         .arg(report::gameName(m_game), progress::roundsText(m_game, f.rounds))
         .arg(std::lround(report::accuracy(f)))
-        .arg(speedText(m_game, f), starText(progress::starsFor(f)), progress::levelFor(f.rounds));
+        .arg(speedText(m_game, f), starText(progress::starsFor(f)), level());
 }
 
 void ProgressPanel::updateDescription() {
@@ -258,8 +263,8 @@ void ProgressPanel::paintGame(QPainter& p) {
     const int stars = progress::starsFor(f);
     for (int i = 0; i < 3; ++i)
         drawStar(p, QPointF(24 + nameWidth + 34 + i * 38, 36), 16, i < stars);
-    if (f.rounds > 0) {
-        const QString level = progress::levelFor(f.rounds);
+    {
+        const QString level = this->level();
         p.setFont(cjk(18, true));
         const double lw = QFontMetricsF(p.font()).horizontalAdvance(level) + 24;
         const QRectF pill(24 + nameWidth + 34 + 3 * 38, 22, lw, 30);

@@ -58,6 +58,12 @@ public:
     // says that a record exists but could not be read (the empty state says so too).
     void setRecord(const record::RecordSummary& summary, const QList<PractiseCharacter>& characters, QDate today,
                    bool unreadable = false);
+    // The bands and lessons the level is measured against (the default bands without a path until set);
+    // set before setRecord.
+    void setLevelScale(const progress::LevelScale& scale) { m_scale = scale; }
+    // The pupil's skill and level as setRecord found them.
+    const progress::Skill& skill() const { return m_skill; }
+    QString level() const;
     // Shows game 1 to 5.
     void showGame(int game);
     int shownGame() const { return m_game; }
@@ -66,7 +72,8 @@ public:
     // True when the record holds no answers: the empty state is shown.
     bool isEmptyState() const;
     // The words of the figures of the game shown, e.g. "單字練習區：答了 12 題，準確度 75%，速度 2.5 秒/字，
-    // ★★☆，小學徒"; the empty state's message when the record holds no answers.
+    // ★★☆，小學徒" (the level is the pupil's, the same for every game); the empty state's message when the record holds
+    // no answers.
     QString summaryText() const;
     const QList<PractiseCharacter>& characters() const { return m_characters; }
 
@@ -86,4 +93,6 @@ private:
     QDate m_today;
     bool m_unreadable = false;
     int m_game = 2;
+    progress::LevelScale m_scale;
+    progress::Skill m_skill;
 };

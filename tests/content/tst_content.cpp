@@ -74,6 +74,8 @@ private slots:
     void tamoCheckPrintsProblemsAndExitCode();
     void practiceSecondsAreRead_data();
     void practiceSecondsAreRead();
+    void levelBandsAreRead_data();
+    void levelBandsAreRead();
     void practiceSecondsAreWrittenKeepingTheRest_data();
     void practiceSecondsAreWrittenKeepingTheRest();
     void poemTitleAndAuthor_data();
@@ -1178,6 +1180,51 @@ void TestPackageLib::practiceSecondsAreRead() {
         QVERIFY2(p.what.contains(p.key + "=" + p.value), qPrintable(p.what));
     }
     QCOMPARE(said, problems);
+}
+
+// The bands of [Levels]: the defaults without any LevelN; the teacher's bands in the order of N otherwise,
+// each figure it does not name asking nothing; what cannot be used is left out with a problem naming it.
+void TestPackageLib::levelBandsAreRead_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("bands"); // name:speed:lessons, joined by spaces
+    QTest::addColumn<int>("accuracy");
+    QTest::addColumn<QStringList>("problems"); // the key of each
+    const QString defaults = "初學者:0:0 小學徒:5:1 小能手:10:3 打字高手:20:6 打字大師:35:10";
+    QTest::newRow("no group") << QByteArray("[Practice]\nGame1Seconds=3\n") << defaults << 95 << QStringList();
+    QTest::newRow("accuracy alone keeps the default bands")
+        << QByteArray("[Levels]\r\nAccuracy = 90\r\n") << defaults << 90 << QStringList();
+    QTest::newRow("the teacher's bands, by number, another case, a gap")
+        << QByteArray("[Levels]\nlevel3=銀章\nLevel3Speed=20\nLevel1=新手\nLevel7=金章\nLEVEL7LESSONS=8\n"
+                      "Level7Speed=20\n[Other]\nLevel9=not these\n")
+        << "新手:0:0 銀章:20:0 金章:20:8" << 95 << QStringList();
+    QTest::newRow("unusable values")
+        << QByteArray("[Levels]\nAccuracy=30\nLevel1=新手\nLevel2=二\nLevel2Speed=fast\nLevel2Lessons=-1\n"
+                      "Level3=\nLevel4Speed=9\nLevel21=太多\nColour=red\n")
+        << "新手:0:0 二:0:0" << 95
+        << QStringList{"Accuracy", "Level2Speed", "Level2Lessons", "Level3", "Level21", "Colour", "Level4"};
+    QTest::newRow("the first band asks nothing; a band asking less than the one before is left out")
+        << QByteArray("[Levels]\nLevel1=新手\nLevel1Speed=5\nLevel2=高\nLevel2Speed=30\nLevel3=低\n"
+                      "Level3Speed=10\nLevel3Lessons=4\n")
+        << "新手:0:0 高:30:0" << 95 << QStringList{"Level1", "Level3"};
+}
+
+void TestPackageLib::levelBandsAreRead() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, bands);
+    QFETCH(int, accuracy);
+    QFETCH(QStringList, problems);
+    const content::LevelSettings settings = content::levelSettingsOf(ini);
+    QStringList read;
+    for (const content::LevelBand& b : settings.bands)
+        read << QStringLiteral("%1:%2:%3").arg(b.name).arg(b.speed).arg(b.lessons);
+    QCOMPARE(read.join(' '), bands);
+    QCOMPARE(settings.accuracy, accuracy);
+    QStringList keys;
+    for (const content::SettingProblem& p : settings.problems) {
+        keys << p.key;
+        QVERIFY2(p.what.contains("[Levels]"), qPrintable(p.what));
+    }
+    QCOMPARE(keys, problems);
 }
 
 // Writing the times changes only the group's keys: comments, other groups and keys, and the line ends stay

@@ -149,7 +149,7 @@ void TestDesk::classPage() {
     // The progress screen's stars and level, from the same figures.
     QCOMPARE(rows[0].stars, 3);
     QCOMPARE(rows[0].stars, progress::starsFor(data.report.pupils[0].games[1]));
-    QCOMPARE(rows[0].level, progress::levelFor(10));
+    QCOMPARE(rows[0].level, progress::levelFor(rows[0].skill, data.scale));
     QCOMPARE(rows[1].rounds, 8);
     QCOMPARE(rows[1].game, 2);
     // Game 4 scores each character of a line as the pupil's own record does: 11 of 12.

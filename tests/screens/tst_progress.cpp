@@ -3,8 +3,10 @@
 // table of records (no record, a file that is no record, a record of answers: figures, stars, level, the characters to
 // practise with their codes and radicals from the package's dictionary). With TAMO_SCREENSHOT_DIR set,
 // the screens are saved there as PNG files to be looked at.
+#include "content/lessonpath.h"
 #include "export/launchercontext.h"
 #include "record/packageidentity.h"
+#include "record/pathplacement.h"
 #include "record/recordlocation.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
@@ -20,11 +22,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 using RecordFixture::Row;
 
@@ -42,7 +46,11 @@ private slots:
     void shows();
     void starsAndLevels_data();
     void starsAndLevels();
+    void levelBands_data();
+    void levelBands();
+    void skillFromWeeks();
     void keyLevels();
+    void levelFromRecord();
 
 private:
     // Presses and releases a key on the X display, to the window that has the keyboard.
@@ -197,7 +205,7 @@ void TestProgress::shows_data() {
     // 35 rounds of game 2, 30 right; a phrase's miss counts for each of its characters; game 1's key with
     // its radical; the characters missed in the lines of games 4 and 5, not the lines.
     QTest::newRow("answers: the game played most, the characters missed most with codes and radicals")
-        << "answers" << false << "單字練習區：答了 35 題，準確度 86%，速度 2.7 秒/字，★★☆，小學徒"
+        << "answers" << false << "單字練習區：答了 35 題，準確度 86%，速度 2.7 秒/字，★★☆，初學者"
         << "日 A 日 3 / 明 AB 日月 3 / 心 P 心 2 / 好 VND 女弓木 1 / 很   1 / 月 B 月 1 / 霜   1";
 }
 
@@ -227,23 +235,78 @@ void TestProgress::starsAndLevels_data() {
     QTest::addColumn<qint64>("rounds");
     QTest::addColumn<qint64>("correct");
     QTest::addColumn<int>("stars");
-    QTest::addColumn<QString>("level");
-    QTest::newRow("nothing played") << qint64(0) << qint64(0) << 0 << "初學者";
-    QTest::newRow("19 rounds, under 75 %") << qint64(19) << qint64(14) << 1 << "初學者";
-    QTest::newRow("20 rounds, 75 %") << qint64(20) << qint64(15) << 2 << "小學徒";
-    QTest::newRow("299 rounds, under 90 %") << qint64(299) << qint64(269) << 2 << "小能手";
-    QTest::newRow("300 rounds, 90 %") << qint64(300) << qint64(270) << 3 << "打字高手";
-    QTest::newRow("1000 rounds, all right") << qint64(1000) << qint64(1000) << 3 << "打字大師";
+    QTest::newRow("nothing played") << qint64(0) << qint64(0) << 0;
+    QTest::newRow("under 75 %") << qint64(19) << qint64(14) << 1;
+    QTest::newRow("75 %") << qint64(20) << qint64(15) << 2;
+    QTest::newRow("under 90 %") << qint64(299) << qint64(269) << 2;
+    QTest::newRow("90 %") << qint64(300) << qint64(270) << 3;
+    QTest::newRow("all right") << qint64(1000) << qint64(1000) << 3;
 }
 
 void TestProgress::starsAndLevels() {
     QFETCH(qint64, rounds);
     QFETCH(qint64, correct);
     QFETCH(int, stars);
-    QFETCH(QString, level);
     QCOMPARE(progress::starsFor({rounds, correct, 1, 1}), stars);
-    QCOMPARE(progress::levelFor(rounds), level);
     QCOMPARE(progress::cangjieRadicals("hbnd dyck"), QString("竹月弓木木卜金大"));
+}
+
+// The level from a skill: the highest band whose speed and lessons are both reached; a band asking more
+// lessons than the path has asks for them all, and without a path lessons ask nothing; a teacher's bands.
+void TestProgress::levelBands_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("lessons");
+    QTest::addColumn<int>("pathLessons");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("nothing yet") << QByteArray() << 0.0 << 0 << 12 << "初學者";
+    QTest::newRow("fast without lessons") << QByteArray() << 60.0 << 0 << 12 << "初學者";
+    QTest::newRow("lessons without speed") << QByteArray() << 4.9 << 12 << 12 << "初學者";
+    QTest::newRow("both of the second band") << QByteArray() << 5.0 << 1 << 12 << "小學徒";
+    QTest::newRow("speed of the fourth, lessons of the third") << QByteArray() << 25.0 << 4 << 12 << "小能手";
+    QTest::newRow("the top band") << QByteArray() << 35.0 << 10 << 12 << "打字大師";
+    QTest::newRow("a short path: all its lessons for the top") << QByteArray() << 40.0 << 4 << 4 << "打字大師";
+    QTest::newRow("no path: speed alone") << QByteArray() << 20.0 << 0 << 0 << "打字高手";
+    QTest::newRow("the teacher's bands: speed alone")
+        << QByteArray("[Levels]\nLevel1=新手\nLevel2=銀章\nLevel2Speed=15\nLevel3=金章\nLevel3Speed=30\n") << 29.0 << 0
+        << 12 << "銀章";
+    QTest::newRow("the teacher's bands: lessons alone")
+        << QByteArray("[Levels]\nLevel1=新手\nLevel2=識碼\nLevel2Lessons=2\n") << 0.0 << 2 << 12 << "識碼";
+}
+
+void TestProgress::levelBands() {
+    QFETCH(QByteArray, ini);
+    QFETCH(double, speed);
+    QFETCH(int, lessons);
+    QFETCH(int, pathLessons);
+    QFETCH(QString, level);
+    progress::LevelScale scale;
+    scale.settings = content::levelSettingsOf(ini);
+    scale.lessons = QList<content::Lesson>(pathLessons);
+    QCOMPARE(progress::levelFor({speed, lessons}, scale), level);
+}
+
+// The speed a level counts: the best week of game 4 or 5 with at least 100 characters and 95 % right (a
+// faster week less right, a fast week of a few characters, another game's week do not count); the lessons
+// done summed over games 2 and 3.
+void TestProgress::skillFromWeeks() {
+    const QDate monday = record::weekOf(QDate::currentDate());
+    record::PupilReport pupil;
+    pupil.games = QList<record::Figures>(5);
+    const auto week = [&](int game, int back, qint64 chars, qint64 points, double seconds) {
+        pupil.weeks.append({game, monday.addDays(-7 * back), {10, 10, seconds, chars, points, chars}});
+    };
+    week(4, 3, 120, 120, 600); // 12 a minute, all right
+    week(5, 2, 200, 190, 600); // 20 a minute, 95 %: the best
+    week(4, 1, 300, 280, 300); // 60 a minute, 93 %
+    week(5, 0, 60, 60, 60);    // 60 a minute, only 60 characters
+    week(2, 0, 500, 500, 100); // the code game: no such speed
+    progress::LevelScale scale;
+    const progress::Skill skill = progress::skillOf(pupil, {{2, 3}, {3, 1}}, scale);
+    QCOMPARE(skill.speed, 20.0);
+    QCOMPARE(skill.lessons, 4);
+    scale.settings.accuracy = 90;
+    QCOMPARE(progress::skillOf(pupil, {}, scale), (progress::Skill{60.0, 0}));
 }
 
 // A key's colour from the share typed right where it was needed: from 90 % good, from 70 % learning, else
@@ -269,6 +332,52 @@ void TestProgress::keyLevels() {
 }
 
 // The test's own display is started before the application connects to one.
+// The screen's level from the pupil's own record: the lessons of the package's path its answers have done
+// (the first lesson's latest answers right and quick, the second's not), against the package's bands.
+void TestProgress::levelFromRecord() {
+    const QString root = m_context.contentRoot();
+    const QString ini = root + "/tamo.ini";
+    const QByteArray before = TestFiles::readFile(ini);
+    QVERIFY(!before.isEmpty());
+    const auto restore = qScopeGuard([&] {
+        QVERIFY(TestFiles::writeFile(ini, before));
+        QFile::remove(root + "/" + content::PathFile);
+    });
+    QVERIFY(TestFiles::writeFile(root + "/" + content::PathFile,
+                                 "[一]\nGame=2\nAccuracy=90\nSeconds=4\nAnswers=6\nEntries=火\n"
+                                 "[二]\nGame=2\nAccuracy=90\nSeconds=4\nAnswers=3\nEntries=明\n"
+                                 "[三]\nGame=2\nAccuracy=90\nSeconds=4\nAnswers=3\nEntries=日\n"));
+    QVERIFY(TestFiles::writeFile(ini, before + "[Levels]\nLevel1=新手\nLevel2=識碼\nLevel2Lessons=1\n"
+                                               "Level3=熟手\nLevel3Lessons=2\n"));
+    writeRecord(recentRows());
+    frmProgress* progress = m_forms->frmProgress();
+    progress->showScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    screenshot(progress, "progress-level");
+    QCOMPARE(progress->panel()->skill().lessons, 1);
+    QCOMPARE(progress->panel()->level(), QString("識碼"));
+    QVERIFY(progress->panel()->summaryText().endsWith("，識碼"));
+
+    // A teacher (or the placement round) put the pupil on at the third lesson: the two before count.
+    record::PathPlacement placed;
+    placed.start = "三";
+    placed.by = "teacher";
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(record::recordPath()).constData(), &db), SQLITE_OK);
+        const QByteArray sql = "INSERT INTO meta(key, value) VALUES ('" + record::placementKey(2).toUtf8() + "', '" +
+                               record::placementText(placed).toUtf8() + "')";
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    record::SummaryFilter filter;
+    filter.package = record::packageIdentity(m_package.app);
+    filter.lessons = progress::levelScale(root).lessons;
+    record::RecordSummary summary;
+    QVERIFY(record::summariseRecord(record::recordPath(), filter, &summary));
+    QCOMPARE(summary.lessonsDone, (QMap<int, int>{{2, 2}}));
+}
+
 int main(int argc, char** argv) {
     XDisplay display;
     if (!display.start(QSize(1280, 1024))) {
