@@ -1,6 +1,7 @@
 #include "content/changedetection.h"
 
 #include "content/games.h"
+#include "content/lessonpath.h"
 #include "content/packagematerial.h"
 #include "services/regularfile.h"
 
@@ -32,6 +33,10 @@ bool differsFromRead(const QString& root, const QString& path, const TextFile& f
 bool listChanged(const PackageMaterial& m, int game) {
     return m.lines(game) != m.saved().lines.value(game);
 }
+
+bool lessonsChanged(const PackageMaterial& m) {
+    return m.edits().lessons != m.saved().lessons;
+}
 } // namespace
 
 QStringList changedOnDisk(const PackageMaterial& m) {
@@ -42,6 +47,8 @@ QStringList changedOnDisk(const PackageMaterial& m) {
         if (listChanged(m, game) && differsFromRead(m.folder(), file, m.listFile(game)))
             changed << file;
     }
+    if (lessonsChanged(m) && differsFromRead(m.folder(), m.path(PathFile), m.pathFile()))
+        changed << m.path(PathFile);
     QHash<QString, const Poem*> kept;
     for (const Poem& poem : std::as_const(m.edits().poems))
         kept.insert(poem.originalName, &poem);
@@ -71,6 +78,14 @@ QStringList unfaithfulFiles(const PackageMaterial& m) {
     for (const Poem& poem : std::as_const(m.edits().poems))
         if (!poem.originalName.isEmpty() && poem.text != poem.file.text)
             check(m.path(Game5Folder + poem.originalName), poem.file);
+    if (lessonsChanged(m)) {
+        // The path is written from its lessons: a line that could not be read into one would be lost.
+        check(m.path(PathFile), m.pathFile());
+        if (!m.pathProblems().isEmpty())
+            files << tr("%1（第 %2 行無法使用，請先修正這個檔案）")
+                         .arg(QDir::toNativeSeparators(m.path(PathFile)))
+                         .arg(m.pathProblems().first().line);
+    }
     return files;
 }
 
@@ -102,6 +117,8 @@ QStringList outsideTargets(const PackageMaterial& m) {
             targets << Game1Folder + old;
     for (auto it = edits.sounds.cbegin(); it != edits.sounds.cend(); ++it)
         targets << it.key();
+    if (lessonsChanged(m))
+        targets << PathFile;
     for (auto it = edits.codes.cbegin(); it != edits.codes.cend(); ++it)
         if (!it->isEmpty())
             targets << dictionaryPath(it.key());

@@ -15,6 +15,14 @@ QMap<QString, QString> soundsOf(const QMap<QString, QString>& sounds, int game) 
     }
     return of;
 }
+
+QList<Lesson> lessonsOf(const QList<Lesson>& lessons, int game) {
+    QList<Lesson> of;
+    for (const Lesson& l : lessons)
+        if (l.game == game)
+            of << l;
+    return of;
+}
 } // namespace
 
 QMap<int, QStringList> Edits::emptyLists() {
@@ -42,7 +50,8 @@ bool Edits::sameGame(const Edits& other, int game) const {
         return pictures == other.pictures;
     case Material::List:
         return lines.value(game) == other.lines.value(game) && codes.value(game) == other.codes.value(game) &&
-               (!g->speaks || soundsOf(sounds, game) == soundsOf(other.sounds, game));
+               (!g->speaks || soundsOf(sounds, game) == soundsOf(other.sounds, game)) &&
+               lessonsOf(lessons, game) == lessonsOf(other.lessons, game);
     case Material::Texts:
         return poems == other.poems;
     }

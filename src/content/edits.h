@@ -2,6 +2,7 @@
 // Edits: everything a user can change in a package's material, as one plain value. An editor keeps earlier
 // values to undo to and compares them whole; the package (content/packagecontent.h) holds the value as
 // read and the value as changed, and writes the difference when it saves. Nothing here touches a file.
+#include "content/lessonpath.h"
 #include "content/practicesettings.h"
 #include "content/textfile.h"
 
@@ -39,10 +40,11 @@ struct Edits {
     QMap<int, Codes> codes = emptyCodes();       // new codes of the texts of each game with a dictionary
     QMap<QString, QString> sounds;               // package-relative sound path -> a file to copy there
     GameSeconds seconds = defaultSeconds();      // each game's time per question ([Practice] of tamo.ini)
+    QList<Lesson> lessons;                       // the lesson path of games 2 and 3, in its order
     bool operator==(const Edits&) const = default;
     // Whether other holds the same material of game (1 to 5) as this: its pictures, its list with its new
-    // codes and sounds, or its texts. A change for which this holds leaves that game as it was. The games'
-    // times are settings of the package, not material: they are not compared here.
+    // codes and sounds and its lessons, or its texts. A change for which this holds leaves that game as it was. The
+    // games' times are settings of the package, not material: they are not compared here.
     bool sameGame(const Edits& other, int game) const;
 
     static QMap<int, QStringList> emptyLists();

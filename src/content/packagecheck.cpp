@@ -445,9 +445,10 @@ QList<Problem> checkSettings(const PackageMaterial& c) {
 // The lessons of the path that are game's (and, with the character game, the lines of the path file that
 // could not be read and the lessons of games that cannot have one).
 void checkPath(const PackageMaterial& c, Collector& out, int game) {
-    const LessonPath path = readLessonPath(c.folder());
+    LessonPath path;
+    path.lessons = c.edits().lessons;
     if (game == characterGame()) {
-        for (const PathProblem& p : path.problems)
+        for (const PathProblem& p : c.pathProblems())
             out.warning(entryWhere(PathFile, p.line - 1), tr("這一行課程設定無法使用：%1").arg(p.what), game);
         for (const Lesson& l : path.lessons)
             if (!hasList(l.game) || !hasDictionary(l.game))

@@ -3,6 +3,7 @@
 #include "content/dictionaryfile.h"
 #include "content/dictionarykeys.h"
 #include "content/games.h"
+#include "content/lessonpath.h"
 #include "content/namedlists.h"
 #include "content/packagepath.h"
 #include "content/schoolfolder.h"
@@ -232,6 +233,7 @@ void PackageContent::removeLeftovers() const {
 Status PackageContent::writeChanges() {
     TAMO_RETURN_IF_ERROR(saveSettings());
     TAMO_RETURN_IF_ERROR(saveLists());
+    TAMO_RETURN_IF_ERROR(saveLessons());
     TAMO_RETURN_IF_ERROR(savePoems());
     TAMO_RETURN_IF_ERROR(savePictures());
     TAMO_RETURN_IF_ERROR(saveSounds());
@@ -262,6 +264,13 @@ Status PackageContent::saveLists() const {
         TAMO_RETURN_IF_ERROR(writeAtomically(path(editedListPath(game)), bytes));
     }
     return {};
+}
+
+// The lesson path: rewritten whole when a lesson changed, and left as it is (comments and all) otherwise.
+Status PackageContent::saveLessons() const {
+    if (m_edits.lessons == saved().lessons)
+        return {};
+    return writeLessonPath(m_folder, m_edits.lessons);
 }
 
 // Game 5: changed and new texts; then the files no text keeps.

@@ -38,9 +38,9 @@ public:
     QStringList unfaithfulFiles() const { return content::unfaithfulFiles(*this); }
 
     // Writes every change: the times of the games into tamo.ini (its other lines kept), list files and poems
-    // whose bytes change, new and renamed pictures, removed
-    // pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole beside the old one
-    // and renamed over it). Before writing anything it refuses (a Status naming the files, worded by
+    // whose bytes change, the lesson path when a lesson changed (written whole by content::writeLessonPath), new and
+    // renamed pictures, removed pictures and poems, new sounds, and each dictionary with new codes (rebuilt whole
+    // beside the old one and renamed over it). Before writing anything it refuses (a Status naming the files, worded by
     // content::describe) when the material may not be written, or a file it would write, rename or delete
     // lies outside the package folder (through a link: the outside file is left as it is), could not be read
     // faithfully, or was changed on disk since it was read, unless overwriteChanged. Then the first
@@ -74,6 +74,7 @@ private:
     Status writeChanges();
     Status saveSettings() const;
     Status saveLists() const;
+    Status saveLessons() const;
     Status savePoems() const;
     Status savePictures() const;
     Status saveSounds() const;

@@ -32,6 +32,7 @@ Status PackageMaterial::open(const QString& folder) {
     readPictures();
     readPoems();
     readEngines();
+    readPath();
     m_sounds.read(m_folder, m_links);
     m_dicts.open(m_folder, m_iniPath, m_links);
     m_edits = m_saved;
@@ -51,6 +52,14 @@ void PackageMaterial::readLists() {
         const TextFile& file = m_lists[g.number] = inside ? readTextFile(path(list)) : TextFile();
         m_saved.lines[g.number] = linesOf(file.text);
     }
+}
+
+void PackageMaterial::readPath() {
+    const QString file = path(PathFile);
+    m_pathFile = QFileInfo::exists(file) && isFileInPackage(m_folder, file) ? readTextFile(file) : TextFile();
+    const LessonPath read = parseLessonPath(m_pathFile.original);
+    m_saved.lessons = read.lessons;
+    m_pathProblems = read.problems;
 }
 
 QString PackageMaterial::editedListPath(int game) const {

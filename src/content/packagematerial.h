@@ -69,6 +69,10 @@ public:
     // The [Practice] settings as tamo.ini held them when the package was read, with the values it could not
     // use; the times in use are edits().seconds.
     const PracticeSettings& practiceOnDisk() const { return m_practice; }
+    // The lesson path file (content/lessonpath.h) as read, and the lines of it that could not be used; the
+    // lessons in use are edits().lessons. A file a link takes out of the package is read as missing.
+    const TextFile& pathFile() const { return m_pathFile; }
+    const QList<PathProblem>& pathProblems() const { return m_pathProblems; }
 
     // Cangjie proposals (content/cangjiecodes.h) from the character dictionary's codes with the new ones.
     QStringList characterCodes(const QString& character) const { return m_cangjie.characterCodes(character); }
@@ -106,10 +110,13 @@ private:
     void readPictures();
     void readPoems();
     void readEngines();
+    void readPath();
 
     QString m_package;
     QString m_school;
     PracticeSettings m_practice;
+    TextFile m_pathFile;
+    QList<PathProblem> m_pathProblems;
     QMap<int, TextFile> m_lists; // game -> its list as read
     QStringList m_pictureFiles;
     QList<Poem> m_poemsOnDisk;

@@ -1,8 +1,8 @@
 #include "editor/editorwindow.h"
 
 #include "content/contentwords.h"
-#include "content/lessonpath.h"
 #include "editor/gamekind.h"
+#include "editor/lessonspage.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
@@ -10,9 +10,11 @@
 #include "editor/snapshotcommand.h"
 #include "services/detachedstart.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -30,7 +32,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -65,11 +66,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), m_undo(new QU
     m_pages->setAccessibleName(tr("遊戲頁面"));
     for (const content::GameInfo& g : content::Games)
         addPage(g);
-    m_lessons = new QTreeWidget(this);
-    m_lessons->setAccessibleName(tr("課程（只能看，改課程請改 data/GameData/path.txt）"));
-    m_lessons->setHeaderLabels({tr("課程"), tr("遊戲"), tr("碼長"), tr("目標"), tr("題目")});
-    m_lessons->setRootIsDecorated(false);
-    m_pages->addTab(m_lessons, tr("課程"));
+    m_lessons = new LessonsPage(*this, this);
+    m_pages->addTab(m_lessons, tr("課程(&6)"));
     // A page chosen (Alt+1 to Alt+5, or its tab) takes the keyboard focus, so that its keys work at once.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (QWidget* page = m_pages->currentWidget())
@@ -257,26 +255,13 @@ void EditorWindow::showChanges(const content::Edits& before) {
     for (const content::GameInfo& g : content::Games)
         if (!before.sameGame(m_content.edits(), g.number))
             games << g.number;
+    // The character game's check also looks at the path as a whole (lessons of games that cannot have one).
+    if (before.lessons != m_content.edits().lessons && !games.contains(content::characterGame()))
+        games << content::characterGame();
     refreshGames(games);
 }
 
-// The package's lesson path, shown as it is on disk (the editor does not change it).
-void EditorWindow::showLessons() {
-    m_lessons->clear();
-    for (const content::Lesson& l : content::readLessonPath(m_content.folder()).lessons) {
-        const QString codes = l.minCodes == 0            ? QString()
-                              : l.minCodes == l.maxCodes ? QString::number(l.minCodes)
-                                                         : QStringLiteral("%1–%2").arg(l.minCodes).arg(l.maxCodes);
-        const QString target = tr("%1% 答對，每字 %2 秒內（最近 %3 題）").arg(l.accuracy).arg(l.seconds).arg(l.answers);
-        new QTreeWidgetItem(m_lessons, {l.name, QString::number(l.game), codes, target,
-                                        tr("%1 個：%2").arg(l.entries.size()).arg(l.entries.join(QLatin1Char(' ')))});
-    }
-    for (int c = 0; c < 4; ++c)
-        m_lessons->resizeColumnToContents(c);
-}
-
 void EditorWindow::refresh() {
-    showLessons();
     m_problemsByGame[0] = content::checkSettings(m_content);
     QList<int> games;
     for (const content::GameInfo& g : content::Games)
@@ -285,6 +270,13 @@ void EditorWindow::refresh() {
 }
 
 void EditorWindow::refreshGames(const QList<int>& games) {
+    // The lessons page offers the entries of the games' lists: it follows their changes too.
+    for (int game : games) {
+        if (content::hasList(game) && content::hasDictionary(game)) {
+            m_lessons->reload();
+            break;
+        }
+    }
     for (int game : games) {
         const content::GameInfo* g = content::gameInfo(game);
         if (!g)
@@ -433,6 +425,12 @@ void EditorWindow::setReadOnly(bool readOnly) {
             text->setReadOnly(readOnly);
         for (QLineEdit* field : page->findChildren<QLineEdit*>())
             field->setReadOnly(readOnly);
+        for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>())
+            box->setReadOnly(readOnly);
+        // A list page's choice of list only shows another list; the lesson's game changes the lesson.
+        if (page == m_lessons)
+            for (QComboBox* choice : page->findChildren<QComboBox*>())
+                choice->setEnabled(!readOnly);
     }
 }
 

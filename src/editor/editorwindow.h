@@ -21,7 +21,6 @@
 
 class QLabel;
 class QLockFile;
-class QTreeWidget;
 class QPushButton;
 class QListWidget;
 class QTabWidget;
@@ -30,6 +29,7 @@ class QAction;
 
 namespace editor {
 
+class LessonsPage;
 class ListPage;
 class PicturesPage;
 class PoemsPage;
@@ -80,6 +80,7 @@ public:
     ListPage* listPage(int game) const { return m_lists.value(game); } // a game with a list
     PicturesPage* picturesPage() const { return m_pictures; }
     PoemsPage* poemsPage() const { return m_poems; }
+    LessonsPage* lessonsPage() const { return m_lessons; }
     QListWidget* problemsList() const { return m_problems; }
     QLabel* banner() const { return m_banner; }
     const QList<content::Problem>& problems() const { return m_problemList; }
@@ -104,7 +105,6 @@ private:
     // Shows and checks again the games whose material differs from before.
     void showChanges(const content::Edits& before);
     void refreshGames(const QList<int>& games);
-    void showLessons();
     void showProblems();
     bool askAboutUnsaved();
     void setReadOnly(bool readOnly);
@@ -114,7 +114,7 @@ private:
     QUndoStack* m_undo;
     QTemporaryDir m_scratch;
     QTabWidget* m_pages;
-    QTreeWidget* m_lessons = nullptr; // the lesson path, shown only
+    LessonsPage* m_lessons = nullptr; // the lesson path of games 2 and 3
     QMap<int, ListPage*> m_lists;     // game -> its list's page
     PicturesPage* m_pictures = nullptr;
     PoemsPage* m_poems = nullptr;

@@ -8,6 +8,7 @@
 #include "content/namedlists.h"
 #include "content/soundmaker.h"
 #include "editor/editorwindow.h"
+#include "editor/lessonspage.h"
 #include "editor/listpage.h"
 #include "editor/picturespage.h"
 #include "editor/poemspage.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,9 @@ private slots:
 
     void listIsEditedWithKeys();
     void lessonPathIsShown();
+    void lessonPathIsEditedAndSaved();
+    void lessonPathIsNotLostOnSave_data();
+    void lessonPathIsNotLostOnSave();
     void codesAreTypedIntoTheirColumn();
     void teacherReplacesGame4AddsCharactersAndAPicture();
     void problemLeadsToItsEntry();
@@ -166,13 +171,142 @@ void TestEditor::lessonPathIsShown() {
         QStringLiteral("[第1課 一鍵字]\nGame=2\nCodes=1\nEntries=日 月\n\n[第2課 詞]\nGame=3\nEntries=日月\n")
             .toUtf8()));
     QVERIFY(m_window->openPackage(pkg()));
-    auto* lessons = m_window->pages()->findChild<QTreeWidget*>();
-    QVERIFY(lessons);
-    QCOMPARE(lessons->topLevelItemCount(), 2);
-    QCOMPARE(lessons->topLevelItem(0)->text(0), QStringLiteral("第1課 一鍵字"));
-    QCOMPARE(lessons->topLevelItem(0)->text(2), "1");
-    QVERIFY(lessons->topLevelItem(0)->text(4).contains(QStringLiteral("日 月")));
-    QCOMPARE(lessons->topLevelItem(1)->text(1), "3");
+    editor::LessonsPage* page = m_window->lessonsPage();
+    QCOMPARE(page->lessonList()->count(), 2);
+    QVERIFY(page->lessonList()->item(0)->text().startsWith(QStringLiteral("第1課 一鍵字")));
+    QCOMPARE(page->nameField()->text(), QStringLiteral("第1課 一鍵字"));
+    QCOMPARE(page->findChild<QSpinBox*>(QString())->value(), 1);
+    QCOMPARE(page->entryList()->count(), 2);
+    QCOMPARE(page->entryList()->item(1)->text(), QStringLiteral("月"));
+    page->select(1);
+    QCOMPARE(page->gameChoice()->currentData().toInt(), 3);
+    QCOMPARE(page->entryList()->item(0)->text(), QStringLiteral("日月"));
+}
+
+// A teacher makes a path on the 課程 page with keys and the mouse's lists: a new lesson named, its entries
+// chosen from game 2's list, its targets set, moved before the first, an old lesson removed; the checker
+// sees each change before it is saved; undo and redo walk it; the saved file reads back as the page shows
+// it, and tamo-check finds nothing wrong with it.
+void TestEditor::lessonPathIsEditedAndSaved() {
+    const QByteArray before = "\xEF\xBB\xBF# the school's path\r\n[第1課 一鍵字]\r\nGame=2\r\nCodes=1\r\n"
+                              "Entries=日 月 金\r\n\r\n[舊課]\r\nGame=3\r\nEntries=日月\r\n";
+    QVERIFY(TestFiles::writeFile(pkg("data/GameData/path.txt"), before));
+    QVERIFY(m_window->openPackage(pkg()));
+    editor::LessonsPage* page = m_window->lessonsPage();
+    m_window->pages()->setCurrentWidget(page);
+    QCOMPARE(page->lessonList()->count(), 2);
+    const auto pathProblems = [this] {
+        QStringList lines;
+        for (const content::Problem& p : m_window->problems())
+            if (p.where.startsWith(content::PathFile))
+                lines << p.line();
+        return lines;
+    };
+    QCOMPARE(pathProblems(), QStringList());
+
+    // Another list saved leaves the path file as it was, its comment and line ends too.
+    m_window->change("add", [](content::Edits& e) { e.lines[4].append(content::makeLine("s99", "新句子。")); });
+    QVERIFY(m_window->save());
+    QCOMPARE(TestFiles::readFile(pkg("data/GameData/path.txt")), before);
+
+    page->select(0);
+    page->lessonList()->setFocus();
+    press(page->lessonList(), Qt::Key_Insert);
+    QCOMPARE(page->current(), 1);
+    QCOMPARE(focused(), page->nameField());
+    type(QStringLiteral("第2課 兩碼字"));
+    QCOMPARE(m_window->content().edits().lessons.at(1).name, QStringLiteral("第2課 兩碼字"));
+    QCOMPARE(m_window->content().edits().lessons.at(1).game, 2);
+    // The game's list offers what the lesson has not; an entry of another lesson says which.
+    QListWidget* available = page->availableList();
+    QCOMPARE(available->count(), 20);
+    QVERIFY(available->item(0)->text().contains(QStringLiteral("第1課 一鍵字")));
+    page->filterField()->setText(QStringLiteral("明"));
+    QCOMPARE(available->count(), 0); // 明 is in the dictionary, not in game 2's list
+    page->filterField()->clear();
+    available->clearSelection();
+    for (int row : {3, 4})
+        available->item(row)->setSelected(true);
+    available->setFocus();
+    press(available, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(m_window->content().edits().lessons.at(1).entries,
+             (QStringList{QStringLiteral("木"), QStringLiteral("水")}));
+    QCOMPARE(page->entryList()->count(), 2);
+    QCOMPARE(available->count(), 18);
+    // A code length the entries do not have is a problem at once.
+    auto* lowest = page->findChild<QSpinBox*>(QString());
+    lowest->setValue(2);
+    QVERIFY(problemsMention(QStringLiteral("第2課 兩碼字"), QStringLiteral("碼長")));
+    lowest->setValue(1);
+    QVERIFY(!problemsMention(QStringLiteral("第2課 兩碼字"), QStringLiteral("碼長")));
+    page->findChild<QDoubleSpinBox*>()->setValue(3.5);
+    QCOMPARE(m_window->content().edits().lessons.at(1).seconds, 3.5);
+
+    page->lessonList()->setFocus();
+    press(page->lessonList(), Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(page->current(), 0);
+    QCOMPARE(m_window->content().edits().lessons.at(0).name, QStringLiteral("第2課 兩碼字"));
+    page->select(2);
+    press(page->lessonList(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(page->lessonList()->count(), 2);
+    const QList<content::Lesson> made = m_window->content().edits().lessons;
+
+    m_window->undoStack()->undo();
+    QCOMPARE(page->lessonList()->count(), 3);
+    m_window->undoStack()->redo();
+    QCOMPARE(m_window->content().edits().lessons, made);
+
+    // With TAMO_SCREENSHOT_DIR set, the page at 1024 × 768 is saved there to be looked at.
+    if (const QString folder = qEnvironmentVariable("TAMO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        m_window->resize(1024, 768);
+        page->select(0);
+        QApplication::processEvents();
+        QVERIFY(QDir().mkpath(folder) && m_window->grab().save(folder + QStringLiteral("/editor-lessons.png")));
+    }
+    QVERIFY(m_window->save());
+    QCOMPARE(m_messages->texts(), QStringList());
+    const content::LessonPath read = content::parseLessonPath(TestFiles::readFile(pkg("data/GameData/path.txt")));
+    QCOMPARE(read.problems.size(), 0);
+    QCOMPARE(read.lessons, made);
+    QCOMPARE(m_window->content().edits().lessons, made);
+    QCOMPARE(pathProblems(), QStringList());
+    // tamo-check finds nothing wrong with the path as written (a two-lesson path may leave the level bands
+    // of tamo.ini asking more lessons than it has: that is said of tamo.ini, not of the path).
+    QProcess check;
+    check.start(TAMO_CHECK_PATH, {pkg()});
+    QVERIFY(check.waitForFinished(30000));
+    const QString said = QString::fromUtf8(check.readAllStandardOutput());
+    QVERIFY2(!said.contains(content::PathFile) && !said.contains("error:"), qPrintable(said));
+    QCOMPARE(check.exitCode(), 0);
+}
+
+// A lesson changed over a path file whose lines the editor could not all read, or that another program
+// changed since, is not saved over it: the save says why and the file keeps every byte.
+void TestEditor::lessonPathIsNotLostOnSave_data() {
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QString>("said");
+    const QByteArray good = "[第1課]\nGame=2\nEntries=日 月\n";
+    QTest::newRow("a line it cannot use")
+        << QByteArray(good + "Colour=red\n") << QByteArray() << QStringLiteral("第 4 行");
+    QTest::newRow("changed by another program")
+        << good << QByteArray("[第1課]\nGame=2\nEntries=日\n") << QStringLiteral("被其他程式");
+}
+
+void TestEditor::lessonPathIsNotLostOnSave() {
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, said);
+    const QString file = pkg("data/GameData/path.txt");
+    QVERIFY(TestFiles::writeFile(file, onDisk));
+    QVERIFY(m_window->openPackage(pkg()));
+    if (!meanwhile.isEmpty())
+        QVERIFY(TestFiles::writeFile(file, meanwhile));
+    QVERIFY(m_window->lessonsPage()->renameLesson(QStringLiteral("第一課")));
+    m_messages->setNextAnswer(Msg::Cancel);
+    QVERIFY(!m_window->save());
+    QVERIFY2(m_messages->texts().join('\n').contains(said), qPrintable(m_messages->texts().join('\n')));
+    QCOMPARE(TestFiles::readFile(file), meanwhile.isEmpty() ? onDisk : meanwhile);
 }
 
 void TestEditor::init() {
