@@ -36,3 +36,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 5) AS tamo_step \g
 \if :tamo_step
 \ir 005-homework.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 6) AS tamo_step \gset
+\if :tamo_step
+\ir 006-homework-writers.sql
+\endif

@@ -65,6 +65,54 @@ QString packageServer() {
     return folder.isEmpty() ? QString() : results::serverSetting(folder + QStringLiteral("/tamo.ini"));
 }
 
+DeskCall readCall(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(tr("Tamo 老師桌面：任教班別的進度、電腦室現況、功課和報表。\n"
+                                        "給 --pdf、--xlsx 或 --csv 就不開視窗，只寫報表。"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, tr("顯示這段說明"));
+    const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器"), QStringLiteral("CONNINFO"));
+    const QCommandLineOption records(QStringLiteral("records"), tr("學習紀錄的資料夾"), QStringLiteral("FOLDER"));
+    const QCommandLineOption classList(QStringLiteral("class-list"), tr("班級名單"), QStringLiteral("FILE"));
+    const QCommandLineOption className(QStringLiteral("class"), tr("報表的班別（可以給幾次）"), QStringLiteral("NAME"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), tr("寫成 PDF 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"), tr("寫成試算表 (.xlsx)"), QStringLiteral("FILE"));
+    const QCommandLineOption csv(QStringLiteral("csv"), tr("寫成 CSV 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"), tr("報表的開始日期"), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption to(QStringLiteral("to"), tr("報表的結束日期"), QStringLiteral("YYYY-MM-DD"));
+    parser.addOptions({help, server, records, classList, className, pdf, xlsx, csv, from, to});
+    DeskCall call;
+    if (!parser.parse(arguments)) {
+        say(parser.errorText());
+        return {DeskCall::Answered, 2, {}, {}, {}};
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return {DeskCall::Answered, 0, {}, {}, {}};
+    }
+    if (isExportCall(arguments))
+        return {DeskCall::Export, 0, {}, {}, {}};
+    if (!parser.positionalArguments().isEmpty()) {
+        say(tr("不認得「%1」").arg(parser.positionalArguments().first()));
+        return {DeskCall::Answered, 2, {}, {}, {}};
+    }
+    for (const QCommandLineOption* o : {&className, &from, &to})
+        if (parser.isSet(*o)) {
+            say(tr("--%1 只用於報表（--pdf、--xlsx、--csv）").arg(o->names().first()));
+            return {DeskCall::Answered, 2, {}, {}, {}};
+        }
+    if (parser.isSet(server) && parser.isSet(records)) {
+        say(tr("要 --server 連線字串，或 --records 資料夾（只要一個）"));
+        return {DeskCall::Answered, 2, {}, {}, {}};
+    }
+    call.conninfo = parser.value(server);
+    call.records = parser.value(records);
+    call.classList = parser.value(classList);
+    if (!parser.isSet(server) && !parser.isSet(records))
+        call.conninfo = packageServer();
+    return call;
+}
+
 int runExport(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -244,6 +244,7 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
     filter.today = QDate::currentDate();
     filter.lessons = scale.lessons;
     QList<record::RecordSummary> summaries;
+    QHash<QString, QStringList> recordFiles;
     for (const QString& path : std::as_const(files)) {
         record::RecordSummary summary;
         const Status read = record::summariseRecord(path, filter, &summary);
@@ -253,6 +254,7 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
             continue;
         }
         report::takeOwnerAccount(path, &summary);
+        recordFiles[summary.pupil.account] << path;
         summary.missed.removeIf([](const record::MissedEntry& m) { return !content::hasList(m.game); });
         summaries.append(summary);
     }
@@ -300,6 +302,8 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
             if (!e.name.isEmpty())
                 summary.pupil.name = e.name;
             data.numbers.insert(e.account, e.number);
+            if (recordFiles.contains(e.account))
+                data.recordFiles.insert(e.account, recordFiles.value(e.account));
             if (!summary.keys.isEmpty())
                 data.pupilKeys.insert(e.account, summary.keys);
             if (!summary.lessonsDone.isEmpty())

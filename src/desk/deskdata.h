@@ -47,6 +47,7 @@ struct ClassData {
     QHash<QString, QList<record::MissedEntry>> pupilMissed; // account -> most missed first (games 2 to 4)
     QList<HardEntry> hardest; // most missed first, then missed by most pupils, then most rounds (games 2 to 4)
     QHash<QString, record::KeyMastery> pupilKeys; // account -> each Cangjie key's radical (the code games)
+    QHash<QString, QStringList> recordFiles;      // account -> its record files (a folder of records only)
     QDate today;
     progress::LevelScale scale;                  // the bands the pupils' levels are measured against
     QHash<QString, QMap<int, int>> pupilLessons; // account -> game -> lessons done (none known: 0)

@@ -1,8 +1,10 @@
 #include "desk/deskwindow.h"
 
 #include "desk/deskcli.h"
+#include "desk/aside.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
+#include "desk/homeworkpage.h"
 #include "desk/labwatch.h"
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
@@ -117,22 +119,6 @@ QStandardItem* item(const QString& text, double sortValue) {
     i->setData(sortValue, Qt::UserRole);
     i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return i;
-}
-
-// Runs read on a thread of its own while the window goes on drawing (its controls held meanwhile), and
-// gives its status: a slow or hanging server never freezes the desk.
-Status aside(QWidget* window, const std::function<Status()>& read) {
-    Status result;
-    QEventLoop loop;
-    QThread* thread = QThread::create([&] { result = read(); });
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    window->setEnabled(false);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    delete thread;
-    window->setEnabled(true);
-    return result;
 }
 
 QString clockText(double secondsSinceEpoch) {
@@ -273,6 +259,15 @@ void DeskWindow::buildPages() {
                         {tr("電腦"), tr("最後收到的答案"), tr("答案總數"), tr("狀態")});
     hostLayout->addWidget(m_hosts);
     m_pages->addTab(hostPage, tr("等待或被拒"));
+
+    m_homework = new HomeworkPage(this);
+    m_homework->setObjectName(QStringLiteral("homeworkPage"));
+    m_homework->setSource(m_conninfo, {});
+    m_pages->addTab(m_homework, tr("功課"));
+}
+
+void DeskWindow::setContentRoot(const QString& contentRoot) {
+    m_homework->setSource(m_conninfo, contentRoot);
 }
 
 QDate DeskWindow::fromDay() const {
@@ -399,6 +394,10 @@ void DeskWindow::showClass(const QString& className) {
         m_pupilChoice->addItem(tr("%1 號 %2").arg(r.number).arg(r.name.isEmpty() ? r.account : r.name), r.account);
     fillPupil();
     fillHardest();
+    QStringList classes;
+    for (int i = 0; i < m_classChoice->count(); ++i)
+        classes << m_classChoice->itemText(i);
+    m_homework->showClass(m_class, m_roster, classes);
 }
 
 void DeskWindow::fillClass() {

@@ -2,12 +2,13 @@
 // DeskWindow: the teacher's desk. A bar with the class, the days and the reports (print, PDF, Excel,
 // CSV) over five pages: 班別 (the class's pupils, sortable), 學生 (one pupil's weeks and missed entries),
 // 全班最難的字詞 (the entries the class misses most), 電腦室現況 (the lab now, live from the server) and
-// 等待或被拒 (lab computers whose answers stopped arriving). Reads the school's results server with the
+// 等待或被拒 (lab computers whose answers stopped arriving), and 功課 (the class's homework:
+// desk/homeworkpage.h). Reads the school's results server with the
 // teacher's own login (asking for a password once, kept in the teacher's ~/.pgpass, when the server
 // wants one), or the learning records of a folder. Fits 1024 × 768.
 //
 // Widgets are named (objectName) for tests: "classTable", "pupilChoice", "pupilMissed", "hardestTable",
-// "labTable", "hostTable", "pages".
+// "labTable", "hostTable", "pages", "homeworkPage".
 #include "desk/deskdata.h"
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class QTimer;
 
 namespace desk {
 
+class HomeworkPage;
 class LabWatcher;
 class WeekChart;
 
@@ -34,6 +36,9 @@ public:
     DeskWindow(QString conninfo, QString folder, QString classList = {}, QWidget* parent = nullptr);
     ~DeskWindow() override;
 
+    // The package's content root, where the homework's lists are read ("" : none known).
+    void setContentRoot(const QString& contentRoot);
+    HomeworkPage* homeworkPage() const { return m_homework; }
     // Reads the roster (or the folder) and shows the first class; false with the problem shown.
     bool load();
     void showClass(const QString& className);
@@ -88,6 +93,7 @@ private:
     QTableWidget* m_hosts = nullptr;
     QLabel* m_hostState = nullptr;
     QTimer* m_labClock = nullptr;
+    HomeworkPage* m_homework = nullptr;
     std::unique_ptr<LabWatcher> m_watcher;
 };
 

@@ -3,44 +3,43 @@
 // results server of the package's tamo.ini with the teacher's own login, or asks for a records folder.
 #include "desk/deskcli.h"
 #include "desk/deskwindow.h"
+#include "desk/homeworkdata.h"
+#include "services/displaycheck.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (desk::isExportCall(arguments)) {
+    // The command line first, with no display needed: --help, a wrong call and the exports answer on any
+    // terminal (the package folder is found from the program's own path).
+    desk::DeskCall call;
+    QString package;
+    {
+        QCoreApplication probe(argc, argv);
+        call = desk::readCall(QCoreApplication::arguments());
+        package = desk::packageFolder();
+    }
+    if (call.kind == desk::DeskCall::Answered)
+        return call.exitCode;
+    if (call.kind == desk::DeskCall::Export) {
         // No window: the pages are drawn for the files only.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         return desk::runExport(QGuiApplication::arguments());
     }
+    // Without a display Qt would abort: one line says what is missing instead.
+    if (const int code = DisplayCheck::refuseWithoutDisplay(QStringLiteral("tamo-teacher"), argc, argv); code >= 0)
+        return code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tamo-teacher"));
     QApplication::setDesktopFileName(QStringLiteral("org.tamo.Teacher"));
-    QCommandLineParser parser;
-    const QCommandLineOption server(QStringLiteral("server"),
-                                    QApplication::translate("tamo-teacher", "學校的成績伺服器"),
-                                    QStringLiteral("CONNINFO"));
-    const QCommandLineOption records(QStringLiteral("records"),
-                                     QApplication::translate("tamo-teacher", "學習紀錄的資料夾"),
-                                     QStringLiteral("FOLDER"));
-    const QCommandLineOption classList(QStringLiteral("class-list"),
-                                       QApplication::translate("tamo-teacher", "班級名單"), QStringLiteral("FILE"));
-    parser.addOptions({server, records, classList});
-    parser.addHelpOption();
-    parser.process(app);
-    const QString conninfo = parser.isSet(server)    ? parser.value(server)
-                             : parser.isSet(records) ? QString()
-                                                     : desk::packageServer();
-    desk::DeskWindow window(conninfo, parser.value(records), parser.value(classList));
+    desk::DeskWindow window(call.conninfo, call.records, call.classList);
+    window.setContentRoot(desk::contentRootOf(package));
     window.show();
     window.load();
     return app.exec();

@@ -12,9 +12,11 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -282,8 +284,10 @@ QDate weekOf(QDate day) {
 
 namespace {
 
-// Sums the record file at path, as summariseRecord; a failure's context is left to the caller.
-Status summariseFile(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
+// Opens the record file at path read-only and runs body on it (with the record's schema version), as
+// summariseRecord reads; a failure's context is left to the caller.
+using RecordBody = std::function<Status(sqlite3* db, int version)>;
+Status readFile(const QString& path, const RecordBody& body) {
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -308,42 +312,97 @@ Status summariseFile(const QString& path, const SummaryFilter& filter, RecordSum
     if (Statement v = Sqlite::prepare(db.get(), "PRAGMA user_version", &asked);
         v && sqlite3_step(v.get()) == SQLITE_ROW)
         version = sqlite3_column_int(v.get(), 0);
-    const Status rows = read(db.get(), filter, summary, version >= 4);
+    const Status rows = body(db.get(), version);
     return rows.isOk() ? rows : Status::ioError(QString(), rows.detail());
 }
 
 // A record whose write-ahead log lies beside it in a folder this reader cannot write (a read-only copy, a
 // share) cannot be opened where it is, since SQLite needs its -shm file: the file and its log are read
 // from a copy of both in a folder of the reader's own.
-Status summariseCopy(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
+Status readCopy(const QString& path, const RecordBody& body) {
     const QTemporaryDir copy;
     const QString file = copy.filePath(QStringLiteral("record.sqlite"));
     if (!copy.isValid() || !QFile::copy(path, file) ||
         !QFile::copy(path + QStringLiteral("-wal"), file + QStringLiteral("-wal")))
         return Status::ioError(QString(), QStringLiteral("cannot copy the record and its -wal file to read them"));
-    return summariseFile(file, filter, summary);
+    return readFile(file, body);
 }
 
-} // namespace
-
-Status summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
-    *summary = {};
-    const QString account = accountFromFileName(path);
-    summary->pupil.account = account;
+// Reads the record at path with body: in place, else (a -wal beside it that cannot be opened there) from a
+// copy, each attempt after reset; the failure names the file.
+Status readRecord(const QString& path, const RecordBody& body, const std::function<void()>& reset) {
     const QFileInfo info(path);
     if (!info.exists())
         return Status::notFound(path, QStringLiteral("no such file"));
     if (!info.isFile() || !info.isReadable())
         return Status::notAFile(path, QStringLiteral("not a readable file"));
-    Status status = summariseFile(path, filter, summary);
+    reset();
+    Status status = readFile(path, body);
     if (!status.isOk() && !status.is(Status::Code::Corrupt) && !status.is(Status::Code::Unsupported) &&
         QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        *summary = {};
-        status = summariseCopy(path, filter, summary);
+        reset();
+        status = readCopy(path, body);
     }
+    return status.isOk() ? status : Status::error(status.code(), path, status.detail());
+}
+
+} // namespace
+
+Status summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary) {
+    const QString account = accountFromFileName(path);
+    *summary = {};
+    summary->pupil.account = account;
+    const Status status = readRecord(
+        path, [&](sqlite3* db, int version) { return read(db, filter, summary, version >= 4); },
+        [&] {
+            *summary = {};
+            summary->pupil.account = account;
+        });
     if (summary->pupil.account.isEmpty())
         summary->pupil.account = account;
-    return status.isOk() ? status : Status::error(status.code(), path, status.detail());
+    return status;
+}
+
+Status readRecordAnswers(const QString& path, int game, QDate from, QDate to, const QString& metaKey,
+                         RecordAnswers* out) {
+    const auto body = [&](sqlite3* db, int) {
+        Status status;
+        Statement meta = Sqlite::prepare(db, "SELECT value FROM meta WHERE key = ?1", &status);
+        if (!meta)
+            return status;
+        sqlite3_bind_text(meta.get(), 1, metaKey.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        int step = sqlite3_step(meta.get());
+        if (step == SQLITE_ROW) {
+            out->metaValue = columnText(meta.get(), 0);
+            step = sqlite3_step(meta.get());
+        }
+        TAMO_RETURN_IF_ERROR(endOf(db, step));
+        if (game == 0)
+            return Status::ok();
+        SummaryFilter filter;
+        filter.from = from;
+        filter.to = to;
+        filter.game = game;
+        const QByteArray sql =
+            "SELECT entry, answered_at, correct, seconds, chars, wrong FROM answer " + whereOf(filter);
+        Statement rows = Sqlite::prepare(db, sql.constData(), &status);
+        if (!rows)
+            return status;
+        bindFilter(rows.get(), filter);
+        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            Answer a;
+            a.game = game;
+            a.entry = columnText(rows.get(), 0);
+            a.answeredAt = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(rows.get(), 1), Qt::UTC);
+            a.correct = sqlite3_column_int(rows.get(), 2) != 0;
+            a.seconds = sqlite3_column_double(rows.get(), 3);
+            a.chars = sqlite3_column_int(rows.get(), 4);
+            a.wrong = columnText(rows.get(), 5);
+            out->answers.append(a);
+        }
+        return endOf(db, step);
+    };
+    return readRecord(path, body, [&] { *out = {}; });
 }
 
 ClassReport joinSummaries(const QList<RecordSummary>& summaries, const SummaryFilter& filter, int missedLimit) {

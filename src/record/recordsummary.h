@@ -5,6 +5,7 @@
 // of many answers costs one pass over it; nothing in the file is changed, even when it is another
 // version's.
 #include "content/lessonpath.h"
+#include "record/answer.h"
 #include "record/classreport.h"
 #include "record/keymastery.h"
 #include "services/status.h"
@@ -56,6 +57,18 @@ Figures figuresOf(int game, bool correct, double seconds, qint64 chars, const QS
 // account is the record's own, else the file's name without ".sqlite", or the name of its folder for a
 // file named "record.sqlite" (as copied from the pupils' accounts into folders of their names).
 Status summariseRecord(const QString& path, const SummaryFilter& filter, RecordSummary* summary);
+
+// What readRecordAnswers takes from a record: one meta value and the answers of one game.
+struct RecordAnswers {
+    QString metaValue;     // "" when the record has none
+    QList<Answer> answers; // in the record's order; only game, entry, answeredAt (UTC), correct, seconds,
+                           // chars and wrong are read
+};
+// The answers of game (1 to 5; 0: none, the meta value alone) given on the days from..to (local date,
+// inclusive; null: no bound) and meta's value of metaKey, from the record file at path, read as
+// summariseRecord reads it (and failing as it does).
+Status readRecordAnswers(const QString& path, int game, QDate from, QDate to, const QString& metaKey,
+                         RecordAnswers* answers);
 
 // The Monday that starts the week of day.
 QDate weekOf(QDate day);

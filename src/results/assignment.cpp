@@ -38,6 +38,12 @@ Assignment fromRow(const QList<QByteArray>& row) {
     return a;
 }
 
+Status openServer(PgConnection& server, const QString& conninfo, std::chrono::milliseconds timeout) {
+    if (const Status opened = server.open(conninfo, timeout); !opened)
+        return Status::error(Status::Code::Unavailable, tr("成績伺服器"), opened.detail());
+    return Status::ok();
+}
+
 bool isNumberIn(const QString& text, int low, int high, int* value) {
     bool ok = false;
     *value = text.toInt(&ok);
@@ -91,28 +97,95 @@ Status addAssignment(const QString& conninfo, Assignment* a, std::chrono::millis
     if (a->target.count < 1 || a->target.count > 100 || a->target.accuracy < 0 || a->target.accuracy > 100)
         return Status::invalid(tr("目標"), targetText(a->target));
     PgConnection server;
-    if (const Status opened = server.open(conninfo, timeout); !opened)
-        return Status::error(Status::Code::Unavailable, tr("成績伺服器"), opened.detail());
-    PgRows known;
-    if (const Status ran =
-            server.exec("SELECT 1 FROM tamo.class WHERE name = $1", {a->className.toUtf8()}, timeout, &known);
+    TAMO_RETURN_IF_ERROR(openServer(server, conninfo, timeout));
+    // The owner writes the table; a teacher the view of their classes, which refuses any other class.
+    PgRows owner;
+    if (const Status ran = server.exec("SELECT has_table_privilege('tamo.assignment', 'INSERT')", {}, timeout, &owner);
         !ran)
         return Status::error(Status::Code::Refused, tr("成績伺服器"), ran.detail());
+    const bool writesTable = !owner.rows.isEmpty() && owner.rows[0][0] == "t";
+    PgRows known;
+    const QByteArray classQuery =
+        writesTable ? "SELECT 1 FROM tamo.class WHERE name = $1" : "SELECT 1 WHERE tamo.reads_class($1)";
+    if (const Status ran = server.exec(classQuery, {a->className.toUtf8()}, timeout, &known); !ran)
+        return Status::error(Status::Code::Refused, tr("成績伺服器"), ran.detail());
     if (known.rows.isEmpty())
-        return Status::notFound(a->className, tr("名單裏沒有這一班"));
+        return writesTable ? Status::notFound(a->className, tr("名單裏沒有這一班"))
+                           : Status::error(Status::Code::Refused, a->className, tr("你不是這一班的老師"));
     PgRows made;
     const Status ran =
-        server.exec("INSERT INTO tamo.assignment(class, game, list, starts_on, ends_on, target_kind, target_count, "
-                    "target_accuracy) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+        server.exec(QByteArray("INSERT INTO ") + (writesTable ? "tamo.assignment" : "tamo.class_assignment") +
+                        "(class, game, list, starts_on, ends_on, target_kind, target_count, target_accuracy) "
+                        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
                     {a->className.toUtf8(), QByteArray::number(a->game), a->list.toUtf8(),
                      a->from.toString(Qt::ISODate).toLatin1(), a->to.toString(Qt::ISODate).toLatin1(),
                      a->target.kind == AssignmentTarget::Rounds ? QByteArray("rounds") : QByteArray("entries"),
                      QByteArray::number(a->target.count), QByteArray::number(a->target.accuracy)},
                     timeout, &made);
-    if (!ran)
+    if (!ran) {
+        if (server.sqlState() == "44000") // the view's check: a class the teacher does not teach
+            return Status::error(Status::Code::Refused, a->className, tr("你不是這一班的老師"));
+        if (server.sqlState() == "23503") // a class the roster lacks
+            return Status::notFound(a->className, tr("名單裏沒有這一班"));
         return Status::error(Status::Code::Refused, tr("成績伺服器"), ran.detail());
+    }
     a->id = made.rows.isEmpty() ? 0 : made.rows[0][0].toLongLong();
     return Status::ok();
+}
+
+Status classAssignments(const QString& conninfo, const QString& className, QList<Assignment>* assignments,
+                        std::chrono::milliseconds timeout) {
+    assignments->clear();
+    PgConnection server;
+    TAMO_RETURN_IF_ERROR(openServer(server, conninfo, timeout));
+    PgRows rows;
+    if (const Status read = server.exec(QByteArray("SELECT ") + Columns +
+                                            " FROM tamo.class_assignment WHERE class = $1 "
+                                            "ORDER BY ends_on DESC, starts_on DESC, id DESC",
+                                        {className.toUtf8()}, timeout, &rows);
+        !read)
+        return Status::error(Status::Code::Refused, tr("成績伺服器"), read.detail());
+    for (const QList<QByteArray>& row : std::as_const(rows.rows))
+        if (row.size() == 9)
+            *assignments << fromRow(row);
+    return Status::ok();
+}
+
+Status endAssignment(const QString& conninfo, qint64 id, QDate lastDay, std::chrono::milliseconds timeout) {
+    PgConnection server;
+    TAMO_RETURN_IF_ERROR(openServer(server, conninfo, timeout));
+    PgRows rows;
+    if (const Status read =
+            server.exec("SELECT starts_on::text, ends_on::text FROM tamo.class_assignment WHERE id = $1",
+                        {QByteArray::number(id)}, timeout, &rows);
+        !read)
+        return Status::error(Status::Code::Refused, tr("成績伺服器"), read.detail());
+    if (rows.rows.isEmpty())
+        return Status::notFound(tr("功課"), tr("這份功課已經不在，或你不能改它"));
+    const QDate from = QDate::fromString(QString::fromLatin1(rows.rows[0][0]), Qt::ISODate);
+    const QDate to = QDate::fromString(QString::fromLatin1(rows.rows[0][1]), Qt::ISODate);
+    if (lastDay < from)
+        return Status::invalid(tr("功課"), tr("這份功課還沒開始，不能提早結束；可以刪除"));
+    if (lastDay >= to)
+        return Status::ok(); // it ends by then anyway
+    PgRows changed;
+    if (const Status ran =
+            server.exec("UPDATE tamo.class_assignment SET ends_on = $2 WHERE id = $1",
+                        {QByteArray::number(id), lastDay.toString(Qt::ISODate).toLatin1()}, timeout, &changed);
+        !ran)
+        return Status::error(Status::Code::Refused, tr("成績伺服器"), ran.detail());
+    return changed.affected ? Status::ok() : Status::notFound(tr("功課"), tr("這份功課已經不在，或你不能改它"));
+}
+
+Status deleteAssignment(const QString& conninfo, qint64 id, std::chrono::milliseconds timeout) {
+    PgConnection server;
+    TAMO_RETURN_IF_ERROR(openServer(server, conninfo, timeout));
+    PgRows changed;
+    if (const Status ran =
+            server.exec("DELETE FROM tamo.class_assignment WHERE id = $1", {QByteArray::number(id)}, timeout, &changed);
+        !ran)
+        return Status::error(Status::Code::Refused, tr("成績伺服器"), ran.detail());
+    return changed.affected ? Status::ok() : Status::notFound(tr("功課"), tr("這份功課已經不在，或你不能改它"));
 }
 
 Status fetchAssignments(PgConnection& server, std::chrono::milliseconds timeout, QList<Assignment>* assignments,

@@ -46,9 +46,22 @@ struct Assignment {
 
 // Makes assignment on the server of conninfo (as the database's owner, or a teacher of the class) and
 // sets its id. Refused (Invalid, naming what) for a game without lists, a list name that can name no list,
-// dates out of order; NotFound for a class the roster lacks.
+// dates out of order; NotFound for a class the roster lacks; Refused for a teacher who does not teach it.
 Status addAssignment(const QString& conninfo, Assignment* assignment,
                      std::chrono::milliseconds timeout = std::chrono::minutes(1));
+
+// The assignments of className that the login reads (tamo.class_assignment: a teacher's own classes), the
+// latest to end first.
+Status classAssignments(const QString& conninfo, const QString& className, QList<Assignment>* assignments,
+                        std::chrono::milliseconds timeout = std::chrono::minutes(1));
+// Ends the assignment id early: lastDay becomes its last day (pupils keep what they did until then).
+// Invalid for a day before its first day (one that has not begun is deleted instead); NotFound when the
+// login may not change it or it is gone.
+Status endAssignment(const QString& conninfo, qint64 id, QDate lastDay,
+                     std::chrono::milliseconds timeout = std::chrono::minutes(1));
+// Deletes the assignment id (the pupils' answers stay); NotFound as endAssignment.
+Status deleteAssignment(const QString& conninfo, qint64 id,
+                        std::chrono::milliseconds timeout = std::chrono::minutes(1));
 
 // The assignments of the signed-in pupil's class, by end date then id. available is false (and the result
 // OK) when the server has no such view (an older schema) or the login reads none (the shared lab role).
