@@ -85,7 +85,7 @@ HomeworkPage::HomeworkPage(QWidget* parent) : QWidget(parent) {
     connect(m_add, &QPushButton::clicked, this, &HomeworkPage::askAdd);
     connect(m_end, &QPushButton::clicked, this, &HomeworkPage::askEnd);
     connect(m_delete, &QPushButton::clicked, this, &HomeworkPage::askDelete);
-    fill();
+    fill(0);
 }
 
 void HomeworkPage::setSource(const QString& conninfo, const QString& contentRoot) {
@@ -104,9 +104,11 @@ void HomeworkPage::reload() {
     QList<ClassHomework> fresh;
     QStringList problems;
     const QString className = m_data.className;
-    const Status read = m_conninfo.isEmpty() ? readRecordHomework(m_data, m_root, &fresh, &problems) : aside(this, [&] {
-        return readServerHomework(m_conninfo, className, m_roster, m_root, &fresh);
+    const Status read = aside(this, [&] {
+        return m_conninfo.isEmpty() ? readRecordHomework(m_data, m_root, &fresh, &problems)
+                                    : readServerHomework(m_conninfo, className, m_roster, m_root, &fresh);
     });
+    const qint64 shownId = chosen() ? chosen()->assignment.id : 0;
     m_homework = read ? fresh : QList<ClassHomework>();
     QString state;
     if (!read)
@@ -121,11 +123,10 @@ void HomeworkPage::reload() {
     if (!problems.isEmpty())
         state += tr("（%1 個紀錄無法讀取）").arg(problems.size());
     m_state->setText(state);
-    fill();
+    fill(shownId);
 }
 
-void HomeworkPage::fill() {
-    const qint64 shownId = chosen() ? chosen()->assignment.id : 0;
+void HomeworkPage::fill(qint64 shownId) {
     m_table->blockSignals(true);
     m_table->clearContents();
     m_table->setRowCount(int(m_homework.size()));

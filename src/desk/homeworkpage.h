@@ -40,7 +40,7 @@ public:
 
 private:
     void reload();
-    void fill();
+    void fill(qint64 shownId); // the homework of shownId chosen again, else the first
     void fillPupils();
     void askAdd();
     void askEnd();
