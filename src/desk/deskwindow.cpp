@@ -1,11 +1,12 @@
 #include "desk/deskwindow.h"
 
-#include "desk/deskcli.h"
 #include "desk/aside.h"
+#include "desk/deskcli.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
 #include "desk/homeworkpage.h"
 #include "desk/labwatch.h"
+#include "desk/tables.h"
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
 #include "report/progressfigures.h"
@@ -86,18 +87,6 @@ private:
 };
 
 namespace {
-
-QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList& headings) {
-    auto* table = new QTableWidget(parent);
-    table->setObjectName(name);
-    table->setColumnCount(int(headings.size()));
-    table->setHorizontalHeaderLabels(headings);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
 
 QTableWidgetItem* cell(const QString& text) {
     return new QTableWidgetItem(text);

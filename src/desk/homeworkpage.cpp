@@ -3,6 +3,7 @@
 #include "content/gameformat.h"
 #include "desk/aside.h"
 #include "desk/assignmentdialog.h"
+#include "desk/tables.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,16 +17,11 @@
 namespace desk {
 namespace {
 
-QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList& headings) {
-    auto* table = new QTableWidget(parent);
-    table->setObjectName(name);
-    table->setColumnCount(int(headings.size()));
-    table->setHorizontalHeaderLabels(headings);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+// A table whose columns are as wide as what they show: the numbers stay beside their names.
+QTableWidget* fittedTable(QWidget* parent, const QString& name, const QStringList& headings) {
+    QTableWidget* table = makeTable(parent, name, headings);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->verticalHeader()->hide();
-    // Columns as wide as what they show, a little more for the headings: the numbers stay by their names.
+    table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setMinimumSectionSize(80);
     return table;
@@ -71,14 +67,14 @@ HomeworkPage::HomeworkPage(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {m_add, m_end, m_delete})
         bar->addWidget(b);
     layout->addLayout(bar);
-    m_table = makeTable(
+    m_table = fittedTable(
         this, QStringLiteral("homeworkTable"),
         {tr("遊戲"), tr("清單"), tr("第一天"), tr("最後一天"), tr("目標"), tr("未開始"), tr("進行中"), tr("完成")});
     layout->addWidget(m_table, 2);
     m_pupilsTitle = new QLabel(this);
     layout->addWidget(m_pupilsTitle);
-    m_pupils = makeTable(this, QStringLiteral("homeworkPupils"),
-                         {tr("學號"), tr("姓名"), tr("狀態"), tr("進度"), tr("答了幾題")});
+    m_pupils = fittedTable(this, QStringLiteral("homeworkPupils"),
+                           {tr("學號"), tr("姓名"), tr("狀態"), tr("進度"), tr("答了幾題")});
     m_pupils->setSortingEnabled(true);
     layout->addWidget(m_pupils, 3);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &HomeworkPage::fillPupils);
