@@ -380,6 +380,30 @@ QHash<QString, QList<RecentAnswer>> LearningRecord::recentAnswers(const QString&
     return out;
 }
 
+ReviewHistory LearningRecord::reviewHistory(const QString& package, int game) {
+    ReviewHistory out;
+    if (!d->db)
+        return out;
+    const Sqlite::Statement missed = Sqlite::prepare(
+        d->db.get(), "SELECT entry, answered_at FROM answer WHERE package = ?1 AND game = ?2 AND correct = 0");
+    if (missed) {
+        bindText(missed.get(), 1, package);
+        sqlite3_bind_int(missed.get(), 2, game);
+        while (sqlite3_step(missed.get()) == SQLITE_ROW)
+            out.missedAt[columnText(missed.get(), 0)] << sqlite3_column_int64(missed.get(), 1);
+    }
+    // Answers recorded before the typed code was kept have none, and say nothing of the keys.
+    const Sqlite::Statement keys =
+        Sqlite::prepare(d->db.get(), "SELECT correct, typed, mistake FROM answer "
+                                     "WHERE package = ?1 AND game IN (2, 3) AND typed <> ''");
+    if (keys) {
+        bindText(keys.get(), 1, package);
+        while (sqlite3_step(keys.get()) == SQLITE_ROW)
+            out.keys.add(sqlite3_column_int(keys.get(), 0) != 0, columnText(keys.get(), 1), columnText(keys.get(), 2));
+    }
+    return out;
+}
+
 QString LearningRecord::meta(const QString& key) {
     if (!d->db)
         return {};

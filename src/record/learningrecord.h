@@ -20,6 +20,7 @@
 // "created" are filled on open.
 #include "record/answer.h"
 #include "record/pathchoice.h"
+#include "record/reviewchoice.h"
 #include "record/schedule.h"
 #include "services/status.h"
 
@@ -66,6 +67,10 @@ public:
     // The latest answers (at most perEntry each, newest first) of each of entries that has any.
     QHash<QString, QList<RecentAnswer>> recentAnswers(const QString& package, int game, const QStringList& entries,
                                                       int perEntry);
+
+    // For a 重溫錯字 round of the package's game: the times of each entry's wrong answers, and the keys of the
+    // package's answers of the code games (2 and 3).
+    ReviewHistory reviewHistory(const QString& package, int game);
 
     // meta's value of key (empty when missing), and setting it (false on failure).
     QString meta(const QString& key);

@@ -315,6 +315,10 @@ QHash<QString, QList<RecentAnswer>> Recorder::recentAnswers(const QString& packa
     return onWorker([&] { return m_worker->record().recentAnswers(package, game, entries, perEntry); });
 }
 
+ReviewHistory Recorder::reviewHistory(const QString& package, int game) {
+    return onWorker([&] { return m_worker->record().reviewHistory(package, game); });
+}
+
 QString Recorder::meta(const QString& key) {
     return onWorker([&] { return m_worker->record().meta(key); });
 }

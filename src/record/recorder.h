@@ -15,6 +15,7 @@
 // GUI thread only, apart from its own thread.
 #include "record/answer.h"
 #include "record/pathchoice.h"
+#include "record/reviewchoice.h"
 #include "record/schedule.h"
 
 #include <QDateTime>
@@ -47,6 +48,7 @@ public:
     QHash<QString, qint64> answerCounts(const QString& package, int game);
     QHash<QString, QList<RecentAnswer>> recentAnswers(const QString& package, int game, const QStringList& entries,
                                                       int perEntry);
+    ReviewHistory reviewHistory(const QString& package, int game);
     QString meta(const QString& key);
     // How many answers wait for the record to take them.
     int waiting();
