@@ -10,10 +10,12 @@
 #include "content/poemtext.h"
 #include "content/practicesettings.h"
 #include "export/questionchoice.h"
+#include "record/mistake.h"
 #include "record/packageidentity.h"
 #include "record/pathchoice.h"
 #include "record/practicechoice.h"
 #include "record/recorder.h"
+#include "record/reviewchoice.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -234,6 +236,8 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     m_written.game = game;
     if (m_written.package.isEmpty())
         m_written.package = record::packageIdentity(m_context.AppPath);
+    if (m_review && m_recorder && content::hasDictionary(game))
+        return chooseReviewEntries(game, keys, count);
     const content::PracticeSettings settings = content::practiceSettings(m_context.contentRoot());
     if (m_recorder && settings.adaptive) {
         // Texts are chosen one at a time, the least practised first; a list's entries by their schedules,
@@ -260,6 +264,29 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     }
     // The same draws as choosing from the entries themselves: the permutation depends on the size alone.
     return ChooseQuestions(all, count, m_random);
+}
+
+bool GameExporter::hasReview(int game) {
+    if (!m_recorder || !content::hasDictionary(game))
+        return false;
+    return m_recorder->reviewHistory(record::packageIdentity(m_context.AppPath), game).hasMistakes();
+}
+
+QList<qsizetype> GameExporter::chooseReviewEntries(int game, const QStringList& keys, qsizetype count) {
+    // Each entry's code as the pupil types it: the first of its codes (the one the hint shows), in Quick
+    // mode its Quick form. An entry the dictionary cannot look up has none here; its question fails the
+    // export later, as in any round.
+    const bool quick = m_recorder->meta(QStringLiteral("pref.game%1.mode").arg(game)) == QLatin1String("quick");
+    const LauncherContext::DictionaryMode dictionary = LauncherContext::dictionaryOf(game);
+    QStringList codes;
+    for (const QString& key : keys) {
+        QString found;
+        m_context.LookupCodes(dictionary, key, found);
+        const QString first = found.section(QLatin1Char('|'), 0, 0);
+        codes << (quick ? record::quickCode(first) : first);
+    }
+    const record::ReviewHistory history = m_recorder->reviewHistory(m_written.package, game);
+    return record::chooseReview(keys, codes, history, count, m_recorder->now().toMSecsSinceEpoch(), m_random).chosen;
 }
 
 QList<qsizetype> GameExporter::choosePathEntries(int game, const QStringList& keys,

@@ -48,6 +48,15 @@ public:
 
     LauncherContext& context() const { return m_context; }
 
+    // While on, the exports of games 2 and 3 are 重溫錯字 rounds (record/reviewchoice.h): the entries of the
+    // game's list the pupil missed most and entries that need the keys the pupil confuses, from the record.
+    // Without a record they are chosen as usual.
+    void setReviewRound(bool on) { m_review = on; }
+    bool reviewRound() const { return m_review; }
+    // Whether the pupil's record holds anything for a 重溫錯字 round of game (2 or 3) in this package: a
+    // wrong answer of the game, or a key confused with another in the code games.
+    bool hasReview(int game);
+
     // What an export put into a game folder: the game, the package's identity, and for each question as
     // the movie reads it (its qn value; game 5 any line) the package entry it stands for (game 1 the
     // picture's file name, games 2 to 4 the entry's text, game 5 the text's file name).
@@ -89,6 +98,8 @@ private:
     // whose target the record's latest answers do not reach.
     QList<qsizetype> choosePathEntries(int game, const QStringList& keys, const QList<content::Lesson>& lessons,
                                        qsizetype count);
+    // The 重溫錯字 round of game from keys, with the game's dictionary open.
+    QList<qsizetype> chooseReviewEntries(int game, const QStringList& keys, qsizetype count);
     bool writeGame23Xml(int game, const QString& dir, const QString& lang);
     bool writeQuestionList(const QString& dir, const QStringList& questionLines, const QString& gameAttributes = {});
     bool copyDataAndMovie(int game, const QString& F);
@@ -108,6 +119,7 @@ private:
     LauncherContext& m_context;
     QRandomGenerator m_random;
     record::Recorder* m_recorder = nullptr;
+    bool m_review = false;
     ExportedGame m_written;                         // what the last question file holds
     QList<QPair<QString, ExportedGame>> m_exported; // the latest exports by folder, oldest first
 };

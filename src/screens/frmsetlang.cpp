@@ -46,6 +46,23 @@ frmSetLang::frmSetLang(Forms& forms, QWidget* parent) : ScreenBase(forms, QStrin
     // Centred across the screen, 1440 twips from its top.
     for (PictureBox* pic : {m_pic1, m_pic2})
         pic->move((width() - pic->width()) / 2, 1440 / TwipsPerPixel);
+    m_review = new QLabel(tr("重溫錯字"), PicBg());
+    m_review->setObjectName(QStringLiteral("lblReview"));
+    m_review->setAlignment(Qt::AlignCenter);
+    m_review->setGeometry(0, m_pic1->geometry().bottom() + 8, width(), 40);
+    QFont font = m_review->font();
+    font.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("sans-serif")});
+    font.setPixelSize(30);
+    font.setBold(true);
+    m_review->setFont(font);
+    m_review->setStyleSheet(QStringLiteral("color: rgb(200, 60, 40);"));
+    m_review->hide();
+}
+
+void frmSetLang::showEvent(QShowEvent* event) {
+    m_review->setVisible(forms().exportParameters().pReview);
+    ScreenBase::showEvent(event);
 }
 
 void frmSetLang::SetPic(int PicInt) {
@@ -66,6 +83,7 @@ QPoint frmSetLang::exportPanelCentre() const {
 }
 
 void frmSetLang::SwitchScreen(const QString& command) {
+    forms().exportParameters().pReview = false;
     if (command.toUpper() == QLatin1String("BACK") && !forms().exportParameters().pList.isEmpty()) {
         // Homework came here from the home screen, and goes back there.
         forms().exportParameters().pList.clear();

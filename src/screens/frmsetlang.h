@@ -1,9 +1,12 @@
 #pragma once
 // frmSetLang: the language selection screen for the two speaking games. Shows the chosen game's
 // picture and offers Cantonese, Mandarin and no sound (keypad 1 to 3), back to game selection
-// (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it.
+// (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it. For a
+// 重溫錯字 round (game selection's card) the picture has the round's name under it.
 #include "screens/screenbase.h"
 #include "widgets/picturebox.h"
+
+class QLabel;
 
 class frmSetLang : public ScreenBase {
     Q_OBJECT
@@ -18,10 +21,15 @@ public:
 
     PictureBox* Pic1() const { return m_pic1; }
     PictureBox* Pic2() const { return m_pic2; }
+    QLabel* lblReview() const { return m_review; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void chooseLanguage(const QString& lang);
 
     PictureBox* m_pic1 = nullptr;
     PictureBox* m_pic2 = nullptr;
+    QLabel* m_review = nullptr;
 };

@@ -26,8 +26,9 @@ QString tr(const char* text) {
 
 enum class Look { Normal, Hot, Down, Disabled };
 
-QPixmap card(const results::Assignment& a, QSize size, Look look) {
-    const content::GameInfo* g = content::gameInfo(a.game);
+// A card of game: its colour and glyph, a title and two lines under it.
+QPixmap card(int game, const QString& title, const QString& line2, const QString& line3, QSize size, Look look) {
+    const content::GameInfo* g = content::gameInfo(game);
     QColor colour = g ? QColor(QRgb(g->colour)) : QColor(120, 120, 140);
     if (look == Look::Hot)
         colour = colour.lighter(112);
@@ -58,22 +59,32 @@ QPixmap card(const results::Assignment& a, QSize size, Look look) {
     p.setPen(colour);
     p.setFont(cjk(int(disc * 0.6), true));
     p.drawText(circle, Qt::AlignCenter, g ? QString::fromUtf8(g->glyph) : QString());
-    // The list's name, the game's name and the last day, the target.
     const double left = circle.right() + 10;
     const QRectF text(left, box.top() + 6, box.right() - left - 10, box.height() - 12);
     p.setPen(Qt::white);
     p.setFont(cjk(22, true));
     const QFontMetrics big(p.font());
     p.drawText(QRectF(text.left(), text.top(), text.width(), 28), Qt::AlignLeft | Qt::AlignVCenter,
-               big.elidedText(a.list, Qt::ElideRight, int(text.width())));
+               big.elidedText(title, Qt::ElideRight, int(text.width())));
     p.setFont(cjk(13, false));
     const QFontMetrics small(p.font());
-    const QString line2 = tr("%1・到 %2 月 %3 日").arg(content::gameName(a.game)).arg(a.to.month()).arg(a.to.day());
     p.drawText(QRectF(text.left(), text.top() + 30, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                small.elidedText(line2, Qt::ElideRight, int(text.width())));
     p.drawText(QRectF(text.left(), text.top() + 49, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-               small.elidedText(results::describeTarget(a.target), Qt::ElideRight, int(text.width())));
+               small.elidedText(line3, Qt::ElideRight, int(text.width())));
     return pixmap;
+}
+
+// A homework card: the list's name, the game's name and the last day, the target.
+QPixmap card(const results::Assignment& a, QSize size, Look look) {
+    return card(a.game, a.list,
+                tr("%1・到 %2 月 %3 日").arg(content::gameName(a.game)).arg(a.to.month()).arg(a.to.day()),
+                results::describeTarget(a.target), size, look);
+}
+
+// A 重溫錯字 card: the round's name, the game's name, what it asks.
+QPixmap reviewCard(int game, QSize size, Look look) {
+    return card(game, tr("重溫錯字"), content::gameName(game), tr("打錯的字和常混的鍵"), size, look);
 }
 
 } // namespace
@@ -95,4 +106,9 @@ QList<results::Assignment> openHomework(const QList<results::Assignment>& assign
 HomeworkPictures homeworkPictures(const results::Assignment& assignment, QSize size) {
     return {card(assignment, size, Look::Normal), card(assignment, size, Look::Hot), card(assignment, size, Look::Down),
             card(assignment, size, Look::Disabled)};
+}
+
+HomeworkPictures reviewPictures(int game, QSize size) {
+    return {reviewCard(game, size, Look::Normal), reviewCard(game, size, Look::Hot), reviewCard(game, size, Look::Down),
+            reviewCard(game, size, Look::Disabled)};
 }

@@ -17,3 +17,6 @@ struct HomeworkPictures {
     QPixmap normal, hot, down, disabled;
 };
 HomeworkPictures homeworkPictures(const results::Assignment& assignment, QSize size);
+
+// A 重溫錯字 card's pictures for game (2 or 3), in the look of the homework cards.
+HomeworkPictures reviewPictures(int game, QSize size);

@@ -1,5 +1,6 @@
 #include "screens/screenbase.h"
 
+#include "export/gameexporter.h"
 #include "export/launchercontext.h"
 #include "export/window/frmexporting.h"
 #include "screens/forms.h"
@@ -395,15 +396,19 @@ void ScreenBase::ExportAndPlay(const std::function<void(ExportParameters&)>& set
     // Homework plays its list; the next export plays the package's default again.
     const int game = parameters.pGame;
     launcher.context().setPractisedList(game, parameters.pList);
+    launcher.exporter().setReviewRound(parameters.pReview);
 
     QPointer<frmExporting> exporting = launcher.frmExporting();
     QPointer<ScreenBase> self(this);
     exporting->showModal(this, exportPanelCentre());
     launcher.context().setPractisedList(game, QString());
     parameters.pList.clear();
+    launcher.exporter().setReviewRound(false);
     if (!self)
         return;
     if (forms().exportParameters().pReturn) {
+        // A round played; a failed one may be tried again with another language, as the same round.
+        forms().exportParameters().pReview = false;
         if (exporting)
             exporting->close();
         m_timer1.start();

@@ -1,14 +1,19 @@
 // The home screen's 老師的功課: the homework the sender kept in the pupil's record, open today, as cards
 // with keypad 4 to 6 (earliest end first); a card plays its game with the assigned list (a speaking game
 // by way of the language screen, whose back key comes home and forgets the list), and the next export
-// plays the package's default again. With TAMO_SCREENSHOT_DIR set, the home screen with homework is
-// saved there as a PNG file to be looked at.
+// plays the package's default again. Game selection's 重溫錯字 cards follow the record's mistakes of games
+// 2 and 3 and lead by the language screen to a round of them. With TAMO_SCREENSHOT_DIR set, the home screen
+// with homework and game selection with a 重溫錯字 card are saved there as PNG files to be looked at.
+#include "export/gameexporter.h"
 #include "export/launchercontext.h"
 #include "export/window/frmexporting.h"
+#include "record/packageidentity.h"
+#include "record/recorder.h"
 #include "record/recordlocation.h"
 #include "results/assignment.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
+#include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
 #include "screens/pointer.h"
 #include "services/message.h"
@@ -18,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +37,7 @@ private slots:
     void cards_data();
     void cards();
     void cardsFollowTheRecord();
+    void reviewCardsFollowTheMistakes();
 
 private:
     // Keypad digits: "p4 r4" presses and releases keypad 4.
@@ -43,6 +50,7 @@ private:
     std::unique_ptr<Forms> m_forms;
     std::unique_ptr<Msg::AnswerHook> m_messages;
     QStringList m_exports; // "game:lang:list" per attempt, list as the export found it
+    QList<bool> m_reviews; // per attempt: whether the exporter was to make a 重溫錯字 round
 };
 
 namespace {
@@ -69,9 +77,11 @@ void TestHomeworkScreen::initTestCase() {
 void TestHomeworkScreen::init() {
     m_messages = std::make_unique<Msg::AnswerHook>();
     m_exports.clear();
+    m_reviews.clear();
     m_forms = std::make_unique<Forms>(m_context);
     m_forms->setExportRunner([this](int game, const QString& lang) {
         m_exports << QStringLiteral("%1:%2:%3").arg(game).arg(lang, m_context.practisedList(game));
+        m_reviews << m_forms->exporter().reviewRound();
         return false;
     });
     ScreenBase::setDisplayGeometryOverride(QRect(0, 0, 1024, 768));
@@ -198,6 +208,70 @@ void TestHomeworkScreen::cardsFollowTheRecord() {
     store({homework(5, u"春曉"_qs, 0, 1)});
     QTRY_COMPARE_WITH_TIMEOUT(home->homework().size(), 1, 8000);
     QVERIFY(home->button(QStringLiteral("btnHomework1"))->isVisibleTo(home));
+}
+
+// Without mistakes in the record game selection shows no 重溫錯字 card and keys 6 and 7 do nothing; a wrong
+// answer of game 3 brings its card (keypad 7) and not game 2's; the card leads to the language screen,
+// which names the round, and a language exports game 3 as a 重溫錯字 round; a failed export leaves the
+// round chosen, and back forgets it.
+void TestHomeworkScreen::reviewCardsFollowTheMistakes() {
+    record::Recorder recorder(record::recordPath());
+    m_forms->setRecorder(&recorder);
+    frmSetGame* games = m_forms->frmSetGame();
+    games->showScreen();
+    const auto shownCards = [games] {
+        QStringList out;
+        for (const char* name : {"btnReview2", "btnReview3"})
+            if (games->button(QLatin1String(name))->isVisibleTo(games))
+                out << QLatin1String(name);
+        return out;
+    };
+    QCOMPARE(shownCards(), QStringList());
+    keys(games, "p6 r6 p7 r7");
+    QCOMPARE(visibleScreen(), games);
+    QCOMPARE(m_exports, QStringList());
+
+    record::Answer wrong;
+    wrong.package = record::packageIdentity(m_context.AppPath);
+    wrong.game = 3;
+    wrong.entry = QStringLiteral("學校");
+    wrong.answeredAt = QDateTime::currentDateTime();
+    wrong.seconds = 4;
+    wrong.chars = 2;
+    wrong.mode = QStringLiteral("cangjie");
+    wrong.typed = QStringLiteral("hbd dyk");
+    wrong.mistake = QStringLiteral("missing");
+    recorder.record(wrong);
+    games->refreshReview();
+    QCOMPARE(shownCards(), QStringList{"btnReview3"});
+    if (const QString dir = qEnvironmentVariable("TAMO_SCREENSHOT_DIR"); !dir.isEmpty())
+        QVERIFY(games->grab().save(QDir(dir).filePath("setgame-review.png")));
+
+    keys(games, "p7 r7");
+    QTRY_VERIFY(qobject_cast<frmSetLang*>(visibleScreen()));
+    auto* language = qobject_cast<frmSetLang*>(visibleScreen());
+    QVERIFY(language->lblReview()->isVisibleTo(language));
+    QVERIFY(language->Pic2()->isVisibleTo(language));
+    if (const QString dir = qEnvironmentVariable("TAMO_SCREENSHOT_DIR"); !dir.isEmpty())
+        QVERIFY(language->grab().save(QDir(dir).filePath("setlang-review.png")));
+    keys(language, "p3 r3");
+    QCOMPARE(m_exports, QStringList{"3::"});
+    QCOMPARE(m_reviews, QList<bool>{true});
+    // The export failed (the runner says so): the same round again with another language.
+    keys(language, "p1 r1");
+    QCOMPARE(m_exports, (QStringList{"3::", "3:CANT:"}));
+    QCOMPARE(m_reviews, (QList<bool>{true, true}));
+    QVERIFY(!m_forms->exporter().reviewRound());
+    // Back to game selection: game 3 itself plays an ordinary round.
+    keys(language, "p9 r9");
+    QTRY_VERIFY(qobject_cast<frmSetGame*>(visibleScreen()));
+    keys(visibleScreen(), "p3 r3");
+    QTRY_VERIFY(qobject_cast<frmSetLang*>(visibleScreen()));
+    language = qobject_cast<frmSetLang*>(visibleScreen());
+    QVERIFY(!language->lblReview()->isVisibleTo(language));
+    keys(language, "p3 r3");
+    QCOMPARE(m_reviews, (QList<bool>{true, true, false}));
+    m_forms->setRecorder(nullptr);
 }
 
 QTEST_MAIN(TestHomeworkScreen)

@@ -22,9 +22,10 @@ class QEventLoop;
 class QProgressBar;
 
 struct ExportParameters {
-    int pGame = 0; // 1 to 5
-    QString pLang; // "CANT", "MAND" or "" (no sound); games 2 and 3 only
-    QString pList; // the named list (game 5: poem) to practise, "" for the package's default
+    int pGame = 0;        // 1 to 5
+    QString pLang;        // "CANT", "MAND" or "" (no sound); games 2 and 3 only
+    QString pList;        // the named list (game 5: poem) to practise, "" for the package's default
+    bool pReview = false; // games 2 and 3: a 重溫錯字 round of the pupil's mistakes
     bool pReturn = false;
 };
 
