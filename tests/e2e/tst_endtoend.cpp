@@ -15,6 +15,7 @@
 #include "content/packagecheck.h"
 #include "content/packagecontent.h"
 #include "content/soundmaker.h"
+#include "record/learningrecord.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -349,6 +350,7 @@ private slots:
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
     void gameTwoStartsWithTheOneKeyLesson();
+    void reviewRoundAsksTheMistakes();
     void answersReachTheResultsServerThroughItsOutage();
     void homeworkReachesThePupilsLauncher();
     void recordIsWholeInItsFileOnEveryWayOut_data();
@@ -1552,6 +1554,91 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
         pressKeypad(player, "Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
     }
+    QCOMPARE(messages(), QByteArray());
+}
+
+// A pupil whose record holds known mistakes of game 2 (three characters missed, one of them twice; S 尸
+// typed as P 心 three times) finds 重溫錯字 on game selection, reaches it with keypad 6 and a language, and
+// plays a round that asks those three characters and characters that need S; the round's answers go into
+// the record as any round's.
+void TestEndToEnd::reviewRoundAsksTheMistakes() {
+    copySampleGameTwo();
+    if (QTest::currentTestFailed())
+        return;
+    // Ordinary rounds at random: only the 重溫錯字 round asks what was missed.
+    QByteArray ini = readFile(m_package + "tamo.ini");
+    QVERIFY(ini.contains("[Practice]\n"));
+    ini.replace("[Practice]\n", "[Practice]\nChoice=random\n");
+    ini += "\n[Package]\nId=review-test\n";
+    QVERIFY(writeFile(m_package + "tamo.ini", ini));
+    // The sample's characters, from its list ("sound<TAB>character" lines after the byte-order mark).
+    QStringList characters;
+    for (const QString& line : QString::fromUtf8(readFile(m_package + "data/GameData/game2.txt")).split("\r\n"))
+        if (line.contains('\t'))
+            characters << line.section('\t', 1, 1);
+    QVERIFY(characters.size() > 40);
+    const QStringList missed{characters.at(3), characters.at(17), characters.at(33)};
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    {
+        record::LearningRecord rec;
+        QVERIFY(rec.open(record).status.isOk());
+        const auto add = [&](const QString& entry, bool correct, const QString& typed, const QString& mistake) {
+            record::Answer a;
+            a.uid = record::newAnswerUid();
+            a.package = QStringLiteral("review-test");
+            a.game = 2;
+            a.entry = entry;
+            a.answeredAt = QDateTime::currentDateTime().addDays(-1);
+            a.correct = correct;
+            a.seconds = 3;
+            a.chars = 1;
+            a.mode = QStringLiteral("cangjie");
+            a.typed = typed;
+            a.mistake = mistake;
+            return rec.add(a).isOk();
+        };
+        for (const QString& entry : missed)
+            QVERIFY(add(entry, false, QStringLiteral("zz"), QStringLiteral("other")));
+        QVERIFY(add(missed.first(), false, QStringLiteral("zz"), QStringLiteral("other")));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(add(characters.at(50 + i), false, QStringLiteral("pqsf"), QStringLiteral("key:ps")));
+        QVERIFY(rec.close().isOk());
+    }
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    const QString err = m_root->filePath("tamo.err");
+    pressKeypad(games, "KP_6");
+    QString language;
+    QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != games, StepTimeoutMs);
+    pressKeypad(language, "KP_3");
+    QString player;
+    QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow("^Game2$")).isEmpty(), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), "INTRO") > 0, StartTimeoutMs);
+    const QList<QPair<QString, QString>> questions = questionsIn(workspace() + "game001/data/typing.xml");
+    QCOMPARE(questions.size(), 20);
+    QStringList asked;
+    int needS = 0; // questions other than the missed ones whose code needs S
+    for (const auto& [character, codes] : questions) {
+        asked << character;
+        if (!missed.contains(character) && codes.section('|', 0, 0).contains('s', Qt::CaseInsensitive))
+            ++needS;
+    }
+    for (const QString& character : missed)
+        QVERIFY2(asked.contains(character), qPrintable(character + " not asked: " + asked.join(' ')));
+    QVERIFY2(needS >= 5, qPrintable(QString::number(needS) + " need S: " + asked.join(' ')));
+    // The round's first answer is recorded against its character, as in any round.
+    startQuickWithoutHints(player);
+    answerGameTwoRound(questions, 0, true);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) || ',' || (SELECT entry || ',' || correct FROM "
+                                                 "answer ORDER BY id DESC LIMIT 1) FROM answer"),
+                              QStringList{"8," + questions.first().first + ",1"}, StepTimeoutMs);
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    exitByButton(games);
     QCOMPARE(messages(), QByteArray());
 }
 
