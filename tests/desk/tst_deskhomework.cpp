@@ -224,6 +224,10 @@ void TestDeskHomework::dialogOffersThePackagesLists() {
     dialog.findChild<QSpinBox*>(QStringLiteral("targetCount"))->setValue(3);
     QVERIFY(ok->isEnabled());
     QCOMPARE(results::targetText(dialog.assignment().target), QStringLiteral("rounds:3:90"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QDir().mkpath(QStringLiteral(TAMO_SHOTS_DIR)));
+    QVERIFY(dialog.grab().toImage().save(QStringLiteral(TAMO_SHOTS_DIR "/desk-homework-dialog.png")));
 }
 
 void TestDeskHomework::statesFromRecords() {
