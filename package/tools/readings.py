@@ -51,8 +51,8 @@ HAND = {
 
 # Characters whose most frequent reading was checked by hand and is right for the lists as they are.
 CHECKED = {
-    "cantonese": set("下中人他來兄北南去友吃夏大家弟日星校母父生石米紅羊話貓車雨風飯魚鳥卜女廿"),
-    "mandarin": set("一上中吃單場大弟校石綠聽車卜女"),
+    "cantonese": set("下中人他來兄北南去友吃夏大家弟日星校母父生石米紅羊話貓車雨風飯魚鳥卜女廿房打被"),
+    "mandarin": set("一上中吃單場大弟校石綠聽車卜女打"),
 }
 
 

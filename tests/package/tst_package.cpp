@@ -2,6 +2,7 @@
 // files, the sounds and pictures the games name, and codes for every text of the two coding games, read
 // through the launcher's own loader and dictionary lookup; the phrase codes against Debian's Cangjie 5 table,
 // and what espeak-ng makes of every sound's input against the reading the package's lists give.
+#include "content/lessonpath.h"
 #include "content/poemtext.h"
 #include "export/gameexporter.h"
 #include "export/launchercontext.h"
@@ -43,6 +44,9 @@ private slots:
     void brokenCopyExports_data();
     void brokenCopyExports();
     void samplePoemsNameTitleAndAuthor();
+    void samplePathTakesEveryEntryOnce();
+    void auxiliaryShapesHaveTheirLessons_data();
+    void auxiliaryShapesHaveTheirLessons();
     void oneNameEverywhere_data();
     void oneNameEverywhere();
 
@@ -541,6 +545,77 @@ void TestPackage::samplePoemsNameTitleAndAuthor() {
 
 // The program has one Chinese name wherever it shows one: the home screen's picture says 中文打字樂園, and
 // so do the help page's title and heading and the desktop menu in Chinese.
+// The sample path: the 24 one-key characters, the four lessons of the keys' auxiliary shapes, then game 2's
+// other characters by their code's length and game 3's phrases, every entry of both lists in exactly one
+// lesson, each lesson's code length one of each of its characters' codes.
+void TestPackage::samplePathTakesEveryEntryOnce() {
+    const content::LessonPath path = content::readLessonPath(m_package);
+    QCOMPARE(path.problems.size(), 0);
+    QVERIFY(path.lessons.size() > 6);
+    const QHash<QString, QSet<QString>> codes = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE));
+    QStringList titles;
+    QHash<QString, int> lessonOf;
+    for (int i = 0; i < path.lessons.size(); ++i) {
+        const content::Lesson& l = path.lessons.at(i);
+        QVERIFY2(l.name.startsWith(QStringLiteral("第%1課 ").arg(i + 1)), qPrintable(l.name));
+        const QString title = l.name.section(QLatin1Char(' '), 1);
+        if (titles.isEmpty() || titles.last() != title)
+            titles << title;
+        for (const QString& e : l.entries) {
+            QVERIFY2(!lessonOf.contains(e), qPrintable(e + " twice"));
+            lessonOf.insert(e, i);
+            if (l.game != 2)
+                continue;
+            const QSet<QString>& own = codes.value(e);
+            QVERIFY2(std::any_of(own.cbegin(), own.cend(),
+                                 [&](const QString& k) { return k.size() >= l.minCodes && k.size() <= l.maxCodes; }),
+                     qPrintable(l.name + ": " + e));
+        }
+    }
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("二十四個單鍵字"), QStringLiteral("日月金水火土的輔助字形"),
+                          QStringLiteral("竹戈十大中一弓的輔助字形"), QStringLiteral("人心手的輔助字形"),
+                          QStringLiteral("尸廿山女田卜的輔助字形"), QStringLiteral("兩碼字"), QStringLiteral("三碼字"),
+                          QStringLiteral("四碼和五碼字"), QStringLiteral("兩字詞"), QStringLiteral("三字和四字詞")}));
+    QCOMPARE(path.lessons.first().entries.size(), 24);
+    for (int game : {2, 3})
+        for (const QStringList& record : records(m_package + QStringLiteral("data/GameData/game%1.txt").arg(game)))
+            QVERIFY2(lessonOf.contains(record.value(1)), qPrintable(record.value(1) + " is in no lesson"));
+}
+
+// A character whose part is an auxiliary shape of a key is in the lesson of that key's shapes, right after
+// the one-key lesson, and its code has the key.
+void TestPackage::auxiliaryShapesHaveTheirLessons_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("keyName");
+    QTest::newRow("忄 in 情") << QStringLiteral("情") << "p" << QStringLiteral("心");
+    QTest::newRow("扌 in 打") << QStringLiteral("打") << "q" << QStringLiteral("手");
+    QTest::newRow("亻 in 你") << QStringLiteral("你") << "o" << QStringLiteral("人");
+    QTest::newRow("戶 in 房") << QStringLiteral("房") << "s" << QStringLiteral("尸");
+    QTest::newRow("艹 in 草") << QStringLiteral("草") << "t" << QStringLiteral("廿");
+    QTest::newRow("氵 in 海") << QStringLiteral("海") << "e" << QStringLiteral("水");
+    QTest::newRow("宀 in 家") << QStringLiteral("家") << "j" << QStringLiteral("十");
+    QTest::newRow("囗 in 國") << QStringLiteral("國") << "w" << QStringLiteral("田");
+}
+
+void TestPackage::auxiliaryShapesHaveTheirLessons() {
+    QFETCH(QString, character);
+    QFETCH(QString, key);
+    QFETCH(QString, keyName);
+    const QList<content::Lesson> lessons = content::readLessonPath(m_package).lessons;
+    const auto in = std::find_if(lessons.cbegin(), lessons.cend(),
+                                 [&](const content::Lesson& l) { return l.entries.contains(character); });
+    QVERIFY2(in != lessons.cend(), qPrintable(character + " is in no lesson"));
+    const qsizetype index = in - lessons.cbegin();
+    QVERIFY2(index >= 1 && index <= 4, qPrintable(in->name));
+    QVERIFY2(in->name.contains(QStringLiteral("輔助字形")) && in->name.section(' ', 1).contains(keyName),
+             qPrintable(in->name));
+    const QSet<QString> codes = cangjieCodes(QStringLiteral(TAMO_CANGJIE_TABLE)).value(character);
+    QVERIFY2(std::any_of(codes.cbegin(), codes.cend(), [&](const QString& k) { return k.contains(key); }),
+             qPrintable(character));
+}
+
 void TestPackage::oneNameEverywhere_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("pattern"); // must match; the older name must not appear at all
