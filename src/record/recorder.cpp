@@ -249,7 +249,8 @@ private:
 };
 
 Recorder::Recorder(const QString& path, QObject* parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_worker(new RecorderWorker(this, path)) {
+    : QObject(parent), m_path(path), m_clock([] { return QDateTime::currentDateTime(); }),
+      m_worker(new RecorderWorker(this, path)) {
     m_thread.setObjectName(QStringLiteral("LearningRecord"));
     m_worker->moveToThread(&m_thread);
     m_thread.start(QThread::LowPriority);

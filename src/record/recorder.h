@@ -37,6 +37,8 @@ public:
     // The clock of answers and of the question choice; the system's by default. Tests set their own.
     void setClock(std::function<QDateTime()> clock);
     QDateTime now() const;
+    // The record file's path, as given.
+    QString path() const { return m_path; }
     // How often answers kept waiting are tried again, and how long one try waits for a lock (ms).
     void setRetry(int intervalMs, int lockWaitMs);
 
@@ -65,6 +67,7 @@ signals:
 private:
     template <typename F> auto onWorker(F work);
 
+    QString m_path;
     std::function<QDateTime()> m_clock;
     QThread m_thread;
     RecorderWorker* m_worker = nullptr;

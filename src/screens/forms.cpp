@@ -7,15 +7,20 @@
 #include "player/frmshowswf.h"
 #include "record/answercommand.h"
 #include "record/mistake.h"
+#include "record/packageidentity.h"
 #include "record/recorder.h"
+#include "screens/certificateoffer.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
 #include "screens/frmsetgame.h"
 #include "screens/frmsetlang.h"
 #include "services/appcontext.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace {
 // Brings game selection back wherever a player window closes.
@@ -103,7 +108,12 @@ public:
             QObject::connect(w, SIGNAL(answered(QString)), relay, SLOT(answered(QString)));
             QObject::connect(w, SIGNAL(modeChosen(QString)), relay, SLOT(modeChosen(QString)));
         }
-        QObject::connect(w, &QObject::destroyed, &m_return, [this, folder] { gameEnded(folder); });
+        QObject::connect(w, &QObject::destroyed, &m_return, [this, folder] {
+            gameEnded(folder);
+            // Once the screen the player returned to is up: a level the game reached gets its certificate.
+            if (m_forms.m_recorder)
+                QTimer::singleShot(0, &m_return, [this] { m_forms.offerCertificate(); });
+        });
         m_forms.m_player = w;
     }
 
@@ -125,6 +135,13 @@ private:
 Forms::Forms(LauncherContext& context)
     : m_context(context), m_exporter(std::make_unique<GameExporter>(context)),
       m_parameters(std::make_unique<ExportParameters>()), m_handoff(std::make_unique<PlayerHandoff>(*this)) {}
+
+void Forms::offerCertificate() {
+    if (!m_recorder)
+        return;
+    certificate::offer(*m_recorder, record::packageIdentity(m_context.AppPath), m_context.contentRoot(),
+                       QApplication::activeWindow(), [](const QUrl& url) { QDesktopServices::openUrl(url); });
+}
 
 Forms::~Forms() {
     // The windows refer to this object: none may outlive it.

@@ -69,6 +69,10 @@ public:
     // and the games' answers and mode choices go into it. Without one nothing is recorded.
     void setRecorder(record::Recorder* recorder);
 
+    // After a game: offers the certificate of a level the pupil's record has newly reached
+    // (screens/certificateoffer.h), opened with QDesktopServices; nothing without a recorder.
+    void offerCertificate();
+
     // Makes the player window for a movie; the window must have the signal closedAt(QPoint) and delete
     // itself when closed. The default makes a frmShowSwf. Tests put a light window in its place.
     using PlayerFactory = std::function<QWidget*(const QString& moviePath)>;

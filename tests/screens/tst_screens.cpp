@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,7 @@ private slots:
     void helpPageMissing();
     void answersOfAGameGoIntoTheRecord();
     void codeGameAnswersKeepTheirMistake();
+    void aNewLevelOffersItsCertificate();
 
 private:
     ScreenBase* visibleScreen() const;
@@ -747,6 +749,66 @@ void TestScreens::codeGameAnswersKeepTheirMistake() {
     QCOMPARE(summary.keys.topConfusions(-1), (QList<record::Confusion>{{code[0], typedKey, 1}}));
     QCOMPARE(summary.keys.key(code[0]).right, code.count(code[0]));
     delete player;
+}
+
+// A game that takes the pupil to a level above the one they were told about: once the player has gone,
+// the certificate is offered; yes writes it into the pupil's documents folder and opens it. A game at the
+// same level offers nothing again.
+void TestScreens::aNewLevelOffersItsCertificate() {
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("s%1\tline %1").arg(i);
+    QVERIFY(package.write("data/GameData/game4.txt", lines.join("\n").toUtf8()));
+    QVERIFY(package.write("data/game4/typing04.swf", "FWS movie"));
+    QVERIFY(package.write("data/game4/data/x", "x"));
+    QVERIFY(package.write("tamo.ini", "[Levels]\nLevel1=新手\nLevel2=快手\nLevel2Speed=10\n"));
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+    QTemporaryDir data;
+    record::Recorder recorder(data.filePath("chan.sqlite"));
+    Forms forms(package.context);
+    forms.setRecorder(&recorder);
+    forms.setPlayerFactory([](const QString& movie) { return new AnsweringPlayer(movie); });
+    forms.exporter().setHandoff(&forms.playerHandoff());
+    // Five lines of 30 characters, each right in 30 seconds: 150 characters at 60 a minute.
+    const auto play = [&] {
+        QVERIFY(forms.exporter().ExportGame(4, QString()));
+        QPointer<QWidget> player = forms.player();
+        QVERIFY(qobject_cast<AnsweringPlayer*>(player));
+        for (int i = 0; i < 5; ++i)
+            emit qobject_cast<AnsweringPlayer*>(player)->answered(
+                QStringLiteral("q=line+%1&ok=1&seconds=30&chars=30&wrong=").arg(i));
+        delete player;
+    };
+    m_messages->setNextAnswer(Msg::Yes);
+    play();
+    QTRY_COMPARE(m_urls.urls.size(), 1);
+    const QString pdf = m_urls.urls[0].toLocalFile();
+    QCOMPARE(QFileInfo(pdf).absolutePath(), QDir(home.filePath("Documents")).absolutePath());
+    // Named by the record's pupil (here the test's own login, without a full name).
+    const QString pupil = recorder.meta("name").isEmpty() ? recorder.meta("account") : recorder.meta("name");
+    QCOMPARE(QFileInfo(pdf).fileName(),
+             "證書-" + pupil + "-快手-" + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QCOMPARE(m_messages->texts().size(), 2);
+    QVERIFY2(m_messages->texts()[0].contains("「快手」") && m_messages->texts()[0].contains("每分鐘打 60 字"),
+             qPrintable(m_messages->texts()[0]));
+    QVERIFY(m_messages->texts()[1].contains(QDir::toNativeSeparators(pdf)));
+    QCOMPARE(recorder.meta("level.known"), "快手");
+
+    play();
+    QTest::qWait(50);
+    QCOMPARE(m_messages->texts().size(), 2);
+    QCOMPARE(m_urls.urls.size(), 1);
+    m_messages->messages.clear();
 }
 
 #include "tst_screens.moc"
