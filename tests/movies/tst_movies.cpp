@@ -487,6 +487,61 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "RESULT"), QString("%1/%1").arg(pressed.size()), 10000);
     }
 
+    // How the characters break into their code: with hints, the hint line shows the parts from the round's
+    // start (full Cangjie only); after a miss, hints or not, the picture shows them, or the radicals of the
+    // code's letters where a character has no parts, or parts that do not give the code shown.
+    void partsShowAfterAMissAndInTheHint_data() {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("modeKey");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("inHint");    // PARTS when the round starts; null: none
+        QTest::addColumn<QString>("afterMiss"); // PARTS after the miss
+        QTest::newRow("game 2") << 2 << "1"
+                                << R"(qn="晴" ans="aqmb|xamb" parts="日A+青QMB")" << u"日A+青QMB"_qs << u"日A+青QMB"_qs;
+        QTest::newRow("game 2 in Quick: after the miss only")
+            << 2 << "2"
+            << R"(qn="晴" ans="aqmb" parts="日A+青QMB")" << QString() << u"日A+青QMB"_qs;
+        QTest::newRow("game 2 without hints: after the miss only")
+            << 2 << "3"
+            << R"(qn="明" ans="ab" parts="日A+月B")" << QString() << u"日A+月B"_qs;
+        QTest::newRow("no parts: the radicals") << 2 << "1"
+                                                << R"(qn="學" ans="hbnd")" << QString() << u"-"_qs;
+        QTest::newRow("parts of another code: the radicals")
+            << 2 << "1"
+            << R"(qn="明" ans="ab" parts="日A+月C")" << QString() << u"-"_qs;
+        QTest::newRow("game 3: a phrase, one character without parts")
+            << 3 << "1"
+            << R"(qn="明天" ans="ab mk" parts="日A+月B -")" << u"日A+月B -"_qs << u"日A+月B -"_qs;
+    }
+
+    void partsShowAfterAMissAndInTheHint() {
+        QFETCH(int, game);
+        QFETCH(QString, modeKey);
+        QFETCH(QString, question);
+        QFETCH(QString, inHint);
+        QFETCH(QString, afterMiss);
+        const QString folder =
+            gameFolder(game, questionList({"<question time=\"60\" " + question + " audio=\"content/\" />"}));
+        QVERIFY(!folder.isEmpty());
+        swf player;
+        QSignalSpy spy(&player, &swf::FSCommand);
+        QVERIFY(start(player, spy, folder));
+        QWidget* target = keyTarget(player);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("INTRO"), 10000);
+        QTest::keyClick(target, modeKey.at(0).toLatin1());
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "QUESTION"), QString("1"), 10000);
+        const QString name = QString::fromUtf8(QTest::currentDataTag()).remove(u':').replace(u' ', u'-');
+        shoot(player, "parts-" + name + "-hint", 300);
+        QCOMPARE(allArgs(spy, "PARTS"), inHint.isNull() ? QStringList() : QStringList{inHint});
+        QTest::keyClick(target, 'z');
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsOf(spy).contains("SCORE"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastArgs(spy, "PARTS"), afterMiss, 10000);
+        QCOMPARE(allArgs(spy, "PARTS").size(), inHint.isNull() ? 1 : 2);
+        shoot(player, "parts-" + name + "-miss", 300);
+    }
+
     // The code games' start screen begins with the mode and hints the launcher remembered for the pupil
     // (attributes of <game>); Enter at once starts with them.
     void codeGameStartsWithTheRememberedMode_data() {

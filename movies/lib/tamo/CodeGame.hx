@@ -13,7 +13,12 @@ import flash.ui.Keyboard;
 
     The start screen offers full Cangjie or Quick (速成: the first and last letter of each character's code,
     derived here from the codes the file gives) and the hints: the code spelled with its keys' radicals and a
-    keyboard with the next key lit and a wrong key flashing red. Keys there: 1 倉頡, 2 速成, 3 hints on or off,
+    keyboard with the next key lit and a wrong key flashing red; where the question file says how the
+    characters break into the code (its "parts", Breakdown.hx), the hint line shows the parts and their
+    letters instead of the letters' radicals. After a miss, hints or not, a picture shows each character's
+    parts and the letters each gives (the letters' radicals where it has no parts), and is reported as
+    command "PARTS" (args: Breakdown.text(), e.g. "日A+青QMB", "-" for a character without parts); the hint
+    line's parts are reported the same way when a round starts. Keys there: 1 倉頡, 2 速成, 3 hints on or off,
     Enter starts. The choice is reported as command "MODE" (args: "cangjie" or "quick", then ",hints" or
     ",nohints"), and every change of what is typed as "TYPED" (args: the typed text), for tests and tools. **/
 class CodeGame extends Game {
@@ -28,6 +33,8 @@ class CodeGame extends Game {
     var hints = true;
     var keyboard:KeyboardPicture;
     var spelledText:TextField;
+    var fullCode = ""; // the first full Cangjie code, which the parts explain
+    var breakdown:Null<Array<Null<Array<Breakdown.Part>>>> = null;
 
     public function new(title:String, phrases:Bool) {
         super(title);
@@ -142,6 +149,9 @@ class CodeGame extends Game {
     override function show(i:Int):Void {
         var q = file.questions[i];
         codes = Cangjie.codes(q.ans, quickMode);
+        var full = Cangjie.codes(q.ans, false);
+        fullCode = full.length > 0 ? full[0] : "";
+        breakdown = Breakdown.of(q.parts, fullCode);
         longest = 0;
         for (c in codes)
             longest = Std.int(Math.max(longest, c.length));
@@ -178,6 +188,8 @@ class CodeGame extends Game {
             keyboard = new KeyboardPicture();
             layer.addChild(keyboard);
             updateHints();
+            if (partsInHint())
+                Commands.send("PARTS", Breakdown.text(breakdown, fullCode));
         } else {
             spelledText = null;
             layer.addChild(Ui.centered(hint, 24, Ui.MUTED, 0, 556, Ui.WIDTH));
@@ -214,8 +226,40 @@ class CodeGame extends Game {
         }
         keyboard.light(t.length < code.length ? code.charAt(t.length) : "");
         spelledText.textColor = Ui.INK;
+        if (partsInHint() && code == codes[0]) {
+            var html = Breakdown.hintHtml(breakdown, code, t.length);
+            // A long phrase's parts keep to one line.
+            spelledText.htmlText = html.length > 160 ? "<font size='18'>" + html + "</font>" : html;
+            return;
+        }
         spelledText.htmlText = "<font color='#2E9E44'>" + Cangjie.spelled(code.substr(0, t.length)) + "</font>"
             + Cangjie.spelled(code.substr(t.length));
+    }
+
+    /** Whether the hint line shows the parts: in full Cangjie, where the file gives them. **/
+    function partsInHint():Bool {
+        return !quickMode && breakdown != null;
+    }
+
+    /** After a miss: the picture of how the question's characters break into their code. **/
+    override function miss(why:String):Void {
+        super.miss(why);
+        if (fullCode == "" || state != Feedback)
+            return;
+        var g = overlay.graphics;
+        Ui.panel(g, 24, 424, 976, 222, 0xFFFFFF, 1.0, Ui.ACCENT);
+        var title = Ui.label("拆開來看", 20, Ui.ACCENT, 200, true);
+        title.x = 44;
+        title.y = 432;
+        overlay.addChild(title);
+        var bottom = 0.0;
+        if (quickMode) {
+            overlay.addChild(Ui.centered("速成只打每個字的第一個和最後一個碼：" + codes[0].toUpperCase(), 20, Ui.INK,
+                24, 612, 976));
+            bottom = 30;
+        }
+        Breakdown.draw(overlay, file.questions[round].qn, breakdown, fullCode, 24, 456, 976, 180 - bottom);
+        Commands.send("PARTS", Breakdown.text(breakdown, fullCode));
     }
 
     function typedChanged():Void {

@@ -11,6 +11,8 @@ typedef Question = {
     var qn:String;
     var ans:String;
     var audio:String;
+    /** How the characters break into the first code of ans ("日A+青QMB", Breakdown.hx); "" when not given. **/
+    var parts:String;
 }
 
 /** The game's "data/typing.xml": either a list of questions (<typing><questions><question .../>) or, for
@@ -66,7 +68,8 @@ class QuestionFile {
                             time: number(q.get("time"), 10),
                             qn: value(q.get("qn")),
                             ans: value(q.get("ans")),
-                            audio: value(q.get("audio"))
+                            audio: value(q.get("audio")),
+                            parts: value(q.get("parts"))
                         });
                 if (file.questions.length == 0)
                     throw "no questions";
