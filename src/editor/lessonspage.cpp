@@ -203,17 +203,21 @@ QWidget* LessonsPage::buildEntries() {
     connect(m_filter, &QLineEdit::textChanged, this, [this] { showAvailable(); });
     m_available = makeList(tr("遊戲清單裡的題目"), box);
     label->setBuddy(m_available);
-    connect(m_available, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { addEntries({item->data(Qt::UserRole).toString()}); });
+
     other->addWidget(label);
     other->addWidget(m_filter);
     other->addWidget(m_available, 1);
     auto* otherButtons = new QHBoxLayout;
-    addPageAction(this, otherButtons, tr("加入題目"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+    QAction* add = addPageAction(this, otherButtons, tr("加入題目"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
         QStringList texts;
         for (const QListWidgetItem* item : m_available->selectedItems())
             texts << item->data(Qt::UserRole).toString();
         addEntries(texts);
+    });
+    // Enter or a double click on an entry adds it, as the action does (and not when the action is off).
+    connect(m_available, &QListWidget::itemActivated, this, [this, add](QListWidgetItem* item) {
+        if (add->isEnabled())
+            addEntries({item->data(Qt::UserRole).toString()});
     });
     other->addLayout(otherButtons);
     layout->addLayout(other, 1);

@@ -568,11 +568,25 @@ void TestEditor::poemsAreAddedEditedAndRemoved() {
 
 void TestEditor::readOnlyPackageIsSaidAtOnce() {
     QVERIFY(!m_window->banner()->isVisible());
+    QVERIFY(TestFiles::writeFile(pkg("data/GameData/path.txt"), "[第1課]\nGame=2\nEntries=日\n"));
     QVERIFY(QFile::setPermissions(pkg("data/GameData"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QVERIFY(m_window->openPackage(pkg()));
     QVERIFY(m_window->banner()->isVisible());
     QVERIFY(m_window->banner()->text().contains(QDir::toNativeSeparators(pkg("data/GameData"))));
     QVERIFY(m_window->banner()->text().contains("chmod u+w"));
+    // The lessons page changes nothing either: its buttons, fields, numbers and choice of game are off.
+    editor::LessonsPage* lessons = m_window->lessonsPage();
+    for (QPushButton* button : lessons->findChildren<QPushButton*>())
+        QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+    QVERIFY(lessons->nameField()->isReadOnly());
+    for (QAbstractSpinBox* box : lessons->findChildren<QAbstractSpinBox*>())
+        QVERIFY(box->isReadOnly());
+    QVERIFY(!lessons->gameChoice()->isEnabled());
+    lessons->availableList()->setFocus();
+    lessons->availableList()->setCurrentRow(0);
+    press(lessons->availableList(), Qt::Key_Return);
+    QCOMPARE(m_window->content().edits().lessons.first().entries, QStringList{QStringLiteral("日")});
+    QVERIFY(!m_window->content().isModified());
     QCOMPARE(m_messages->texts(), QStringList());
 }
 
