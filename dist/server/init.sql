@@ -41,3 +41,8 @@ SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 6) AS tamo_step \g
 \if :tamo_step
 \ir 006-homework-writers.sql
 \endif
+
+SELECT NOT EXISTS (SELECT FROM tamo.migration WHERE version = 7) AS tamo_step \gset
+\if :tamo_step
+\ir 007-placement.sql
+\endif

@@ -13,9 +13,11 @@
 #include "record/mistake.h"
 #include "record/packageidentity.h"
 #include "record/pathchoice.h"
+#include "record/pathplacement.h"
 #include "record/practicechoice.h"
 #include "record/recorder.h"
 #include "record/reviewchoice.h"
+#include "record/teachermove.h"
 #include "services/appcontext.h"
 #include "services/message.h"
 #include "services/modfso.h"
@@ -291,9 +293,22 @@ QList<qsizetype> GameExporter::chooseReviewEntries(int game, const QStringList& 
 
 QList<qsizetype> GameExporter::choosePathEntries(int game, const QStringList& keys,
                                                  const QList<content::Lesson>& lessons, qsizetype count) {
-    const int current = record::currentLesson(lessons, [&](const content::Lesson& lesson) {
+    const auto answersOf = [&](const content::Lesson& lesson) {
         return m_recorder->recentAnswers(m_written.package, game, lesson.entries, lesson.answers);
-    });
+    };
+    // The pupil's placement (record/pathplacement.h), with a lesson the teacher moved them to since the last
+    // export (fetched from the results server into the record) taken in once.
+    const std::optional<record::TeacherMove> move =
+        record::teacherMoveOf(record::teacherMovesOf(m_recorder->meta(record::TeacherMovesMeta)), game);
+    bool moved = false;
+    const record::PathPlacement placement = record::withTeacherMove(
+        record::parsePlacement(m_recorder->meta(record::placementKey(game))), move,
+        m_recorder->meta(record::teacherMoveTakenKey(game)).toLongLong(), lessons, answersOf, &moved);
+    if (moved) {
+        m_recorder->setMeta(record::placementKey(game), record::placementText(placement));
+        m_recorder->setMeta(record::teacherMoveTakenKey(game), QString::number(move->since));
+    }
+    const int current = record::pathProgress(lessons, answersOf, placement).practised;
     return record::choosePath(keys, lessons, current, m_recorder->schedules(m_written.package, game), count,
                               m_recorder->now().toMSecsSinceEpoch(), m_random);
 }

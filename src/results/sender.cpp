@@ -4,6 +4,7 @@
 #include "results/assignment.h"
 #include "results/outbox.h"
 #include "results/pgconnection.h"
+#include "results/placement.h"
 #include "results/recordfetch.h"
 
 #include "services/message.h"
@@ -366,6 +367,10 @@ void Sender::run(std::shared_ptr<Shared> shared) {
                     bool available = false;
                     if (fetchAssignments(server, options.statementTimeout, &homework, &available) && available)
                         storeAssignments(shared->recordPath, homework);
+                    // And the lessons the pupil's teacher moved them to (placement.h).
+                    QList<record::TeacherMove> moves;
+                    if (fetchPlacements(server, options.statementTimeout, &moves, &available) && available)
+                        storePlacements(shared->recordPath, moves);
                 } else
                     shared->report(true, 0, status);
             }

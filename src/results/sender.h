@@ -26,7 +26,8 @@
 // [Results] Server= is set (startFromSettings), nudges it after each recorded answer and stops it at exit.
 //
 // The same thread brings the pupil's answers from other computers into the record (the record follows
-// the pupil from seat to seat; recordfetch.h), and the homework of the pupil's class (assignment.h):
+// the pupil from seat to seat; recordfetch.h), the homework of the pupil's class (assignment.h) and the
+// lessons their teacher moved them to (placement.h):
 // first thing after the start, then every few minutes.
 //
 // Use from one thread (the GUI thread); the sending thread shares nothing else with it.
