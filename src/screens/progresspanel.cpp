@@ -2,7 +2,7 @@
 
 #include "content/games.h"
 #include "report/reportfigures.h"
-#include "screens/keymasterypicture.h"
+#include "pictures/keymasterypicture.h"
 
 #include <QHash>
 #include <QPainter>

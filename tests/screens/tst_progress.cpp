@@ -11,7 +11,7 @@
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
-#include "screens/keymasterypicture.h"
+#include "pictures/keymasterypicture.h"
 #include "screens/progresspanel.h"
 #include "services/message.h"
 #include "support/packagefixture.h"

@@ -1,6 +1,4 @@
-#include "screens/keymasterypicture.h"
-
-#include "screens/progresspanel.h"
+#include "pictures/keymasterypicture.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -22,7 +20,9 @@ QFont font(double pixels, bool bold = false) {
 
 const QColor Ink(40, 60, 100);
 const QColor SoftInk(100, 115, 140);
+constexpr double KeyboardKey = 27, KeyboardGap = 3;
 
+using record::cangjieRadicals;
 using record::keyName;
 
 } // namespace
@@ -61,7 +61,7 @@ QStringList confusionTexts(const record::KeyMastery& mastery) {
     return out;
 }
 
-void paintKeyMastery(QPainter& p, const QRectF& area, const record::KeyMastery& mastery) {
+void paintMasteryKeyboard(QPainter& p, const QRectF& area, const record::KeyMastery& mastery) {
     p.setPen(Ink);
     p.setFont(font(17, true));
     p.drawText(QRectF(area.left(), area.top(), 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
@@ -84,7 +84,7 @@ void paintKeyMastery(QPainter& p, const QRectF& area, const record::KeyMastery& 
 
     // The keyboard: three staggered rows as on a real one.
     static const char* const Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const double key = 27, gap = 3;
+    const double key = KeyboardKey, gap = KeyboardGap;
     for (int row = 0; row < 3; ++row) {
         const double left = area.left() + row * (key / 2);
         const double top = area.top() + 32 + row * (key + gap);
@@ -101,8 +101,12 @@ void paintKeyMastery(QPainter& p, const QRectF& area, const record::KeyMastery& 
             p.drawText(box.adjusted(2, 6, 0, 0), Qt::AlignCenter, cangjieRadicals(QString(letter)));
         }
     }
+}
 
-    // The confusions that cost most.
+void paintKeyMastery(QPainter& p, const QRectF& area, const record::KeyMastery& mastery) {
+    paintMasteryKeyboard(p, area, mastery);
+    // The confusions that cost most, right of the keyboard.
+    const double key = KeyboardKey, gap = KeyboardGap;
     const QRectF words3(area.left() + 10 * (key + gap) + 6, area.top() + 32, area.width() - 10 * (key + gap) - 6,
                         area.height() - 32);
     const QStringList confusions = confusionTexts(mastery);
