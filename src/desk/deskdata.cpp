@@ -308,6 +308,14 @@ Status readRecordClasses(const QString& folder, const QList<RosterEntry>& classL
                 data.pupilKeys.insert(e.account, summary.keys);
             if (!summary.lessonsDone.isEmpty())
                 data.pupilLessons.insert(e.account, summary.lessonsDone);
+            if (!summary.recent.isEmpty())
+                data.pupilRecent.insert(e.account, summary.recent);
+            if (!summary.moves.isEmpty())
+                data.pupilMoves.insert(e.account, summary.moves);
+            if (!summary.placements.isEmpty())
+                data.pupilPlacements.insert(e.account, summary.placements);
+            if (!summary.movesTaken.isEmpty())
+                data.pupilMovesTaken.insert(e.account, summary.movesTaken);
             if (!summary.missed.isEmpty()) {
                 QList<record::MissedEntry> missed = summary.missed;
                 std::sort(missed.begin(), missed.end(), missedFirst);

@@ -7,6 +7,7 @@
 // own progress screen (report/progressfigures.h). Qt Core only.
 #include "record/classreport.h"
 #include "record/keymastery.h"
+#include "record/teachermove.h"
 #include "report/progressfigures.h"
 #include "services/status.h"
 
@@ -48,6 +49,12 @@ struct ClassData {
     QList<HardEntry> hardest; // most missed first, then missed by most pupils, then most rounds (games 2 to 4)
     QHash<QString, record::KeyMastery> pupilKeys; // account -> each Cangjie key's radical (the code games)
     QHash<QString, QStringList> recordFiles;      // account -> its record files (a folder of records only)
+    // The lesson path (desk/deskpath.h), by account: game -> entry -> latest answers; the teacher's moves;
+    // from records, each game's placement and the time of the last move taken into it.
+    QHash<QString, QHash<int, QHash<QString, QList<record::RecentAnswer>>>> pupilRecent;
+    QHash<QString, QList<record::TeacherMove>> pupilMoves;
+    QHash<QString, QHash<int, record::PathPlacement>> pupilPlacements;
+    QHash<QString, QHash<int, qint64>> pupilMovesTaken;
     QDate today;
     progress::LevelScale scale;                  // the bands the pupils' levels are measured against
     QHash<QString, QMap<int, int>> pupilLessons; // account -> game -> lessons done (none known: 0)

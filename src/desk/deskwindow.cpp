@@ -5,7 +5,9 @@
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
 #include "desk/homeworkpage.h"
+#include "desk/keyspage.h"
 #include "desk/labwatch.h"
+#include "desk/pathpage.h"
 #include "desk/tables.h"
 #include "record/recordsummary.h"
 #include "report/csvreport.h"
@@ -118,7 +120,7 @@ QString clockText(double secondsSinceEpoch) {
 
 DeskWindow::DeskWindow(QString conninfo, QString folder, QString classList, QWidget* parent)
     : QMainWindow(parent), m_conninfo(std::move(conninfo)), m_folder(std::move(folder)),
-      m_classListPath(std::move(classList)) {
+      m_classListPath(std::move(classList)), m_packageFolder(packageFolder()) {
     setWindowTitle(tr("Tamo 老師桌面"));
     auto* central = new QWidget(this);
     new QVBoxLayout(central);
@@ -253,6 +255,12 @@ void DeskWindow::buildPages() {
     m_homework->setObjectName(QStringLiteral("homeworkPage"));
     m_homework->setSource(m_conninfo, {});
     m_pages->addTab(m_homework, tr("功課"));
+
+    m_pathPage = new PathPage(this);
+    connect(m_pathPage, &PathPage::moved, this, [this] { showClass(m_class.className); });
+    m_pages->addTab(m_pathPage, tr("課程"));
+    m_keysPage = new KeysPage(this);
+    m_pages->addTab(m_keysPage, tr("全班字根"));
 }
 
 void DeskWindow::setContentRoot(const QString& contentRoot) {
@@ -289,6 +297,8 @@ bool DeskWindow::load() {
     const auto done = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QString shown = m_classChoice->currentText();
     m_classChoice->clear();
+    m_packagePath = readPackagePath(m_packageFolder);
+    m_pathPage->setServer(m_conninfo);
     if (!m_conninfo.isEmpty()) {
         // The teacher's own login; a password asked once when the server wants one.
         for (int tries = 0;; ++tries) {
@@ -366,8 +376,10 @@ void DeskWindow::showClass(const QString& className) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QDate from = fromDay(), to = toDay();
         ClassData fresh;
-        const Status read =
-            aside(this, [&] { return readServerClass(m_conninfo, className, m_roster, from, to, &fresh); });
+        const Status read = aside(this, [&] {
+            const Status read = readServerClass(m_conninfo, className, m_roster, from, to, &fresh);
+            return read ? readServerPath(m_conninfo, &fresh) : read;
+        });
         fresh.scale = progress::levelScale(packageFolder());
         if (read)
             m_class = std::move(fresh);
@@ -387,6 +399,9 @@ void DeskWindow::showClass(const QString& className) {
     for (int i = 0; i < m_classChoice->count(); ++i)
         classes << m_classChoice->itemText(i);
     m_homework->showClass(m_class, m_roster, classes);
+    m_classPath = classPathOf(m_packagePath, m_class);
+    m_pathPage->showClass(m_class, m_classPath);
+    m_keysPage->showClass(m_class);
 }
 
 void DeskWindow::fillClass() {

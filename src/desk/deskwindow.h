@@ -1,15 +1,17 @@
 #pragma once
 // DeskWindow: the teacher's desk. A bar with the class, the days and the reports (print, PDF, Excel,
-// CSV) over five pages: 班別 (the class's pupils, sortable), 學生 (one pupil's weeks and missed entries),
+// CSV) over its pages: 班別 (the class's pupils, sortable), 學生 (one pupil's weeks and missed entries),
 // 全班最難的字詞 (the entries the class misses most), 電腦室現況 (the lab now, live from the server) and
-// 等待或被拒 (lab computers whose answers stopped arriving), and 功課 (the class's homework:
-// desk/homeworkpage.h). Reads the school's results server with the
+// 等待或被拒 (lab computers whose answers stopped arriving), 功課 (the class's homework:
+// desk/homeworkpage.h), 課程 (each pupil's lesson on the path, desk/pathpage.h) and 全班字根 (the
+// class's Cangjie keys, desk/keyspage.h). Reads the school's results server with the
 // teacher's own login (asking for a password once, kept in the teacher's ~/.pgpass, when the server
 // wants one), or the learning records of a folder. Fits 1024 × 768.
 //
 // Widgets are named (objectName) for tests: "classTable", "pupilChoice", "pupilMissed", "hardestTable",
 // "labTable", "hostTable", "pages", "homeworkPage".
 #include "desk/deskdata.h"
+#include "desk/deskpath.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -26,7 +28,9 @@ class QTimer;
 namespace desk {
 
 class HomeworkPage;
+class KeysPage;
 class LabWatcher;
+class PathPage;
 class WeekChart;
 
 class DeskWindow : public QMainWindow {
@@ -46,6 +50,10 @@ public:
     const ClassData& currentClass() const { return m_class; }
     QStandardItemModel* classModel() const { return m_classModel; }
     const LabNow& labNow() const { return m_lab; }
+    // The package whose lesson path the 課程 page shows (by default the desk's own, as installed); read at
+    // the next load().
+    void setPackageFolder(const QString& folder) { m_packageFolder = folder; }
+    const ClassPath& classPath() const { return m_classPath; }
     // Seconds without an answer after which a pupil of the lab is marked as stopped.
     static constexpr int StoppedAfter = 180;
 
@@ -68,7 +76,9 @@ private:
     QDate fromDay() const;
     QDate toDay() const;
 
-    QString m_conninfo, m_folder, m_classListPath;
+    QString m_conninfo, m_folder, m_classListPath, m_packageFolder;
+    PackagePath m_packagePath;
+    ClassPath m_classPath;
     QList<RosterEntry> m_roster;
     QList<ClassData> m_folderClasses;
     ClassData m_class;
@@ -95,6 +105,8 @@ private:
     QTimer* m_labClock = nullptr;
     HomeworkPage* m_homework = nullptr;
     std::unique_ptr<LabWatcher> m_watcher;
+    PathPage* m_pathPage = nullptr;
+    KeysPage* m_keysPage = nullptr;
 };
 
 } // namespace desk

@@ -26,6 +26,7 @@
 namespace record {
 namespace {
 
+using Sqlite::bindText;
 using Sqlite::columnText;
 using Sqlite::Statement;
 
@@ -167,6 +168,47 @@ Status countLessonsDone(sqlite3* db, const SummaryFilter& filter, RecordSummary*
     return Status::ok();
 }
 
+// The latest answers of the path's games, the record's placements and teacher's moves (RecordSummary::recent ...).
+Status readPath(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary) {
+    Status status;
+    Statement latest = Sqlite::prepare(db,
+                                       "SELECT game, entry, correct, seconds, chars, answered_at FROM "
+                                       "(SELECT game, entry, correct, seconds, chars, answered_at, row_number() OVER "
+                                       "(PARTITION BY game, entry ORDER BY answered_at DESC) AS n FROM answer "
+                                       "WHERE game IN (2, 3) AND (?1 = '' OR package = ?1)) WHERE n <= ?2 "
+                                       "ORDER BY game, entry, answered_at DESC",
+                                       &status);
+    if (!latest)
+        return status;
+    bindText(latest.get(), 1, filter.package);
+    sqlite3_bind_int(latest.get(), 2, RecentPerEntry);
+    int step;
+    while ((step = sqlite3_step(latest.get())) == SQLITE_ROW) {
+        sqlite3_stmt* r = latest.get();
+        summary->recent[sqlite3_column_int(r, 0)][columnText(r, 1)].append(
+            {sqlite3_column_int(r, 2) != 0, sqlite3_column_double(r, 3), sqlite3_column_int(r, 4),
+             sqlite3_column_int64(r, 5)});
+    }
+    TAMO_RETURN_IF_ERROR(endOf(db, step));
+    Statement meta =
+        Sqlite::prepare(db, "SELECT key, value FROM meta WHERE key LIKE 'path.game%' OR key = ?1", &status);
+    if (!meta)
+        return status;
+    bindText(meta.get(), 1, TeacherMovesMeta);
+    while ((step = sqlite3_step(meta.get())) == SQLITE_ROW) {
+        const QString key = columnText(meta.get(), 0), value = columnText(meta.get(), 1);
+        for (const int game : {2, 3}) {
+            if (key == placementKey(game))
+                summary->placements.insert(game, parsePlacement(value));
+            else if (key == teacherMoveTakenKey(game))
+                summary->movesTaken.insert(game, value.toLongLong());
+        }
+        if (key == TeacherMovesMeta)
+            summary->moves = teacherMovesOf(value);
+    }
+    return endOf(db, step);
+}
+
 // typedCodes: the record keeps the code games' typed codes and mistakes (a record of version 4 or later).
 Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bool typedCodes) {
     PupilReport& pupil = summary->pupil;
@@ -264,7 +306,8 @@ Status read(sqlite3* db, const SummaryFilter& filter, RecordSummary* summary, bo
             if (c->misses > 0)
                 summary->missedCharacters.append({g.key(), c.key(), c->misses, c->rounds});
     std::sort(summary->missedCharacters.begin(), summary->missedCharacters.end(), missedFirst);
-    return countLessonsDone(db, filter, summary);
+    TAMO_RETURN_IF_ERROR(countLessonsDone(db, filter, summary));
+    return readPath(db, filter, summary);
 }
 
 } // namespace
@@ -455,6 +498,30 @@ QList<RecordSummary> joinByAccount(const QList<RecordSummary>& summaries) {
         into.keys += s.keys;
         for (auto it = s.lessonsDone.cbegin(); it != s.lessonsDone.cend(); ++it)
             into.lessonsDone[it.key()] = std::max(into.lessonsDone.value(it.key()), it.value());
+        for (auto g = s.recent.cbegin(); g != s.recent.cend(); ++g)
+            for (auto e = g->cbegin(); e != g->cend(); ++e) {
+                QList<RecentAnswer>& both = into.recent[g.key()][e.key()];
+                both += e.value();
+                std::stable_sort(both.begin(), both.end(),
+                                 [](const RecentAnswer& a, const RecentAnswer& b) { return a.at > b.at; });
+                if (both.size() > RecentPerEntry)
+                    both.resize(RecentPerEntry);
+            }
+        // The latest move of each game, from whichever record has it; a placement from the first record
+        // that has one.
+        for (const TeacherMove& move : s.moves) {
+            const auto it = std::find_if(into.moves.begin(), into.moves.end(),
+                                         [&](const TeacherMove& known) { return known.game == move.game; });
+            if (it == into.moves.end())
+                into.moves << move;
+            else if (move.since > it->since)
+                *it = move;
+        }
+        for (auto g = s.movesTaken.cbegin(); g != s.movesTaken.cend(); ++g)
+            into.movesTaken[g.key()] = std::max(into.movesTaken.value(g.key()), g.value());
+        for (auto g = s.placements.cbegin(); g != s.placements.cend(); ++g)
+            if (!into.placements.contains(g.key()))
+                into.placements.insert(g.key(), g.value());
         QMap<QPair<int, QDate>, Figures> weeks;
         for (const QList<WeekFigures>* list : {&std::as_const(p.weeks), &s.pupil.weeks})
             for (const WeekFigures& w : *list)

@@ -8,6 +8,7 @@
 #include "record/answer.h"
 #include "record/classreport.h"
 #include "record/keymastery.h"
+#include "record/teachermove.h"
 #include "services/status.h"
 
 #include <QDate>
@@ -42,7 +43,15 @@ struct RecordSummary {
     // Game (2, 3) -> the lessons along filter.lessons done before the one the pupil has reached
     // (record/pathplacement.h: by the answers, or placed past), for each game that has lessons there.
     QMap<int, int> lessonsDone;
+    // Games 2 and 3 (the lesson path): each entry's latest answers, newest first, at most RecentPerEntry,
+    // whatever the filter's days; the record's placement of each game, the teacher's moves fetched into it
+    // and the time of the last move taken into the placement (record/teachermove.h).
+    QHash<int, QHash<QString, QList<RecentAnswer>>> recent;
+    QHash<int, PathPlacement> placements;
+    QList<TeacherMove> moves;
+    QHash<int, qint64> movesTaken;
 };
+inline constexpr int RecentPerEntry = 100;
 
 // The figures of one answer: one round, its time and characters, and its points out of possible as the
 // game scored them. Games 1 to 3 score a right round; games 4 and 5 each character of the line, less one

@@ -1,6 +1,6 @@
 #pragma once
 // A pupil moved to a lesson of the path of games 2 and 3 by their teacher. Placements live on the results
-// server (tamo.placement, dist/server/006-placement.sql): the teacher's desk writes them for the pupils of
+// server (tamo.placement, dist/server/007-placement.sql): the teacher's desk writes them for the pupils of
 // the classes the teacher teaches (tamo.class_placement), and each pupil's launcher fetches its own on the
 // sender's thread (tamo.my_placement), as it fetches homework, and keeps them in the pupil's record (its
 // meta record::TeacherMovesMeta), where the export's path choice reads them (record/teachermove.h).
