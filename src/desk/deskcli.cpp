@@ -1,5 +1,6 @@
 #include "desk/deskcli.h"
 
+#include "desk/deskcertificates.h"
 #include "desk/deskdata.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
@@ -46,8 +47,8 @@ QByteArray csvOf(const QList<ClassData>& classes) {
 
 bool isExportCall(const QStringList& arguments) {
     for (const QString& a : arguments)
-        if (a == u"--pdf" || a == u"--xlsx" || a == u"--csv" || a.startsWith(u"--pdf=") || a.startsWith(u"--xlsx=") ||
-            a.startsWith(u"--csv="))
+        if (a == u"--pdf" || a == u"--xlsx" || a == u"--csv" || a == u"--certificates" || a.startsWith(u"--pdf=") ||
+            a.startsWith(u"--xlsx=") || a.startsWith(u"--csv=") || a.startsWith(u"--certificates="))
             return true;
     return false;
 }
@@ -69,7 +70,7 @@ DeskCall readCall(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(tr("Tamo 老師桌面：任教班別的進度、電腦室現況、功課和報表。\n"
-                                        "給 --pdf、--xlsx 或 --csv 就不開視窗，只寫報表。"));
+                                        "給 --pdf、--xlsx、--csv 或 --certificates 就不開視窗，只寫報表或證書。"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, tr("顯示這段說明"));
     const QCommandLineOption server(QStringLiteral("server"), tr("學校的成績伺服器"), QStringLiteral("CONNINFO"));
     const QCommandLineOption records(QStringLiteral("records"), tr("學習紀錄的資料夾"), QStringLiteral("FOLDER"));
@@ -78,9 +79,11 @@ DeskCall readCall(const QStringList& arguments) {
     const QCommandLineOption pdf(QStringLiteral("pdf"), tr("寫成 PDF 檔案"), QStringLiteral("FILE"));
     const QCommandLineOption xlsx(QStringLiteral("xlsx"), tr("寫成試算表 (.xlsx)"), QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"), tr("寫成 CSV 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption certificates(QStringLiteral("certificates"),
+                                          tr("達到等級的學生的證書，每人一頁，寫成 PDF 檔案"), QStringLiteral("FILE"));
     const QCommandLineOption from(QStringLiteral("from"), tr("報表的開始日期"), QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption to(QStringLiteral("to"), tr("報表的結束日期"), QStringLiteral("YYYY-MM-DD"));
-    parser.addOptions({help, server, records, classList, className, pdf, xlsx, csv, from, to});
+    parser.addOptions({help, server, records, classList, className, pdf, xlsx, csv, certificates, from, to});
     DeskCall call;
     if (!parser.parse(arguments)) {
         say(parser.errorText());
@@ -123,9 +126,10 @@ int runExport(const QStringList& arguments) {
     const QCommandLineOption pdf(QStringLiteral("pdf"), tr("PDF 檔案"), QStringLiteral("FILE"));
     const QCommandLineOption xlsx(QStringLiteral("xlsx"), tr("試算表 (.xlsx)"), QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"), tr("CSV 檔案"), QStringLiteral("FILE"));
+    const QCommandLineOption certificates(QStringLiteral("certificates"), tr("證書 (PDF)"), QStringLiteral("FILE"));
     const QCommandLineOption from(QStringLiteral("from"), tr("開始日期"), QStringLiteral("DATE"));
     const QCommandLineOption to(QStringLiteral("to"), tr("結束日期"), QStringLiteral("DATE"));
-    parser.addOptions({server, records, classList, className, pdf, xlsx, csv, from, to});
+    parser.addOptions({server, records, classList, className, pdf, xlsx, csv, certificates, from, to});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
@@ -145,7 +149,7 @@ int runExport(const QStringList& arguments) {
         return 2;
     }
     QStringList outputs;
-    for (const QCommandLineOption* o : {&pdf, &xlsx, &csv})
+    for (const QCommandLineOption* o : {&pdf, &xlsx, &csv, &certificates})
         if (parser.isSet(*o))
             outputs << parser.value(*o);
     QStringList inputs;
@@ -210,6 +214,8 @@ int runExport(const QStringList& arguments) {
     };
     if (parser.isSet(pdf))
         written(writePdf(parser.value(pdf), classes));
+    if (parser.isSet(certificates))
+        written(writeClassCertificates(parser.value(certificates), classes, QDate::currentDate()));
     if (parser.isSet(xlsx))
         written(writeXlsx(parser.value(xlsx), classes));
     if (parser.isSet(csv))

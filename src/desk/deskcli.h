@@ -2,6 +2,7 @@
 // tamo-teacher's exports without a window, for a technician's scripts:
 //   tamo-teacher --server CONNINFO [--class NAME]... --pdf FILE --xlsx FILE --csv FILE
 //   tamo-teacher --records FOLDER [--class-list FILE] [--class NAME]... --pdf FILE --xlsx FILE --csv FILE
+// and --certificates FILE: a certificate page for each pupil of those classes above the first level.
 // with --from DATE and --to DATE (YYYY-MM-DD, inclusive) for the days. Without --class, every class the
 // login teaches (or of the folder). Exit codes as tamo-report: 2 for a wrong call, 1 when something could
 // not be read or written, 0 otherwise; each problem one line on the standard error. --help prints every

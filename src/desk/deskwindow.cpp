@@ -1,6 +1,7 @@
 #include "desk/deskwindow.h"
 
 #include "desk/aside.h"
+#include "desk/deskcertificates.h"
 #include "desk/deskcli.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
@@ -162,7 +163,10 @@ void DeskWindow::buildBar() {
     auto* pdf = new QPushButton(tr("存成 PDF…"), this);
     auto* xlsx = new QPushButton(tr("存成 Excel…"), this);
     auto* csv = new QPushButton(tr("存成 CSV…"), this);
-    for (QPushButton* b : {printButton, pdf, xlsx, csv})
+    auto* certificates = new QPushButton(tr("證書…"), this);
+    certificates->setObjectName(QStringLiteral("certificates"));
+    certificates->setToolTip(tr("這一班達到等級的學生的證書，每人一頁 (PDF)"));
+    for (QPushButton* b : {printButton, pdf, xlsx, csv, certificates})
         bar->addWidget(b);
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("source"));
@@ -173,6 +177,14 @@ void DeskWindow::buildBar() {
     connect(pdf, &QPushButton::clicked, this, [this] { exportTo(QStringLiteral("pdf")); });
     connect(xlsx, &QPushButton::clicked, this, [this] { exportTo(QStringLiteral("xlsx")); });
     connect(csv, &QPushButton::clicked, this, [this] { exportTo(QStringLiteral("csv")); });
+    connect(certificates, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("儲存證書"),
+                                                          tr("%1 證書.pdf").arg(m_class.className), tr("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (const Status written = writeClassCertificates(path, {m_class}, QDate::currentDate()); !written)
+            QMessageBox::warning(this, windowTitle(), report::describe(written));
+    });
 }
 
 void DeskWindow::buildPages() {

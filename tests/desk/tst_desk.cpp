@@ -12,6 +12,7 @@
 #include "results/roster.h"
 #include "support/pgcluster.h"
 #include "support/recordfixture.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,7 @@ private slots:
     void computersThatStopped();
     void exportsFromTheServer();
     void exportsFromRecords();
+    void certificatesForAClass();
     void screenshots();
     void passwordAskedOnceAndKept();
     void hangingServerFreezesNothing();
@@ -381,6 +383,50 @@ void TestDesk::exportsFromRecords() {
     const QString book = QString::fromUtf8(
         run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")}));
     QVERIFY(book.contains(u"name=\"5C\""));
+}
+
+// A class's certificates from its records: a page for each pupil above the first level (here by speed,
+// the desk's package having no lesson path), with the pupil's name, class, level and speed; a class where
+// nobody has reached one writes nothing and says so.
+void TestDesk::certificatesForAClass() {
+    const QString folder = m_dir.filePath(QStringLiteral("certs"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/gus")) && QDir().mkpath(folder + QStringLiteral("/hal")));
+    const QDate today = QDate::currentDate();
+    QList<RecordFixture::Row> typing; // 20 lines of 6 characters, each right in 30 s: 12 a minute
+    for (int i = 0; i < 20; ++i)
+        typing.append({4, QStringLiteral("我愛我的學校。"), today, true, 30, 6, u"pkg"_qs, {}});
+    QString error;
+    QVERIFY2(RecordFixture::write(folder + QStringLiteral("/gus/record.sqlite"), QStringLiteral("gus"),
+                                  QStringLiteral("張三三"), typing, &error),
+             qPrintable(error));
+    QVERIFY2(RecordFixture::write(folder + QStringLiteral("/hal/record.sqlite"), QStringLiteral("hal"),
+                                  QStringLiteral("何四四"),
+                                  {{2, QStringLiteral("山"), today, true, 2, 1, u"pkg"_qs, {}}}, &error),
+             qPrintable(error));
+    const QString list = m_dir.filePath(QStringLiteral("certs.txt"));
+    QVERIFY(TestFiles::writeFile(list, "[6D]\nhal 何四四\ngus 張三三\n"));
+    const QString pdf = m_dir.filePath(QStringLiteral("6D-certificates.pdf"));
+    int code = -1;
+    QByteArray said = run(QStringLiteral(TAMO_TEACHER_TOOL),
+                          {QStringLiteral("--records"), folder, QStringLiteral("--class-list"), list,
+                           QStringLiteral("--certificates"), pdf},
+                          &code);
+    QVERIFY2(code == 0, said.constData());
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString page = pdfPage(pdf, 1).remove(u' ');
+    for (const QString& expected : {u"張三三（6D班）"_qs, u"小能手"_qs, u"每分鐘12字"_qs, u"打字證書"_qs})
+        QVERIFY2(page.contains(expected), qPrintable(expected + u" not in "_qs + page));
+    QVERIFY(!page.contains(u"何四四"));
+
+    const QString none = m_dir.filePath(QStringLiteral("none.pdf"));
+    QVERIFY(TestFiles::writeFile(list, "[6E]\nhal 何四四\n"));
+    said = run(QStringLiteral(TAMO_TEACHER_TOOL),
+               {QStringLiteral("--records"), folder, QStringLiteral("--class-list"), list,
+                QStringLiteral("--certificates"), none},
+               &code);
+    QCOMPARE(code, 1);
+    QVERIFY2(QString::fromUtf8(said).contains(u"沒有證書可印"), said.constData());
+    QVERIFY(!QFileInfo::exists(none));
 }
 
 void TestDesk::screenshots() {

@@ -1,0 +1,18 @@
+#pragma once
+// The certificates of a class from the desk: one page for each pupil who has reached a level above the
+// first (report/certificate.h), in the class's order, with the pupil's name, class, level and the
+// figures of their desk line (desk::pupilRow), as the launcher would have offered them.
+#include "desk/deskdata.h"
+#include "report/certificate.h"
+
+#include <QDate>
+#include <QList>
+
+namespace desk {
+
+QList<report::Certificate> classCertificates(const QList<ClassData>& classes, QDate date);
+// Writes them as one PDF at path (replaced whole); InvalidInput, nothing written, when no pupil of the
+// classes has reached a level above the first.
+Status writeClassCertificates(const QString& path, const QList<ClassData>& classes, QDate date);
+
+} // namespace desk
