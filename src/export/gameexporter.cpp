@@ -271,7 +271,7 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
 bool GameExporter::hasReview(int game) {
     if (!m_recorder || !content::hasDictionary(game))
         return false;
-    return m_recorder->reviewHistory(record::packageIdentity(m_context.AppPath), game).hasMistakes();
+    return m_recorder->hasReview(record::packageIdentity(m_context.AppPath), game);
 }
 
 QList<qsizetype> GameExporter::chooseReviewEntries(int game, const QStringList& keys, qsizetype count) {

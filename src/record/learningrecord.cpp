@@ -404,6 +404,21 @@ ReviewHistory LearningRecord::reviewHistory(const QString& package, int game) {
     return out;
 }
 
+bool LearningRecord::hasReview(const QString& package, int game) {
+    if (!d->db)
+        return false;
+    // The first wrong answer of the game ends the search (the entry index has package and game first).
+    const Sqlite::Statement s = Sqlite::prepare(
+        d->db.get(), "SELECT EXISTS(SELECT 1 FROM answer WHERE package = ?1 AND game = ?2 AND correct = 0) OR "
+                     "EXISTS(SELECT 1 FROM answer WHERE package = ?1 AND game IN (2, 3) AND correct = 0 AND "
+                     "mistake LIKE 'key:%')");
+    if (!s)
+        return false;
+    bindText(s.get(), 1, package);
+    sqlite3_bind_int(s.get(), 2, game);
+    return sqlite3_step(s.get()) == SQLITE_ROW && sqlite3_column_int(s.get(), 0) != 0;
+}
+
 QString LearningRecord::meta(const QString& key) {
     if (!d->db)
         return {};

@@ -71,6 +71,8 @@ public:
     // For a 重溫錯字 round of the package's game: the times of each entry's wrong answers, and the keys of the
     // package's answers of the code games (2 and 3).
     ReviewHistory reviewHistory(const QString& package, int game);
+    // Whether that history has mistakes (ReviewHistory::hasMistakes), asked without reading it whole.
+    bool hasReview(const QString& package, int game);
 
     // meta's value of key (empty when missing), and setting it (false on failure).
     QString meta(const QString& key);

@@ -320,6 +320,10 @@ ReviewHistory Recorder::reviewHistory(const QString& package, int game) {
     return onWorker([&] { return m_worker->record().reviewHistory(package, game); });
 }
 
+bool Recorder::hasReview(const QString& package, int game) {
+    return onWorker([&] { return m_worker->record().hasReview(package, game); });
+}
+
 QString Recorder::meta(const QString& key) {
     return onWorker([&] { return m_worker->record().meta(key); });
 }

@@ -51,6 +51,7 @@ public:
     QHash<QString, QList<RecentAnswer>> recentAnswers(const QString& package, int game, const QStringList& entries,
                                                       int perEntry);
     ReviewHistory reviewHistory(const QString& package, int game);
+    bool hasReview(const QString& package, int game);
     QString meta(const QString& key);
     // How many answers wait for the record to take them.
     int waiting();

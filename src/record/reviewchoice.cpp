@@ -83,9 +83,12 @@ ReviewChoice chooseReview(const QStringList& entries, const QStringList& codes, 
         return true;
     };
     const QList<qsizetype> missed = missedFirst(entries, history.missedAt, now);
+    QList<bool> isMissed(entries.size(), false);
+    for (const qsizetype i : missed)
+        isMissed[i] = true;
     QList<qsizetype> forKeys;
     for (const qsizetype i : forConfusedKeys(codes.mid(0, entries.size()), history.keys, random))
-        if (!missed.contains(i))
+        if (!isMissed[i])
             forKeys << i;
     // A quarter of the round waits for the confused keys, as far as they have entries of their own.
     const qsizetype keysKept = std::min(count / 4, forKeys.size());

@@ -141,6 +141,7 @@ void TestReviewChoice::recordGivesTheHistory() {
     record::LearningRecord rec;
     QVERIFY(rec.open(dir.filePath("record.sqlite")).status.isOk());
     QVERIFY(!rec.reviewHistory("pkg", 2).hasMistakes());
+    QVERIFY(!rec.hasReview("pkg", 2));
     const auto add = [&](const QString& package, int game, const QString& entry, bool correct, const QString& typed,
                          const QString& mistake, int daysAgo) {
         record::Answer a;
@@ -157,20 +158,30 @@ void TestReviewChoice::recordGivesTheHistory() {
         a.mistake = mistake;
         return rec.add(a).isOk();
     };
+    // A right answer and a mistake of another package are nothing to review; a key confused in game 3
+    // is something in game 2 too.
+    QVERIFY(add("pkg", 2, "日", true, "a", "", 1));
+    QVERIFY(add("other", 2, "月", false, "c", "key:cb", 1));
+    QVERIFY(!rec.hasReview("pkg", 2));
+    QVERIFY(add("pkg", 3, "山", false, "o", "key:ou", 5));
+    QVERIFY(rec.hasReview("pkg", 2));
+    QVERIFY(rec.reviewHistory("pkg", 2).hasMistakes());
+    QVERIFY(rec.reviewHistory("pkg", 2).missedAt.isEmpty());
     QVERIFY(add("pkg", 2, "馬", false, "pqsf", "key:ps", 1));
     QVERIFY(add("pkg", 2, "馬", false, "pqsf", "key:ps", 3));
-    QVERIFY(add("pkg", 2, "日", true, "a", "", 1));
     QVERIFY(add("pkg", 3, "學校", false, "hbd dyk", "missing", 2));
-    QVERIFY(add("other", 2, "月", false, "c", "key:cb", 1));
     const record::ReviewHistory h = rec.reviewHistory("pkg", 2);
-    QVERIFY(h.hasMistakes());
+    QVERIFY(rec.hasReview("pkg", 2));
     QCOMPARE(h.missedAt.keys(), QStringList{"馬"});
     QList<qint64> times = h.missedAt.value("馬");
     std::sort(times.begin(), times.end());
     QCOMPARE(times, (QList<qint64>{Now.addDays(-3).toMSecsSinceEpoch(), Now.addDays(-1).toMSecsSinceEpoch()}));
-    QCOMPARE(h.keys.topConfusions(3), (QList<record::Confusion>{{QChar('s'), QChar('p'), 2}}));
+    QCOMPARE(h.keys.topConfusions(3),
+             (QList<record::Confusion>{{QChar('s'), QChar('p'), 2}, {QChar('u'), QChar('o'), 1}}));
     // Game 3 has its own misses and the same keys.
-    QCOMPARE(rec.reviewHistory("pkg", 3).missedAt.keys(), QStringList{"學校"});
+    QStringList missed3 = rec.reviewHistory("pkg", 3).missedAt.keys();
+    missed3.sort();
+    QCOMPARE(missed3, (QStringList{"學校", "山"}));
     QCOMPARE(rec.reviewHistory("pkg", 3).keys, h.keys);
 }
 

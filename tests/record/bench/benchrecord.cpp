@@ -16,6 +16,7 @@
 #include "record/practicechoice.h"
 #include "record/recorder.h"
 #include "record/recordschema.h"
+#include "record/reviewchoice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -116,7 +117,7 @@ struct PlainDb {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // An argument names the one figure to measure (record-answer, record-answer-gui, choose-twenty,
-    // choose-twenty-path).
+    // choose-twenty-path, review-offer, choose-review).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     QTemporaryDir scratch;
@@ -208,6 +209,60 @@ int main(int argc, char** argv) {
                      },
                      baseline});
             report("choose-twenty-path", ms[0], ms[1], "ms");
+        }
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
+    if (wanted("review-offer") || wanted("choose-review")) {
+        // The 重溫錯字 round on a record of 100,000 answers of games 2 and 3 with their typed codes (every
+        // fifth wrong, a third of those a wrong key) over 10,000 entries: whether game selection offers it
+        // (asked each time it is shown), and its choice of twenty (the history read and the choice made).
+        constexpr int Entries = 10000;
+        constexpr int Answers = 100000;
+        const QString path = scratch.filePath("review/record.sqlite");
+        record::LearningRecord r;
+        r.open(path);
+        for (int i = 0; i < Answers; ++i) {
+            record::Answer a =
+                answer(int((qint64(i) * 7) % Entries), Entries, start.addSecs(qint64(i) * 90 * 86400 / Answers));
+            a.game = 2 + i % 2;
+            a.typed = QStringLiteral("ab");
+            a.mistake = a.correct ? QString() : i % 3 == 0 ? QStringLiteral("key:ba") : QStringLiteral("extra");
+            r.add(a);
+        }
+        QStringList keys, codes;
+        for (int i = 0; i < Entries; ++i) {
+            keys << QStringLiteral("e%1").arg(i);
+            codes << QString(QChar(u'a' + i % 26)) + QChar(u'a' + (i / 26) % 26);
+        }
+        const qint64 now = start.addDays(91).toMSecsSinceEpoch();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT entry FROM answer WHERE package = ?1 AND game = 2 GROUP BY entry "
+                           "ORDER BY sum(1 - correct) DESC, max(answered_at) LIMIT 20",
+                           -1, &query, nullptr);
+        bind(query, 1, Package);
+        auto baseline = [&] {
+            sqlite3_reset(query);
+            while (sqlite3_step(query) == SQLITE_ROW)
+                g_sink += sqlite3_column_bytes(query, 0);
+        };
+        QRandomGenerator random(1);
+        if (wanted("review-offer")) {
+            const QList<double> ms =
+                medianMs(15, {[&] { g_sink += r.hasReview(Package, 2) + r.hasReview(Package, 3); }, baseline});
+            report("review-offer", ms[0], ms[1], "ms");
+        }
+        if (wanted("choose-review")) {
+            const QList<double> ms =
+                medianMs(15, {[&] {
+                                  const record::ReviewHistory h = r.reviewHistory(Package, 2);
+                                  g_sink += record::chooseReview(keys, codes, h, 20, now, random).chosen.size();
+                              },
+                              baseline});
+            report("choose-review", ms[0], ms[1], "ms");
         }
         sqlite3_finalize(query);
         sqlite3_close(db);
