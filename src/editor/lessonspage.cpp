@@ -298,17 +298,20 @@ void LessonsPage::showAvailable() {
         if (other.game == l->game && &other != l)
             for (const QString& e : other.entries)
                 lessonOf.insert(e, other.name);
+    // Those in no lesson yet come first (a new entry of the list the path does not ask yet), in the list's order.
     const QString filter = m_filter->text().trimmed();
-    for (const QString& text : listTexts(m_editing.content().lines(l->game))) {
-        if (l->entries.contains(text) || (!filter.isEmpty() && !text.contains(filter)))
-            continue;
-        auto* item = new QListWidgetItem(text, m_available);
-        item->setData(Qt::UserRole, text);
-        if (lessonOf.contains(text)) {
-            item->setText(tr("%1（已在「%2」）").arg(text, lessonOf.value(text)));
-            item->setForeground(Qt::gray);
-        }
+    QStringList free, taken;
+    for (const QString& text : listTexts(m_editing.content().lines(l->game)))
+        if (!l->entries.contains(text) && (filter.isEmpty() || text.contains(filter)))
+            (lessonOf.contains(text) ? taken : free) << text;
+    for (const QString& text : std::as_const(free))
+        new QListWidgetItem(text, m_available);
+    for (const QString& text : std::as_const(taken)) {
+        auto* item = new QListWidgetItem(tr("%1（已在「%2」）").arg(text, lessonOf.value(text)), m_available);
+        item->setForeground(Qt::gray);
     }
+    for (int row = 0; row < m_available->count(); ++row)
+        m_available->item(row)->setData(Qt::UserRole, row < free.size() ? free.at(row) : taken.at(row - free.size()));
 }
 
 void LessonsPage::changeLesson(const QString& description, const std::function<void(content::Lesson&)>& mutate,

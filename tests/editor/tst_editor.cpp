@@ -217,15 +217,18 @@ void TestEditor::lessonPathIsEditedAndSaved() {
     type(QStringLiteral("第2課 兩碼字"));
     QCOMPARE(m_window->content().edits().lessons.at(1).name, QStringLiteral("第2課 兩碼字"));
     QCOMPARE(m_window->content().edits().lessons.at(1).game, 2);
-    // The game's list offers what the lesson has not; an entry of another lesson says which.
+    // The game's list offers what the lesson has not, those in no lesson first; an entry of another lesson
+    // says which.
     QListWidget* available = page->availableList();
     QCOMPARE(available->count(), 20);
-    QVERIFY(available->item(0)->text().contains(QStringLiteral("第1課 一鍵字")));
+    QCOMPARE(available->item(0)->text(), QStringLiteral("木"));
+    QVERIFY(available->item(17)->text().contains(QStringLiteral("第1課 一鍵字")));
+    QVERIFY(available->item(17)->text().startsWith(QStringLiteral("日")));
     page->filterField()->setText(QStringLiteral("明"));
     QCOMPARE(available->count(), 0); // 明 is in the dictionary, not in game 2's list
     page->filterField()->clear();
     available->clearSelection();
-    for (int row : {3, 4})
+    for (int row : {0, 1})
         available->item(row)->setSelected(true);
     available->setFocus();
     press(available, Qt::Key_E, Qt::ControlModifier);
