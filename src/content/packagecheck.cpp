@@ -432,7 +432,8 @@ QList<Problem> checkSettings(const PackageMaterial& c) {
     const LevelSettings levels = levelSettings(c.folder());
     for (const SettingProblem& p : levels.problems)
         out.warning(QStringLiteral("tamo.ini"), p.what);
-    const LessonPath path = readLessonPath(c.folder());
+    LessonPath path; // as the editor holds it now: the file's lessons until they are changed
+    path.lessons = c.edits().lessons;
     const int lessons = int(path.ofGame(2).size() + path.ofGame(3).size());
     for (const LevelBand& b : levels.bands)
         if (lessons > 0 && b.lessons > lessons)

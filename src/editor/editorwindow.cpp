@@ -255,9 +255,13 @@ void EditorWindow::showChanges(const content::Edits& before) {
     for (const content::GameInfo& g : content::Games)
         if (!before.sameGame(m_content.edits(), g.number))
             games << g.number;
-    // The character game's check also looks at the path as a whole (lessons of games that cannot have one).
-    if (before.lessons != m_content.edits().lessons && !games.contains(content::characterGame()))
-        games << content::characterGame();
+    // The character game's check also looks at the path as a whole (lessons of games that cannot have one),
+    // and the settings' at how many lessons it has (the levels' bands).
+    if (before.lessons != m_content.edits().lessons) {
+        if (!games.contains(content::characterGame()))
+            games << content::characterGame();
+        m_problemsByGame[0] = content::checkSettings(m_content);
+    }
     refreshGames(games);
 }
 

@@ -191,6 +191,8 @@ void TestEditor::lessonPathIsEditedAndSaved() {
     const QByteArray before = "\xEF\xBB\xBF# the school's path\r\n[第1課 一鍵字]\r\nGame=2\r\nCodes=1\r\n"
                               "Entries=日 月 金\r\n\r\n[舊課]\r\nGame=3\r\nEntries=日月\r\n";
     QVERIFY(TestFiles::writeFile(pkg("data/GameData/path.txt"), before));
+    QVERIFY(TestFiles::writeFile(pkg("tamo.ini"), TestFiles::readFile(pkg("tamo.ini")) +
+                                                      "[Levels]\r\nLevel1=新手\r\nLevel2=銅章\r\nLevel2Lessons=3\r\n"));
     QVERIFY(m_window->openPackage(pkg()));
     editor::LessonsPage* page = m_window->lessonsPage();
     m_window->pages()->setCurrentWidget(page);
@@ -214,6 +216,7 @@ void TestEditor::lessonPathIsEditedAndSaved() {
     press(page->lessonList(), Qt::Key_Insert);
     QCOMPARE(page->current(), 1);
     QCOMPARE(focused(), page->nameField());
+    QVERIFY(!problemsMention(QStringLiteral("銅章"), QStringLiteral("課程只有")));
     type(QStringLiteral("第2課 兩碼字"));
     QCOMPARE(m_window->content().edits().lessons.at(1).name, QStringLiteral("第2課 兩碼字"));
     QCOMPARE(m_window->content().edits().lessons.at(1).game, 2);
@@ -253,6 +256,8 @@ void TestEditor::lessonPathIsEditedAndSaved() {
     press(page->lessonList(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(page->lessonList()->count(), 2);
     const QList<content::Lesson> made = m_window->content().edits().lessons;
+    // The level band of tamo.ini that asks three lessons asks more than the path has again, said at once.
+    QVERIFY(problemsMention(QStringLiteral("銅章"), QStringLiteral("課程只有 2 課")));
 
     m_window->undoStack()->undo();
     QCOMPARE(page->lessonList()->count(), 3);
