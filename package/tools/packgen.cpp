@@ -47,6 +47,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -662,15 +663,40 @@ int makeDecomp(const QString& cangjie, const QString& cjkDecomp, const QString& 
     QString error, data;
     if (!readCangjie(cangjie, table, order, error) || !readJsData(cjkDecomp, data, error))
         return fail(error);
-    const content::Decomposition decomposition(content::Decomposition::parseCjkDecomp(data),
-                                               [&table](const QString& c) { return letterCodes(table, c); });
+    // The games show the parts in the package's font: a shape without a glyph there is shown by the character
+    // it stands for when the font has that (the bamboo head ⺮ as 竹), and is not shown otherwise.
+    const QRawFont font(QString::fromLatin1(kCjkFontFile), 32);
+    if (!font.isValid())
+        return fail(QStringLiteral("cannot read the font ") + QString::fromLatin1(kCjkFontFile));
+    auto inFont = [&font](const QString& shape) {
+        const QList<uint> points = shape.toUcs4();
+        return std::all_of(points.cbegin(), points.cend(), [&font](uint c) { return font.supportsCharacter(c); });
+    };
+    static const QHash<QString, QString> kStandIns{
+        {QStringLiteral("⺮"), QStringLiteral("竹")}, {QStringLiteral("⻗"), QStringLiteral("雨")},
+        {QStringLiteral("⺼"), QStringLiteral("月")}, {QStringLiteral("⻊"), QStringLiteral("足")},
+        {QStringLiteral("𧾷"), QStringLiteral("足")}, {QStringLiteral("𤣩"), QStringLiteral("王")},
+        {QStringLiteral("龷"), QStringLiteral("廿")}, {QStringLiteral("龵"), QStringLiteral("手")},
+        {QStringLiteral("⺊"), QStringLiteral("卜")}, {QStringLiteral("⺌"), QStringLiteral("小")},
+    };
+    auto shownAs = [&](const QString& shape) { return inFont(shape) ? shape : kStandIns.value(shape); };
+    const content::Decomposition decomposition(
+        content::Decomposition::parseCjkDecomp(data), [&table](const QString& c) { return letterCodes(table, c); },
+        [&](const QString& shape) {
+            const QString shown = shownAs(shape);
+            return !shown.isEmpty() && inFont(shown);
+        });
     QByteArray bytes;
     int explained = 0;
     for (const QString& character : std::as_const(order)) {
         for (const QString& code : letterCodes(table, character)) {
-            const content::Breakdown parts = decomposition.explain(character, code);
+            content::Breakdown parts = decomposition.explain(character, code);
             if (parts.isEmpty())
                 continue;
+            for (content::CodePart& part : parts)
+                part.shape = shownAs(part.shape);
+            if (std::any_of(parts.cbegin(), parts.cend(), [](const content::CodePart& p) { return p.shape.isEmpty(); }))
+                continue; // a one-key character the font cannot show
             bytes += character.toUtf8() + '\t' + code.toUtf8() + '\t' + content::formatBreakdown(parts).toUtf8() + '\n';
             ++explained;
         }
@@ -748,6 +774,7 @@ int makeCoverage(const QStringList& args) {
     for (const Record& record : std::as_const(phrases))
         sample << record.text;
     printShare("decomposition-coverage sample", count(sample), sample.size(), 100);
+    std::fflush(stdout);
     // What is left to explain, for the one reading the figures.
     QStringList missing;
     for (const QString& text : std::as_const(sample)) {
@@ -784,8 +811,10 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 int main(int argc, char* argv[]) {
-    // Pictures need fonts and so a GUI application, drawn without any display; the rest needs only Qt Core.
-    const bool draws = argc > 1 && (qstrcmp(argv[1], "cards") == 0 || qstrcmp(argv[1], "background") == 0);
+    // Pictures (and the glyphs of the parts) need fonts and so a GUI application, without any display; the rest
+    // needs only Qt Core.
+    const bool draws = argc > 1 && (qstrcmp(argv[1], "cards") == 0 || qstrcmp(argv[1], "background") == 0 ||
+                                    qstrcmp(argv[1], "decomp") == 0);
     std::unique_ptr<QCoreApplication> app;
     if (draws) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -90,8 +90,8 @@ QString questionParts(const DecompositionFile& file, const QString& text, const 
     return any ? items.join(QLatin1Char(' ')) : QString();
 }
 
-Decomposition::Decomposition(Splits splits, CodesOf codesOf)
-    : m_splits(std::move(splits)), m_codesOf(std::move(codesOf)) {}
+Decomposition::Decomposition(Splits splits, CodesOf codesOf, CanShow canShow)
+    : m_splits(std::move(splits)), m_codesOf(std::move(codesOf)), m_canShow(std::move(canShow)) {}
 
 Decomposition::Splits Decomposition::parseCjkDecomp(const QString& text) {
     Splits splits;
@@ -116,21 +116,24 @@ Decomposition::Splits Decomposition::parseCjkDecomp(const QString& text) {
 
 const QHash<QString, QStringList>& Decomposition::auxiliaryShapes() {
     // The shapes Cangjie codes as a part differently from the character they come from.
-    static const QHash<QString, QStringList> kShapes{
-        {QStringLiteral("亻"), {QStringLiteral("o")}},  {QStringLiteral("氵"), {QStringLiteral("e")}},
-        {QStringLiteral("扌"), {QStringLiteral("q")}},  {QStringLiteral("忄"), {QStringLiteral("p")}},
-        {QStringLiteral("艹"), {QStringLiteral("t")}},  {QStringLiteral("龷"), {QStringLiteral("t")}},
-        {QStringLiteral("辶"), {QStringLiteral("y")}},  {QStringLiteral("宀"), {QStringLiteral("j")}},
-        {QStringLiteral("冖"), {QStringLiteral("b")}},  {QStringLiteral("灬"), {QStringLiteral("f")}},
-        {QStringLiteral("⺮"), {QStringLiteral("h")}},  {QStringLiteral("⻗"), {QStringLiteral("mb")}},
-        {QStringLiteral("攵"), {QStringLiteral("ok")}}, {QStringLiteral("罒"), {QStringLiteral("wl")}},
-        {QStringLiteral("覀"), {QStringLiteral("mw")}}, {QStringLiteral("龶"), {QStringLiteral("qm")}},
-        {QStringLiteral("⺌"), {QStringLiteral("f")}},  {QStringLiteral("⺍"), {QStringLiteral("f")}},
-        {QStringLiteral("⺼"), {QStringLiteral("b")}},  {QStringLiteral("爫"), {QStringLiteral("b")}},
-        {QStringLiteral("耂"), {QStringLiteral("jk")}}, {QStringLiteral("⻊"), {QStringLiteral("rm")}},
-        {QStringLiteral("𧾷"), {QStringLiteral("rm")}}, {QStringLiteral("飠"), {QStringLiteral("oi")}},
-        {QStringLiteral("𤣩"), {QStringLiteral("mg")}}, {QStringLiteral("⺊"), {QStringLiteral("y")}},
-    };
+    static const QHash<QString, QStringList> kShapes = [] {
+        // Each key's shapes besides its radical, as Cangjie teaches them, with the letters they give.
+        const char* const shapes[][2] = {
+            {"曰", "a"},  {"⺼", "b"},  {"冖", "b"},  {"爫", "b"},  {"冂", "b"},  {"丷", "c"},  {"八", "c"},
+            {"氵", "e"},  {"又", "e"},  {"灬", "f"},  {"⺌", "f"},  {"⺍", "f"},  {"小", "f"},  {"士", "g"},
+            {"⺮", "h"},  {"丿", "h"},  {"厶", "i"},  {"丶", "i"},  {"广", "i"},  {"宀", "j"},  {"𠂇", "k"},
+            {"乂", "k"},  {"丨", "l"},  {"衤", "l"},  {"厂", "m"},  {"乚", "n"},  {"亻", "o"},  {"𠂉", "o"},
+            {"忄", "p"},  {"勹", "p"},  {"扌", "q"},  {"艹", "t"},  {"龷", "t"},  {"凵", "u"},  {"囗", "w"},
+            {"辶", "y"},  {"亠", "y"},  {"⺊", "y"},  {"⺀", "y"},  {"⻗", "mb"}, {"雨", "mb"}, {"攵", "ok"},
+            {"罒", "wl"}, {"覀", "mw"}, {"龶", "qm"}, {"耂", "jk"}, {"⻊", "rm"}, {"𧾷", "rm"}, {"飠", "oi"},
+            {"𤣩", "mg"}, {"夂", "he"}, {"龵", "hq"}, {"𡗗", "qk"}, {"匕", "p"},  {"𦥯", "hb"}, {"龰", "yo"},
+            {"儿", "hu"},
+        };
+        QHash<QString, QStringList> out;
+        for (const auto& shape : shapes)
+            out[QString::fromUtf8(shape[0])] << QString::fromUtf8(shape[1]);
+        return out;
+    }();
     return kShapes;
 }
 
@@ -155,7 +158,8 @@ bool Decomposition::match(QStringList pending, const QString& code, qsizetype at
     if (code.size() - at < pending.size()) // every part gives at least one letter
         return false;
     const QString shape = pending.takeFirst();
-    for (const QString& form : shapeCodes(shape)) {
+    const bool shown = !m_canShow || m_canShow(shape);
+    for (const QString& form : shown ? shapeCodes(shape) : QStringList()) {
         if (QStringView(code).mid(at).startsWith(form)) {
             out.append({shape, form});
             if (match(pending, code, at + form.size(), splitsLeft, out))

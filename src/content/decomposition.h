@@ -52,7 +52,10 @@ public:
     // A character's full codes (letters, lower case), the codes of ordinary use first.
     using CodesOf = std::function<QStringList(const QString& character)>;
 
-    Decomposition(Splits splits, CodesOf codesOf);
+    // Whether a shape can be shown (the font has its glyph); a shape that cannot is split further or not used.
+    using CanShow = std::function<bool(const QString& shape)>;
+
+    Decomposition(Splits splits, CodesOf codesOf, CanShow canShow = {});
 
     // The splits of CJK Decomposition Data ("char:type(part,part...)" lines; a component without a character
     // of its own is a number; lines that are no split, such as atomic "c" shapes, are skipped).
@@ -71,6 +74,7 @@ private:
 
     Splits m_splits;
     CodesOf m_codesOf;
+    CanShow m_canShow;
 };
 
 // The breakdowns of a package (DecompositionPath): read whole, looked up by character and code.
