@@ -353,6 +353,7 @@ private slots:
     void reviewRoundAsksTheMistakes();
     void answersReachTheResultsServerThroughItsOutage();
     void homeworkReachesThePupilsLauncher();
+    void gameTwoGoesOnFromTheTeachersMove();
     void recordIsWholeInItsFileOnEveryWayOut_data();
     void recordIsWholeInItsFileOnEveryWayOut();
 
@@ -1713,6 +1714,65 @@ void TestEndToEnd::homeworkReachesThePupilsLauncher() {
     asked.sort();
     moon.sort();
     QCOMPARE(asked, moon);
+    QCOMPARE(messages(), QByteArray());
+}
+
+// A teacher moves a pupil on to a later lesson on the results server (the desk's move): the pupil's
+// launcher, signed in as the pupil, fetches the move into the record, and its first game 2 asks every
+// entry of that lesson and none of a later one, where an empty record would start at lesson 1.
+void TestEndToEnd::gameTwoGoesOnFromTheTeachersMove() {
+    if (!PgCluster::available())
+        QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
+    PgCluster server;
+    QVERIFY2(server.create(), qPrintable(server.lastError()));
+    QVERIFY2(server.init(), qPrintable(server.lastError()));
+    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.class VALUES ('4A'); CREATE ROLE amy LOGIN PASSWORD "
+                                       "'amy-pw' IN ROLE tamo_pupil; INSERT INTO tamo.pupil(account, class) VALUES "
+                                       "('amy', '4A')")));
+    copySampleGameTwo();
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = content::PathFile;
+    QVERIFY(QFile::copy(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + path, m_package + path));
+    const QList<content::Lesson> lessons = content::readLessonPath(m_package).ofGame(2);
+    QVERIFY(lessons.size() > 6);
+    const int moveTo = 5; // the sixth lesson: codes of more than one key
+    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.placement(account, game, lesson, number) "
+                                       "VALUES ('amy', 2, '%1', %2)")
+                            .arg(lessons[moveTo].name)
+                            .arg(moveTo + 1)));
+    QByteArray ini = readFile(m_package + "tamo.ini");
+    ini += "\n[Results]\nServer=\"" + server.conninfo("amy", "amy-pw").toUtf8() + "\"\n";
+    QVERIFY(writeFile(m_package + "tamo.ini", ini));
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    QTRY_VERIFY_WITH_TIMEOUT(recordRows(record, "SELECT value FROM meta WHERE key = 'teacher-moves'")
+                                 .join(QString())
+                                 .contains(lessons[moveTo].name),
+                             StartTimeoutMs);
+    QString player;
+    QList<QPair<QString, QString>> questions;
+    openGameTwo(games, 1, &player, &questions);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList asked;
+    for (const auto& q : std::as_const(questions))
+        asked << q.first;
+    for (const QString& entry : lessons[moveTo].entries)
+        QVERIFY2(asked.contains(entry), qPrintable(entry + " not asked: " + asked.join(' ')));
+    for (int later = moveTo + 1; later < lessons.size(); ++later)
+        for (const QString& entry : lessons[later].entries)
+            QVERIFY2(!asked.contains(entry), qPrintable(entry + " of a later lesson asked: " + asked.join(' ')));
+    // The move is taken into the pupil's placement once.
+    QTRY_VERIFY_WITH_TIMEOUT(recordRows(record, "SELECT value FROM meta WHERE key = 'path.game2'")
+                                 .join(QString())
+                                 .contains(QStringLiteral("by=teacher")),
+                             StepTimeoutMs);
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
     QCOMPARE(messages(), QByteArray());
 }
 
