@@ -88,9 +88,9 @@ PathPage::PathPage(QWidget* parent) : QWidget(parent) {
     m_move = new QPushButton(tr("移到這一課"), this);
     m_move->setObjectName(QStringLiteral("moveButton"));
     moves->addWidget(m_move);
-    m_unmove = new QPushButton(tr("按答題紀錄"), this);
+    m_unmove = new QPushButton(tr("取消指定"), this);
     m_unmove->setObjectName(QStringLiteral("unmoveButton"));
-    m_unmove->setToolTip(tr("取消老師指定的課程：按學生自己的答題決定課程"));
+    m_unmove->setToolTip(tr("從伺服器刪去老師指定的課程。學生的程式已經照做的不會改回：要改，請把學生移到另一課。"));
     moves->addWidget(m_unmove);
     moves->addStretch();
     layout->addLayout(moves);

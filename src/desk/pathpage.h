@@ -2,7 +2,7 @@
 // PathPage: the desk's page of the lesson path (課程) of games 2 and 3. For the game chosen, each pupil's
 // lesson (the one their launcher asks now; marked when the teacher moved them there) and the class's
 // spread over the lessons as bars. With the school's results server, the teacher moves the chosen pupils
-// to a lesson (they go on from it at their launcher's next fetch) or gives them back to their answers;
+// to a lesson (they go on from it at their launcher's next fetch) or takes a move away on the server;
 // from a records folder the page only shows. Widgets named for tests: "pathGame", "pathTable",
 // "pathSpread", "lessonChoice", "moveButton", "unmoveButton", "pathState".
 #include "desk/deskpath.h"
@@ -29,7 +29,7 @@ public:
     int game() const;
     // The accounts of the pupils chosen in the table.
     QStringList chosenAccounts() const;
-    // Moves accounts to lesson (an index into the shown game's lessons), or back to their answers (-1);
+    // Moves accounts to lesson (an index into the shown game's lessons), or takes their moves away (-1);
     // false with the problem shown on the page.
     bool movePupils(const QStringList& accounts, int lesson);
 
