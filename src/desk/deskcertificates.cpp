@@ -4,6 +4,12 @@
 
 namespace desk {
 
+void takeLessonsDone(const ClassPath& path, ClassData* data) {
+    for (auto pupil = path.pupils.cbegin(); pupil != path.pupils.cend(); ++pupil)
+        for (auto game = pupil->cbegin(); game != pupil->cend(); ++game)
+            data->pupilLessons[pupil.key()][game.key()] = game->reached;
+}
+
 QList<report::Certificate> classCertificates(const QList<ClassData>& classes, QDate date) {
     QList<report::Certificate> out;
     for (const ClassData& data : classes) {

@@ -2,6 +2,7 @@
 
 #include "desk/deskcertificates.h"
 #include "desk/deskdata.h"
+#include "desk/deskpath.h"
 #include "desk/deskpdf.h"
 #include "desk/deskxlsx.h"
 #include "report/csvreport.h"
@@ -161,6 +162,7 @@ int runExport(const QStringList& arguments) {
     }
     const QStringList wanted = parser.values(className);
     const progress::LevelScale scale = progress::levelScale(packageFolder());
+    const PackagePath path = readPackagePath(packageFolder());
     int problems = 0;
     QList<ClassData> classes;
     if (parser.isSet(server)) {
@@ -183,6 +185,14 @@ int runExport(const QStringList& arguments) {
                 continue;
             }
             data.scale = scale;
+            // The levels count the lessons done: where the pupils stand on the path.
+            if (!path.lessons.isEmpty()) {
+                if (const Status read = readServerPath(conninfo, &data); !read) {
+                    say(tr("%1 班：%2").arg(name, read.detail()));
+                    ++problems;
+                    continue;
+                }
+            }
             classes << data;
         }
     } else {
@@ -206,6 +216,8 @@ int runExport(const QStringList& arguments) {
         if (!wanted.isEmpty())
             classes.removeIf([&](const ClassData& c) { return !wanted.contains(c.className); });
     }
+    for (ClassData& data : classes)
+        takeLessonsDone(classPathOf(path, data), &data);
     const auto written = [&](const Status& status) {
         if (!status) {
             say(report::describe(status));

@@ -401,6 +401,8 @@ void DeskWindow::showClass(const QString& className) {
             return;
         }
     }
+    m_classPath = classPathOf(m_packagePath, m_class);
+    takeLessonsDone(m_classPath, &m_class);
     fillClass();
     m_pupilChoice->clear();
     for (const PupilRow& r : pupilRows(m_class))
@@ -411,7 +413,6 @@ void DeskWindow::showClass(const QString& className) {
     for (int i = 0; i < m_classChoice->count(); ++i)
         classes << m_classChoice->itemText(i);
     m_homework->showClass(m_class, m_roster, classes);
-    m_classPath = classPathOf(m_packagePath, m_class);
     m_pathPage->showClass(m_class, m_classPath);
     m_keysPage->showClass(m_class);
 }

@@ -3,6 +3,7 @@
 // the live lab within a second, the lab computers whose answers stopped, the reports of tamo-teacher's
 // command line read back (PDF with pdftotext, pdffonts and pdftoppm; the .xlsx from its XML), the same from
 // a folder of records, and every page of the window at 1024 × 768.
+#include "desk/deskcertificates.h"
 #include "desk/deskdata.h"
 #include "desk/deskpdf.h"
 #include "desk/deskwindow.h"
@@ -82,6 +83,7 @@ private slots:
     void exportsFromTheServer();
     void exportsFromRecords();
     void certificatesForAClass();
+    void levelsCountTheLessonWhereThePupilStands();
     void screenshots();
     void passwordAskedOnceAndKept();
     void hangingServerFreezesNothing();
@@ -427,6 +429,29 @@ void TestDesk::certificatesForAClass() {
     QCOMPARE(code, 1);
     QVERIFY2(QString::fromUtf8(said).contains(u"沒有證書可印"), said.constData());
     QVERIFY(!QFileInfo::exists(none));
+}
+
+// A pupil's level on the desk counts the lessons by where the pupil stands on the path, as the 課程 page
+// shows it: the first lesson done by the latest answers, and a teacher's move past the second.
+void TestDesk::levelsCountTheLessonWhereThePupilStands() {
+    desk::ClassData data;
+    record::PupilReport amy;
+    amy.account = QStringLiteral("amy");
+    amy.games = QList<record::Figures>(5);
+    data.report.pupils = {amy};
+    desk::PackagePath path;
+    path.lessons[2] = {{QStringLiteral("一"), 2, 1, 1, 90, 4, 2, {QStringLiteral("日")}},
+                       {QStringLiteral("二"), 2, 1, 1, 90, 4, 2, {QStringLiteral("月")}},
+                       {QStringLiteral("三"), 2, 1, 1, 90, 4, 2, {QStringLiteral("金")}}};
+    data.pupilRecent[QStringLiteral("amy")][2][QStringLiteral("日")] = {{true, 1, 1, 2000}, {true, 1, 1, 1000}};
+    data.scale.settings = content::levelSettingsOf("[Levels]\nLevel1=新手\nLevel2=識碼\nLevel2Lessons=1\n"
+                                                   "Level3=熟手\nLevel3Lessons=2\n");
+    data.scale.lessons = path.lessons[2];
+    desk::takeLessonsDone(desk::classPathOf(path, data), &data);
+    QCOMPARE(desk::pupilRow(data, amy).level, QStringLiteral("識碼"));
+    data.pupilPlacements[QStringLiteral("amy")][2] = {QStringLiteral("三"), {}, QStringLiteral("teacher"), false};
+    desk::takeLessonsDone(desk::classPathOf(path, data), &data);
+    QCOMPARE(desk::pupilRow(data, amy).level, QStringLiteral("熟手"));
 }
 
 void TestDesk::screenshots() {
