@@ -1,8 +1,8 @@
 #include "screens/progresspanel.h"
 
 #include "content/games.h"
-#include "report/reportfigures.h"
 #include "pictures/keymasterypicture.h"
+#include "report/reportfigures.h"
 
 #include <QHash>
 #include <QPainter>
