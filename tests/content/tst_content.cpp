@@ -877,6 +877,13 @@ void TestPackageLib::checkerRules_data() {
         << "warning"
         << "tamo.ini"
         << "Game1Seconds=fast";
+    QTest::newRow("level speed that is no number")
+        << "tamo.ini"
+        << ("[Dictionary]\r\nKey=" + fixture::Key.toUtf8() +
+            "\r\n[Levels]\r\nLevel1=新手\r\nLevel2=快手\r\nLevel2Speed=fast\r\n")
+        << "warning"
+        << "tamo.ini"
+        << "Level2Speed=fast";
     QTest::newRow("practice time zero") << "tamo.ini"
                                         << ("[Dictionary]\r\nKey=" + fixture::Key.toUtf8() +
                                             "\r\n[Practice]\r\nGame4Seconds=0\r\n")
