@@ -183,6 +183,21 @@ QString ProgressPanel::level() const {
     return progress::levelFor(m_skill, m_scale);
 }
 
+QString ProgressPanel::nextLevelText() const {
+    const int next = progress::bandOf(m_skill, m_scale) + 1;
+    if (next >= m_scale.settings.bands.size())
+        return {};
+    const content::LevelBand& band = m_scale.settings.bands.at(next);
+    QStringList asks;
+    if (band.speed > 0)
+        asks << tr("每分鐘 %1 字").arg(band.speed);
+    const int lessons = std::min<int>(band.lessons, int(m_scale.lessons.size()));
+    if (lessons > 0)
+        asks << tr("完成 %1 課").arg(lessons);
+    return asks.isEmpty() ? tr("下一級「%1」").arg(band.name)
+                          : tr("下一級「%1」：%2").arg(band.name, asks.join(tr("，")));
+}
+
 bool ProgressPanel::isEmptyState() const {
     return record::totalOf(m_pupil).rounds == 0;
 }
@@ -207,6 +222,8 @@ void ProgressPanel::updateDescription() {
             chars << (c.code.isEmpty() ? c.character : c.character + QLatin1Char(' ') + c.code);
         text += QLatin1Char('\n') + tr("最要練習的字：%1").arg(chars.join(tr("，")));
     }
+    if (!isEmptyState() && !nextLevelText().isEmpty())
+        text += QLatin1Char('\n') + nextLevelText();
     if (!isEmptyState() && content::hasDictionary(m_game))
         for (const QString& confusion : progress::confusionTexts(m_keys))
             text += QLatin1Char('\n') + confusion;
@@ -273,6 +290,11 @@ void ProgressPanel::paintGame(QPainter& p) {
         p.drawRoundedRect(pill, 15, 15);
         p.setPen(Qt::white);
         p.drawText(pill, Qt::AlignCenter, level);
+        // What the next level asks, in small letters after it.
+        p.setFont(cjk(13));
+        p.setPen(SoftInk);
+        const double x = pill.right() + 10;
+        p.drawText(QRectF(x, 14, 548 - x, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, nextLevelText());
     }
 
     // Three tiles: rounds, accuracy, speed.

@@ -64,6 +64,9 @@ public:
     // The pupil's skill and level as setRecord found them.
     const progress::Skill& skill() const { return m_skill; }
     QString level() const;
+    // What the next level asks, in a pupil's words ("下一級「小能手」：每分鐘 10 字，完成 3 課"), or empty at
+    // the top level.
+    QString nextLevelText() const;
     // Shows game 1 to 5.
     void showGame(int game);
     int shownGame() const { return m_game; }

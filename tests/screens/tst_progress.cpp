@@ -357,6 +357,9 @@ void TestProgress::levelFromRecord() {
     QCOMPARE(progress->panel()->skill().lessons, 1);
     QCOMPARE(progress->panel()->level(), QString("識碼"));
     QVERIFY(progress->panel()->summaryText().endsWith("，識碼"));
+    // What the next level asks: the lessons, no more than the path has.
+    QCOMPARE(progress->panel()->nextLevelText(), QString("下一級「熟手」：完成 2 課"));
+    QVERIFY(progress->panel()->accessibleDescription().contains("下一級「熟手」"));
 
     // A teacher (or the placement round) put the pupil on at the third lesson: the two before count.
     record::PathPlacement placed;
