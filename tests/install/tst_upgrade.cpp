@@ -12,6 +12,8 @@
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -157,6 +159,20 @@ void TestUpgrade::schoolContentOutlivesThePackage() {
     QCOMPARE(dpkg({"--install", m_first}), QString());
     QVERIFY(QFileInfo(packageFolder() + "tamo").isExecutable());
     QCOMPARE(ContentRoot::of(packageFolder()), packageFolder());
+    // The results server's schema is shipped whole: every step init.sql runs lies beside it.
+    {
+        const QString server = m_root + "/usr/share/tamo/server/";
+        QFile init(server + "init.sql");
+        QVERIFY(init.open(QIODevice::ReadOnly));
+        QRegularExpressionMatchIterator steps =
+            QRegularExpression("^\\\\ir (\\S+)$", QRegularExpression::MultilineOption)
+                .globalMatch(QString::fromUtf8(init.readAll()));
+        QVERIFY(steps.hasNext());
+        while (steps.hasNext()) {
+            const QString step = steps.next().captured(1);
+            QVERIFY2(QFileInfo::exists(server + step), qPrintable(step));
+        }
+    }
 
     // The teacher's first save makes the school folder.
     {
