@@ -15,7 +15,7 @@ bool isLetters(const QString& code) {
 
 // The forms a part's full code may take inside a character, the most usual first: the whole code, the
 // head's first and last letter, the body's first, second and last, the first letter alone, the first two,
-// the first three.
+// the first three, the last letter alone.
 QStringList shortenings(const QString& code) {
     const qsizetype n = code.size();
     QStringList forms{code};
@@ -32,6 +32,10 @@ QStringList shortenings(const QString& code) {
         add(code.left(2));
     if (n >= 4)
         add(code.left(3));
+    // The end of a long body: only its last letter is left after the body's first and second (得 = 彳 ho +
+    // 旦 am + 寸 i).
+    if (n >= 2)
+        add(code.right(1));
     return forms;
 }
 
@@ -127,7 +131,7 @@ const QHash<QString, QStringList>& Decomposition::auxiliaryShapes() {
             {"辶", "y"},  {"亠", "y"},  {"⺊", "y"},  {"⺀", "y"},  {"⻗", "mb"}, {"雨", "mb"}, {"攵", "ok"},
             {"罒", "wl"}, {"覀", "mw"}, {"龶", "qm"}, {"耂", "jk"}, {"⻊", "rm"}, {"𧾷", "rm"}, {"飠", "oi"},
             {"𤣩", "mg"}, {"夂", "he"}, {"龵", "hq"}, {"𡗗", "qk"}, {"匕", "p"},  {"𦥯", "hb"}, {"龰", "yo"},
-            {"儿", "hu"},
+            {"儿", "hu"}, {"⺙", "ok"}, {"疒", "k"},  {"匚", "s"},  {"⺈", "n"},  {"䒑", "t"},  {"乚", "u"},
         };
         QHash<QString, QStringList> out;
         for (const auto& shape : shapes)
