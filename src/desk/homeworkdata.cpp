@@ -105,7 +105,7 @@ Status readRecordHomework(const ClassData& data, const QString& contentRoot, QLi
     for (const RosterEntry& p : std::as_const(pupils)) {
         for (const QString& path : data.recordFiles.value(p.account)) {
             record::RecordAnswers kept;
-            if (const Status read = record::readRecordAnswers(path, 0, {}, {}, QStringLiteral("assignments"), &kept);
+            if (const Status read = record::readRecordAnswers(path, 0, {}, {}, results::AssignmentsMetaKey, &kept);
                 !read) {
                 problems->append(tr("%1：無法讀取（%2）").arg(path, read.detail()));
                 continue;

@@ -18,8 +18,6 @@ QString tr(const char* text) {
     return QCoreApplication::translate("results::Assignment", text);
 }
 
-const QString MetaKey = QStringLiteral("assignments");
-
 // Rows of tamo.my_assignment and tamo.assignment in this column order.
 constexpr const char* Columns =
     "id, class, game, list, starts_on::text, ends_on::text, target_kind, target_count, target_accuracy";
@@ -243,14 +241,14 @@ QList<Assignment> assignmentsOf(const QString& text) {
 }
 
 QList<Assignment> storedAssignments(const QString& recordPath) {
-    return assignmentsOf(record::recordMeta(recordPath, MetaKey));
+    return assignmentsOf(record::recordMeta(recordPath, AssignmentsMetaKey));
 }
 
 Status storeAssignments(const QString& recordPath, const QList<Assignment>& assignments) {
     const QString text = assignmentsText(assignments);
-    if (record::recordMeta(recordPath, MetaKey) == text)
+    if (record::recordMeta(recordPath, AssignmentsMetaKey) == text)
         return Status::ok();
-    return record::setRecordMeta(recordPath, MetaKey, text);
+    return record::setRecordMeta(recordPath, AssignmentsMetaKey, text);
 }
 
 } // namespace results

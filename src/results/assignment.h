@@ -68,6 +68,8 @@ Status deleteAssignment(const QString& conninfo, qint64 id,
 Status fetchAssignments(PgConnection& server, std::chrono::milliseconds timeout, QList<Assignment>* assignments,
                         bool* available);
 
+// The record's meta key that keeps them (as assignmentsText).
+inline const QString AssignmentsMetaKey = QStringLiteral("assignments");
 // The assignments kept in the record at recordPath (written by storeAssignments; none when it holds none).
 QList<Assignment> storedAssignments(const QString& recordPath);
 Status storeAssignments(const QString& recordPath, const QList<Assignment>& assignments);
