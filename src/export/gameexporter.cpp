@@ -30,6 +30,7 @@
 #include <QXmlStreamReader>
 
 #include <cctype>
+#include <utility>
 
 namespace {
 constexpr int kQuestions = content::QuestionsPerExport;
@@ -154,13 +155,13 @@ QString secondsOf(const QString& appPath, int game) {
     return QString::number(content::practiceSettings(appPath).seconds.value(game));
 }
 
-// gameAttributes: attributes of the <game> element, each with a space before it.
-QString head(const QString& gameAttributes) {
+// gameAttributes: attributes of the <game> element, each with a space before it; total: the questions.
+QString head(const QString& gameAttributes, qsizetype total) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                           "<typing>\r\n"
                           "   <game%2/>\r\n"
                           "   <questions total_que=\"%1\">\r\n")
-        .arg(kQuestions)
+        .arg(total)
         .arg(gameAttributes);
 }
 
@@ -231,6 +232,82 @@ const GameExporter::ExportedGame* GameExporter::exported(const QString& F) const
     return nullptr;
 }
 
+QList<content::Lesson> GameExporter::pathLessons(int game, const QStringList& keys) const {
+    const content::PracticeSettings settings = content::practiceSettings(m_context.contentRoot());
+    // The lessons are made of the game's own list: a homework list or another default list is practised
+    // as a whole.
+    const bool ownList = m_context.practisedList(game).isEmpty() &&
+                         content::defaultList(m_context.contentRoot(), game).path == content::listPath(game);
+    if (!m_recorder || !settings.adaptive || !settings.path || !ownList || !content::hasList(game) ||
+        !content::hasDictionary(game))
+        return {};
+    return record::lessonsOf(keys, content::readLessonPath(m_context.contentRoot()).ofGame(game));
+}
+
+GameExporter::PathView GameExporter::pathViewOf(int game, const QList<content::Lesson>& lessons) {
+    PathView view;
+    if (lessons.isEmpty() || !m_recorder)
+        return view;
+    const QString package = record::packageIdentity(m_context.AppPath);
+    const auto answersOf = [&](const content::Lesson& lesson) {
+        return m_recorder->recentAnswers(package, game, lesson.entries, lesson.answers);
+    };
+    // The pupil's placement (record/pathplacement.h), with a lesson the teacher moved them to since it was
+    // last read (fetched from the results server into the record) taken in once.
+    const std::optional<record::TeacherMove> move =
+        record::teacherMoveOf(record::teacherMovesOf(m_recorder->meta(record::TeacherMovesMeta)), game);
+    bool moved = false;
+    view.lessons = lessons;
+    view.placement = record::withTeacherMove(record::parsePlacement(m_recorder->meta(record::placementKey(game))), move,
+                                             m_recorder->meta(record::teacherMoveTakenKey(game)).toLongLong(), lessons,
+                                             answersOf, &moved);
+    if (moved) {
+        m_recorder->setMeta(record::placementKey(game), record::placementText(view.placement));
+        m_recorder->setMeta(record::teacherMoveTakenKey(game), QString::number(move->since));
+    }
+    view.progress = record::pathProgress(lessons, answersOf, view.placement);
+    return view;
+}
+
+GameExporter::PathView GameExporter::pathView(int game) {
+    if (!content::hasList(game) || !content::hasDictionary(game))
+        return {};
+    // The game's own list as the package has it now, read quietly: an export says what is wrong with it.
+    const content::TextFile file = content::readTextFile(m_context.contentRoot() + content::listPath(game));
+    QStringList keys;
+    for (const content::Entry& entry : content::questionEntries(content::linesOf(file.text)))
+        keys << entry.text;
+    return pathViewOf(game, pathLessons(game, keys));
+}
+
+void GameExporter::choosePathLesson(int game, int index) {
+    const PathView view = pathView(game);
+    if (view.lessons.isEmpty())
+        return;
+    const record::PathPlacement chosen =
+        record::pupilChoice(view.placement, view.lessons, index, view.progress.reached);
+    m_recorder->setMeta(record::placementKey(game), record::placementText(chosen));
+}
+
+bool GameExporter::offersPlacement(int game) {
+    const PathView view = pathView(game);
+    // A pupil the teacher has moved on the path is placed already.
+    if (view.lessons.isEmpty() || view.placement.offered || !view.placement.start.isEmpty() ||
+        !view.placement.chosen.isEmpty())
+        return false;
+    // Answers fetched from the results server are in the record too: a pupil who played elsewhere is
+    // no new pupil.
+    return m_recorder->answerCounts(record::packageIdentity(m_context.AppPath), game).isEmpty();
+}
+
+void GameExporter::placementOffered(int game) {
+    if (!m_recorder)
+        return;
+    record::PathPlacement placement = record::parsePlacement(m_recorder->meta(record::placementKey(game)));
+    placement.offered = true;
+    m_recorder->setMeta(record::placementKey(game), record::placementText(placement));
+}
+
 QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, qsizetype count) {
     QList<qsizetype> all(keys.size());
     for (qsizetype i = 0; i < all.size(); ++i)
@@ -244,16 +321,11 @@ QList<qsizetype> GameExporter::chooseEntries(int game, const QStringList& keys, 
     if (m_recorder && settings.adaptive) {
         // Texts are chosen one at a time, the least practised first; a list's entries by their schedules,
         // along the lesson path when the package has lessons of the game.
-        // The lessons are made of the game's own list: a homework list or another default list is
-        // practised as a whole.
-        const bool ownList = m_context.practisedList(game).isEmpty() &&
-                             content::defaultList(m_context.contentRoot(), game).path == content::listPath(game);
-        if (settings.path && ownList && content::hasList(game) && content::hasDictionary(game)) {
-            const QList<content::Lesson> lessons =
-                record::lessonsOf(keys, content::readLessonPath(m_context.contentRoot()).ofGame(game));
-            if (!lessons.isEmpty())
-                return choosePathEntries(game, keys, lessons, count);
-        }
+        m_view = pathViewOf(game, pathLessons(game, keys));
+        if (!m_view.lessons.isEmpty())
+            return record::choosePath(keys, m_view.lessons, m_view.progress.practised,
+                                      m_recorder->schedules(m_written.package, game), count,
+                                      m_recorder->now().toMSecsSinceEpoch(), m_random);
         if (content::gameInfo(game)->material == content::Material::Texts) {
             const QHash<QString, qint64> counts = m_recorder->answerCounts(m_written.package, game);
             if (!counts.isEmpty())
@@ -291,26 +363,15 @@ QList<qsizetype> GameExporter::chooseReviewEntries(int game, const QStringList& 
     return record::chooseReview(keys, codes, history, count, m_recorder->now().toMSecsSinceEpoch(), m_random).chosen;
 }
 
-QList<qsizetype> GameExporter::choosePathEntries(int game, const QStringList& keys,
-                                                 const QList<content::Lesson>& lessons, qsizetype count) {
-    const auto answersOf = [&](const content::Lesson& lesson) {
-        return m_recorder->recentAnswers(m_written.package, game, lesson.entries, lesson.answers);
-    };
-    // The pupil's placement (record/pathplacement.h), with a lesson the teacher moved them to since the last
-    // export (fetched from the results server into the record) taken in once.
-    const std::optional<record::TeacherMove> move =
-        record::teacherMoveOf(record::teacherMovesOf(m_recorder->meta(record::TeacherMovesMeta)), game);
-    bool moved = false;
-    const record::PathPlacement placement = record::withTeacherMove(
-        record::parsePlacement(m_recorder->meta(record::placementKey(game))), move,
-        m_recorder->meta(record::teacherMoveTakenKey(game)).toLongLong(), lessons, answersOf, &moved);
-    if (moved) {
-        m_recorder->setMeta(record::placementKey(game), record::placementText(placement));
-        m_recorder->setMeta(record::teacherMoveTakenKey(game), QString::number(move->since));
-    }
-    const int current = record::pathProgress(lessons, answersOf, placement).practised;
-    return record::choosePath(keys, lessons, current, m_recorder->schedules(m_written.package, game), count,
-                              m_recorder->now().toMSecsSinceEpoch(), m_random);
+// The placement round: a few entries of each lesson, the lessons in path order.
+QList<qsizetype> GameExporter::choosePlacement(const QStringList& keys) {
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = keys.size() - 1; i >= 0; --i)
+        index.insert(keys.at(i), i);
+    QList<qsizetype> out;
+    for (const QString& entry : record::placementQuestions(m_written.placementLessons, PlacementPerLesson, m_random))
+        out << index.value(entry);
+    return out;
 }
 
 void GameExporter::seedRandom(quint64 seed) {
@@ -501,8 +562,8 @@ bool GameExporter::ExportGame5(const QString& F) {
 
 bool GameExporter::writeQuestionList(const QString& dir, const QStringList& questionLines,
                                      const QString& gameAttributes) {
-    const QString text = head(gameAttributes) + questionLines.join(kCrLf) + kCrLf + QStringLiteral("   </questions>") +
-                         kCrLf + QStringLiteral("</typing>");
+    const QString text = head(gameAttributes, questionLines.size()) + questionLines.join(kCrLf) + kCrLf +
+                         QStringLiteral("   </questions>") + kCrLf + QStringLiteral("</typing>");
     return writeUtf8(text, dir + QStringLiteral("typing.xml"));
 }
 
@@ -581,6 +642,21 @@ bool GameExporter::WriteGame4Xml(const QString& dir) {
     return writeQuestionList(dir, lines);
 }
 
+QString GameExporter::lessonAttributes(const PathView& view) const {
+    if (view.lessons.isEmpty())
+        return {};
+    QStringList names, stars;
+    for (const record::LessonState& lesson : view.progress.lessons) {
+        // "|" separates the names.
+        names << QString(lesson.name).replace(QLatin1Char('|'), QChar(0xFF5C));
+        stars << QString::number(lesson.stars);
+    }
+    return QStringLiteral(" lessons=\"%1\" stars=\"%2\" lesson=\"%3\" reached=\"%4\"")
+        .arg(escaped(names.join(QLatin1Char('|'))), stars.join(QLatin1Char('|')))
+        .arg(view.progress.practised + 1)
+        .arg(view.progress.reached + 1);
+}
+
 bool GameExporter::WriteGame2Xml(const QString& dir, const QString& lang) {
     return writeGame23Xml(2, dir, lang);
 }
@@ -606,12 +682,20 @@ bool GameExporter::writeGame23Xml(int game, const QString& dir, const QString& l
     QList<content::Entry> chosen;
     m_written.entryOf.clear();
     m_written.codesOf.clear();
-    for (const qsizetype i : chooseEntries(game, keys, kQuestions)) {
+    // The placement round, once asked for, when the game is on its path; else the twenty of the choice.
+    m_view = {};
+    const bool placement = std::exchange(m_placementNext, false);
+    m_written.placementLessons = placement ? pathLessons(game, keys) : QList<content::Lesson>();
+    const QList<qsizetype> order =
+        m_written.placementLessons.isEmpty() ? chooseEntries(game, keys, kQuestions) : choosePlacement(keys);
+    for (const qsizetype i : order) {
         chosen << table.at(i);
         m_written.entryOf.insert(asRead(table.at(i).text), table.at(i).text);
     }
-    // The mode and hints the pupil chose last time, for the start screen of the code games.
-    QString gameAttributes;
+    // The mode and hints the pupil chose last time, for the start screen of the code games, and the
+    // lessons with their stars (or that this is the placement round).
+    QString gameAttributes =
+        m_written.placementLessons.isEmpty() ? lessonAttributes(m_view) : QStringLiteral(" placement=\"1\"");
     if (m_recorder) {
         const QString prefix = QStringLiteral("pref.game%1.").arg(game);
         const QString mode = m_recorder->meta(prefix + QStringLiteral("mode"));

@@ -69,6 +69,8 @@ public slots:
                     reported->typed, m_game.codesOf.value(reported->question), answer.mode, reported->timedOut));
         }
         m_recorder.record(answer);
+        if (!m_game.placementLessons.isEmpty())
+            placed(answer);
     }
     void modeChosen(const QString& args) {
         const std::optional<record::ModeChoice> choice = record::parseModeCommand(args);
@@ -81,8 +83,21 @@ public slots:
     }
 
 private:
+    // The placement round's answers so far place the pupil (a round left early places by what it asked).
+    void placed(const record::Answer& answer) {
+        m_placement.append({answer.entry, answer.correct, answer.seconds, answer.chars});
+        const QString key = record::placementKey(m_game.game);
+        const QList<content::Lesson>& lessons = m_game.placementLessons;
+        record::PathPlacement placement =
+            record::movedTo(record::parsePlacement(m_recorder.meta(key)), lessons,
+                            record::placementStart(lessons, m_placement), 0, QStringLiteral("placement"));
+        placement.offered = true;
+        m_recorder.setMeta(key, record::placementText(placement));
+    }
+
     record::Recorder& m_recorder;
     const GameExporter::ExportedGame m_game;
+    QList<record::PlacementAnswer> m_placement;
 };
 } // namespace
 
@@ -239,6 +254,10 @@ void Forms::showSomeScreen() {
     ::frmMain* home = frmMain();
     showHomeAt(display.topLeft() +
                QPoint((display.width() - home->width()) / 2, (display.height() - home->height()) / 2));
+}
+
+record::Recorder* Forms::recorder() const {
+    return m_recorder;
 }
 
 void Forms::setRecorder(record::Recorder* recorder) {

@@ -68,6 +68,7 @@ public:
     // The pupil's learning record (not owned; it must outlive this object): the exports choose from it
     // and the games' answers and mode choices go into it. Without one nothing is recorded.
     void setRecorder(record::Recorder* recorder);
+    record::Recorder* recorder() const;
 
     // After a game: offers the certificate of a level the pupil's record has newly reached
     // (screens/certificateoffer.h), opened with QDesktopServices; nothing without a recorder.

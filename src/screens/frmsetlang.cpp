@@ -1,9 +1,12 @@
 #include "screens/frmsetlang.h"
 
+#include "export/gameexporter.h"
 #include "export/window/frmexporting.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmsetgame.h"
+#include "services/appcontext.h"
+#include "services/message.h"
 #include "widgets/artwork.h"
 
 #include <QLabel>
@@ -95,5 +98,26 @@ void frmSetLang::SwitchScreen(const QString& command) {
 }
 
 void frmSetLang::chooseLanguage(const QString& lang) {
+    offerPlacement();
     ExportAndPlay([lang](ExportParameters& p) { p.pLang = lang; });
+}
+
+void frmSetLang::offerPlacement() {
+    const int game = forms().exportParameters().pGame;
+    GameExporter& exporter = forms().exporter();
+    if (!forms().exportParameters().pList.isEmpty() || !exporter.offersPlacement(game))
+        return;
+    Msg::Message offer;
+    offer.text = tr("這是你第一次玩這個遊戲。\n\n"
+                    "已經會打倉頡嗎？先做一個分級小測驗：每一課考兩題，由最容易到最難，答錯就停。"
+                    "做完以後，遊戲會從適合你的一課開始。\n\n"
+                    "按 Enter 做測驗，按 Esc 從第一課開始。");
+    offer.icon = MsgIcon::Question;
+    offer.caption = modMain::AppTitle;
+    offer.buttons = Msg::Yes | Msg::No;
+    offer.defaultButton = Msg::Yes;
+    const Msg::Button answer = Msg::present(offer, this);
+    exporter.placementOffered(game);
+    if (answer == Msg::Yes)
+        exporter.askPlacementRound();
 }

@@ -3,6 +3,7 @@
 // picture and offers Cantonese, Mandarin and no sound (keypad 1 to 3), back to game selection
 // (keypad 9), help and exit. The game number was set by SetPic; a language choice exports it. For a
 // 重溫錯字 round (game selection's card) the picture has the round's name under it.
+// A new pupil of a code game on its lesson path is first offered the placement round, once (Enter takes it).
 #include "screens/screenbase.h"
 #include "widgets/picturebox.h"
 
@@ -28,6 +29,8 @@ protected:
 
 private:
     void chooseLanguage(const QString& lang);
+    // Asks a new pupil whether to take the placement round (GameExporter::offersPlacement).
+    void offerPlacement();
 
     PictureBox* m_pic1 = nullptr;
     PictureBox* m_pic2 = nullptr;

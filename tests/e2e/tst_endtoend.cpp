@@ -351,6 +351,7 @@ private slots:
     void gameTwoAsksAgainWhatWasMissed();
     void gameTwoStartsWithTheOneKeyLesson();
     void reviewRoundAsksTheMistakes();
+    void placementRoundPlacesANewPupil();
     void answersReachTheResultsServerThroughItsOutage();
     void homeworkReachesThePupilsLauncher();
     void gameTwoGoesOnFromTheTeachersMove();
@@ -372,7 +373,8 @@ private:
     void exitByButton(const QString& screen);
     void quitGameByClicking(const QString& player, QPoint inWindow, const QString& title = PlayerTitle);
     void copySampleGameTwo();
-    void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions);
+    void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions,
+                     int count = 20);
     void startQuickWithoutHints(const QString& player);
     void answerGameTwoRound(const QList<QPair<QString, QString>>& questions, int round, bool right);
 
@@ -1439,7 +1441,7 @@ void TestEndToEnd::copySampleGameTwo() {
 // From game selection, keypad 2 and then 3 (no sound) export game 2 for the play-th time and play it: its
 // player window once the movie shows its start screen, and the export's twenty questions (character, code).
 void TestEndToEnd::openGameTwo(const QString& games, int play, QString* player,
-                               QList<QPair<QString, QString>>* questions) {
+                               QList<QPair<QString, QString>>* questions, int count) {
     const QString err = m_root->filePath("tamo.err");
     const qsizetype intros = countOf(tracedCommands(err), "INTRO");
     pressKeypad(games, "KP_2");
@@ -1449,7 +1451,7 @@ void TestEndToEnd::openGameTwo(const QString& games, int play, QString* player,
     QTRY_VERIFY_WITH_TIMEOUT(!(*player = theVisibleWindow("^Game2$")).isEmpty(), StartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), "INTRO") > intros, StartTimeoutMs);
     *questions = questionsIn(workspace() + QStringLiteral("game%1/data/typing.xml").arg(play, 3, 10, QChar('0')));
-    QCOMPARE(questions->size(), 20);
+    QCOMPARE(questions->size(), count);
 }
 
 // Game 2's start screen: 2 Quick, 3 hints off, Enter starts.
@@ -1485,8 +1487,17 @@ void TestEndToEnd::answerGameTwoRound(const QList<QPair<QString, QString>>& ques
 // A pupil plays the sample game 2 (Quick, hints off) through real X keys and misses some characters; the
 // answers are in the pupil's record, and the next export of game 2 asks the missed characters again and
 // starts in the mode the pupil chose.
-// A pupil with an empty record starts the sample path at its first lesson: game 2's first twenty questions
-// are characters typed with one key.
+// The placement round the launcher offers a new pupil of the sample path (the message log takes it, as
+// Enter does): two characters of each of game 2's lessons, one-key characters first.
+const QString PlacementOffer = u"question|這是你第一次玩這個遊戲。"_qs;
+
+QList<content::Lesson> sampleGameTwoLessons() {
+    return content::readLessonPath(qEnvironmentVariable("TAMO_PACKAGE_DIR")).ofGame(2);
+}
+
+// A pupil with an empty record starts the sample path at its first lesson: offered the placement round, the
+// pupil misses its first character, which ends it, and game 2's twenty questions are characters typed
+// with one key.
 void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
     copySampleGameTwo();
     const QString path = content::PathFile;
@@ -1497,14 +1508,85 @@ void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
         return;
     QString player;
     QList<QPair<QString, QString>> questions;
-    openGameTwo(games, 1, &player, &questions);
+    openGameTwo(games, 1, &player, &questions, int(2 * sampleGameTwoLessons().size()));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QString::fromUtf8(messages()).startsWith(PlacementOffer));
+    QVERIFY(readFile(workspace() + "game001/data/typing.xml").contains("<game placement=\"1\"/>"));
+    QCOMPARE(questions.at(0).second.size(), 1);
+    QVERIFY(questions.last().second.size() >= 4);
+    startQuickWithoutHints(player);
+    answerGameTwoRound(questions, 0, false);
+    const QString err = m_root->filePath("tamo.err");
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "RESULT"), qsizetype(1), StepTimeoutMs);
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+
+    const QByteArray offered = messages();
+    openGameTwo(games, 2, &player, &questions);
     if (QTest::currentTestFailed())
         return;
     for (const auto& [character, code] : std::as_const(questions))
         QVERIFY2(code.size() == 1, qPrintable(character + " " + code));
+    QVERIFY2(readFile(workspace() + "game002/data/typing.xml").contains("lesson=\"1\" reached=\"1\""),
+             readFile(workspace() + "game002/data/typing.xml").left(400));
     pressKeypad(player, "Escape");
     QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
-    QCOMPARE(messages(), QByteArray());
+    QCOMPARE(messages(), offered); // offered once
+}
+
+// A new pupil who types already takes the placement round with real X keys: both one-key characters and
+// both of lesson 2 right, then a miss, which ends the round. The pupil is placed at lesson 3: the next
+// round's start screen shows lessons 1 and 2 placed past, and asks every character of lesson 3.
+void TestEndToEnd::placementRoundPlacesANewPupil() {
+    copySampleGameTwo();
+    const QString path = content::PathFile;
+    QVERIFY(QFile::copy(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + path, m_package + path));
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    const QString err = m_root->filePath("tamo.err");
+    QString player;
+    QList<QPair<QString, QString>> questions;
+    openGameTwo(games, 1, &player, &questions, int(2 * sampleGameTwoLessons().size()));
+    if (QTest::currentTestFailed())
+        return;
+    startQuickWithoutHints(player);
+    for (int round = 0; round < 5 && !QTest::currentTestFailed(); ++round)
+        answerGameTwoRound(questions, round, round < 4);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "RESULT"), qsizetype(1), StepTimeoutMs);
+    QCOMPARE(countOf(tracedCommands(err), "QUESTION"), qsizetype(5));
+    const QString record = m_root->filePath("data/tamo/record.sqlite");
+    QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM answer WHERE game = 2"), QStringList{"5"},
+                              StepTimeoutMs);
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        recordRows(record, "SELECT value FROM meta WHERE key = 'path.game2'").value(0).contains("start=第3課"),
+        StepTimeoutMs);
+
+    openGameTwo(games, 2, &player, &questions);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray typingXml = readFile(workspace() + "game002/data/typing.xml");
+    // Lessons 1 and 2 placed past, lesson 3 begun with its miss.
+    const QList<content::Lesson> lessons = sampleGameTwoLessons();
+    QStringList stars(lessons.size(), QStringLiteral("0"));
+    stars[0] = stars[1] = QStringLiteral("3");
+    stars[2] = QStringLiteral("1");
+    const QByteArray expected = QStringLiteral("stars=\"%1\" lesson=\"3\" reached=\"3\"").arg(stars.join('|')).toUtf8();
+    QVERIFY2(typingXml.contains(expected), typingXml.left(600));
+    QStringList asked;
+    for (const auto& question : std::as_const(questions))
+        asked << question.first;
+    for (const QString& c : lessons.at(2).entries)
+        QVERIFY2(asked.contains(c), qPrintable(c + " not asked: " + asked.join(' ')));
+    pressKeypad(player, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QCOMPARE(QString::fromUtf8(messages()).count(PlacementOffer), 1);
 }
 
 void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {

@@ -67,6 +67,7 @@ private slots:
     void randomSettingKeepsTheOldChoice();
     void exportKnowsWhichQuestionIsWhichEntry();
     void codeGamesGetTheLastModeChosen();
+    void codeGamesFollowTheirLessons();
     void game5TakesTheTextPractisedLeast();
 };
 
@@ -238,6 +239,91 @@ void TestPractice::codeGamesGetTheLastModeChosen() {
     recorder.setMeta("pref.game3.mode", "cangjie");
     QVERIFY(exporter.WriteGame2Xml(dir, QString()));
     QVERIFY(TestFiles::readFile(dir + "typing.xml").contains("\r\n   <game mode=\"quick\" hints=\"0\"/>\r\n"));
+}
+
+// Game 2 along a path of two lessons: the start screen gets the lessons, their stars and this round's
+// lesson; a done lesson opens the next; the pupil may go back to an earlier one and return; the placement
+// round asks two of each lesson, easiest first, once; Path=off gives the plain element again.
+void TestPractice::codeGamesFollowTheirLessons() {
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    Msg::AnswerHook messages;
+    QVERIFY(package.writeKey());
+    QVERIFY(package.writeDictionary("data/jex_char.db", "Char", {{"q00", "A"}}));
+    package.context.Game2Items = entries(sentences());
+    QVERIFY(
+        package.write("data/GameData/game2.txt", "\xEF\xBB\xBF\r\n" + ("s\t" + range(0, 39).join("\r\ns\t")).toUtf8()));
+    QVERIFY(package.write("data/GameData/path.txt", ("[一]\nGame=2\nSeconds=4\nEntries=" + range(0, 19).join(' ') +
+                                                     "\n\n[二|b]\nGame=2\nEntries=" + range(20, 39).join(' ') + "\n")
+                                                        .toUtf8()));
+    QTemporaryDir data;
+    record::Recorder recorder(data.filePath("record.sqlite"));
+    recorder.setClock([] { return Now; });
+    GameExporter exporter(package.context);
+    exporter.setRecorder(&recorder);
+    exporter.seedRandom(kSeed);
+    const QString dir = package.root + "out/";
+    QDir().mkpath(dir + "content");
+    QVERIFY(package.context.OpenDictionary(LauncherContext::CharDictionary));
+    // Line 3 of the question file, and its questions sorted.
+    const auto exported = [&](QString* gameLine, QStringList* questions) {
+        QVERIFY(exporter.WriteGame2Xml(dir, QString()));
+        *gameLine = QString::fromUtf8(TestFiles::readFile(dir + "typing.xml")).split("\r\n").value(2);
+        *questions = asked(dir + "typing.xml");
+        std::sort(questions->begin(), questions->end());
+    };
+    QString game;
+    QStringList questions;
+    exported(&game, &questions);
+    QCOMPARE(game, u"   <game lessons=\"一|二｜b\" stars=\"0|0\" lesson=\"1\" reached=\"1\"/>"_qs);
+    QCOMPARE(questions, range(0, 19));
+
+    // Lesson 1 right and quick, two of lesson 2 missed.
+    const QString id = record::packageIdentity(package.app);
+    const auto gameTwo = [&](const QString& line) {
+        record::Answer a = answerOf(id, line);
+        a.game = 2;
+        a.chars = 1;
+        recorder.record(a);
+    };
+    for (const QString& q : range(0, 19))
+        gameTwo(q + " right -1h");
+    gameTwo("q20 wrong -1h");
+    gameTwo("q21 wrong -1h");
+    recorder.flush();
+    exported(&game, &questions);
+    QCOMPARE(game, u"   <game lessons=\"一|二｜b\" stars=\"3|1\" lesson=\"2\" reached=\"2\"/>"_qs);
+    QCOMPARE(questions, range(20, 39));
+    QCOMPARE(exporter.pathView(2).progress.reached, 1);
+    QCOMPARE(exporter.pathView(2).progress.lessons.at(0).stars, 3);
+
+    exporter.choosePathLesson(2, 0);
+    exported(&game, &questions);
+    QCOMPARE(game, u"   <game lessons=\"一|二｜b\" stars=\"3|1\" lesson=\"1\" reached=\"2\"/>"_qs);
+    QCOMPARE(questions, range(0, 19));
+    exporter.choosePathLesson(2, 1);
+    exported(&game, &questions);
+    QVERIFY2(game.contains(u"lesson=\"2\""_qs), qPrintable(game));
+
+    QVERIFY(!exporter.offersPlacement(2)); // game 2 has answers
+    exporter.askPlacementRound();
+    QVERIFY(exporter.WriteGame2Xml(dir, QString()));
+    const QString placement = QString::fromUtf8(TestFiles::readFile(dir + "typing.xml"));
+    QVERIFY2(placement.contains(u"\r\n   <game placement=\"1\"/>\r\n   <questions total_que=\"4\">\r\n"_qs),
+             qPrintable(placement));
+    const QStringList round = asked(dir + "typing.xml");
+    QCOMPARE(round.size(), 4);
+    QVERIFY2(range(0, 19).contains(round[0]) && range(0, 19).contains(round[1]) && range(20, 39).contains(round[2]) &&
+                 range(20, 39).contains(round[3]),
+             qPrintable(round.join(' ')));
+    exported(&game, &questions);
+    QVERIFY2(game.contains(u"lessons="_qs), qPrintable(game)); // once asked, once played
+
+    QVERIFY(package.write("tamo.ini", "[Practice]\nPath=off\n"));
+    exported(&game, &questions);
+    QCOMPARE(game, u"   <game/>"_qs);
+    QVERIFY(exporter.pathView(2).lessons.isEmpty());
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestPractice::game5TakesTheTextPractisedLeast() {

@@ -6,6 +6,7 @@
 #include "export/moviehandoff.h"
 #include "export/window/frmexporting.h"
 #include "record/packageidentity.h"
+#include "record/pathplacement.h"
 #include "record/recorder.h"
 #include "record/recordsummary.h"
 #include "screens/forms.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +100,7 @@ private slots:
     void answersOfAGameGoIntoTheRecord();
     void codeGameAnswersKeepTheirMistake();
     void aNewLevelOffersItsCertificate();
+    void placementRoundPlacesThePupil();
 
 private:
     ScreenBase* visibleScreen() const;
@@ -809,6 +812,62 @@ void TestScreens::aNewLevelOffersItsCertificate() {
     QCOMPARE(m_messages->texts().size(), 2);
     QCOMPARE(m_urls.urls.size(), 1);
     m_messages->messages.clear();
+}
+
+// A new pupil of game 2 on its lesson path is offered the placement round once, on choosing a language;
+// taken (Enter), it asks two of each lesson, easiest first, and its answers place the pupil: the lessons
+// before the first one missed are placed past, and the next round takes that lesson.
+void TestScreens::placementRoundPlacesThePupil() {
+    LauncherFixture package;
+    QVERIFY(package.isValid());
+    QVERIFY(fixture::makePackage(package.app));
+    QVERIFY(package.write("data/GameData/path.txt", "[一]\nGame=2\nSeconds=4\nEntries=日 月 金 木 水\n\n"
+                                                    "[二]\nGame=2\nSeconds=4\nEntries=火 土 竹 戈 十\n\n"
+                                                    "[三]\nGame=2\nSeconds=4\nEntries=大 中 一 弓 人\n"));
+    QTemporaryDir data;
+    record::Recorder recorder(data.filePath("record.sqlite"));
+    Forms forms(package.context);
+    forms.setRecorder(&recorder);
+    forms.setPlayerFactory([](const QString& movie) { return new AnsweringPlayer(movie); });
+    frmSetLang* lang = forms.frmSetLang();
+    lang->SetPic(1);
+    lang->showScreen();
+    m_messages->setNextAnswer(Msg::Yes);
+    keys(lang, "p3 r3");
+    QTRY_VERIFY_WITH_TIMEOUT(forms.player(), 10000);
+    QCOMPARE(m_messages->messages.size(), 1);
+    QCOMPARE(m_messages->messages[0].icon, MsgIcon::Question);
+    QCOMPARE(m_messages->messages[0].buttons, Msg::Yes | Msg::No);
+    QCOMPARE(m_messages->messages[0].defaultButton, Msg::Yes);
+
+    const QString typingXml = QString::fromUtf8(TestFiles::readFile(package.work + "game001/data/typing.xml"));
+    QVERIFY2(typingXml.contains(u"<game placement=\"1\"/>"_qs), qPrintable(typingXml.left(300)));
+    QStringList asked;
+    static const QRegularExpression qn(QStringLiteral("qn=\"([^\"]*)\""));
+    for (auto it = qn.globalMatch(typingXml); it.hasNext();)
+        asked << it.next().captured(1);
+    QCOMPARE(asked.size(), 6);
+    const QStringList lessonOne = {"日", "月", "金", "木", "水"}, lessonTwo = {"火", "土", "竹", "戈", "十"};
+    QVERIFY2(lessonOne.contains(asked[0]) && lessonOne.contains(asked[1]) && lessonTwo.contains(asked[2]) &&
+                 lessonTwo.contains(asked[3]),
+             qPrintable(asked.join(' ')));
+    auto* player = qobject_cast<AnsweringPlayer*>(forms.player());
+    QVERIFY(player);
+    // Lesson 一 right and quick, then a miss in lesson 二: the round ends there.
+    for (int i = 0; i < 4; ++i)
+        emit player->answered(
+            QStringLiteral("q=%1&ok=%2&seconds=2&chars=1&wrong=&mode=cangjie&hints=1")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(asked[i])), QString::number(int(i < 3))));
+    recorder.flush();
+    const record::PathPlacement placed = record::parsePlacement(recorder.meta(record::placementKey(2)));
+    QCOMPARE(placed.start, QStringLiteral("二"));
+    QCOMPARE(placed.by, QStringLiteral("placement"));
+    QVERIFY(placed.offered);
+    const GameExporter::PathView view = forms.exporter().pathView(2);
+    QCOMPARE(view.progress.practised, 1);
+    QVERIFY(view.progress.lessons.at(0).placedPast && !view.progress.lessons.at(1).done);
+    QVERIFY(!forms.exporter().offersPlacement(2));
+    delete player;
 }
 
 #include "tst_screens.moc"

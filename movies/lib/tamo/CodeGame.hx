@@ -19,7 +19,9 @@ import flash.ui.Keyboard;
     parts and the letters each gives (the letters' radicals where it has no parts), and is reported as
     command "PARTS" (args: Breakdown.text(), e.g. "日A+青QMB", "-" for a character without parts); the hint
     line's parts are reported the same way when a round starts. Keys there: 1 倉頡, 2 速成, 3 hints on or off,
-    Enter starts. The choice is reported as command "MODE" (args: "cangjie" or "quick", then ",hints" or
+    Enter starts. Under them, when the launcher follows a lesson path, the lessons with their stars and this
+    round's lesson; the placement round (a few entries of each lesson, easiest first) ends at its first
+    miss. The choice is reported as command "MODE" (args: "cangjie" or "quick", then ",hints" or
     ",nohints"), and every change of what is typed as "TYPED" (args: the typed text), for tests and tools. **/
 class CodeGame extends Game {
     var codes:Array<String> = [];
@@ -35,6 +37,7 @@ class CodeGame extends Game {
     var spelledText:TextField;
     var fullCode = ""; // the first full Cangjie code, which the parts explain
     var breakdown:Null<Array<Null<Array<Breakdown.Part>>>> = null;
+    var missed = false; // a miss in this play of the round
 
     public function new(title:String, phrases:Bool) {
         super(title);
@@ -110,7 +113,48 @@ class CodeGame extends Game {
         go.y = 530;
         layer.addChild(go);
         layer.addChild(Ui.centered("按 1、2 選擇輸入法，按 3 開關提示，按 Enter 開始", 22, Ui.MUTED, 0, 630, Ui.WIDTH));
+        if (file.placement)
+            drawPlacementNote();
+        else if (file.lessons.length > 0)
+            drawLessons();
         return true;
+    }
+
+    /** The lessons of the path in a strip under the choices: each with its stars, this round's lesson
+        marked, the lessons not open yet grey. **/
+    function drawLessons():Void {
+        var n = file.lessons.length;
+        var gap = 8.0;
+        var w = Math.min(150.0, (Ui.WIDTH - 48 - gap * (n - 1)) / n);
+        var x0 = (Ui.WIDTH - (w * n + gap * (n - 1))) / 2;
+        var top = 666.0;
+        var g = layer.graphics;
+        for (i in 0...n) {
+            var x = x0 + i * (w + gap);
+            var current = i + 1 == file.lesson;
+            var open = file.reached == 0 || i + 1 <= file.reached;
+            Ui.panel(g, x, top, w, 92, current ? 0xFFF6D8 : (open ? 0xFFFFFF : 0xE6EAEF), 0.97,
+                current ? 0xF5B800 : (open ? 0xB9C6D3 : 0xD0D7DF), 16);
+            var name = Ui.label(file.lessons[i], w > 110 ? 15 : 12, open ? Ui.INK : Ui.MUTED, w - 8, current,
+                flash.text.TextFormatAlign.CENTER);
+            name.x = x + 4;
+            name.y = top + 6;
+            layer.addChild(name);
+            var stars = i < file.stars.length ? file.stars[i] : 0;
+            var r = Math.min(11.0, (w - 16) / 7);
+            for (k in 0...3)
+                Ui.star(g, x + w / 2 + (k - 1) * r * 2.3, top + 72, r, k < stars ? 0xF5B800 : 0xDDE3EA);
+        }
+        var now = file.lesson > 0 && file.lesson <= n ? file.lessons[file.lesson - 1] : "";
+        if (now != "")
+            layer.addChild(Ui.centered("這一輪練習：" + now, 20, Ui.ACCENT, 0, 92, Ui.WIDTH, true));
+    }
+
+    function drawPlacementNote():Void {
+        var g = layer.graphics;
+        Ui.panel(g, 162, 666, 700, 84, 0xFFF6D8, 0.97, 0xF5B800, 16);
+        layer.addChild(Ui.centered("分級測驗", 26, Ui.ACCENT, 162, 672, 700, true));
+        layer.addChild(Ui.centered("每一課考兩題，由最容易到最難，答錯就停。", 20, Ui.INK, 162, 712, 700));
     }
 
     override function introKey(e:KeyboardEvent):Void {
@@ -143,7 +187,15 @@ class CodeGame extends Game {
         if (keyboard != null)
             keyboard.dispose();
         keyboard = null;
+        // The placement round grows harder until the first miss, and ends there.
+        if (file.placement && missed && round < rounds - 1)
+            round = rounds - 1;
         super.next();
+    }
+
+    override function begin():Void {
+        missed = false;
+        super.begin();
     }
 
     override function show(i:Int):Void {
@@ -243,6 +295,7 @@ class CodeGame extends Game {
 
     /** After a miss: the picture of how the question's characters break into their code. **/
     override function miss(why:String):Void {
+        missed = true;
         super.miss(why);
         if (fullCode == "" || state != Feedback)
             return;

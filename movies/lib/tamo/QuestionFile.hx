@@ -35,6 +35,14 @@ class QuestionFile {
         hints "1" or "0" (the pupil's last choice, which the launcher remembers); empty when not given. **/
     public var mode = "";
     public var hints = "";
+    /** The lesson path of the code games, when the launcher follows one: the lessons' names and stars (0
+        to 3) in path order, the lesson this round is from and the first one not done yet (both from 1; 0
+        when not given); placement: this round is the placement round (a few entries of each lesson). **/
+    public var lessons:Array<String> = [];
+    public var stars:Array<Int> = [];
+    public var lesson = 0;
+    public var reached = 0;
+    public var placement = false;
 
     function new() {}
 
@@ -61,6 +69,12 @@ class QuestionFile {
                 for (g in root.elementsNamed("game")) {
                     file.mode = value(g.get("mode"));
                     file.hints = value(g.get("hints"));
+                    var names = value(g.get("lessons"));
+                    file.lessons = names == "" ? [] : names.split("|");
+                    file.stars = [for (s in value(g.get("stars")).split("|")) Std.int(number(s, 0))];
+                    file.lesson = Std.int(number(g.get("lesson"), 0));
+                    file.reached = Std.int(number(g.get("reached"), 0));
+                    file.placement = value(g.get("placement")) == "1";
                 }
                 for (list in root.elementsNamed("questions"))
                     for (q in list.elementsNamed("question"))
