@@ -2,10 +2,10 @@
 //   desk-live   a lab of 40 pupils answering at once: from each answer's commit (the lab computer told
 //               "done") to the desk's lab page holding it, median and worst, against the one second a
 //               teacher may wait.
-//   desk-class  the class page (desk::readServerClass: the class report and each pupil's missed entries)
-//               over ANSWERS answers of PUPILS pupils of one class, against the same two statements run in
-//               psql. The default 2,000,000 answers of 1,000 pupils keep the run to a couple of minutes;
-//               bench_desk ANSWERS PUPILS for other sizes.
+//   desk-class  the class page (desk::readServerClass: the class report, each pupil's missed entries and
+//               the typed codes of the keys they confuse) over ANSWERS answers of PUPILS pupils of one
+//               class, against the same three statements run in psql. The default 2,000,000 answers of 1,000 pupils
+//               keep the run to a couple of minutes; bench_desk ANSWERS PUPILS for other sizes.
 #include "desk/deskdata.h"
 #include "desk/labwatch.h"
 #include "results/pgconnection.h"
@@ -122,7 +122,7 @@ ANALYZE tamo.answer;
         return false;
     }
     const double desk = timer.nsecsElapsed() / 1e9;
-    // The same aggregate and missed entries in psql, as the teacher.
+    // The same aggregate, missed entries and typed codes in psql, as the teacher.
     QByteArray zone = QTimeZone::systemTimeZoneId();
     if (zone.isEmpty())
         zone = "UTC";
@@ -143,11 +143,13 @@ ANALYZE tamo.answer;
         "SELECT account, game, entry, count(*) FILTER (WHERE NOT correct), count(*) FROM tamo.class_answer "
         "WHERE class = 'big' AND game BETWEEN 2 AND 4 GROUP BY account, game, entry "
         "HAVING count(*) FILTER (WHERE NOT correct) > 0");
+    const QString typed = QStringLiteral(
+        "SELECT account, correct, typed, mistake FROM tamo.class_answer WHERE class = 'big' AND typed <> ''");
     QProcess psql;
     timer.restart();
     psql.start(PgCluster::Bin + QStringLiteral("psql"),
                {cluster.teacherConninfo(), QStringLiteral("-At"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                QStringLiteral("-c"), statement, QStringLiteral("-c"), missed});
+                QStringLiteral("-c"), statement, QStringLiteral("-c"), missed, QStringLiteral("-c"), typed});
     psql.waitForFinished(-1);
     const double baseline = timer.nsecsElapsed() / 1e9;
     if (psql.exitCode() != 0) {
