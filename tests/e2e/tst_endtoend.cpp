@@ -373,6 +373,7 @@ private:
     void exitByButton(const QString& screen);
     void quitGameByClicking(const QString& player, QPoint inWindow, const QString& title = PlayerTitle);
     void copySampleGameTwo();
+    void startPupilServer(PgCluster& server);
     void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions,
                      int count = 20);
     void startQuickWithoutHints(const QString& player);
@@ -1428,6 +1429,15 @@ QTEST_GUILESS_MAIN(TestEndToEnd)
 
 // The sample package's settings and game 2 (its movie and data, the character dictionary, the text), with the
 // fixture's opening movie that ends at once.
+// A results server of the test's own with one pupil, amy of class 4A, who signs in with her own login.
+void TestEndToEnd::startPupilServer(PgCluster& server) {
+    QVERIFY2(server.create(), qPrintable(server.lastError()));
+    QVERIFY2(server.init(), qPrintable(server.lastError()));
+    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.class VALUES ('4A'); CREATE ROLE amy LOGIN PASSWORD "
+                                       "'amy-pw' IN ROLE tamo_pupil; INSERT INTO tamo.pupil(account, class) VALUES "
+                                       "('amy', '4A')")));
+}
+
 void TestEndToEnd::copySampleGameTwo() {
     const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
     QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
@@ -1739,11 +1749,9 @@ void TestEndToEnd::homeworkReachesThePupilsLauncher() {
     if (!PgCluster::available())
         QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
     PgCluster server;
-    QVERIFY2(server.create(), qPrintable(server.lastError()));
-    QVERIFY2(server.init(), qPrintable(server.lastError()));
-    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.class VALUES ('4A'); CREATE ROLE amy LOGIN PASSWORD "
-                                       "'amy-pw' IN ROLE tamo_pupil; INSERT INTO tamo.pupil(account, class) VALUES "
-                                       "('amy', '4A')")));
+    startPupilServer(server);
+    if (QTest::currentTestFailed())
+        return;
     QProcess admin;
     const QDate today = QDate::currentDate();
     admin.start(QStringLiteral(TAMO_ADMIN_TOOL),
@@ -1806,11 +1814,9 @@ void TestEndToEnd::gameTwoGoesOnFromTheTeachersMove() {
     if (!PgCluster::available())
         QSKIP("no PostgreSQL 15 server programs here (Debian package postgresql)");
     PgCluster server;
-    QVERIFY2(server.create(), qPrintable(server.lastError()));
-    QVERIFY2(server.init(), qPrintable(server.lastError()));
-    QVERIFY(server.psql(QStringLiteral("INSERT INTO tamo.class VALUES ('4A'); CREATE ROLE amy LOGIN PASSWORD "
-                                       "'amy-pw' IN ROLE tamo_pupil; INSERT INTO tamo.pupil(account, class) VALUES "
-                                       "('amy', '4A')")));
+    startPupilServer(server);
+    if (QTest::currentTestFailed())
+        return;
     copySampleGameTwo();
     if (QTest::currentTestFailed())
         return;
