@@ -6,7 +6,10 @@
 //               the typed codes of the keys they confuse) over ANSWERS answers of PUPILS pupils of one
 //               class, against the same three statements run in psql. The default 2,000,000 answers of 1,000 pupils
 //               keep the run to a couple of minutes; bench_desk ANSWERS PUPILS for other sizes.
+//   desk-path   the 課程 page's read of the same class (desk::readServerPath: each pupil's latest answers
+//               of games 2 and 3 per entry, and the teacher's moves), against its window query in psql.
 #include "desk/deskdata.h"
+#include "desk/deskpath.h"
 #include "desk/labwatch.h"
 #include "results/pgconnection.h"
 #include "results/serverreport.h"
@@ -158,6 +161,26 @@ ANALYZE tamo.answer;
     }
     std::printf("desk-class (%lld answers of %d pupils)\n", qlonglong(answers), pupils);
     line("desk-class", desk, "s", baseline);
+
+    // The 課程 page's read: each pupil's latest answers of games 2 and 3 per entry, and the moves; against
+    // the same window over the answers in psql.
+    timer.restart();
+    if (!desk::readServerPath(cluster.teacherConninfo(), &data)) {
+        std::fprintf(stderr, "cannot read the class's path\n");
+        return false;
+    }
+    const double path = timer.nsecsElapsed() / 1e9;
+    QProcess window;
+    timer.restart();
+    window.start(PgCluster::Bin + QStringLiteral("psql"),
+                 {cluster.teacherConninfo(), QStringLiteral("-At"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                  QStringLiteral("-c"),
+                  QStringLiteral("SELECT * FROM (SELECT account, game, entry, correct, seconds, chars, answered_at, "
+                                 "row_number() OVER (PARTITION BY account, game, entry ORDER BY answered_at DESC) n "
+                                 "FROM tamo.class_answer WHERE class = 'big' AND game IN (2, 3)) a WHERE n <= %1")
+                      .arg(desk::RecentPerEntry)});
+    window.waitForFinished(-1);
+    line("desk-path", path, "s", timer.nsecsElapsed() / 1e9);
     return true;
 }
 
