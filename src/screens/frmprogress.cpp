@@ -2,16 +2,19 @@
 
 #include "content/gameformat.h"
 #include "content/games.h"
+#include "export/gameexporter.h"
 #include "export/launchercontext.h"
 #include "record/packageidentity.h"
 #include "record/recordlocation.h"
 #include "record/recordsummary.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
+#include "screens/lessonstrip.h"
 #include "screens/progresspanel.h"
 #include "services/modfso.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -59,6 +62,14 @@ frmProgress::frmProgress(Forms& forms, QWidget* parent)
         addNumberLabel(label);
     m_panel = new ProgressPanel(PicBg());
     m_panel->setGeometry(30, 280, 880, 476);
+    // Over the weeks' chart of a code game on its lesson path; beside the panel, which lets clicks through
+    // to the background.
+    m_lessons = new LessonStrip(PicBg());
+    m_lessons->hide();
+    connect(m_lessons, &LessonStrip::chosen, this, [this](int index) {
+        this->forms().exporter().choosePathLesson(m_panel->shownGame(), index);
+        showLessons();
+    });
     finishLoad();
     loadRecord();
     showGame(m_panel->mostPlayedGame());
@@ -73,10 +84,36 @@ void frmProgress::SwitchScreen(const QString& command) {
 
 void frmProgress::showGame(int game) {
     m_panel->showGame(game);
+    showLessons();
     if (QWidget* tab = frame(QStringLiteral("Tab%1Frame").arg(m_panel->shownGame()))) {
         m_mark->setGeometry(tab->geometry().adjusted(-8, -8, 8, 8));
         m_mark->stackUnder(tab);
     }
+}
+
+void frmProgress::showLessons() {
+    const GameExporter::PathView view = forms().exporter().pathView(m_panel->shownGame());
+    m_lessons->setVisible(!view.lessons.isEmpty());
+    if (view.lessons.isEmpty())
+        return;
+    QStringList names;
+    for (const content::Lesson& lesson : view.lessons)
+        names << lesson.name;
+    m_lessons->setPath(names, view.progress);
+    // The chart's place: above the keyboard of the radicals, or the whole height without it.
+    const QRect panel = m_panel->geometry();
+    m_lessons->setGeometry(panel.left() + 24, panel.top() + 158, 524, m_panel->showsKeyMastery() ? 160 : 304);
+    m_lessons->raise();
+}
+
+void frmProgress::keyPressEvent(QKeyEvent* event) {
+    const int code = keypadCode(event->key(), event->modifiers());
+    if ((code == Keypad7 || code == Keypad8) && keyOwner() == this && m_lessons->isVisible()) {
+        if (!event->isAutoRepeat() && PendingKey() == 0 && !MouseHeld())
+            m_lessons->step(code == Keypad7 ? -1 : 1);
+        return;
+    }
+    ScreenBase::keyPressEvent(event);
 }
 
 void frmProgress::loadRecord() {

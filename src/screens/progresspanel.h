@@ -8,6 +8,7 @@
 // accessible description, so screen readers (and tests) get what it shows.
 //
 // The figures' words come from report::reportfigures, as in the teacher's report.
+#include "content/games.h"
 #include "record/recordsummary.h"
 #include "report/progressfigures.h"
 
@@ -72,6 +73,8 @@ public:
     int shownGame() const { return m_game; }
     // The game with the most rounds, or 2 when there are none.
     int mostPlayedGame() const;
+    // True when the game shown has the keyboard of the radicals' mastery under its chart.
+    bool showsKeyMastery() const { return content::hasDictionary(m_game) && !m_keys.isEmpty(); }
     // True when the record holds no answers: the empty state is shown.
     bool isEmptyState() const;
     // The words of the figures of the game shown, e.g. "單字練習區：答了 12 題，準確度 75%，速度 2.5 秒/字，

@@ -8,10 +8,12 @@
 #include "pictures/keymasterypicture.h"
 #include "record/packageidentity.h"
 #include "record/pathplacement.h"
+#include "record/recorder.h"
 #include "record/recordlocation.h"
 #include "screens/forms.h"
 #include "screens/frmmain.h"
 #include "screens/frmprogress.h"
+#include "screens/lessonstrip.h"
 #include "screens/progresspanel.h"
 #include "services/message.h"
 #include "support/packagefixture.h"
@@ -51,6 +53,7 @@ private slots:
     void skillFromWeeks();
     void keyLevels();
     void levelFromRecord();
+    void lessonsAndTheirChoice();
 
 private:
     // Presses and releases a key on the X display, to the window that has the keyboard.
@@ -379,6 +382,57 @@ void TestProgress::levelFromRecord() {
     record::RecordSummary summary;
     QVERIFY(record::summariseRecord(record::recordPath(), filter, &summary));
     QCOMPARE(summary.lessonsDone, (QMap<int, int>{{2, 2}}));
+}
+
+// A code game on its lesson path shows its lessons in place of the weeks' chart: lesson 一 done, 二 begun
+// and current, 三 not open. Keypad 7 picks the earlier lesson for the next rounds, 8 goes back, and
+// nothing opens a lesson not open; the mouse picks an open lesson too. The pick is kept in the record.
+void TestProgress::lessonsAndTheirChoice() {
+    const QString pathFile = m_package.app + content::PathFile;
+    QVERIFY(TestFiles::writeFile(pathFile, "[一 一鍵字]\nGame=2\nSeconds=4\nAnswers=5\nEntries=日 月 金 木 水\n\n"
+                                           "[二 還是一鍵]\nGame=2\nAnswers=5\nEntries=火 土 竹 戈 十\n\n"
+                                           "[三]\nGame=2\nAnswers=5\nEntries=大 中 一 弓 人\n"));
+    const auto removePath = qScopeGuard([&] { QFile::remove(pathFile); });
+    const QDate today = QDate::currentDate();
+    QList<Row> rows;
+    for (const QString& c : QStringLiteral("日 月 金 木 水").split(QLatin1Char(' ')))
+        rows.append({2, c, today, true, 2, 1});
+    rows.append({2, "火", today, false, 3, 1});
+    writeRecord(rows);
+    record::Recorder recorder(record::recordPath());
+    m_forms->setRecorder(&recorder);
+    const auto noRecorder = qScopeGuard([&] { m_forms->setRecorder(nullptr); });
+    frmProgress* progress = m_forms->frmProgress();
+    progress->move(100, 60);
+    progress->showScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    LessonStrip* strip = progress->lessons();
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->summaryText(), QString("我的課程：一 一鍵字 ★★★，二 還是一鍵 ★☆☆（現在練習），三 未開放"));
+    screenshot(progress, "progress-lessons");
+    const auto chosen = [&] { return record::parsePlacement(recorder.meta(record::placementKey(2))).chosen; };
+
+    key(progress, "KP_7");
+    QTRY_COMPARE(strip->practised(), 0);
+    QCOMPARE(chosen(), QString("一 一鍵字"));
+    key(progress, "KP_8");
+    QTRY_COMPARE(strip->practised(), 1);
+    QCOMPARE(chosen(), QString());
+    key(progress, "KP_8");
+    QTest::qWait(200);
+    QCOMPARE(strip->practised(), 1);
+
+    // The mouse: the first tile (two columns of two rows under the title).
+    const QPoint first = strip->mapToGlobal(QPoint(strip->width() / 4, 30 + (strip->height() - 30) / 4));
+    m_display.xdotool({"mousemove", "--sync", QString::number(first.x()), QString::number(first.y())});
+    m_display.xdotool({"click", "1"});
+    QTRY_COMPARE(strip->practised(), 0);
+    QCOMPARE(chosen(), QString("一 一鍵字"));
+    screenshot(progress, "progress-lessons-earlier");
+
+    key(progress, "KP_4");
+    QTRY_COMPARE(progress->panel()->shownGame(), 4);
+    QVERIFY(!strip->isVisible());
 }
 
 int main(int argc, char** argv) {
