@@ -162,7 +162,9 @@ void PathPage::fill() {
     }
     m_table->resizeColumnsToContents();
     m_state->setText(
-        tr("%1 課。每位學生現在練習的課程：答題達到一課的目標就進入下一課；老師指定的課程從指定時起計。%2")
+        tr("%1 "
+           "課。每位學生現在練習的課程：答題達到一課的目標就進入下一課；老師移到後面的課，前面的課就算完成，移回前面的"
+           "課，學生就練那一課。%2")
             .arg(lessons.size())
             .arg(m_conninfo.isEmpty()
                      ? tr("移動學生的課程要學校的成績伺服器。")
