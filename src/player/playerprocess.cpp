@@ -37,8 +37,11 @@ QStringList engineSwitches() {
                        "AudioServiceOutOfProcess"),
         // Ruffle's WebAssembly (14 MB) is compiled function by function as the movie first calls each,
         // not all of it up front: a typing game uses a small part of it, and the machine code of the
-        // rest took some 25 MB of every renderer.
-        QStringLiteral("--js-flags=--wasm-lazy-compilation"),
+        // rest took some 25 MB of every renderer. The functions a movie calls often are compiled
+        // again, optimised, by one thread in the background rather than one per core: each of those
+        // threads holds megabytes while it works, and on many cores they raised the renderer by some
+        // 40 MB in a movie's first seconds.
+        QStringLiteral("--js-flags=--wasm-lazy-compilation --wasm-num-compilation-tasks=1"),
     };
 }
 
@@ -64,16 +67,22 @@ void setMemoryReturn() {
     // The C library raises its thresholds for giving freed memory back as the program frees large
     // blocks, up to 32 and 64 MB: after Ruffle's 14 MB of WebAssembly had been fetched and compiled, the
     // renderer kept some 60 MB its compiler threads had freed, and the launcher's process too. Fixed
-    // thresholds keep them from rising. The helper processes take them from the environment.
+    // thresholds keep them from rising.
     constexpr int Threshold = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, Threshold);
     mallopt(M_TRIM_THRESHOLD, Threshold);
+    // The helper processes take theirs from the environment, with a lower one for blocks of their
+    // own pages. The renderer's worker threads (Ruffle's compilation above all) free many blocks of
+    // tens of kilobytes, each thread in an arena of its own; freed, they stay in the middle of those
+    // arenas, where no trim reaches them: some 60 to 80 MB while a movie plays, a third of the
+    // renderer. Blocks from 32 kB on get pages of their own, which go back to the system when freed.
+    constexpr int HelperMmapThreshold = 32 * 1024;
     QByteArray tunables = qgetenv("GLIBC_TUNABLES");
     if (!tunables.contains("glibc.malloc.trim_threshold") && !tunables.contains("glibc.malloc.mmap_threshold")) {
         if (!tunables.isEmpty())
             tunables += ':';
         tunables += "glibc.malloc.trim_threshold=" + QByteArray::number(Threshold) +
-                    ":glibc.malloc.mmap_threshold=" + QByteArray::number(Threshold);
+                    ":glibc.malloc.mmap_threshold=" + QByteArray::number(HelperMmapThreshold);
         qputenv("GLIBC_TUNABLES", tunables);
     }
 #endif

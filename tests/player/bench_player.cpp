@@ -77,6 +77,7 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 struct Run {
     qint64 ms = -1;
     qint64 peakPssKb = 0;
+    QString breakdown; // the tree by process at the end of the play (ProcessMemory::describeTree)
 };
 
 // Plays path in a new 1024 x 768 player and waits for its first command; samples memory while
@@ -100,6 +101,8 @@ Run playOnce(const QString& path, int playOnMs, bool fromProcessStart = false) {
         run.peakPssKb = std::max(run.peakPssKb, treePss());
         QTest::qWait(100); // memory is sampled every tenth of a second while the movie plays
     }
+    if (playOnMs > 0)
+        run.breakdown = ProcessMemory::describeTree();
     return run;
 }
 } // namespace
@@ -226,6 +229,8 @@ int main(int argc, char** argv) {
         // One cold start of this fresh process, for the parent to collect: "ms peak-kB".
         const Run cold = playOnce(path, 1500, true);
         printf("%lld %lld\n", cold.ms, cold.peakPssKb);
+        fprintf(stderr, "bench_player: player-memory, ours: peak %lld MB; at the end: %s\n", cold.peakPssKb / 1024,
+                qPrintable(cold.breakdown));
         return cold.ms < 0 ? 1 : 0;
     }
 
@@ -267,6 +272,8 @@ int main(int argc, char** argv) {
             QTest::qWait(100); // sampled as above
         }
         peerKb << peak;
+        fprintf(stderr, "bench_player: player-memory, browser's: peak %lld MB; at the end: %s\n", peak / 1024,
+                qPrintable(ProcessMemory::describeTree(peer.pid())));
         peer.stop();
     }
     const auto median = [](QList<qint64> values) {
