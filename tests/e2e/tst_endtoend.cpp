@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -380,6 +381,7 @@ private:
     void answerGameTwoRound(const QList<QPair<QString, QString>>& questions, int round, bool right);
 
     QString xdotool(const QStringList& args) const;
+    void screenshot(const QString& window, const QString& name) const;
     // Windows of the launcher m_tamo, or of the process pid when one is given.
     QStringList visibleWindows(const QString& title, qint64 pid = 0) const;
     QString theVisibleWindow(const QString& title, qint64 pid = 0) const;
@@ -526,6 +528,33 @@ void TestEndToEnd::startTamo() {
 
 QString TestEndToEnd::xdotool(const QStringList& args) const {
     return m_display.xdotool(args);
+}
+
+// With TAMO_SCREENSHOT_DIR set, window as the display shows it, saved there as name.png to be looked at
+// (xwd takes it; its 32-bit image of a true-colour display is turned into the PNG here).
+void TestEndToEnd::screenshot(const QString& window, const QString& name) const {
+    const QString folder = qEnvironmentVariable("TAMO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QProcess shot;
+    shot.start("xwd", {"-silent", "-display", m_display.name(), "-id", window});
+    if (!shot.waitForFinished(20000) || shot.exitCode() != 0) {
+        qInfo().noquote() << "no screenshot:" << shot.readAllStandardError();
+        return;
+    }
+    const QByteArray xwd = shot.readAllStandardOutput();
+    const auto field = [&](int i) { return qFromBigEndian<quint32>(xwd.constData() + 4 * i); };
+    if (xwd.size() < 100 || field(11) != 32) {
+        qInfo() << "no screenshot: not a 32-bit image";
+        return;
+    }
+    const qsizetype pixels = qsizetype(field(0)) + 12 * qsizetype(field(19));
+    const int width = int(field(4)), height = int(field(5)), line = int(field(12));
+    if (xwd.size() < pixels + qsizetype(line) * height)
+        return;
+    QDir().mkpath(folder);
+    QImage(reinterpret_cast<const uchar*>(xwd.constData() + pixels), width, height, line, QImage::Format_RGB32)
+        .save(folder + '/' + name + ".png");
 }
 
 // Asks window to close as a window manager would (WM_DELETE_WINDOW), a real X client message.
@@ -1581,6 +1610,8 @@ void TestEndToEnd::placementRoundPlacesANewPupil() {
     openGameTwo(games, 2, &player, &questions);
     if (QTest::currentTestFailed())
         return;
+    QTest::qWait(1000); // the start screen drawn
+    screenshot(player, "game2-start-lessons");
     const QByteArray typingXml = readFile(workspace() + "game002/data/typing.xml");
     // Lessons 1 and 2 placed past, lesson 3 begun with its miss.
     const QList<content::Lesson> lessons = sampleGameTwoLessons();
