@@ -9,10 +9,12 @@
 //                      twenty chosen (choosePractice); baseline: one query over the same answers through
 //                      their index, the twenty entries missed most
 //   choose-twenty-path the same with the lesson path on: fifty lessons of twenty entries, the first 49 done,
-//                      so each lesson's latest answers are read (currentLesson), then the schedules and
+//                      so each lesson's latest answers are read (pathProgress: the stars and the lesson of
+//                      the round, as an export computes them), then the schedules and
 //                      choosePath; baseline: the same query
 #include "record/learningrecord.h"
 #include "record/pathchoice.h"
+#include "record/pathplacement.h"
 #include "record/practicechoice.h"
 #include "record/recorder.h"
 #include "record/recordschema.h"
@@ -200,9 +202,14 @@ int main(int argc, char** argv) {
                 lessons.append({QStringLiteral("L%1").arg(l), 2, 0, 0, l < 49 ? 50 : 100, 9, 20, keys.mid(l * 20, 20)});
             const QList<double> ms = medianMs(
                 15, {[&] {
-                         const int current = record::currentLesson(lessons, [&](const content::Lesson& lesson) {
-                             return r.recentAnswers(Package, 2, lesson.entries, lesson.answers);
-                         });
+                         // As an export does: every lesson's stars, and the lesson of the round.
+                         const int current = record::pathProgress(
+                                                 lessons,
+                                                 [&](const content::Lesson& lesson) {
+                                                     return r.recentAnswers(Package, 2, lesson.entries, lesson.answers);
+                                                 },
+                                                 record::PathPlacement{})
+                                                 .practised;
                          const auto schedules = r.schedules(Package, 2);
                          g_sink +=
                              current + record::choosePath(keys, lessons, current, schedules, 20, now, random).size();
