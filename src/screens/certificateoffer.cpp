@@ -75,11 +75,13 @@ void offer(record::Recorder& recorder, const QString& packageId, const QString& 
     if (!certificate)
         return;
     recorder.setMeta(KnownLevelKey, certificate->level); // offered once, whatever the answer
+    // No unless the pupil says yes: a message closed with Escape, or answered where no one sees it,
+    // writes nothing and opens nothing.
     const QString figures = figuresText(*certificate);
     const Msg::Button answer =
         Msg::present({tr("恭喜你！你的打字等級升到「%1」了！%2\n\n要領取你的證書嗎？")
                           .arg(certificate->level, figures.isEmpty() ? QString() : tr("\n（%1）").arg(figures)),
-                      MsgIcon::Information, tr("新的等級"), Msg::Yes | Msg::No, Msg::Yes},
+                      MsgIcon::Information, tr("新的等級"), Msg::Yes | Msg::No, Msg::No},
                      parent);
     if (answer != Msg::Yes)
         return;

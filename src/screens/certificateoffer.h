@@ -33,7 +33,7 @@ std::optional<report::Certificate> newLevel(const record::RecordSummary& summary
 QString certificateFolder();
 
 // Offers the certificate of a new level in the record recorder writes, for the package packageId whose
-// content is at contentRoot: asks (a message with Yes and No), writes it into certificateFolder() (a
+// content is at contentRoot: asks (a message with Yes and No, No the default), writes it into certificateFolder() (a
 // name taken already gets " (2)" and so on) and opens it with open, then says where it is; a failure to
 // write is said. Does nothing when the level is not new or the record cannot be read.
 void offer(record::Recorder& recorder, const QString& packageId, const QString& contentRoot, QObject* parent,

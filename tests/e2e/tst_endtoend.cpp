@@ -1451,7 +1451,12 @@ void TestEndToEnd::recordIsWholeInItsFileOnEveryWayOut() {
     QCOMPARE(recordRows(copy, "SELECT count(*) FROM answer"), QStringList{"20"});
     QCOMPARE(recordRows(copy, "SELECT count(*) FROM outbox"), QStringList{"20"});
     QCOMPARE(recordRows(copy, "SELECT count(*) FROM meta WHERE key = 'account'"), QStringList{"1"});
-    QCOMPARE(messages(), QByteArray());
+    // xdotool types fast enough for a level: its certificate is offered (the log answers no), and that
+    // is the only message.
+    QString said = QString::fromUtf8(messages());
+    said.remove(QRegularExpression(QStringLiteral(
+        "information\\|恭喜你！你的打字等級升到「[^」\\n]+」了！\\n(（[^\\n]*）\\n)?\\n要領取你的證書嗎？\\n")));
+    QCOMPARE(said, QString());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
