@@ -377,6 +377,7 @@ private:
     void startPupilServer(PgCluster& server);
     void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions,
                      int count = 20);
+    void openPlacementRound(QString* games, QString* player, QList<QPair<QString, QString>>* questions);
     void startQuickWithoutHints(const QString& player);
     void answerGameTwoRound(const QList<QPair<QString, QString>>& questions, int round, bool right);
 
@@ -1539,24 +1540,31 @@ QList<content::Lesson> sampleGameTwoLessons() {
     return content::readLessonPath(qEnvironmentVariable("TAMO_PACKAGE_DIR")).ofGame(2);
 }
 
-// A pupil with an empty record starts the sample path at its first lesson: offered the placement round, the
-// pupil misses its first character, which ends it, and game 2's twenty questions are characters typed
-// with one key.
-void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
+// A new pupil on the sample path, from the launcher's start: game 2 offers the placement round, the
+// message log takes it, and the round's two entries of each lesson are on its start screen.
+void TestEndToEnd::openPlacementRound(QString* games, QString* player, QList<QPair<QString, QString>>* questions) {
     copySampleGameTwo();
     const QString path = content::PathFile;
     QVERIFY(QFile::copy(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + path, m_package + path));
-    QString games;
-    reachGameSelection(&games);
+    reachGameSelection(games);
     if (QTest::currentTestFailed())
         return;
-    QString player;
-    QList<QPair<QString, QString>> questions;
-    openGameTwo(games, 1, &player, &questions, int(2 * sampleGameTwoLessons().size()));
+    openGameTwo(*games, 1, player, questions, int(2 * sampleGameTwoLessons().size()));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QString::fromUtf8(messages()).startsWith(PlacementOffer));
     QVERIFY(readFile(workspace() + "game001/data/typing.xml").contains("<game placement=\"1\"/>"));
+}
+
+// A pupil with an empty record starts the sample path at its first lesson: offered the placement round, the
+// pupil misses its first character, which ends it, and game 2's twenty questions are characters typed
+// with one key.
+void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
+    QString games, player;
+    QList<QPair<QString, QString>> questions;
+    openPlacementRound(&games, &player, &questions);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(questions.at(0).second.size(), 1);
     QVERIFY(questions.last().second.size() >= 4);
     startQuickWithoutHints(player);
@@ -1583,17 +1591,10 @@ void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
 // both of lesson 2 right, then a miss, which ends the round. The pupil is placed at lesson 3: the next
 // round's start screen shows lessons 1 and 2 placed past, and asks every character of lesson 3.
 void TestEndToEnd::placementRoundPlacesANewPupil() {
-    copySampleGameTwo();
-    const QString path = content::PathFile;
-    QVERIFY(QFile::copy(qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/" + path, m_package + path));
-    QString games;
-    reachGameSelection(&games);
-    if (QTest::currentTestFailed())
-        return;
     const QString err = m_root->filePath("tamo.err");
-    QString player;
+    QString games, player;
     QList<QPair<QString, QString>> questions;
-    openGameTwo(games, 1, &player, &questions, int(2 * sampleGameTwoLessons().size()));
+    openPlacementRound(&games, &player, &questions);
     if (QTest::currentTestFailed())
         return;
     startQuickWithoutHints(player);
