@@ -26,8 +26,8 @@ QList<report::Certificate> classCertificates(const QList<ClassData>& classes, QD
 Status writeClassCertificates(const QString& path, const QList<ClassData>& classes, QDate date) {
     const QList<report::Certificate> certificates = classCertificates(classes, date);
     if (certificates.isEmpty())
-        return Status::error(Status::Code::InvalidInput, path,
-                             QCoreApplication::translate("desk", "還沒有學生達到第一級以上的等級，沒有證書可印"));
+        return Status::notFound(path,
+                                QCoreApplication::translate("desk", "還沒有學生達到第一級以上的等級，沒有證書可印"));
     return report::writeCertificates(path, certificates);
 }
 

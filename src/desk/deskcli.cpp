@@ -226,8 +226,15 @@ int runExport(const QStringList& arguments) {
     };
     if (parser.isSet(pdf))
         written(writePdf(parser.value(pdf), classes));
-    if (parser.isSet(certificates))
-        written(writeClassCertificates(parser.value(certificates), classes, QDate::currentDate()));
+    if (parser.isSet(certificates)) {
+        const Status status = writeClassCertificates(parser.value(certificates), classes, QDate::currentDate());
+        if (status.is(Status::Code::NotFound)) { // no pupil above the first level: nothing was written
+            say(tr("%1：%2").arg(status.context(), status.detail()));
+            ++problems;
+        } else {
+            written(status);
+        }
+    }
     if (parser.isSet(xlsx))
         written(writeXlsx(parser.value(xlsx), classes));
     if (parser.isSet(csv))

@@ -183,7 +183,8 @@ void DeskWindow::buildBar() {
         if (path.isEmpty())
             return;
         if (const Status written = writeClassCertificates(path, {m_class}, QDate::currentDate()); !written)
-            QMessageBox::warning(this, windowTitle(), report::describe(written));
+            QMessageBox::warning(this, windowTitle(),
+                                 written.is(Status::Code::NotFound) ? written.detail() : report::describe(written));
     });
 }
 

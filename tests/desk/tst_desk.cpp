@@ -428,6 +428,7 @@ void TestDesk::certificatesForAClass() {
                &code);
     QCOMPARE(code, 1);
     QVERIFY2(QString::fromUtf8(said).contains(u"沒有證書可印"), said.constData());
+    QVERIFY2(!QString::fromUtf8(said).contains(u"同一個檔案"), said.constData());
     QVERIFY(!QFileInfo::exists(none));
 }
 
