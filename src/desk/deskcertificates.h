@@ -17,7 +17,7 @@ namespace desk {
 void takeLessonsDone(const ClassPath& path, ClassData* data);
 
 QList<report::Certificate> classCertificates(const QList<ClassData>& classes, QDate date);
-// Writes them as one PDF at path (replaced whole); InvalidInput, nothing written, when no pupil of the
+// Writes them as one PDF at path (replaced whole); NotFound, nothing written, when no pupil of the
 // classes has reached a level above the first.
 Status writeClassCertificates(const QString& path, const QList<ClassData>& classes, QDate date);
 
