@@ -23,10 +23,10 @@ QList<Lesson> lessons() {
 
 // Answers written as "entry:marks" words, a mark per answer, newest first: + right in 2 s, ~ right in
 // 9 s (slow for every lesson), - wrong. "日:++ 月:++" answers 日 and 月 twice each, right and quick.
-QHash<QString, QList<RecentAnswer>> answersOf(const QString& spec) {
+QHash<QString, QList<RecentAnswer>> answersOf(const QString& described) {
     QHash<QString, QList<RecentAnswer>> out;
     qint64 at = Now;
-    for (const QString& word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : described.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString entry = word.section(QLatin1Char(':'), 0, 0);
         for (const QChar mark : word.section(QLatin1Char(':'), 1))
             out[entry].append({mark != QLatin1Char('-'), mark == QLatin1Char('~') ? 9.0 : 2.0, 1, at -= 1000});
@@ -35,9 +35,9 @@ QHash<QString, QList<RecentAnswer>> answersOf(const QString& spec) {
 }
 
 // The placement round's answers in the order asked, as "entry:mark" words (marks as above).
-QList<PlacementAnswer> placementAnswers(const QString& spec) {
+QList<PlacementAnswer> placementAnswers(const QString& described) {
     QList<PlacementAnswer> out;
-    for (const QString& word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : described.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QChar mark = word.section(QLatin1Char(':'), 1).at(0);
         out.append(
             {word.section(QLatin1Char(':'), 0, 0), mark != QLatin1Char('-'), mark == QLatin1Char('~') ? 9.0 : 2.0, 1});
