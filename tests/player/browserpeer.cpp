@@ -1,9 +1,14 @@
 #include "browserpeer.h"
 
+#include "player/cjkfont.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,7 +18,7 @@
 
 namespace {
 // The page a user would write: Ruffle from its own folder, the movie, and a handler that reports
-// each command to the server.
+// each command to the server. FONTS stands for the Chinese font's entries of Ruffle's config.
 const char* const Page = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Movie</title>
 <style>html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
@@ -26,7 +31,7 @@ document.body.appendChild(player);
 const api = player.ruffle();
 api.addFSCommandHandler(function (command) { fetch("/command?" + encodeURIComponent(command)); return true; });
 api.load({ url: "/movie.swf", allowScriptAccess: true, autoplay: "on", unmuteOverlay: "hidden",
-           splashScreen: false, letterbox: "on", preferredRenderer: "webgl" });
+           splashScreen: false, letterbox: "on", preferredRenderer: "webgl"FONTS });
 </script></body></html>
 )";
 
@@ -37,6 +42,8 @@ QByteArray typeOf(const QString& path) {
         return "application/wasm";
     if (path.endsWith(".swf"))
         return "application/x-shockwave-flash";
+    if (path == QLatin1String("/font"))
+        return "application/octet-stream";
     return "text/html; charset=utf-8";
 }
 
@@ -50,6 +57,22 @@ QByteArray response(int status, const QByteArray& type, const QByteArray& body) 
 BrowserPeer::BrowserPeer(const QString& browser, const QString& ruffleDir, const QString& moviePath, QObject* parent)
     : QObject(parent), m_browser(browser), m_ruffleDir(ruffleDir), m_moviePath(moviePath) {
     m_server = new QTcpServer(this);
+    // The launcher's player hands Ruffle a Chinese font for the movies' device text; the page does
+    // the same, as a user who wants the Chinese shown would.
+    m_fontPath = CjkFont::locate();
+    QFile font(m_fontPath);
+    const QStringList faces = font.open(QIODevice::ReadOnly) ? CjkFont::faceNames(font.readAll()) : QStringList();
+    if (!faces.isEmpty()) {
+        const QJsonArray names = QJsonArray::fromStringList(faces);
+        const QJsonObject fonts{{QStringLiteral("fontSources"), QJsonArray{QStringLiteral("/font")}},
+                                {QStringLiteral("defaultFonts"), QJsonObject{{QStringLiteral("sans"), names},
+                                                                             {QStringLiteral("serif"), names},
+                                                                             {QStringLiteral("typewriter"), names}}}};
+        const QByteArray object = QJsonDocument(fonts).toJson(QJsonDocument::Compact);
+        m_fontConfig = ", " + object.mid(1, object.size() - 2); // the entries, without the braces
+    } else {
+        m_fontPath.clear();
+    }
     connect(m_server, &QTcpServer::newConnection, this, &BrowserPeer::serve);
 }
 
@@ -112,7 +135,7 @@ void BrowserPeer::serve() {
             const QString path = QString::fromLatin1(head.split(' ').value(1));
             QByteArray reply;
             if (path == QLatin1String("/")) {
-                reply = response(200, typeOf(path), Page);
+                reply = response(200, typeOf(path), QByteArray(Page).replace("FONTS", m_fontConfig));
             } else if (path.startsWith(QLatin1String("/command?"))) {
                 if (m_firstCommandMs < 0)
                     m_firstCommandMs = m_clock.elapsed();
@@ -121,10 +144,12 @@ void BrowserPeer::serve() {
                 QString file;
                 if (path == QLatin1String("/movie.swf"))
                     file = m_moviePath;
+                else if (path == QLatin1String("/font"))
+                    file = m_fontPath;
                 else if (path.startsWith(QLatin1String("/ruffle/")) && !path.contains(QLatin1String("..")))
                     file = m_ruffleDir + QLatin1Char('/') + path.mid(8);
                 QFile f(file);
-                reply = !file.isEmpty() && f.open(QIODevice::ReadOnly) ? response(200, typeOf(file), f.readAll())
+                reply = !file.isEmpty() && f.open(QIODevice::ReadOnly) ? response(200, typeOf(path), f.readAll())
                                                                        : response(404, "text/plain", QByteArray());
             }
             socket->write(reply);

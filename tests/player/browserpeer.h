@@ -1,8 +1,8 @@
 #pragma once
 // What a user without the launcher would do to play a movie: open it in a browser with Ruffle.
 // BrowserPeer serves a minimal Ruffle page, the same Ruffle build and the movie from the loopback
-// address, starts the browser on it in a fresh profile, and notes when the movie's first command
-// comes back (the page sends it to the server). For benchmarks only.
+// address (with the Chinese font the launcher's player hands Ruffle), starts the browser on it in a fresh profile, and
+// notes when the movie's first command comes back (the page sends it to the server). For benchmarks only.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -28,7 +28,8 @@ public:
 private:
     void serve();
 
-    QString m_browser, m_ruffleDir, m_moviePath, m_profileDir;
+    QString m_browser, m_ruffleDir, m_moviePath, m_profileDir, m_fontPath;
+    QByteArray m_fontConfig; // ", fontSources: ..., defaultFonts: ..." or empty without a font
     QTcpServer* m_server = nullptr;
     QProcess* m_process = nullptr;
     QElapsedTimer m_clock;
