@@ -37,11 +37,12 @@ QStringList engineSwitches() {
                        "AudioServiceOutOfProcess"),
         // Ruffle's WebAssembly (14 MB) is compiled function by function as the movie first calls each,
         // not all of it up front: a typing game uses a small part of it, and the machine code of the
-        // rest took some 25 MB of every renderer. The functions a movie calls often are compiled
-        // again, optimised, by one thread in the background rather than one per core: each of those
-        // threads holds megabytes while it works, and on many cores they raised the renderer by some
-        // 40 MB in a movie's first seconds.
-        QStringLiteral("--js-flags=--wasm-lazy-compilation --wasm-num-compilation-tasks=1"),
+        // rest took some 25 MB of every renderer. The page runs nothing but Ruffle, so the script
+        // engine does all its work on the page's own thread (its collector, and the optimised
+        // compilation of the functions a movie calls often): on a machine of many cores, a thread
+        // per core for these, each holding megabytes while it worked, raised the renderer by some
+        // 50 MB in a movie's first seconds, and the movie starts as soon without them.
+        QStringLiteral("--js-flags=--wasm-lazy-compilation --single-threaded"),
     };
 }
 
