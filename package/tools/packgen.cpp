@@ -669,7 +669,9 @@ int makeDecomp(const QString& cangjie, const QString& cjkDecomp, const QString& 
     // The own splits first: the first split of a character that explains its code wins.
     data = own.join(QLatin1Char('\n')) + QLatin1Char('\n') + data;
     // The games show the parts in the package's font: a shape without a glyph there is shown by the character
-    // it stands for when the font has that (the bamboo head ⺮ as 竹), and is not shown otherwise.
+    // it stands for when the font has that (the bamboo head ⺮ as 竹) or by a look-alike drawn with the same strokes
+    // (the two dots of 冬 and 雨 as 冫, the left hand of 友 and 在 as the kana ナ, the top of 魚 as ク, the 𡈼 of 聽
+    // as 壬), and is not shown otherwise.
     const QRawFont font(QString::fromLatin1(kCjkFontFile), 32);
     if (!font.isValid())
         return fail(QStringLiteral("cannot read the font ") + QString::fromLatin1(kCjkFontFile));
@@ -683,6 +685,8 @@ int makeDecomp(const QString& cangjie, const QString& cjkDecomp, const QString& 
         {QStringLiteral("𧾷"), QStringLiteral("足")}, {QStringLiteral("𤣩"), QStringLiteral("王")},
         {QStringLiteral("龷"), QStringLiteral("廿")}, {QStringLiteral("龵"), QStringLiteral("手")},
         {QStringLiteral("⺊"), QStringLiteral("卜")}, {QStringLiteral("⺌"), QStringLiteral("小")},
+        {QStringLiteral("⺀"), QStringLiteral("冫")}, {QStringLiteral("𠂇"), QStringLiteral("ナ")},
+        {QStringLiteral("⺈"), QStringLiteral("ク")}, {QStringLiteral("𡈼"), QStringLiteral("壬")},
     };
     auto shownAs = [&](const QString& shape) { return inFont(shape) ? shape : kStandIns.value(shape); };
     const content::Decomposition decomposition(

@@ -121,7 +121,10 @@ Decomposition::Splits Decomposition::parseCjkDecomp(const QString& text) {
 const QHash<QString, QStringList>& Decomposition::auxiliaryShapes() {
     // The shapes Cangjie codes as a part differently from the character they come from.
     static const QHash<QString, QStringList> kShapes = [] {
-        // Each key's shapes besides its radical, as Cangjie teaches them, with the letters they give.
+        // Each key's shapes besides its radical, as Cangjie teaches them, with the letters they give. The hooks of
+        // 弓 (亅 in 小, 乛 in 今) and the brush of 中 (肀 in 書) are the shapes Microsoft Cangjie offers for X
+        // followed by 弓 or 中 (hkcards.com, "cj-when-auxiliary-shape-itself-is-word"); 儿 as 金, the legs in 西,
+        // is 金's third shape, a left stroke and a bent vertical (xn--0vqu8au0tro7d.com/news, "金的輔助字形").
         const char* const shapes[][2] = {
             {"曰", "a"},  {"⺼", "b"},  {"冖", "b"},  {"爫", "b"},  {"冂", "b"},  {"丷", "c"},  {"八", "c"},
             {"氵", "e"},  {"又", "e"},  {"灬", "f"},  {"⺌", "f"},  {"⺍", "f"},  {"小", "f"},  {"士", "g"},
@@ -132,6 +135,7 @@ const QHash<QString, QStringList>& Decomposition::auxiliaryShapes() {
             {"罒", "wl"}, {"覀", "mw"}, {"龶", "qm"}, {"耂", "jk"}, {"⻊", "rm"}, {"𧾷", "rm"}, {"飠", "oi"},
             {"𤣩", "mg"}, {"夂", "he"}, {"龵", "hq"}, {"𡗗", "qk"}, {"匕", "p"},  {"𦥯", "hb"}, {"龰", "yo"},
             {"儿", "hu"}, {"⺙", "ok"}, {"疒", "k"},  {"匚", "s"},  {"⺈", "n"},  {"䒑", "t"},  {"乚", "u"},
+            {"亅", "n"},  {"乛", "n"},  {"肀", "l"},  {"儿", "c"},
         };
         QHash<QString, QStringList> out;
         for (const auto& shape : shapes)

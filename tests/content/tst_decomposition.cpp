@@ -23,7 +23,13 @@ const char* const kSplits = "明:a(日,月)\n"
                             "林:ra(木)\n"
                             "日:w(口,一)\n"
                             "一:c()\n"
-                            "口:mc(囗)\n";
+                            "口:mc(囗)\n"
+                            "雨:d(一,丨,冂,⺀)\n"
+                            "小:w(亅,八)\n"
+                            "西:d(一,儿,囗)\n"
+                            "書:d(肀,土,曰)\n"
+                            "風:st(几,丿,虫)\n"
+                            "車:d(十,田,十)\n";
 
 const QHash<QString, QStringList> kCodes{
     {QStringLiteral("日"), {QStringLiteral("a")}},    {QStringLiteral("月"), {QStringLiteral("b")}},
@@ -34,6 +40,12 @@ const QHash<QString, QStringList> kCodes{
     {QStringLiteral("首"), {QStringLiteral("thbu")}}, {QStringLiteral("木"), {QStringLiteral("d")}},
     {QStringLiteral("口"), {QStringLiteral("r")}},    {QStringLiteral("一"), {QStringLiteral("m")}},
     {QStringLiteral("亻"), {QStringLiteral("hl")}},   {QStringLiteral("辶"), {QStringLiteral("inno")}},
+    {QStringLiteral("丨"), {QStringLiteral("xl")}},   {QStringLiteral("冂"), {QStringLiteral("ls")}},
+    {QStringLiteral("亅"), {QStringLiteral("li")}},   {QStringLiteral("八"), {QStringLiteral("ho")}},
+    {QStringLiteral("儿"), {QStringLiteral("lu")}},   {QStringLiteral("肀"), {QStringLiteral("js")}},
+    {QStringLiteral("土"), {QStringLiteral("g")}},    {QStringLiteral("几"), {QStringLiteral("hn")}},
+    {QStringLiteral("丿"), {QStringLiteral("xh")}},   {QStringLiteral("虫"), {QStringLiteral("lmi")}},
+    {QStringLiteral("十"), {QStringLiteral("j")}},    {QStringLiteral("田"), {QStringLiteral("w")}},
 };
 
 Decomposition fixture() {
@@ -70,6 +82,14 @@ void TestDecomposition::explainsTheCode_data() {
     QTest::newRow("surrounding shape first") << u"道"_qs << u"ythu"_qs << u"辶y 首thu"_qs;
     QTest::newRow("component without a character is split") << u"睛"_qs << u"buqmb"_qs << u"目bu 龶qm 月b"_qs;
     QTest::newRow("repeated part") << u"林"_qs << u"dd"_qs << u"木d 木d"_qs;
+    // Characters Cangjie codes stroke group by stroke group: each group is the shape a key stands for, not the
+    // key's own radical (丨 and 冂 have other codes as characters; X codes are never a part's).
+    QTest::newRow("stroke groups") << u"雨"_qs << u"mlby"_qs << u"一m 丨l 冂b ⺀y"_qs;
+    QTest::newRow("hook of 弓, 八 of 金") << u"小"_qs << u"nc"_qs << u"亅n 八c"_qs;
+    QTest::newRow("legs of 金 inside a frame") << u"西"_qs << u"mcw"_qs << u"一m 儿c 囗w"_qs;
+    QTest::newRow("brush of 中") << u"書"_qs << u"lga"_qs << u"肀l 土g 曰a"_qs;
+    QTest::newRow("body first, second and last over two parts") << u"風"_qs << u"hnhli"_qs << u"几hn 丿h 虫li"_qs;
+    QTest::newRow("a part again after another") << u"車"_qs << u"jwj"_qs << u"十j 田w 十j"_qs;
     QTest::newRow("one key is the character itself") << u"日"_qs << u"a"_qs << u"日a"_qs;
     QTest::newRow("upper case code") << u"明"_qs << u"AB"_qs << u"日a 月b"_qs;
     QTest::newRow("no split in the data") << u"馬"_qs << u"sqsf"_qs << QString();
