@@ -103,11 +103,13 @@ INSERT INTO tamo.answer(uid, account, name, host, package, game, entry, answered
 SELECT md5(i::text)::uuid, 'big' || (1 + i % %2), '', 'lab-' || (i % 40), '/opt/tamo', 1 + i % 5,
        chr(19968 + ((i::bigint * 7919) % 800)::int), now() - make_interval(secs => (i % 20000000)), i % 7 <> 0, 2.5, 1 + i % 3, ''
 FROM generate_series(1, %1) i;
-ANALYZE tamo.answer;
 )sql")
                             .arg(answers)
                             .arg(pupils);
-    if (!cluster.psql(sql)) {
+    // A school's server has long since vacuumed its answers (hint bits set, visibility map made). Freshly
+    // filled, the first scans would set the hint bits and race the autovacuum the fill started, which
+    // would count against whichever side runs first.
+    if (!cluster.psql(sql) || !cluster.psql(QStringLiteral("VACUUM (ANALYZE) tamo.answer"))) {
         std::fprintf(stderr, "cannot fill the cluster: %s\n", qPrintable(cluster.lastError()));
         return false;
     }
