@@ -16,6 +16,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <future>
 
 namespace desk {
 namespace {
@@ -159,6 +160,42 @@ Status readRoster(const QString& conninfo, QList<RosterEntry>* roster, std::chro
     return Status::ok();
 }
 
+// Each pupil's missed entries of the games with a list (summed by the server) and Cangjie keys, into out.
+static Status readServerLists(const QString& conninfo, const QString& className, QDate from, QDate to, ClassData* out,
+                              std::chrono::milliseconds timeout) {
+    results::PgConnection server;
+    TAMO_RETURN_IF_ERROR(server.open(conninfo, std::min(timeout, std::chrono::milliseconds(10000))));
+    results::PgRows rows;
+    TAMO_RETURN_IF_ERROR(server.exec(R"sql(
+SELECT account, game, entry, count(*) FILTER (WHERE NOT correct), count(*)
+FROM tamo.class_answer
+WHERE class = $1 AND game BETWEEN 2 AND 4
+  AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $4)
+  AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $4)
+GROUP BY account, game, entry
+HAVING count(*) FILTER (WHERE NOT correct) > 0
+)sql",
+                                     {className.toUtf8(), dateParameter(from), dateParameter(to), zoneParameter()},
+                                     timeout, &rows));
+    for (const QList<QByteArray>& r : std::as_const(rows.rows))
+        out->pupilMissed[QString::fromUtf8(r[0])].append(
+            {r[1].toInt(), QString::fromUtf8(r[2]), r[3].toLongLong(), r[4].toLongLong()});
+    // Each pupil's Cangjie keys, from the typed codes of the code games (answers of earlier versions have
+    // none and are left out, as on the pupil's own progress screen).
+    results::PgRows typed;
+    TAMO_RETURN_IF_ERROR(server.exec(R"sql(
+SELECT account, correct, typed, mistake FROM tamo.class_answer
+WHERE class = $1 AND typed <> ''
+  AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $4)
+  AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $4)
+)sql",
+                                     {className.toUtf8(), dateParameter(from), dateParameter(to), zoneParameter()},
+                                     timeout, &typed));
+    for (const QList<QByteArray>& r : std::as_const(typed.rows))
+        out->pupilKeys[QString::fromUtf8(r[0])].add(r[1] == "t", QString::fromUtf8(r[2]), QString::fromUtf8(r[3]));
+    return Status::ok();
+}
+
 Status readServerClass(const QString& conninfo, const QString& className, const QList<RosterEntry>& roster, QDate from,
                        QDate to, ClassData* data, std::chrono::milliseconds timeout) {
     ClassData out;
@@ -177,38 +214,14 @@ Status readServerClass(const QString& conninfo, const QString& className, const 
     if (query.pupils.isEmpty())
         return Status::error(Status::Code::NotFound, QStringLiteral("results server"),
                              tr("班別 %1 沒有學生，或你不是這一班的老師").arg(className));
-    TAMO_RETURN_IF_ERROR(results::readServerReport(conninfo, query, &out.report, timeout));
-    // Each pupil's missed entries of the games with a list, summed by the server.
-    results::PgConnection server;
-    TAMO_RETURN_IF_ERROR(server.open(conninfo, std::min(timeout, std::chrono::milliseconds(10000))));
-    results::PgRows rows;
-    TAMO_RETURN_IF_ERROR(server.exec(R"sql(
-SELECT account, game, entry, count(*) FILTER (WHERE NOT correct), count(*)
-FROM tamo.class_answer
-WHERE class = $1 AND game BETWEEN 2 AND 4
-  AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $4)
-  AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $4)
-GROUP BY account, game, entry
-HAVING count(*) FILTER (WHERE NOT correct) > 0
-)sql",
-                                     {className.toUtf8(), dateParameter(from), dateParameter(to), zoneParameter()},
-                                     timeout, &rows));
-    for (const QList<QByteArray>& r : std::as_const(rows.rows))
-        out.pupilMissed[QString::fromUtf8(r[0])].append(
-            {r[1].toInt(), QString::fromUtf8(r[2]), r[3].toLongLong(), r[4].toLongLong()});
-    // Each pupil's Cangjie keys, from the typed codes of the code games (answers of earlier versions have
-    // none and are left out, as on the pupil's own progress screen).
-    results::PgRows typed;
-    TAMO_RETURN_IF_ERROR(server.exec(R"sql(
-SELECT account, correct, typed, mistake FROM tamo.class_answer
-WHERE class = $1 AND typed <> ''
-  AND ($2::date IS NULL OR answered_at >= ($2::date)::timestamp AT TIME ZONE $4)
-  AND ($3::date IS NULL OR answered_at < ($3::date + 1)::timestamp AT TIME ZONE $4)
-)sql",
-                                     {className.toUtf8(), dateParameter(from), dateParameter(to), zoneParameter()},
-                                     timeout, &typed));
-    for (const QList<QByteArray>& r : std::as_const(typed.rows))
-        out.pupilKeys[QString::fromUtf8(r[0])].add(r[1] == "t", QString::fromUtf8(r[2]), QString::fromUtf8(r[3]));
+    // The class report is the long scan; it runs on its own connection while this one reads the missed
+    // entries and the typed codes, which need nothing from it.
+    auto report = std::async(std::launch::async, [&conninfo, &query, &out, timeout] {
+        return results::readServerReport(conninfo, query, &out.report, timeout);
+    });
+    const Status lists = readServerLists(conninfo, className, from, to, &out, timeout);
+    TAMO_RETURN_IF_ERROR(report.get());
+    TAMO_RETURN_IF_ERROR(lists);
     out.hardest = hardestOf(out.pupilMissed, HardestLimit);
     for (QList<record::MissedEntry>& missed : out.pupilMissed) {
         std::sort(missed.begin(), missed.end(), missedFirst);
