@@ -151,6 +151,10 @@ game is exported into the folder jextemp of the user&apos;s temporary folder ($T
         <source>注意：無法匯出遊戲。</source>
         <translation>注意：無法匯出遊戲。</translation>
     </message>
+    <message>
+        <source>The help page cannot be found: %1</source>
+        <translation>找不到說明頁：%1</translation>
+    </message>
 </context>
 <context>
     <name>clsSqlDb</name>
