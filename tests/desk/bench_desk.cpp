@@ -5,7 +5,7 @@
 //   desk-class  the class page (desk::readServerClass: the class report, each pupil's missed entries and
 //               the typed codes of the keys they confuse) over ANSWERS answers of PUPILS pupils of one
 //               class, against the same three statements run in psql. The default 2,000,000 answers of 1,000 pupils
-//               keep the run to a couple of minutes; bench_desk ANSWERS PUPILS for other sizes.
+//               keep the run under a minute; bench_desk ANSWERS PUPILS for other sizes.
 //   desk-path   the 課程 page's read of the same class (desk::readServerPath: each pupil's latest answers
 //               of games 2 and 3 per entry, and the teacher's moves), against its window query in psql.
 #include "desk/deskdata.h"
