@@ -254,6 +254,12 @@ void ScreenBase::finishLoad() {
 void ScreenBase::showScreen() {
     // Shown again while it waited to close after a hand-over: it stays.
     delete m_closeWatch;
+    // Back after the game it played (hidden since): the keys of that export are long over, even when the
+    // game was left within the second after it and Timer1 has not ticked yet.
+    if (isHidden()) {
+        m_timer1.stop();
+        m_exportBusy = false;
+    }
     shownLast() = this;
     show();
     raise();

@@ -9,7 +9,8 @@
 // button (down picture, every button locked); the release of that same physical key fires the
 // button's action once and unlocks. Keys are ignored while a button is held with the mouse, while
 // another key is armed and, on the screens that export, from the start of an export attempt until
-// Timer1 ticks one second after it ended. A held key fires nothing before its real release: the
+// Timer1 ticks one second after it ended, or until the screen is shown again after the game that the
+// export played, whichever comes first. A held key fires nothing before its real release: the
 // repeats that X makes of it (release + press pairs, flagged as auto-repeat or not) are told apart
 // by asking the server whether the key is still down and by their shared timestamp.
 //

@@ -350,6 +350,8 @@ private slots:
     void sameKeyAgainBeforeTheLauncherReadsItsReleaseCountsTwice();
     void materialWrittenByTheEditorLibraryIsExported();
     void gameTwoAsksAgainWhatWasMissed();
+    void escapeOnTheStartScreenThenTheSameGameAgainPlays_data();
+    void escapeOnTheStartScreenThenTheSameGameAgainPlays();
     void gameTwoStartsWithTheOneKeyLesson();
     void reviewRoundAsksTheMistakes();
     void placementRoundPlacesANewPupil();
@@ -374,6 +376,7 @@ private:
     void exitByButton(const QString& screen);
     void quitGameByClicking(const QString& player, QPoint inWindow, const QString& title = PlayerTitle);
     void copySampleGameTwo();
+    void copySampleGame(int game);
     void startPupilServer(PgCluster& server);
     void openGameTwo(const QString& games, int play, QString* player, QList<QPair<QString, QString>>* questions,
                      int count = 20);
@@ -1481,6 +1484,77 @@ void TestEndToEnd::copySampleGameTwo() {
                      QFile::copy(built + QLatin1String(file), m_package + QLatin1String(file)),
                  file);
     QVERIFY(copyTree(built + "data/game2/", m_package + "data/game2/"));
+}
+
+// The sample package's settings and one game (its movie, data and text), with the fixture's opening movie that
+// ends at once, and no lesson path.
+void TestEndToEnd::copySampleGame(int game) {
+    const QString built = qEnvironmentVariable("TAMO_PACKAGE_DIR") + "/";
+    QVERIFY(writeFile(m_package + "opening.swf", openingMovie()));
+    QStringList files{"tamo.ini", "data/jex_char.db", "data/jex_phrase.db"};
+    const QString text = QStringLiteral("data/GameData/game%1.txt").arg(game);
+    if (QFileInfo::exists(built + text))
+        files << text;
+    for (const QString& file : std::as_const(files))
+        QVERIFY2(QDir().mkpath(QFileInfo(m_package + file).absolutePath()) &&
+                     QFile::copy(built + file, m_package + file),
+                 qPrintable(file));
+    for (const QString& folder :
+         {QStringLiteral("data/game%1/").arg(game), QStringLiteral("data/GameData/game%1/").arg(game),
+          QStringLiteral("data/GameData/game%1_cant/").arg(game),
+          QStringLiteral("data/GameData/game%1_mand/").arg(game)})
+        if (QFileInfo(built + folder).isDir())
+            QVERIFY2(copyTree(built + folder, m_package + folder), qPrintable(folder));
+}
+
+void TestEndToEnd::escapeOnTheStartScreenThenTheSameGameAgainPlays_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("key");     // game selection's key; the code games then take 3 (no sound)
+    QTest::addColumn<QString>("waiting"); // the movie's command once it waits for the pupil
+    QTest::newRow("game 1") << 1 << "KP_1"
+                            << "QUESTION";
+    QTest::newRow("game 2") << 2 << "KP_2"
+                            << "INTRO";
+    QTest::newRow("game 3") << 3 << "KP_3"
+                            << "INTRO";
+    QTest::newRow("game 4") << 4 << "KP_4"
+                            << "QUESTION";
+    QTest::newRow("game 5") << 5 << "KP_5"
+                            << "QUESTION";
+}
+
+// Escape as soon as a game waits for the pupil (the code games' start screen, the others' first round),
+// within the second after its export: game selection comes back, and the same game chosen again at once is
+// exported anew and plays.
+void TestEndToEnd::escapeOnTheStartScreenThenTheSameGameAgainPlays() {
+    QFETCH(int, game);
+    QFETCH(QString, key);
+    QFETCH(QString, waiting);
+    copySampleGame(game);
+    QString games;
+    reachGameSelection(&games);
+    if (QTest::currentTestFailed())
+        return;
+    const QString err = m_root->filePath("tamo.err");
+    const QString title = QStringLiteral("^Game%1$").arg(game);
+    for (int play = 1; play <= 2; ++play) {
+        const qsizetype waits = countOf(tracedCommands(err), waiting);
+        pressKeypad(games, key);
+        if (game == 2 || game == 3) {
+            QString language;
+            QTRY_VERIFY_WITH_TIMEOUT(!(language = theVisibleWindow(ScreenTitle)).isEmpty() && language != games,
+                                     StepTimeoutMs);
+            pressKeypad(language, "KP_3");
+        }
+        QString player;
+        QTRY_VERIFY_WITH_TIMEOUT(!(player = theVisibleWindow(title)).isEmpty(), StartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(countOf(tracedCommands(err), waiting) > waits, StartTimeoutMs);
+        QVERIFY(QFileInfo::exists(workspace() + QStringLiteral("game%1/data/typing.xml").arg(play, 3, 10, QChar('0'))));
+        pressKeypad(player, "Escape");
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(title).contains(player), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    }
+    QCOMPARE(messages(), QByteArray());
 }
 
 // From game selection, keypad 2 and then 3 (no sound) export game 2 for the play-th time and play it: its

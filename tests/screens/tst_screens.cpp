@@ -471,6 +471,9 @@ void TestScreens::playerShownAtClampedPlaceAndReturns() {
     QCOMPARE(m_forms.existingFrmSetGame(), games); // the same instance, state kept
     QVERIFY(games->isVisible());
     QCOMPARE(games->pos(), QPoint(12, 34));
+    // The game left within the second after its export: the same game again at once plays.
+    keys(games, "p4 r4");
+    QCOMPARE(m_exports, QStringList({"4:", "4:"}));
 }
 
 void TestScreens::playerFromLanguageScreenReturnsToGames() {
@@ -494,7 +497,10 @@ void TestScreens::playerFromLanguageScreenReturnsToGames() {
     QCOMPARE(m_forms.existingFrmSetLang(), lang);
     QVERIFY(lang->isVisible());
     QVERIFY(lang->Pic2()->isVisible() && !lang->Pic1()->isVisible());
-    QCOMPARE(lang->ExportBusy(), true); // its state as it was left, within the second
+    // Back within the second after the export: the keypad works at once, and game 3 is exported.
+    QVERIFY(!lang->ExportBusy());
+    keys(lang, "p3 r3");
+    QCOMPARE(m_exports, QStringList({"2:CANT", "3:"}));
 }
 
 void TestScreens::clamping_data() {
