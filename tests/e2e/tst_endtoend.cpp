@@ -58,6 +58,9 @@ namespace {
 // The first movie of a run waits for Ruffle to compile: several seconds on a slow machine.
 constexpr int StartTimeoutMs = 40000;
 constexpr int StepTimeoutMs = 20000;
+// After a game the launcher writes the record and reads it for the pupil's level before game selection
+// shows again: on a loaded machine that can take longer than a step.
+constexpr int GameEndTimeoutMs = StartTimeoutMs;
 const QString ScreenTitle = QStringLiteral("^Tamo$");
 const QString PlayerTitle = QStringLiteral("^Game4$");
 const QSize DisplaySize(1280, 1024);
@@ -1646,7 +1649,7 @@ void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
     const QString err = m_root->filePath("tamo.err");
     QTRY_COMPARE_WITH_TIMEOUT(countOf(tracedCommands(err), "RESULT"), qsizetype(1), StepTimeoutMs);
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
 
     const QByteArray offered = messages();
     openGameTwo(games, 2, &player, &questions);
@@ -1657,7 +1660,7 @@ void TestEndToEnd::gameTwoStartsWithTheOneKeyLesson() {
     QVERIFY2(readFile(workspace() + "game002/data/typing.xml").contains("lesson=\"1\" reached=\"1\""),
              readFile(workspace() + "game002/data/typing.xml").left(400));
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     QCOMPARE(messages(), offered); // offered once
 }
 
@@ -1682,7 +1685,7 @@ void TestEndToEnd::placementRoundPlacesANewPupil() {
     QTRY_COMPARE_WITH_TIMEOUT(recordRows(record, "SELECT count(*) FROM answer WHERE game = 2"), QStringList{"5"},
                               StepTimeoutMs);
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         recordRows(record, "SELECT value FROM meta WHERE key = 'path.game2'").value(0).contains("start=第3課"),
         StepTimeoutMs);
@@ -1706,7 +1709,7 @@ void TestEndToEnd::placementRoundPlacesANewPupil() {
     for (const QString& c : lessons.at(2).entries)
         QVERIFY2(asked.contains(c), qPrintable(c + " not asked: " + asked.join(' ')));
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     QCOMPARE(QString::fromUtf8(messages()).count(PlacementOffer), 1);
 }
 
@@ -1756,7 +1759,7 @@ void TestEndToEnd::gameTwoAsksAgainWhatWasMissed() {
         QCOMPARE(recordRows(record, "SELECT DISTINCT mode || ',' || hints FROM answer"), QStringList{"quick,0"});
         QCOMPARE(recordRows(record, "SELECT count(*) FROM outbox"), QStringList{"20"});
         pressKeypad(player, "Escape");
-        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     }
     QCOMPARE(messages(), QByteArray());
 }
@@ -1841,7 +1844,7 @@ void TestEndToEnd::reviewRoundAsksTheMistakes() {
                                                  "answer ORDER BY id DESC LIMIT 1) FROM answer"),
                               QStringList{"8," + questions.first().first + ",1"}, StepTimeoutMs);
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     exitByButton(games);
     QCOMPARE(messages(), QByteArray());
 }
@@ -1971,7 +1974,7 @@ void TestEndToEnd::gameTwoGoesOnFromTheTeachersMove() {
                                  .contains(QStringLiteral("by=teacher")),
                              StepTimeoutMs);
     pressKeypad(player, "Escape");
-    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(games = theVisibleWindow(ScreenTitle)).isEmpty(), GameEndTimeoutMs);
     QCOMPARE(messages(), QByteArray());
 }
 
