@@ -8,6 +8,7 @@
 #include "desk/deskpdf.h"
 #include "desk/deskwindow.h"
 #include "desk/labwatch.h"
+#include "deskfixture.h"
 #include "record/recordsummary.h"
 #include "report/progressfigures.h"
 #include "results/roster.h"
@@ -98,17 +99,9 @@ private:
 };
 
 void TestDesk::initTestCase() {
-    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
-    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
-    results::Roster roster;
-    QVERIFY(results::parseRoster(
-                "班別,學號,帳戶,姓名\n4A,1,amy,陳美美\n4A,2,ben,李小明\n4A,3,cat,張小貓\n4B,1,dan,何大文\n",
-                QStringLiteral("roster.csv"), &roster)
-                .isOk());
-    results::RosterChanges changes;
-    QVERIFY(results::applyRoster(m_cluster.superConninfo(), &roster, {}, &changes).isOk());
-    QVERIFY(results::addTeacher(m_cluster.superConninfo(), Teacher, {QStringLiteral("4A")}).isOk());
-    QVERIFY(m_cluster.psql(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(Teacher, TeacherPassword)));
+    deskfixture::makeSchool(m_cluster, Teacher, TeacherPassword);
+    if (QTest::currentTestFailed())
+        return;
     // amy: 10 rounds of game 2, 9 right; 月 missed once. ben: 4 of game 2, 2 right (月 and 星 missed), and 4
     // lines of game 4, one with a character missed. cat: none. dan (4B): answers the teacher may not see.
     QVERIFY2(m_cluster.psql(QStringLiteral(R"sql(

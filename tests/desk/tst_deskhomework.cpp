@@ -7,6 +7,7 @@
 #include "desk/deskwindow.h"
 #include "desk/homeworkdata.h"
 #include "desk/homeworkpage.h"
+#include "deskfixture.h"
 #include "results/assignment.h"
 #include "results/roster.h"
 #include "support/pgcluster.h"
@@ -76,17 +77,9 @@ private:
 };
 
 void TestDeskHomework::initTestCase() {
-    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
-    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
-    results::Roster roster;
-    QVERIFY(results::parseRoster(
-                "班別,學號,帳戶,姓名\n4A,1,amy,陳美美\n4A,2,ben,李小明\n4A,3,cat,張小貓\n4B,1,dan,何大文\n",
-                QStringLiteral("roster.csv"), &roster)
-                .isOk());
-    results::RosterChanges changes;
-    QVERIFY(results::applyRoster(m_cluster.superConninfo(), &roster, {}, &changes).isOk());
-    QVERIFY(results::addTeacher(m_cluster.superConninfo(), Teacher, {QStringLiteral("4A")}).isOk());
-    QVERIFY(m_cluster.psql(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(Teacher, TeacherPassword)));
+    deskfixture::makeSchool(m_cluster, Teacher, TeacherPassword);
+    if (QTest::currentTestFailed())
+        return;
     // A package whose game 2 has a first list and 第三課 (three entries: one play asks all three), and a poem.
     m_root = m_dir.filePath(QStringLiteral("package/"));
     QVERIFY(writeFile(m_root + u"data/GameData/game2.txt"_qs, "a1\t日\r\na2\t月\r\n"));

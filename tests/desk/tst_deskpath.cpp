@@ -6,6 +6,7 @@
 #include "desk/deskdata.h"
 #include "desk/deskpath.h"
 #include "desk/deskwindow.h"
+#include "deskfixture.h"
 #include "record/recordmerge.h"
 #include "results/pgconnection.h"
 #include "results/placement.h"
@@ -57,17 +58,9 @@ private:
 };
 
 void TestDeskPath::initTestCase() {
-    QVERIFY2(m_cluster.create(), qPrintable(m_cluster.lastError()));
-    QVERIFY2(m_cluster.init(), qPrintable(m_cluster.lastError()));
-    results::Roster roster;
-    QVERIFY(results::parseRoster(
-                "班別,學號,帳戶,姓名\n4A,1,amy,陳美美\n4A,2,ben,李小明\n4A,3,cat,張小貓\n4B,1,dan,何大文\n",
-                QStringLiteral("roster.csv"), &roster)
-                .isOk());
-    results::RosterChanges changes;
-    QVERIFY(results::applyRoster(m_cluster.superConninfo(), &roster, {}, &changes).isOk());
-    QVERIFY(results::addTeacher(m_cluster.superConninfo(), Teacher, {QStringLiteral("4A")}).isOk());
-    QVERIFY(m_cluster.psql(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(Teacher, TeacherPassword)));
+    deskfixture::makeSchool(m_cluster, Teacher, TeacherPassword);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(m_cluster.psql(QStringLiteral(
                  "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'amy') THEN CREATE ROLE amy; END IF; "
                  "END$$; ALTER ROLE amy LOGIN PASSWORD 'amy-pw'; GRANT tamo_pupil TO amy")),
